@@ -1,0 +1,151 @@
+#include "core/InstallSettings.h"
+
+#include "core/ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <memory>
+
+namespace brx {
+
+namespace key {
+// Defaults are the values the delivered program had built in; they serve the demo installation.
+constexpr const char *PrivilegedUserIds = "PrivilegedUserIds";
+constexpr const char *BatchUserId = "BatchUserId";
+constexpr const char *BatchPassword = "BatchPassword";
+constexpr const char *PasswordCipherKey = "PasswordCipherKey";
+constexpr const char *LocalDatabasePassword = "LocalDatabasePassword";
+constexpr const char *SmtpHost = "SmtpHost";
+constexpr const char *SmtpPort = "SmtpPort";
+constexpr const char *SmtpTls = "SmtpTls";
+constexpr const char *SmtpUser = "SmtpUser";
+constexpr const char *SmtpPassword = "SmtpPassword";
+constexpr const char *ReportMailSender = "ReportMailSender";
+constexpr const char *ReportMailFallbackRecipient = "ReportMailFallbackRecipient";
+constexpr const char *MailContactAddresses = "MailContactAddresses";
+constexpr const char *TetaFallbackRecipient = "TetaFallbackRecipient";
+constexpr const char *TetaPrivilegedRecipients = "TetaPrivilegedRecipients";
+constexpr const char *UpdateBaseUrl = "UpdateBaseUrl";
+constexpr const char *UpdatePublisherKey = "UpdatePublisherKey";
+} // namespace key
+
+struct InstallSettings::Store
+{
+    QHash<QString, QString> values;
+};
+
+InstallSettings::InstallSettings(const QString &iniPath)
+    : m_path(iniPath)
+{
+    auto store = std::make_shared<Store>();
+    if (QFileInfo::exists(iniPath)) {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        m_readable = ini.status() == QSettings::NoError;
+        if (m_readable) {
+            const QStringList keys = ini.allKeys();
+            for (const QString &k : keys) {
+                // QSettings splits unquoted commas into a list; the settings are plain texts.
+                const QVariant v = ini.value(k);
+                store->values.insert(k.startsWith(QLatin1String("General/")) ? k.mid(8) : k,
+                                     v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                                           : v.toString());
+            }
+        }
+    }
+    m_store = store;
+}
+
+QString InstallSettings::fileName()
+{
+    return QStringLiteral("ReportsBRX.ini");
+}
+
+InstallSettings InstallSettings::load()
+{
+    return InstallSettings(programPath(fileName()));
+}
+
+QString InstallSettings::text(const char *k, const QString &defaultValue) const
+{
+    const auto it = m_store->values.constFind(QString::fromLatin1(k));
+    return it == m_store->values.constEnd() ? defaultValue : it.value();
+}
+
+QStringList InstallSettings::privilegedUserIds() const
+{
+    QStringList ids;
+    const QStringList parts = text(key::PrivilegedUserIds, QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        const QString id = p.trimmed();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+QString InstallSettings::batchUserId() const { return text(key::BatchUserId, QStringLiteral("BRXBATCH")); }
+QString InstallSettings::batchPassword() const { return text(key::BatchPassword, QString()); }
+QString InstallSettings::passwordCipherKey() const { return text(key::PasswordCipherKey, QStringLiteral("BRXKLUC")); }
+QString InstallSettings::localDatabasePassword() const { return text(key::LocalDatabasePassword, QStringLiteral("masterkey")); }
+
+QString InstallSettings::smtpHost() const { return text(key::SmtpHost, QStringLiteral("localhost")); }
+
+int InstallSettings::smtpPort() const
+{
+    bool ok = false;
+    const int port = text(key::SmtpPort, QStringLiteral("25")).trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 25;
+}
+
+InstallSettings::SmtpTlsMode InstallSettings::smtpTls() const
+{
+    const QString mode = text(key::SmtpTls, QStringLiteral("try")).trimmed().toLower();
+    if (mode == QLatin1String("required"))
+        return SmtpTlsMode::Required;
+    if (mode == QLatin1String("off"))
+        return SmtpTlsMode::Off;
+    return SmtpTlsMode::Try;
+}
+
+QString InstallSettings::smtpUser() const { return text(key::SmtpUser, QString()); }
+QString InstallSettings::smtpPassword() const { return text(key::SmtpPassword, QString()); }
+QString InstallSettings::reportMailSender() const { return text(key::ReportMailSender, QStringLiteral("brxraporty@localhost")); }
+QString InstallSettings::reportMailFallbackRecipient() const { return text(key::ReportMailFallbackRecipient, QString()); }
+QString InstallSettings::mailContactAddresses() const { return text(key::MailContactAddresses, QString()); }
+QString InstallSettings::tetaFallbackRecipient() const { return text(key::TetaFallbackRecipient, QString()); }
+QString InstallSettings::tetaPrivilegedRecipients() const { return text(key::TetaPrivilegedRecipients, QString()); }
+QString InstallSettings::updateBaseUrl() const { return text(key::UpdateBaseUrl, QString()); }
+QString InstallSettings::updatePublisherKey() const { return text(key::UpdatePublisherKey, QString()); }
+
+bool InstallSettings::write(const QString &iniPath, const Values &values, QString *error)
+{
+    QSaveFile file(iniPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray out("[General]\n");
+    for (const auto &[name, value] : values) {
+        QString v = value;
+        // Quote every value so that commas, semicolons and line breaks survive QSettings' parser.
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        out += name.toUtf8() + "=\"" + v.toUtf8() + "\"\n";
+    }
+    file.write(out);
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QFile::setPermissions(iniPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace brx

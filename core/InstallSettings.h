@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <memory>
+
+namespace brx {
+
+// Values of the installation that are not part of the user's settings record: accounts, keys, the mail
+// server, the update address. They live in "ReportsBRX.ini" (INI format, section [General]) in the program
+// folder, readable by the owner only. None of them may be logged or shown.
+//
+// Every key is declared once here, typed and with its default; no other code reads the file.
+class InstallSettings
+{
+public:
+    enum class SmtpTlsMode { Try, Required, Off };
+
+    // Reads `iniPath`; a missing file gives every default. Keys that are present but empty keep the empty
+    // value (an empty cipher key is legal and leaves the password as it is).
+    explicit InstallSettings(const QString &iniPath);
+
+    // The settings of the program folder ("<program folder>/ReportsBRX.ini").
+    static InstallSettings load();
+    static QString fileName(); // "ReportsBRX.ini"
+
+    // True when the file exists and QSettings could parse it.
+    bool isReadable() const { return m_readable; }
+    QString path() const { return m_path; }
+
+    QStringList privilegedUserIds() const;
+    QString batchUserId() const;
+    QString batchPassword() const;
+    QString passwordCipherKey() const;
+    QString localDatabasePassword() const;
+
+    QString smtpHost() const;
+    int smtpPort() const;
+    SmtpTlsMode smtpTls() const;
+    QString smtpUser() const;
+    QString smtpPassword() const;
+    QString reportMailSender() const;
+    QString reportMailFallbackRecipient() const;
+    QString mailContactAddresses() const;
+    QString tetaFallbackRecipient() const;
+    QString tetaPrivilegedRecipients() const;
+
+    QString updateBaseUrl() const;
+    QString updatePublisherKey() const; // Ed25519 public key, PEM
+
+    // Writes a new settings file with the given values (mode 0600). Used by the build and the tests.
+    using Values = QList<QPair<QString, QString>>;
+    static bool write(const QString &iniPath, const Values &values, QString *error = nullptr);
+
+private:
+    QString text(const char *key, const QString &defaultValue) const;
+
+    QString m_path;
+    bool m_readable = false;
+    struct Store;
+    std::shared_ptr<const Store> m_store;
+};
+
+} // namespace brx

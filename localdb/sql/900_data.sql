@@ -1,0 +1,3 @@
+/* Shipped rows. */
+INSERT INTO PIP_WERSJA (NR_WERSJI) VALUES (45);
+COMMIT;

@@ -1,0 +1,75 @@
+#include "testing/TempProgramFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace brx::testing {
+
+namespace {
+
+QString requiredEnv(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty())
+        ADD_FAILURE() << name << " is not set; run the tests through ctest";
+    return value;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir target(to);
+    bool ok = true;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString rel = QDir(from).relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            ok = target.mkpath(rel) && ok;
+        } else if (info.fileName() != QLatin1String("ReportsBRX")) { // the executable stays behind
+            target.mkpath(QFileInfo(rel).path());
+            ok = QFile::copy(info.filePath(), target.filePath(rel)) && ok;
+            QFile::setPermissions(target.filePath(rel), info.permissions() | QFileDevice::WriteOwner);
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+QString builtProgramDir() { return requiredEnv("BRX_BUILD_PROGRAM_DIR"); }
+QString sourceDir() { return requiredEnv("BRX_SOURCE_DIR"); }
+QString binaryDir() { return requiredEnv("BRX_BINARY_DIR"); }
+
+TempProgramFolder::TempProgramFolder()
+{
+    m_hadEnv = qEnvironmentVariableIsSet("BRX_PROGRAM_DIR");
+    m_previousEnv = qgetenv("BRX_PROGRAM_DIR");
+    const QString built = builtProgramDir();
+    m_valid = m_dir.isValid() && !built.isEmpty() && copyTree(built, m_dir.path());
+    QDir root(m_dir.path());
+    for (const char *sub : {"log", "Wydruki", "tmp", "Dane", "Reports", "Skeleton"})
+        root.mkpath(QString::fromLatin1(sub));
+    qputenv("BRX_PROGRAM_DIR", QFile::encodeName(m_dir.path()));
+    EXPECT_TRUE(m_valid) << "could not copy the program folder " << built.toStdString();
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (m_hadEnv)
+        qputenv("BRX_PROGRAM_DIR", m_previousEnv);
+    else
+        qunsetenv("BRX_PROGRAM_DIR");
+}
+
+QString TempProgramFolder::filePath(const QString &relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+} // namespace brx::testing
