@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace brx {
+
+// Appends one line to "log/log_txt.log" below the program folder:
+//   "yyyy-mm-dd hh:nn:ss: <message> <program path> <argument 1> <argument 2>" and CR LF.
+// In the message every LF CR and CR LF pair becomes one blank and the result is trimmed; a lone CR or LF
+// stays. A log over 500000 bytes is first moved to "log_txt.old" (replacing an older one).
+// Returns false when the line could not be written; a failed log write never fails the caller's work.
+// Never pass secrets (passwords, keys) into the log.
+bool writeLog(const QString &message);
+
+// The same line without the file: what writeLog would append (tests, standard error of unattended runs).
+QString formatLogLine(const QString &message, const QString &timeStamp);
+
+} // namespace brx

@@ -1,0 +1,150 @@
+#include "dataset/DataSet.h"
+
+#include <algorithm>
+
+namespace brx {
+
+DataSet::~DataSet()
+{
+    if (m_master)
+        m_master->removeDetail(this);
+    for (DataSet *d : m_details)
+        d->m_master = nullptr;
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    const int n = fieldCount();
+    for (int i = 0; i < n; ++i)
+        if (field(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QList<FieldDef> DataSet::fields() const
+{
+    QList<FieldDef> out;
+    const int n = fieldCount();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << field(i);
+    return out;
+}
+
+QVariant DataSet::value(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? QVariant() : value(i);
+}
+
+double DataSet::decimalValue(const QString &name) const
+{
+    return value(name).toString().toDouble();
+}
+
+void DataSet::addDetail(DataSet *detail)
+{
+    if (!detail || detail == this)
+        return;
+    if (detail->m_master)
+        detail->m_master->removeDetail(detail);
+    detail->m_master = this;
+    m_details.push_back(detail);
+}
+
+void DataSet::removeDetail(DataSet *detail)
+{
+    m_details.erase(std::remove(m_details.begin(), m_details.end(), detail), m_details.end());
+    if (detail && detail->m_master == this)
+        detail->m_master = nullptr;
+}
+
+void DataSet::notifyMoved()
+{
+    for (DataSet *d : m_details)
+        d->masterMoved();
+}
+
+MemoryDataSet::MemoryDataSet(const QString &name, const QList<FieldDef> &fields)
+    : DataSet(name), m_fields(fields)
+{
+}
+
+void MemoryDataSet::appendRow(const QVariantList &values)
+{
+    m_rows.push_back(values);
+    applyLink();
+}
+
+void MemoryDataSet::clear()
+{
+    m_rows.clear();
+    applyLink();
+}
+
+void MemoryDataSet::linkToMaster(DataSet *master, const QStringList &masterKeys, const QStringList &detailKeys)
+{
+    m_masterKeys = masterKeys;
+    m_detailKeys = detailKeys;
+    if (master)
+        master->addDetail(this);
+    applyLink();
+}
+
+void MemoryDataSet::applyLink()
+{
+    m_visible.clear();
+    DataSet *m = master();
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        bool match = true;
+        if (m) {
+            for (int k = 0; k < m_masterKeys.size() && match; ++k) {
+                const int di = fieldIndex(m_detailKeys.value(k));
+                match = di >= 0 && m->value(m_masterKeys.at(k)) == m_rows[i].value(di);
+            }
+        }
+        if (match)
+            m_visible.push_back(i);
+    }
+    m_pos = m_visible.empty() ? -1 : 0;
+    notifyMoved();
+}
+
+void MemoryDataSet::masterMoved()
+{
+    applyLink();
+}
+
+bool MemoryDataSet::first()
+{
+    return seek(0);
+}
+
+bool MemoryDataSet::next()
+{
+    if (m_pos < int(m_visible.size()))
+        ++m_pos;
+    notifyMoved();
+    return m_pos < int(m_visible.size());
+}
+
+bool MemoryDataSet::seek(int row)
+{
+    m_pos = std::clamp(row, 0, int(m_visible.size()));
+    notifyMoved();
+    return m_pos < int(m_visible.size());
+}
+
+bool MemoryDataSet::eof() const
+{
+    return m_pos < 0 || m_pos >= int(m_visible.size());
+}
+
+QVariant MemoryDataSet::value(int index) const
+{
+    if (eof() || index < 0 || index >= int(m_fields.size()))
+        return QVariant();
+    return m_rows[m_visible[m_pos]].value(index);
+}
+
+} // namespace brx

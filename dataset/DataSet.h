@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace brx {
+
+// The host's and the local database's column types, as the program needs to tell them apart.
+enum class FieldType { Text, Integer, Decimal, Float, Date, DateTime, Time, Boolean, Memo, Blob };
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;      // characters of a text, digits of a decimal
+    int scale = 0;     // decimal places of a decimal
+};
+
+// A named set of rows with a current row: what a report, a workbook filler or a copy reads.
+// Rows are read by moving the cursor (first/next, or seek for random access); `value` reads the current
+// row. A NULL reads as a null QVariant. Decimal values are exact: they read as text of the decimal
+// ("1234.50", "-0.05") in a QVariant of type QString, tagged by the field's type Decimal; callers that
+// need a number use `decimalValue`.
+//
+// Master and detail: a data set may have details; every move of its cursor tells each detail, which
+// re-reads its rows for the new current row (`masterMoved`). A detail is not owned by its master.
+class DataSet
+{
+public:
+    explicit DataSet(const QString &name = QString()) : m_name(name) {}
+    virtual ~DataSet();
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
+
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
+    virtual bool isActive() const = 0;
+    virtual int fieldCount() const = 0;
+    virtual FieldDef field(int index) const = 0;
+    // Case-insensitive; -1 when there is no such field.
+    int fieldIndex(const QString &name) const;
+    QList<FieldDef> fields() const;
+
+    // Cursor. Each returns false when there is no row to stand on (empty set, past the end).
+    virtual bool first() = 0;
+    virtual bool next() = 0;
+    // Random access to row `row` (0-based).
+    virtual bool seek(int row) = 0;
+    virtual bool eof() const = 0;
+    // 0-based number of the current row, -1 before the first.
+    virtual int row() const = 0;
+    // Number of rows, or -1 while it is not known yet (streaming).
+    virtual int recordCount() const = 0;
+
+    // The current row's value of a field; an unknown field or no current row reads as an invalid QVariant.
+    virtual QVariant value(int index) const = 0;
+    QVariant value(const QString &name) const;
+    bool isNull(const QString &name) const { return value(name).isNull(); }
+    double decimalValue(const QString &name) const;
+
+    // Master/detail links.
+    void addDetail(DataSet *detail);
+    void removeDetail(DataSet *detail);
+    DataSet *master() const { return m_master; }
+
+protected:
+    // Subclasses call this after every cursor move.
+    void notifyMoved();
+    // Called on a detail whenever its master moved; the default does nothing.
+    virtual void masterMoved() {}
+
+private:
+    QString m_name;
+    DataSet *m_master = nullptr;
+    std::vector<DataSet *> m_details;
+};
+
+// Rows held in memory: the workshop utilisation, report tests, small fixtures.
+// A memory detail keeps the rows whose `detailKeys` equal the master's `masterKeys` on its current row.
+class MemoryDataSet : public DataSet
+{
+public:
+    explicit MemoryDataSet(const QString &name = QString(), const QList<FieldDef> &fields = {});
+
+    void setFields(const QList<FieldDef> &fields) { m_fields = fields; }
+    void appendRow(const QVariantList &values);
+    void clear();
+    // Restricts this set to the rows matching the master's current row.
+    void linkToMaster(DataSet *master, const QStringList &masterKeys, const QStringList &detailKeys);
+
+    bool isActive() const override { return true; }
+    int fieldCount() const override { return int(m_fields.size()); }
+    FieldDef field(int index) const override { return m_fields.value(index); }
+    bool first() override;
+    bool next() override;
+    bool seek(int row) override;
+    bool eof() const override;
+    int row() const override { return m_pos; }
+    int recordCount() const override { return int(m_visible.size()); }
+    QVariant value(int index) const override;
+
+protected:
+    void masterMoved() override;
+
+private:
+    void applyLink();
+
+    QList<FieldDef> m_fields;
+    std::vector<QVariantList> m_rows;
+    std::vector<int> m_visible; // indexes into m_rows
+    int m_pos = -1;
+    QStringList m_masterKeys, m_detailKeys;
+};
+
+} // namespace brx
