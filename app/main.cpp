@@ -1,6 +1,7 @@
 // ReportsBRX: the dealer reporting program.
 #include "app/QtDialogSeam.h"
 #include "app/fMain.h"
+#include "app/ReportRegistry.h"
 #include "core/DialogSeam.h"
 #include "core/ProgramFolder.h"
 
@@ -17,10 +18,10 @@ int main(int argc, char **argv)
     brx::DialogSeamGuard seam(&dialogs);
     brx::ensureWritableFolders();
 
-    brx::TfrmMain mainWindow;
+    brx::ReportRegistry registry;
+    brx::TfrmMain mainWindow(registry);
     mainWindow.show();
 
-    // A smoke run (BRX_SMOKE_EXIT_MS) shows the window and ends on its own.
     bool ok = false;
     const int smokeMs = qEnvironmentVariableIntValue("BRX_SMOKE_EXIT_MS", &ok);
     if (ok)
