@@ -364,7 +364,9 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName)
         ShowInfo(result.message);
         break;
     case ReportRegistry::Outcome::Failed:
-        writeLog(handlerName + QStringLiteral(": ") + result.message);
+        // The unattended seam logs what it shows.
+        if (!m_unattended)
+            writeLog(handlerName + QStringLiteral(": ") + result.message);
         DialogSeam::inform(caption(), result.message, DialogSeam::Icon::Error);
         break;
     }
