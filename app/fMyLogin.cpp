@@ -70,6 +70,14 @@ void TfrmMyLogin::buildWindow()
     connect(update, &QAction::triggered, this, &TfrmMyLogin::Szukajaktualizacj1Click);
     outer->setMenuBar(m_menu);
 
+    // The same name plate as the main window.
+    auto *plate = new QLabel(QStringLiteral("BRX - RAPORTY"), this);
+    plate->setObjectName(QStringLiteral("lblPlate"));
+    plate->setStyleSheet(QStringLiteral(
+        "#lblPlate { color: white; font-size: 20pt; font-weight: bold; padding: 14px 24px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1b3a66, stop:1 #5a7fb0); }"));
+    outer->addWidget(plate);
+
     auto *body = new QWidget(this);
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(24, 20, 24, 8);
