@@ -34,10 +34,11 @@ bool failed(const ISC_STATUS *status)
 
 isc_db_handle attachmentOf(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver())
+    if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QIBASE"))
         return 0;
+    // QIBASE hands out its isc_db_handle, which Qt 6 registers under the type it is a typedef of.
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "isc_db_handle") != 0)
+    if (!v.isValid() || v.metaType() != QMetaType::fromType<isc_db_handle>())
         return 0;
     return *static_cast<const isc_db_handle *>(v.constData());
 }
