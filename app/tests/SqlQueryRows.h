@@ -22,6 +22,7 @@ public:
     SqlQueryRows(QSqlDatabase db, QList<FieldDef> fields) : m_query(db), m_fields(std::move(fields))
     {
         m_query.setForwardOnly(true);
+        m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
 
     void open(const QString &sql)
