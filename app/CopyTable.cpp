@@ -6,6 +6,7 @@
 #include "app/fDM.h"
 #include "core/Log.h"
 #include "dataset/DataSet.h"
+#include "dataset/Query.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -247,6 +248,29 @@ QString copyTableName(const QString &tableName)
     return table;
 }
 
+DataSet &QueryCopySource::open(const QString &sql)
+{
+    m_query.close();
+    m_query.setForwardOnly(true);
+    m_query.clearParams();
+    m_query.setSqlTemplate(sql);
+    m_query.open();
+    return m_query;
+}
+
+void QueryCopySource::close()
+{
+    m_query.close();
+}
+
+HostToLocalCopy::HostToLocalCopy(TDM &dm, std::function<QString()> library)
+    : m_dm(dm)
+    , m_ownSource(std::make_unique<QueryCopySource>(dm.qryTmp()))
+    , m_host(*m_ownSource)
+    , m_library(std::move(library))
+{
+}
+
 HostToLocalCopy::HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library)
     : m_dm(dm)
     , m_host(host)
@@ -310,7 +334,9 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
 
     QElapsedTimer sinceStatus;
     int count = 0;
-    for (bool more = rows.first(); more; more = rows.next()) {
+    // An opened query already stands on its first row; asking a forward-only one for it again could
+    // run the select once more.
+    for (bool more = rows.row() == 0 ? !rows.eof() : rows.first(); more; more = rows.next()) {
         for (int i = 0; i < columns.size(); ++i)
             bind(insert, i, columns.at(i).type, rows.value(columns.at(i).field));
         try {

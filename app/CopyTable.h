@@ -3,10 +3,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace brx {
 
 class DataSet;
+class Query;
 class TDM;
 
 // Where a copy reads its rows: runs one host select (the host scratch query qryTmp) and hands back its
@@ -17,6 +19,18 @@ public:
     virtual ~CopySource() = default;
     virtual DataSet &open(const QString &sql) = 0;
     virtual void close() = 0;
+};
+
+// A host query as a copy's source: the data module's scratch query qryTmp, run forward-only.
+class QueryCopySource : public CopySource
+{
+public:
+    explicit QueryCopySource(Query &query) : m_query(query) {}
+    DataSet &open(const QString &sql) override;
+    void close() override;
+
+private:
+    Query &m_query;
 };
 
 // The select of a copy aimed at the dealer's library: every "plqk1pd01", then every "plqk0pd01", written
@@ -47,7 +61,9 @@ class HostToLocalCopy
 public:
     using StatusHook = std::function<void(const QString &text)>;
 
-    // `library` gives the settings' LIBRARY at the time of each copy.
+    // `library` gives the settings' LIBRARY at the time of each copy. The first form reads through the
+    // data module's host scratch query qryTmp, the second through any source.
+    HostToLocalCopy(TDM &dm, std::function<QString()> library);
     HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library);
 
     void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
@@ -62,6 +78,7 @@ private:
     void status(const QString &text) const;
 
     TDM &m_dm;
+    std::unique_ptr<CopySource> m_ownSource;
     CopySource &m_host;
     std::function<QString()> m_library;
     StatusHook m_status;

@@ -3,11 +3,13 @@
 #include "app/fDM.h"
 #include "testing/TempProgramFolder.h"
 
+#include "dataset/DataError.h"
+
 #include <QFile>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+using brx::DataError;
 using brx::LocalDbError;
 using brx::SqlWaitCursor;
 using brx::TDM;
@@ -31,7 +33,7 @@ struct CursorLog
 int committedCount(const QString &table)
 {
     TDM other(QStringLiteral("other-reader"));
-    QSqlQuery &q = other.query(QStringLiteral("q"));
+    brx::Query &q = other.query(QStringLiteral("q"));
     EXPECT_TRUE(other.OpenIBQuery(q, QStringLiteral("select count(*) from ") + table));
     return q.value(0).toInt();
 }
@@ -125,14 +127,14 @@ TEST(DataModule, FailuresCarryTheStatementAndRestoreTheCursor)
     try {
         dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("delete from NO_SUCH_TABLE"));
         FAIL() << "no error";
-    } catch (const LocalDbError &e) {
-        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("delete from NO_SUCH_TABLE")));
-        EXPECT_TRUE(e.details().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.details().toStdString();
+    } catch (const DataError &e) {
+        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.userMessage().toStdString();
+        EXPECT_TRUE(e.details().contains(QStringLiteral("delete from NO_SUCH_TABLE"))) << e.details().toStdString();
     }
     EXPECT_EQ(cursor.events, (QStringList{QStringLiteral("wait"), QStringLiteral("restore")}));
     EXPECT_FALSE(SqlWaitCursor::isShown());
 
-    EXPECT_THROW(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from NO_SUCH_TABLE")), LocalDbError);
+    EXPECT_THROW(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from NO_SUCH_TABLE")), DataError);
     EXPECT_EQ(cursor.events.size(), 4);
     EXPECT_FALSE(SqlWaitCursor::isShown());
 
@@ -141,7 +143,7 @@ TEST(DataModule, FailuresCarryTheStatementAndRestoreTheCursor)
     {
         SqlWaitCursor outer;
         dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from PIP_WERSJA"));
-        EXPECT_THROW(dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("bad sql")), LocalDbError);
+        EXPECT_THROW(dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("bad sql")), DataError);
         EXPECT_TRUE(SqlWaitCursor::isShown());
     }
     EXPECT_EQ(cursor.events, (QStringList{QStringLiteral("wait"), QStringLiteral("restore")}));

@@ -7,7 +7,7 @@
 
 #include "app/CopyTable.h"
 #include "app/fDM.h"
-#include "app/tests/SqlQueryRows.h"
+#include "dataset/Query.h"
 #include "core/InstallSettings.h"
 
 #include <QCoreApplication>
@@ -185,26 +185,28 @@ void report(const char *what, int rows, qint64 ms, long peakKb)
                 ms > 0 ? rows * 1000.0 / ms : 0.0, peakKb / 1024.0);
 }
 
-// The host read alone, then the whole copy.
+// The host read alone, then the whole copy, both through the program's host query class.
 void benchHost(QSqlDatabase host)
 {
     {
-        brx::testing::SqlCopySource source(host, hostFields());
+        Query r(QStringLiteral("hostRead"), host);
+        r.setForwardOnly(true);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
-        DataSet &r = source.open(QStringLiteral("select * from main.QKF900"));
+        r.setSqlTemplate(QStringLiteral("select * from main.QKF900"));
+        r.open();
         int n = 0;
-        for (bool more = r.first(); more; more = r.next(), ++n)
+        for (bool more = !r.eof(); more; more = r.next(), ++n)
             for (int c = 0; c < 20; ++c)
                 r.value(c);
-        source.close();
-        report("host read only (QODBC, SQLite ODBC driver)", n, t.elapsed(), peakMemoryKb());
+        r.close();
+        report("host read only (Query over QODBC, SQLite)", n, t.elapsed(), peakMemoryKb());
     }
     TDM dm;
     dm.connect();
-    brx::testing::SqlCopySource source(host, hostFields());
-    HostToLocalCopy copy(dm, source, [] { return QStringLiteral("main"); });
+    dm.setHostDatabase(host);
+    HostToLocalCopy copy(dm, [] { return QStringLiteral("main"); });
     int statusTexts = 0;
     copy.setStatusHook([&](const QString &) { ++statusTexts; });
     resetPeakMemory();
@@ -217,7 +219,8 @@ void benchHost(QSqlDatabase host)
     const int copied = dm.qryTmpHdrFB().value(0).toInt();
     dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from COPYBENCH_SCRIPT"));
     std::printf("  rows in the tables: copy %d, script %d\n", copied, dm.qryTmpHdrFB().value(0).toInt());
-    dm.qryTmpHdrFB().finish();
+    dm.qryTmpHdrFB().close();
+    dm.setHostDatabase(QSqlDatabase());
 }
 
 // The insert paths alone, from rows held in memory: CopyTable's (the client API on the QIBASE
@@ -272,6 +275,7 @@ void benchInsertPaths(int rows)
             marks << QStringLiteral("?");
         }
         QSqlQuery q(dm.IBDBReports());
+        q.setForwardOnly(true);
         QElapsedTimer t;
         t.start();
         q.prepare(QStringLiteral("insert into COPYBENCH_QT (") + cols.join(QLatin1Char(',')) + QStringLiteral(") values (")
