@@ -299,6 +299,7 @@ void benchInsertPaths(int rows)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 200000;
     QTemporaryDir tmp;
     const QString work = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
@@ -327,7 +328,8 @@ int main(int argc, char **argv)
     {
         QFile f(odbcIni);
         f.open(QIODevice::WriteOnly);
-        f.write("[BENCHHOST]\nDriver=SQLite3\nDatabase=" + QFile::encodeName(hostFile) + "\n");
+        // StepAPI=1: the driver steps through the result instead of holding all of it in memory.
+        f.write("[BENCHHOST]\nDriver=SQLite3\nStepAPI=1\nDatabase=" + QFile::encodeName(hostFile) + "\n");
     }
     qputenv("ODBCINI", QFile::encodeName(odbcIni));
     const QString script = work + QStringLiteral("/load.sql");
