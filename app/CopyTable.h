@@ -51,7 +51,8 @@ QString copyTableName(const QString &tableName);
 // arrive unchanged (quotes included), decimals exact, dates as dates and NULL as NULL. Columns of memo and
 // blob type are left out; columns of the table that the select does not return are filled by the
 // database (defaults, triggers). The data module's own transaction is committed before the copy (so
-// the copy sees the caller's work) and started again afterwards, on every path.
+// the copy sees the caller's work) and started again afterwards, on every path. The calling (GUI)
+// thread reads the host while a worker thread runs the inserts; the call returns when both are done.
 //
 // Progress goes to the status hook (the main window's status line): the insert statement of the
 // current row, at most a few times a second; the failing statement when a row fails; at the end

@@ -3,7 +3,8 @@
 // local Firebird table; beside it, isql-fb loads the same rows from a script of literal inserts in one
 // transaction. Prints time, rows per second and peak memory of each.
 //
-// Usage: copytable_bench [rows] [work folder]   (the work folder is kept when given)
+// Usage: copytable_bench [rows] [work folder] [copy]   (the work folder is kept when given; "copy" runs the
+// host read and the copy only)
 
 #include "app/CopyTable.h"
 #include "app/fDM.h"
@@ -333,7 +334,9 @@ int main(int argc, char **argv)
     }
     qputenv("ODBCINI", QFile::encodeName(odbcIni));
     const QString script = work + QStringLiteral("/load.sql");
-    writeScript(script, rows);
+    const bool copyOnly = argc > 3 && QByteArray(argv[3]) == "copy";
+    if (!copyOnly)
+        writeScript(script, rows);
 
     {
         TDM dm;
@@ -344,7 +347,7 @@ int main(int argc, char **argv)
     }
 
     // isql-fb with the script of literal inserts, one transaction.
-    {
+    if (!copyOnly) {
         QProcess isql;
         QElapsedTimer t;
         t.start();
@@ -373,6 +376,7 @@ int main(int argc, char **argv)
         benchHost(host);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-host"));
-    benchInsertPaths(rows);
+    if (!copyOnly)
+        benchInsertPaths(rows);
     return 0;
 }
