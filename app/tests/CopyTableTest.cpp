@@ -261,7 +261,8 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
         using MemoryDataSet::MemoryDataSet;
         bool next() override
         {
-            if (row() == 2)
+            // Several batches of rows have gone to the inserts by then.
+            if (row() == 1000)
                 throw std::runtime_error("connection to the host lost");
             return MemoryDataSet::next();
         }
@@ -273,7 +274,7 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
         DataSet &open(const QString &) override { return rows; }
         void close() override {}
     } broken;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 2000; ++i)
         broken.rows.appendRow({QStringLiteral("NEW"), QStringLiteral("2"), i, Null, Null, Null, QStringLiteral("B"), Null});
     HostToLocalCopy brokenCopy(f.dm, broken, [] { return QStringLiteral("PLQK0PD04"); });
     EXPECT_THROW(brokenCopy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), std::runtime_error);
