@@ -118,12 +118,18 @@ class Dealer:
         self.branches = branches
         self.rng = random.Random(20260000 + int(number))
         self.days = working_days()
+        self.day_index = {day: i for i, day in enumerate(self.days)}
         self.invoice_seq = {}
         self.doc_seq = {}
         self.stock = {}
 
     def add(self, table, row):
         self.host.add(self.library, table, row)
+
+    def working_day_after(self, day, count):
+        """The working day count working days after day, at most the last day of the data."""
+        index = self.day_index[day] + count
+        return self.days[min(index, len(self.days) - 1)]
 
     def seq(self, counter, key, start):
         value = counter.get(key, start) + 1
@@ -401,7 +407,7 @@ class Dealer:
         else:
             pay_code = rng.choices(["10", "20", "30", "31"], weights=[80, 10, 6, 4])[0]
         open_order = day >= datetime.date(YEAR, 12, 1) and rng.random() < 0.6
-        invoice_day = None if open_order else min(day + datetime.timedelta(days=rng.choice([0, 0, 1, 2, 3])), LAST_DAY)
+        invoice_day = None if open_order else self.working_day_after(day, rng.choice([0, 0, 1, 2, 3]))
         rate = Decimal("250.00") if self.number != "04" else Decimal("235.00")
         labour = [self.labour_line(i + 1, pay_code, rate) for i in range(rng.randint(1, 3))]
         parts = [self.part_line(branch, i + 1, pay_code) for i in range(rng.randint(0, 4))]
@@ -426,9 +432,7 @@ class Dealer:
         rng = self.rng
         parts = [dict(line) for line in original["parts"][:1]]
         labour = [dict(line) for line in original["labour"][:1]] if not parts else []
-        day = original["day"] + datetime.timedelta(days=rng.randint(5, 30))
-        if day > LAST_DAY:
-            day = LAST_DAY
+        day = self.working_day_after(original["day"], rng.randint(4, 20))
         customer = original["customer"]
         self.finish_order(branch, order_no, customer, "C", original["channel"], day, day, original["pay_code"],
                           original["user"], parts, labour, credited=original["invoice"])
@@ -464,6 +468,9 @@ class Dealer:
             invoice_no = self.seq(self.invoice_seq, branch, branch * 1000000 + int(self.number) * 10000)
         header.update({"INVN": invoice_no, "INVC": 0, "CRNO": credited, "SUBV": net, "VATX": vat, "ITOT": net + vat,
                        "FAM1": warranty, "TOLV": labour_value, "TOPV": parts_value, "TOSV": sublet_value})
+        if invoice_day and pay_code == "10" and rng.random() < 0.03:
+            rate = Decimal("4.2750")
+            header.update({"EINV": "T", "ERAT": rate, "ETOT": money((net + vat) / rate)})
         # Current (AJ..) or archive (AT..) generation.
         hp, lp, yp, lzp, mp = ("AT", "NL", "NM", "NN", "NO") if archive else ("AJ", "LX", "LY", "LZ", "MA")
         self.add("QKF020" if archive else "QKF010", {hp + k: v for k, v in header.items()})
