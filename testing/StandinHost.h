@@ -25,17 +25,22 @@ namespace brx::testing {
 // (empty). At most 9 libraries.
 //
 // How the stand-in's columns reach Qt through QODBC (the SQLite ODBC driver's types; the data-set layer maps
-// these):
-//   - DECIMAL/NUMERIC(p,s) columns  -> SQL_DOUBLE, column size p, scale reported as 0. QODBC's default
-//     precision policy (HighPrecision) gives a QString with the decimal text ("123.45", "-12.5", "100" or
-//     "100.0": the text does not keep the scale's trailing zeros); the field's metaType is Double.
+// these; checked with Qt 6.4):
+//   - DECIMAL/NUMERIC(p,s) -> SQL_DOUBLE, column size p, scale reported as 0; QSqlField metaType Double. With the
+//     default precision policy the value is a double; with QSql::HighPrecision (on the database or the query) a
+//     QString with the driver's 15-significant-digit text: "6327.82", "-5.07", "104543", "4.275", "100.0"
+//     (the scale's trailing zeros are not kept, a whole REAL may read "100.0"). Use HighPrecision for exact text.
 //   - DATE -> SQL_TYPE_DATE -> QDate; TIME -> SQL_TYPE_TIME -> QTime; TIMESTAMP -> SQL_TYPE_TIMESTAMP -> QDateTime.
 //   - CHAR(n) -> SQL_VARCHAR (size n) -> QString, blank-padded to n as on the host (trim when showing).
 //   - INTEGER -> SQL_INTEGER -> int.
-//   - Computed columns (SUM, YEAR(), CASE, ...) carry no declared type: the driver reports SQL_VARCHAR (size 255)
-//     for texts and results of our functions, SQL_INTEGER/SQL_DOUBLE when it can tell; read them by value.
+//   - Computed columns have no declared type; the driver goes by the value: SUM of amounts -> Double,
+//     YEAR()/MONTH()/count(*) -> int, DIGITS()/CHAR()/|| -> QString (size 255). A NULL of such a column may come
+//     back as an invalid QVariant: test isNull(), not the type.
 //   - A date bound as a QDate parameter arrives as the text 'yyyy-mm-dd' and compares with DATE columns as on
 //     the host; a QDateTime would arrive with its time and compare as a longer text, so bind dates as QDate.
+//   - QODBC's database name is the DSN itself ("KW19"), see dsn(). A braced DSN ("DSN={KW19}") passes the
+//     driver manager but not the SQLite driver, which then opens no host; braced UID/PWD values work
+//     ("KW19;UID={u};PWD={p;x}").
 class StandinHost
 {
 public:

@@ -183,6 +183,23 @@ TEST_F(StandinHostTest, ColumnTypesAsQodbcReportsThem)
     EXPECT_EQ(query.value(0).toDate(), QDate(2026, 3, 15));
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("-5.07"));
     EXPECT_EQ(query.value(3).toString(), QStringLiteral("2003"));
+
+    // Decimal text for the data-set layer: the high-precision policy reads the driver's text.
+    QSqlQuery exact(m_connection->db());
+    exact.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(exact.exec(QStringLiteral("select AJITOT, sum(AJITOT) from plqk0pd04.qkf010 where AJORNO = 2003")));
+    ASSERT_TRUE(exact.next());
+    EXPECT_EQ(exact.value(0).typeId(), QMetaType::QString);
+    EXPECT_EQ(exact.value(0).toString(), QStringLiteral("-5.07"));
+    EXPECT_EQ(exact.value(1).toString(), QStringLiteral("-5.07"));
+}
+
+TEST_F(StandinHostTest, OpensWithBracedUserAndPassword)
+{
+    // The connection string the program builds: DSN as it stands, user and password brace-quoted.
+    HostConnection connection(s_host->dsn() + QStringLiteral(";UID={JKOWAL};PWD={p;a}}ss}"));
+    ASSERT_TRUE(connection.isOpen()) << connection.errorText().toStdString();
+    EXPECT_EQ(connection.scalar(QStringLiteral("select count(*) from plqk0pd04.qkf010")).toInt(), 16);
 }
 
 TEST_F(StandinHostTest, InsertWithBoundParametersIsReadBack)
