@@ -231,7 +231,7 @@ class Dealer:
             self.customers.append(self.customer_rows(10001 + i * 7, name, rng.choice([1, 2, 2, 2]), rng))
         # Internal customer of the workshop (internal orders); number 24133 as in the dealer group's system.
         self.internal = self.customer_rows(24133, self.company[:30] + " - wewn.", 2, rng)
-        for customer in self.customers:
+        for i, customer in enumerate(self.customers):
             for v in range(rng.randint(1, 3)):
                 vin = "XLR%06d" % rng.randint(0, 999999)
                 vehicle = {"AACNUM": customer["number"], "AACHNO": "%07d" % rng.randint(1000000, 9999999),
@@ -240,7 +240,7 @@ class Dealer:
                            "AARGNO": "%s %05d" % (rng.choice(["GD", "PO", "DW", "GA", "PZ", "DL", "NE"]),
                                                   rng.randint(10000, 99999)),
                            "AAREDT": iso(datetime.date(rng.randint(2012, 2025), rng.randint(1, 12), 15)),
-                           "AACONU": 0}
+                           "AACONU": 3000 + i if i < 6 and v == 0 else 0}
                 customer["vehicles"].append(vehicle)
                 self.add("QKF001", vehicle)
 
@@ -477,6 +477,22 @@ class Dealer:
         self.add("QKF020EX" if archive else "QKF010EX",
                  {hp + "EGNN2": branch, hp + "EORNO": order_no} if not archive else
                  {"ATEGNN2": branch, "ATEORNO": order_no, "ATCORRT": 0})
+        # Packages and kits: now and then a service package (line 90) whose part lines belong to it and to its
+        # kit line 1 (LXLNNX = MALNNO, LXPALN = LZLNNO).
+        package = None
+        if parts and channel == "W" and kind == "F" and rng.random() < 0.06:
+            package = "ZTNAVO.1%02d" % rng.randint(0, 30) if rng.random() < 0.5 else "PAK.SERW.%02d" % rng.randint(1, 9)
+            for line in parts:
+                line.update({"LNNX": 90, "PALN": 1, "ICVL": 1})
+        if package:
+            self.add("QKF353" if archive else "QKF313",
+                     {mp + "BRNN": branch, mp + "ORNO": order_no, mp + "LNNO": 90, mp + "ONUM": package,
+                      mp + "PSEQ": 1, mp + "PRCD": "5", mp + "F040": "Pakiet serwisowy " + package,
+                      mp + "PACA": parts_value, mp + "ORPC": parts_value, mp + "TAXA": parts_value})
+            self.add("QKF352" if archive else "QKF312",
+                     {lzp + "BRN2": branch, lzp + "ORNO": order_no, lzp + "LNNO": 1,
+                      lzp + "TEXT": "ZESTAW %s 00000000%02d" % (package, branch), lzp + "KPHD": "KIT01",
+                      lzp + "STCN": 6})
         for line in parts:
             row = {lp + k: v for k, v in line.items() if not k.startswith("_")}
             row.update({lp + "BRNN": branch, lp + "ORNO": order_no, lp + "CNUM": customer["number"]})
@@ -492,17 +508,6 @@ class Dealer:
             self.add("QKF053", {"CABRNN": branch, "CAORNO": order_no, "CALNNO": line["LNN1"], "CAMLIN": 1,
                                 "CAMMEC": line.get("_mech", 0), "CAMTIM": line["_hours"],
                                 "CATTIM": line.get("_clocked", 0)})
-        # Packages and kits: now and then a service package with its kit text.
-        if parts and channel == "W" and rng.random() < 0.06:
-            package = "ZTNAVO.1%02d" % rng.randint(0, 30) if rng.random() < 0.5 else "PAK.SERW.%02d" % rng.randint(1, 9)
-            self.add("QKF353" if archive else "QKF313",
-                     {mp + "BRNN": branch, mp + "ORNO": order_no, mp + "LNNO": 90, mp + "ONUM": package,
-                      mp + "PSEQ": 1, mp + "PRCD": "5", mp + "F040": "Pakiet serwisowy " + package,
-                      mp + "PACA": parts_value, mp + "ORPC": parts_value, mp + "TAXA": parts_value})
-            self.add("QKF352" if archive else "QKF312",
-                     {lzp + "BRN2": branch, lzp + "ORNO": order_no, lzp + "LNNO": 1,
-                      lzp + "TEXT": "ZESTAW %s 00000000%02d" % (package, branch), lzp + "KPHD": "KIT01",
-                      lzp + "STCN": 6})
         if not invoice_day:
             for line in parts:
                 self.movement(branch, day, "A", "90", line, 0, customer, pay_code, order_no)
