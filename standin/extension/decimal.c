@@ -358,13 +358,26 @@ void fnMod(sqlite3_context *ctx, int argc, sqlite3_value **argv)
  * SUM: exact decimal sum (see the top of the file); also usable as a window function.
  * --------------------------------------------------------------------------------------------------------- */
 
+/* SQLite's aggregate memory is aligned to 8 bytes only, so the 128-bit sums are kept as bytes and copied. */
 typedef struct {
-    i128 integers;   /* sum of INTEGER addends */
-    i128 millionths; /* sum of REAL addends in 10^-6 */
+    unsigned char integers[sizeof(i128)];   /* sum of INTEGER addends */
+    unsigned char millionths[sizeof(i128)]; /* sum of REAL addends in 10^-6 */
     sqlite3_int64 count;
     int sawReal;
     int bad;
 } SumState;
+
+static i128 loadSum(const unsigned char *bytes)
+{
+    i128 v;
+    memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+static void storeSum(unsigned char *bytes, i128 v)
+{
+    memcpy(bytes, &v, sizeof v);
+}
 
 static int sumAddend(sqlite3_value *v, i128 *integer, i128 *millionths, int *isReal)
 {
@@ -408,8 +421,8 @@ static void sumStepSigned(sqlite3_context *ctx, sqlite3_value *v, int sign)
         return;
     }
     st->count += sign;
-    st->integers += sign * integer;
-    st->millionths += sign * millionths;
+    storeSum(st->integers, loadSum(st->integers) + sign * integer);
+    storeSum(st->millionths, loadSum(st->millionths) + sign * millionths);
     st->sawReal |= isReal;
 }
 
@@ -434,15 +447,16 @@ void sumValue(sqlite3_context *ctx)
         sqlite3_result_error(ctx, "SUM: value is not a finite number", -1);
         return;
     }
+    const i128 integers = loadSum(st->integers);
     if (!st->sawReal) {
-        if (st->integers > INT64_MAX || st->integers < INT64_MIN) {
+        if (integers > INT64_MAX || integers < INT64_MIN) {
             sqlite3_result_error(ctx, "integer overflow", -1);
             return;
         }
-        sqlite3_result_int64(ctx, (sqlite3_int64)st->integers);
+        sqlite3_result_int64(ctx, (sqlite3_int64)integers);
         return;
     }
-    const Decimal total = {st->integers * pow10i(SUM_SCALE) + st->millionths, SUM_SCALE};
+    const Decimal total = {integers * pow10i(SUM_SCALE) + loadSum(st->millionths), SUM_SCALE};
     char text[80];
     decimalText(total, text, sizeof text, 1);
     sqlite3_result_double(ctx, strtod(text, NULL));
