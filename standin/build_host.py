@@ -250,27 +250,18 @@ class Host:
 
     def add(self, library, table, row):
         t = self.table(library, table)
-        where = "%s.%s" % (library.upper(), t.name)
         plan = self.plans.get(t.name)
         if plan is None:
-            plan = [(c.name, c.converter(), c.default()) for c in t.columns]
-            self.plans[t.name] = (plan, {c.name for c in t.columns})
-        else:
-            plan = plan[0]
-        names = self.plans[t.name][1]
-        if not all(k in names for k in row):
-            upper = {k.upper(): v for k, v in row.items()}
-            unknown = set(upper) - names
-            if unknown:
-                raise BuildError("%s has no column %s" % (where, ", ".join(sorted(unknown))))
-            row = upper
-        values = []
-        for name, convert, default in plan:
-            if name in row:
-                raw = row[name]
-                values.append(None if raw is None else convert(raw, where))
-            else:
-                values.append(default)
+            plan = ({c.name: (i, c.converter()) for i, c in enumerate(t.columns)}, [c.default() for c in t.columns])
+            self.plans[t.name] = plan
+        index, defaults = plan
+        values = list(defaults)
+        where = library.upper() + "." + t.name
+        for name, raw in row.items():
+            slot = index.get(name) or index.get(name.upper())
+            if slot is None:
+                raise BuildError("%s has no column %s" % (where, name.upper()))
+            values[slot[0]] = None if raw is None else slot[1](raw, where)
         self.rows[library.upper()][t.name].append(values)
 
     def write(self, output):
