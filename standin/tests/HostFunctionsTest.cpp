@@ -100,6 +100,10 @@ TEST_F(HostFunctionsTest, GiveTheHostsResults)
         // Texts.
         {"VALUE takes the first non-NULL", "VALUE(NULL, NULL, 'x', 'y')", "x"},
         {"VALUE of NULLs only", "VALUE(NULL, NULL)", nullptr},
+        {"VALUE keeps blanks", "VALUE((select AJCDC from plqk0pd04.qkf010), 'x') || '|'", " |"},
+        {"blank CHAR equals the empty text", "(select count(*) from plqk0pd04.qkf010 where AJCDC = '')", "1"},
+        {"LPAD of the empty text", "LPAD('', 3, '0')", "000"},
+        {"TRIM of blanks", "'[' || trim((select AJCD1 from plqk0pd04.qkf010)) || ']'", "[]"},
         {"LPAD of an order number", "LPAD(trim(CAST(1234 AS CHAR(7))), 7, '0')", "0001234"},
         {"LPAD cuts a longer text", "LPAD('12345678', 7, '0')", "1234567"},
         {"LPAD of NULL", "LPAD(NULL, 7, '0')", nullptr},
