@@ -54,9 +54,11 @@ class Column:
         return Column(name, self.kind, self.length, self.scale)
 
     def ddl(self):
-        """SQLite column declaration. NUMERIC(p,0) keeps integers; a scale above 0 is declared NUMERIC_REAL(p,s)
-        so SQLite keeps REAL values (100.00 / 8.00 divides as a decimal); the ODBC driver reports both as
-        SQL_DOUBLE. CHAR compares with trailing blanks ignored, as on the host."""
+        """SQLite column declaration. NUMERIC(p,0) keeps integers; a scale above 0 is declared NUMERIC_REAL_s(p,s)
+        so SQLite keeps REAL values (100.00 / 8.00 divides as a decimal). The ODBC driver reports both as
+        SQL_DOUBLE and gives the declared name without the brackets as the column's type name, so the scale can
+        be read from it: NUMERIC = scale 0, NUMERIC_REAL_2 = scale 2. CHAR compares with trailing blanks ignored,
+        as on the host."""
         if self.kind == "C":
             return '"%s" CHAR(%d) COLLATE RTRIM' % (self.name, self.length)
         if self.kind == "V":
@@ -64,7 +66,7 @@ class Column:
         if self.kind == "N":
             if self.scale == 0:
                 return '"%s" NUMERIC(%d,0)' % (self.name, self.length)
-            return '"%s" NUMERIC_REAL(%d,%d)' % (self.name, self.length, self.scale)
+            return '"%s" NUMERIC_REAL_%d(%d,%d)' % (self.name, self.scale, self.length, self.scale)
         return '"%s" %s' % (self.name, {"I": "INTEGER", "DATE": "DATE", "TIME": "TIME", "TS": "TIMESTAMP"}[self.kind])
 
     def default(self):

@@ -26,7 +26,9 @@ namespace brx::testing {
 //
 // How the stand-in's columns reach Qt through QODBC (the SQLite ODBC driver's types; the data-set layer maps
 // these; checked with Qt 6.4):
-//   - DECIMAL/NUMERIC(p,s) -> SQL_DOUBLE, column size p, scale reported as 0; QSqlField metaType Double. With the
+//   - DECIMAL/NUMERIC(p,s) -> SQL_DOUBLE, column size p, scale reported as 0; the ODBC type name
+//     (SQL_DESC_TYPE_NAME) tells the scale: "NUMERIC" = scale 0, "NUMERIC_REAL_2" = scale 2, "NUMERIC_REAL_4" =
+//     scale 4 (computed columns: "double", "integer", "varchar"). QSqlField metaType Double. With the
 //     default precision policy the value is a double; with QSql::HighPrecision (on the database or the query) a
 //     QString with the driver's 15-significant-digit text: "6327.82", "-5.07", "104543", "4.275", "100.0"
 //     (the scale's trailing zeros are not kept, a whole REAL may read "100.0"). Use HighPrecision for exact text.

@@ -10,7 +10,7 @@
  *     decimal.c, dates in dates.c, texts in texts.c).
  *
  * Decimal scheme. A DECIMAL/NUMERIC(p,0) column holds an INTEGER, a DECIMAL/NUMERIC(p,s) column with s > 0 a
- * REAL rounded to s places (declared NUMERIC_REAL(p,s), so SQLite keeps it REAL and 100.00 / 8.00 divides as
+ * REAL rounded to s places (declared NUMERIC_REAL_s(p,s), so SQLite keeps it REAL and 100.00 / 8.00 divides as
  * a decimal would; the ODBC driver reports both as SQL_DOUBLE). A REAL is read back as its 15-significant-digit
  * decimal form, which is the decimal that was stored. SUM is replaced by an exact decimal sum: integers add
  * exactly, every REAL addend is taken as that decimal form rounded to 6 places and added as an integer count of
