@@ -121,12 +121,14 @@ bool StandinHost::build()
     }
     file.close();
 
+    QStringList arguments{builderScript(), QStringLiteral("--fixture"), fixturePath, QStringLiteral("--extension"),
+                          extensionPath(), m_dir.path()};
+    if (m_demo)
+        arguments.append(QStringLiteral("--demo"));
     QProcess builder;
     builder.setProcessChannelMode(QProcess::MergedChannels);
-    builder.start(QStringLiteral("python3"),
-                  {builderScript(), QStringLiteral("--fixture"), fixturePath, QStringLiteral("--extension"),
-                   extensionPath(), m_dir.path()});
-    if (!builder.waitForFinished(120000) || builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
+    builder.start(QStringLiteral("python3"), arguments);
+    if (!builder.waitForFinished(180000) || builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
         m_error = QStringLiteral("build_host.py failed: ") + QString::fromUtf8(builder.readAll()) + builder.errorString();
         return false;
     }

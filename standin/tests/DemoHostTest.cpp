@@ -41,25 +41,20 @@ class DemoHostTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new QTemporaryDir;
-        s_error = buildDemo(s_dir->path());
-        s_hadOdbcIni = qEnvironmentVariableIsSet("ODBCINI");
-        s_previousOdbcIni = qgetenv("ODBCINI");
-        qputenv("ODBCINI", QFile::encodeName(s_dir->filePath(QStringLiteral("odbc.ini"))));
+        s_host = new StandinHost;
+        s_host->addDemoData();
+        s_built = s_host->build();
+        s_error = s_host->errorText();
     }
     static void TearDownTestSuite()
     {
-        if (s_hadOdbcIni)
-            qputenv("ODBCINI", s_previousOdbcIni);
-        else
-            qunsetenv("ODBCINI");
-        delete s_dir;
-        s_dir = nullptr;
+        delete s_host;
+        s_host = nullptr;
     }
     void SetUp() override
     {
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        m_connection = std::make_unique<HostConnection>(QStringLiteral("KW19"));
+        ASSERT_TRUE(s_built) << s_error.toStdString();
+        m_connection = std::make_unique<HostConnection>(s_host->dsn());
         ASSERT_TRUE(m_connection->isOpen()) << m_connection->errorText().toStdString();
     }
 
@@ -71,10 +66,9 @@ protected:
         return value.toLongLong();
     }
 
-    static inline QTemporaryDir *s_dir = nullptr;
+    static inline StandinHost *s_host = nullptr;
+    static inline bool s_built = false;
     static inline QString s_error;
-    static inline bool s_hadOdbcIni = false;
-    static inline QByteArray s_previousOdbcIni;
     std::unique_ptr<HostConnection> m_connection;
 };
 
@@ -84,12 +78,13 @@ TEST_F(DemoHostTest, SameFilesOnEveryBuild)
 {
     QTemporaryDir second;
     ASSERT_EQ(buildDemo(second.path()), QString());
-    const QStringList files = QDir(s_dir->path()).entryList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")}, QDir::Files);
+    const QDir first(s_host->folder());
+    const QStringList files = first.entryList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")}, QDir::Files);
     EXPECT_EQ(files.size(), 7);
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_FALSE(fileHash(s_dir->filePath(name)).isEmpty());
-        EXPECT_EQ(fileHash(s_dir->filePath(name)), fileHash(second.filePath(name)));
+        EXPECT_FALSE(fileHash(first.filePath(name)).isEmpty());
+        EXPECT_EQ(fileHash(first.filePath(name)), fileHash(second.filePath(name)));
     }
 }
 
