@@ -269,8 +269,9 @@ class Host:
     def write(self, output):
         os.makedirs(output, exist_ok=True)
         for entry in os.listdir(output):
-            # Any library file left here would be attached too, so an earlier build's files go.
-            if re.match(r"^[A-Za-z0-9]+\.db$", entry) or entry == MAIN_FILE:
+            # Any library file left here would be attached too, so an earlier build's library files go.
+            stem = entry[:-3].upper() if entry.endswith(".db") else ""
+            if LIBRARY_RE.match(stem) or entry == MAIN_FILE:
                 os.remove(os.path.join(output, entry))
         for lib in self.libraries:
             write_database(os.path.join(output, lib + ".db"), self.tables[lib].values(), self.rows[lib])

@@ -36,14 +36,17 @@ SQLITE_EXTENSION_INIT1
  * Loading: libraries of the host folder, case-sensitive LIKE, functions.
  * --------------------------------------------------------------------------------------------------------- */
 
+/* A host library name: two letters, "QK", a digit, "P", "D" (data) or "Q" (queries), two digits; any case.
+   PLQK0PD04, plqk0pq01, EEQK0PD01. Other files of the folder are left alone. */
 static int isLibraryName(const char *name, size_t length)
 {
-    if (length == 0 || length > 10)
+    if (length != 9)
         return 0;
-    for (size_t i = 0; i < length; ++i)
-        if (!isalnum((unsigned char)name[i]))
-            return 0;
-    return 1;
+    const int d = toupper((unsigned char)name[6]);
+    return isalpha((unsigned char)name[0]) && isalpha((unsigned char)name[1]) && toupper((unsigned char)name[2]) == 'Q'
+        && toupper((unsigned char)name[3]) == 'K' && isdigit((unsigned char)name[4])
+        && toupper((unsigned char)name[5]) == 'P' && (d == 'D' || d == 'Q') && isdigit((unsigned char)name[7])
+        && isdigit((unsigned char)name[8]);
 }
 
 static int compareNames(const void *a, const void *b)
