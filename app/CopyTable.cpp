@@ -396,6 +396,8 @@ void HostToLocalCopy::status(const QString &text) const
 {
     if (m_status)
         m_status(text);
+    else
+        m_dm.showStatus(text);
 }
 
 int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableName)

@@ -67,6 +67,7 @@ public:
     HostToLocalCopy(TDM &dm, std::function<QString()> library);
     HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library);
 
+    // Progress texts go to the data module's status hook unless this copy has one of its own.
     void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
     // Least time between two progress texts, in milliseconds (default 250).
     void setStatusInterval(int ms) { m_intervalMs = ms; }

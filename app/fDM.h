@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -95,6 +96,16 @@ public:
     // by BRANCH, SDATE, STIME, with cached updates by ID (new IDs from GEN_PIP_CONTROL_PARAM_ID).
     Query &qryPIP_CONTROL() { return query(QStringLiteral("qryPIP_CONTROL")); }
 
+    // The status line of long local steps (the main window connects its Label5 here once); texts go
+    // nowhere while no hook is set.
+    using StatusHook = std::function<void(const QString &text)>;
+    void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
+    void showStatus(const QString &text) const
+    {
+        if (m_status)
+            m_status(text);
+    }
+
     // qryListaPart29BeforePost: PARTCODE and PART in upper case.
     static void ListaPart29BeforePost(QVariantMap &values);
 
@@ -108,6 +119,7 @@ private:
     QHash<QString, QStringList> m_procedureInputs;
     Query m_qryTmp{QStringLiteral("qryTmp")};
     Query m_qryTmp1{QStringLiteral("qryTmp1")};
+    StatusHook m_status;
     csv::CsvDataSet m_jvListaPart29{QStringLiteral("ID:%,PARTCODE:$3,PART:$27,OPIS:$30")};
 };
 

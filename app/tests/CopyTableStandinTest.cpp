@@ -83,7 +83,8 @@ TEST(CopyTableStandin, CopiesAQueryLibraryTableIntoItsLocalTable)
 
     HostToLocalCopy copy(c.dm, [] { return QStringLiteral("PLQK0PD04"); });
     QStringList status;
-    copy.setStatusHook([&](const QString &t) { status << t; });
+    // The data module's one status hook, as the main window connects it.
+    c.dm.setStatusHook([&](const QString &t) { status << t; });
     EXPECT_EQ(copy.CopyTable(QStringLiteral("select * from plqk0pq01.PIP_BONUS order by GRADE"), QStringLiteral("PIP_BONUS")), 2);
 
     EXPECT_EQ(c.rows(QStringLiteral("select GRADE, GRADE_DESC, cast(BONUS as varchar(20)) from PIP_BONUS order by GRADE")),
