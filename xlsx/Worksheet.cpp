@@ -1154,6 +1154,19 @@ QByteArray Worksheet::serialize()
             unsigned(std::distance(dv.children("dataValidation").begin(), dv.children("dataValidation").end()));
     }
 
+    // Formulas' cached results are stale once cells changed: without them every reader computes the
+    // formulas (Excel also recomputes on opening, see Workbook::setFullCalculationOnLoad). Row spans are
+    // hints that may no longer hold.
+    for (auto &entry : m_rows) {
+        pugi::xml_node node = entry.second;
+        node.remove_attribute("spans");
+        for (pugi::xml_node c : node.children("c"))
+            if (c.child("f")) {
+                c.remove_child("v");
+                c.remove_attribute("t");
+            }
+    }
+
     std::string out;
     size_t estimate = 4096;
     for (const auto &[r, text] : m_textRows)
