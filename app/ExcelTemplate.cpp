@@ -91,14 +91,20 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
     }
     case FieldType::Date:
     case FieldType::DateTime: {
-        static const QDateTime limit(QDate(1940, 1, 1), QTime(0, 0));
-        const QDateTime when = Value.typeId() == QMetaType::QDate ? Value.toDate().startOfDay() : Value.toDateTime();
-        if (!when.isValid() || when <= limit) {
-            Value = QString();
+        // Compared by date and time of day, so that no time-zone conversion runs per cell.
+        static const QDate limit(1940, 1, 1);
+        if (Value.typeId() == QMetaType::QDate) {
+            const QDate date = Value.toDate();
+            if (!date.isValid() || date <= limit)
+                Value = QString();
             return;
         }
-        Value = Type == FieldType::Date && Value.typeId() == QMetaType::QDate ? QVariant(Value.toDate())
-                                                                              : QVariant(when);
+        const QDateTime when = Value.toDateTime();
+        const QDate date = when.date();
+        if (!when.isValid() || date < limit || (date == limit && when.time() == QTime(0, 0)))
+            Value = QString();
+        else
+            Value = when;
         return;
     }
     case FieldType::Boolean:

@@ -322,8 +322,8 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
         s.flushPending();
         doc.reset(s.m_doc);
         pugi::xml_node sheetData = doc.document_element().child("sheetData");
-        for (const auto &[row, text] : s.m_textRows)
-            sheetData.append_buffer(text.data(), text.size(), kParseOptions);
+        for (const Worksheet::TextRow &t : s.m_textRows)
+            sheetData.append_buffer(s.m_arena.constData() + t.offset, t.length, kParseOptions);
         // Text rows were appended after the DOM rows: order the rows again.
         std::vector<std::pair<int, pugi::xml_node>> rows;
         for (pugi::xml_node r : sheetData.children("row"))
@@ -537,9 +537,7 @@ bool Workbook::assemble(Error *error)
             // The part now holds the sheet; it is read again when next used.
             s->m_doc.reset();
             s->m_rows.clear();
-            s->m_textRows.clear();
-            s->m_textFormulas = false;
-            s->m_textMaxColumn = 0;
+            s->clearTextRows();
             s->m_loaded = false;
             s->m_modified = false;
             s->m_rowIndexValid = false;

@@ -114,6 +114,12 @@ struct StringWriter : pugi::xml_writer
     void write(const void *data, size_t size) override { out->append(static_cast<const char *>(data), size); }
 };
 
+struct ByteArrayWriter : pugi::xml_writer
+{
+    QByteArray *out;
+    void write(const void *data, size_t size) override { out->append(static_cast<const char *>(data), qsizetype(size)); }
+};
+
 } // namespace
 
 Worksheet::Worksheet(Workbook *book, const QString &name, const QString &partName)
@@ -236,7 +242,7 @@ pugi::xml_node Worksheet::rowNode(int row, bool create)
 {
     if (row == m_pendingRow)
         flushPending();
-    if (m_textRows.count(row))
+    if (hasTextRow(row))
         materialize(row);
     if (!m_rowIndexValid)
         rebuildRowIndex();
@@ -278,12 +284,49 @@ pugi::xml_node Worksheet::cellNode(int row, int column, bool create)
     return c;
 }
 
+std::vector<Worksheet::TextRow>::iterator Worksheet::findTextRow(int row)
+{
+    return std::lower_bound(m_textRows.begin(), m_textRows.end(), row,
+                            [](const TextRow &t, int r) { return t.row < r; });
+}
+
+bool Worksheet::hasTextRow(int row)
+{
+    if (m_textRows.empty() || row < m_textRows.front().row || row > m_textRows.back().row)
+        return false;
+    const auto it = findTextRow(row);
+    return it != m_textRows.end() && it->row == row;
+}
+
+void Worksheet::addTextRow(int row, const std::string &xml)
+{
+    const TextRow entry{row, size_t(m_arena.size()), xml.size()};
+    m_arena.append(xml.data(), qsizetype(xml.size()));
+    if (m_textRows.empty() || m_textRows.back().row < row) {
+        m_textRows.push_back(entry);
+        return;
+    }
+    auto it = findTextRow(row);
+    if (it != m_textRows.end() && it->row == row)
+        *it = entry;
+    else
+        m_textRows.insert(it, entry);
+}
+
+void Worksheet::clearTextRows()
+{
+    m_textRows.clear();
+    m_arena = QByteArray();
+    m_textFormulas = false;
+    m_textMaxColumn = 0;
+}
+
 void Worksheet::materialize(int row)
 {
-    const auto it = m_textRows.find(row);
-    if (it == m_textRows.end())
+    const auto it = findTextRow(row);
+    if (it == m_textRows.end() || it->row != row)
         return;
-    const std::string text = std::move(it->second);
+    const std::string text(m_arena.constData() + it->offset, it->length);
     m_textRows.erase(it);
     if (!m_rowIndexValid)
         rebuildRowIndex();
@@ -302,10 +345,12 @@ void Worksheet::materializeFrom(int row)
 {
     flushPending();
     std::vector<int> rows;
-    for (auto it = m_textRows.lower_bound(row); it != m_textRows.end(); ++it)
-        rows.push_back(it->first);
+    for (auto it = findTextRow(row); it != m_textRows.end(); ++it)
+        rows.push_back(it->row);
     for (int r : rows)
         materialize(r);
+    if (m_textRows.empty())
+        clearTextRows();
 }
 
 void Worksheet::flushPending()
@@ -314,26 +359,40 @@ void Worksheet::flushPending()
         return;
     const int row = m_pendingRow;
     m_pendingRow = 0;
-    std::stable_sort(m_pending.begin(), m_pending.end(),
-                     [](const PendingCell &a, const PendingCell &b) { return a.column < b.column; });
-    std::string text;
-    size_t size = 16;
-    for (const PendingCell &c : m_pending)
-        size += c.xml.size();
-    text.reserve(size);
-    text += "<row r=\"";
-    text += std::to_string(row);
-    text += "\">";
-    for (size_t i = 0; i < m_pending.size(); ++i) {
-        // A column written twice keeps its last value.
-        if (i + 1 < m_pending.size() && m_pending[i + 1].column == m_pending[i].column)
-            continue;
-        text += m_pending[i].xml;
-        m_textMaxColumn = std::max(m_textMaxColumn, m_pending[i].column);
+    if (!m_pendingOrdered)
+        std::stable_sort(m_pending.begin(), m_pending.end(),
+                         [](const PendingCell &a, const PendingCell &b) { return a.column < b.column; });
+    char head[32];
+    const int headLength = std::snprintf(head, sizeof head, "<row r=\"%d\">", row);
+    const TextRow entry{row, size_t(m_arena.size()), 0};
+    m_arena.append(head, headLength);
+    if (m_pendingOrdered) {
+        m_arena.append(m_pendingXml.data(), qsizetype(m_pendingXml.size()));
+    } else {
+        for (size_t i = 0; i < m_pending.size(); ++i) {
+            // A column written twice keeps its last value.
+            if (i + 1 < m_pending.size() && m_pending[i + 1].column == m_pending[i].column)
+                continue;
+            m_arena.append(m_pendingXml.data() + m_pending[i].offset, qsizetype(m_pending[i].length));
+        }
     }
-    text += "</row>";
+    m_arena.append("</row>");
+    if (!m_pending.empty())
+        m_textMaxColumn = std::max(m_textMaxColumn, m_pending.back().column);
     m_pending.clear();
-    m_textRows[row] = std::move(text);
+    m_pendingXml.clear();
+    m_pendingOrdered = true;
+    TextRow done = entry;
+    done.length = size_t(m_arena.size()) - entry.offset;
+    if (m_textRows.empty() || m_textRows.back().row < row) {
+        m_textRows.push_back(done);
+    } else {
+        auto it = findTextRow(row);
+        if (it != m_textRows.end() && it->row == row)
+            *it = done;
+        else
+            m_textRows.insert(it, done);
+    }
 }
 
 int Worksheet::columnStyle(int column)
@@ -394,67 +453,74 @@ int Worksheet::dateStyle(int style, bool withTime)
     return result;
 }
 
-void Worksheet::write(int row, int column, Kind kind, const std::string &payload, int dateMode)
+void Worksheet::write(int row, int column, Kind kind, std::string_view payload, QStringView text, int dateMode)
 {
     check(row, column);
     ensureLoaded();
     markModified();
-    const bool inDom = m_textRows.count(row) == 0 && row != m_pendingRow && [&] {
-        if (!m_rowIndexValid)
-            rebuildRowIndex();
-        auto it = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                                   [](const auto &p, int r) { return p.first < r; });
-        return it != m_rows.end() && it->first == row;
-    }();
-    if (!inDom && !m_textRows.count(row)) {
-        // A row the sheet does not have yet: written as text.
+    if (row == m_pendingRow || !hasTextRow(row)) {
+        bool inDom = false;
         if (row != m_pendingRow) {
-            flushPending();
-            m_pendingRow = row;
+            if (!m_rowIndexValid)
+                rebuildRowIndex();
+            auto it = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                       [](const auto &p, int r) { return p.first < r; });
+            inDom = it != m_rows.end() && it->first == row;
         }
-        int style = columnStyle(column);
-        if (dateMode)
-            style = dateStyle(style, dateMode == 2);
-        std::string xml;
-        xml.reserve(32 + payload.size());
-        xml += "<c r=\"";
-        appendColumnRef(xml, column, row);
-        xml += '"';
-        if (style) {
-            xml += " s=\"";
-            xml += std::to_string(style);
+        if (!inDom) {
+            // A row the sheet does not have yet: its cells are kept as text.
+            if (row != m_pendingRow) {
+                flushPending();
+                m_pendingRow = row;
+            }
+            int style = columnStyle(column);
+            if (dateMode)
+                style = dateStyle(style, dateMode == 2);
+            if (kind == Kind::Clear && !style)
+                return;
+            std::string &xml = m_pendingXml;
+            const size_t offset = xml.size();
+            xml += "<c r=\"";
+            appendColumnRef(xml, column, row);
             xml += '"';
-        }
-        switch (kind) {
-        case Kind::Clear:
-            xml += "/>";
-            break;
-        case Kind::Number:
-            xml += "><v>";
-            xml += payload;
-            xml += "</v></c>";
-            break;
-        case Kind::Bool:
-            xml += " t=\"b\"><v>";
-            xml += payload;
-            xml += "</v></c>";
-            break;
-        case Kind::Text:
-            xml += " t=\"inlineStr\"><is>";
-            appendTextElement(xml, payload);
-            xml += "</is></c>";
-            break;
-        case Kind::Formula:
-            xml += "><f>";
-            appendEscaped(xml, payload);
-            xml += "</f></c>";
-            m_textFormulas = true;
-            break;
-        }
-        if (kind == Kind::Clear && !style)
+            if (style) {
+                char buf[16];
+                const auto res = std::to_chars(buf, buf + sizeof buf, style);
+                xml += " s=\"";
+                xml.append(buf, res.ptr);
+                xml += '"';
+            }
+            switch (kind) {
+            case Kind::Clear:
+                xml += "/>";
+                break;
+            case Kind::Number:
+                xml += "><v>";
+                xml += payload;
+                xml += "</v></c>";
+                break;
+            case Kind::Bool:
+                xml += " t=\"b\"><v>";
+                xml += payload;
+                xml += "</v></c>";
+                break;
+            case Kind::Text:
+                xml += " t=\"inlineStr\"><is>";
+                appendTextElement(xml, text);
+                xml += "</is></c>";
+                break;
+            case Kind::Formula:
+                xml += "><f>";
+                appendEscaped(xml, std::string(payload));
+                xml += "</f></c>";
+                m_textFormulas = true;
+                break;
+            }
+            if (!m_pending.empty() && m_pending.back().column >= column)
+                m_pendingOrdered = false;
+            m_pending.push_back({column, offset, xml.size() - offset});
             return;
-        m_pending.push_back({column, std::move(xml)});
-        return;
+        }
     }
     pugi::xml_node c = cellNode(row, column, true);
     for (const char *child : {"f", "v", "is"})
@@ -463,26 +529,27 @@ void Worksheet::write(int row, int column, Kind kind, const std::string &payload
     c.remove_attribute("t");
     if (dateMode)
         setAttr(c, "s", dateStyle(c.attribute("s").as_int(), dateMode == 2));
+    const std::string value(kind == Kind::Text ? encodeCellText(text.toString()) : std::string(payload));
     switch (kind) {
     case Kind::Clear:
         break;
     case Kind::Number:
-        c.append_child("v").text().set(payload.c_str());
+        c.append_child("v").text().set(value.c_str());
         break;
     case Kind::Bool:
         setAttr(c, "t", "b");
-        c.append_child("v").text().set(payload.c_str());
+        c.append_child("v").text().set(value.c_str());
         break;
     case Kind::Text: {
         setAttr(c, "t", "inlineStr");
         pugi::xml_node t = c.append_child("is").append_child("t");
-        if (needsPreserve(payload))
+        if (needsPreserve(value))
             t.append_attribute("xml:space") = "preserve";
-        t.text().set(payload.c_str());
+        t.text().set(value.c_str());
         break;
     }
     case Kind::Formula:
-        c.append_child("f").text().set(payload.c_str());
+        c.append_child("f").text().set(value.c_str());
         break;
     }
 }
@@ -490,15 +557,17 @@ void Worksheet::write(int row, int column, Kind kind, const std::string &payload
 void Worksheet::setNumber(int row, int column, double value)
 {
     if (!std::isfinite(value)) {
-        write(row, column, Kind::Text, "#NUM!");
+        write(row, column, Kind::Text, {}, u"#NUM!");
         return;
     }
-    write(row, column, Kind::Number, numberText(value));
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    write(row, column, Kind::Number, std::string_view(buf, size_t(res.ptr - buf)));
 }
 
 void Worksheet::setText(int row, int column, const QString &text)
 {
-    write(row, column, Kind::Text, encodeCellText(text));
+    write(row, column, Kind::Text, {}, text.isNull() ? QStringView(u"") : QStringView(text));
 }
 
 void Worksheet::setBool(int row, int column, bool value)
@@ -512,7 +581,7 @@ void Worksheet::setDate(int row, int column, const QDate &date)
         clearValue(row, column);
         return;
     }
-    write(row, column, Kind::Number, numberText(dateToSerial(date)), 1);
+    write(row, column, Kind::Number, numberText(dateToSerial(date)), {}, 1);
 }
 
 void Worksheet::setDateTime(int row, int column, const QDateTime &dateTime)
@@ -522,7 +591,7 @@ void Worksheet::setDateTime(int row, int column, const QDateTime &dateTime)
         return;
     }
     const bool withTime = dateTime.time().msecsSinceStartOfDay() != 0;
-    write(row, column, Kind::Number, numberText(dateTimeToSerial(dateTime)), withTime ? 2 : 1);
+    write(row, column, Kind::Number, numberText(dateTimeToSerial(dateTime)), {}, withTime ? 2 : 1);
 }
 
 void Worksheet::setFormula(int row, int column, const QString &formula)
@@ -535,7 +604,7 @@ void Worksheet::setFormula(int row, int column, const QString &formula)
 
 void Worksheet::clearValue(int row, int column)
 {
-    write(row, column, Kind::Clear, std::string());
+    write(row, column, Kind::Clear, {});
 }
 
 void Worksheet::setValue(int row, int column, const QVariant &value)
@@ -637,7 +706,7 @@ int Worksheet::lastRow()
         rebuildRowIndex();
     int last = m_rows.empty() ? 0 : m_rows.back().first;
     if (!m_textRows.empty())
-        last = std::max(last, m_textRows.rbegin()->first);
+        last = std::max(last, m_textRows.back().row);
     return last;
 }
 
@@ -918,7 +987,7 @@ void Worksheet::insertRows(int row, int count, bool formatFromAbove)
                 m_textMaxColumn = std::max(m_textMaxColumn, col);
             }
             text += "</row>";
-            m_textRows[r] = std::move(text);
+            addTextRow(r, text);
         }
     }
 }
@@ -1115,7 +1184,7 @@ void Worksheet::select(int row, int column)
     setAttr(selection, "sqref", ref.c_str());
 }
 
-QByteArray Worksheet::serialize()
+std::vector<PartSlice> Worksheet::serialize()
 {
     flushPending();
     if (!m_rowIndexValid)
@@ -1136,8 +1205,8 @@ QByteArray Worksheet::serialize()
         for (pugi::xml_node c : node.children("c"))
             extend(r, cellColumn(c));
     if (!m_textRows.empty()) {
-        extend(m_textRows.begin()->first, 1);
-        extend(m_textRows.rbegin()->first, std::max(1, m_textMaxColumn));
+        extend(m_textRows.front().row, 1);
+        extend(m_textRows.back().row, std::max(1, m_textMaxColumn));
     }
     if (pugi::xml_node dimension = root.child("dimension")) {
         const std::string ref = minRow ? refText(minRow, minColumn) + ':' + refText(maxRow, maxColumn) : "A1";
@@ -1167,43 +1236,58 @@ QByteArray Worksheet::serialize()
             }
     }
 
-    std::string out;
-    size_t estimate = 4096;
-    for (const auto &[r, text] : m_textRows)
-        estimate += text.size();
-    out.reserve(estimate);
-    StringWriter w;
+    // The XML around the rows kept as text is small and built here; those rows go out as slices of the
+    // arena, adjacent ones as one slice.
+    std::vector<PartSlice> slices;
+    QByteArray out;
+    ByteArrayWriter w;
     w.out = &out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<";
-    out += root.name();
+    auto closeOut = [&]() {
+        if (!out.isEmpty())
+            slices.push_back({out, 0, out.size()});
+        out = QByteArray();
+    };
+    auto appendText = [&](const TextRow &t) {
+        closeOut();
+        PartSlice *last = slices.empty() ? nullptr : &slices.back();
+        if (last && last->data.constData() == m_arena.constData() && last->offset + last->length == qsizetype(t.offset))
+            last->length += qsizetype(t.length);
+        else
+            slices.push_back({m_arena, qsizetype(t.offset), qsizetype(t.length)});
+    };
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<";
+    head += root.name();
     for (pugi::xml_attribute a : root.attributes()) {
-        out += ' ';
-        out += a.name();
-        out += "=\"";
-        appendEscaped(out, a.value(), true);
-        out += '"';
+        head += ' ';
+        head += a.name();
+        head += "=\"";
+        appendEscaped(head, a.value(), true);
+        head += '"';
     }
-    out += '>';
+    head += '>';
+    out.append(head.data(), qsizetype(head.size()));
     for (pugi::xml_node child : root.children()) {
         if (child != m_sheetData) {
             child.print(w, "", pugi::format_raw, pugi::encoding_utf8);
             continue;
         }
-        out += "<sheetData>";
+        out.append("<sheetData>");
         auto text = m_textRows.begin();
         for (const auto &[r, node] : m_rows) {
-            for (; text != m_textRows.end() && text->first < r; text = m_textRows.erase(text))
-                out += text->second;
+            for (; text != m_textRows.end() && text->row < r; ++text)
+                appendText(*text);
             node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
         }
-        for (; text != m_textRows.end(); text = m_textRows.erase(text))
-            out += text->second;
-        out += "</sheetData>";
+        for (; text != m_textRows.end(); ++text)
+            appendText(*text);
+        out.append("</sheetData>");
     }
-    out += "</";
-    out += root.name();
-    out += '>';
-    return QByteArray::fromStdString(out);
+    out.append("</");
+    out.append(root.name());
+    out.append('>');
+    closeOut();
+    clearTextRows();
+    return slices;
 }
 
 } // namespace brx::xlsx

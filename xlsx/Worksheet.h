@@ -3,6 +3,7 @@
 #include "xlsx/CellRef.h"
 #include "xlsx/Format.h"
 #include "xlsx/NumberFormat.h"
+#include "xlsx/Package.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,14 +130,14 @@ private:
     int columnStyle(int column);
     // writing
     enum class Kind { Clear, Number, Text, Bool, Formula };
-    void write(int row, int column, Kind kind, const std::string &payload, int dateStyleFor = 0);
+    void write(int row, int column, Kind kind, std::string_view payload, QStringView text = {}, int dateMode = 0);
     int dateStyle(int style, bool withTime);
     int cellStyle(int row, int column);
     void setCellStyle(int row, int column, int style);
     void shiftAll(const std::function<std::string(const std::string &)> &formulaShift,
                   const std::function<std::string(const std::string &)> &rangeShift);
-    // saving
-    QByteArray serialize();
+    // saving: the sheet's XML as pieces (the rows kept as text are not copied again)
+    std::vector<PartSlice> serialize();
 
     Workbook *m_book;
     QString m_name;
@@ -147,17 +149,32 @@ private:
     std::vector<std::pair<int, pugi::xml_node>> m_rows;
     bool m_rowIndexValid = false;
 
-    // Rows kept as text (row number -> "<row ...>...</row>"), and the row being written now.
-    std::map<int, std::string> m_textRows;
+    // Rows kept as text: their XML lies in one arena (few allocations however many rows), indexed by
+    // row number in ascending order. The row being written collects its cells first.
+    struct TextRow
+    {
+        int row;
+        size_t offset;
+        size_t length;
+    };
+    std::vector<TextRow> m_textRows;
+    QByteArray m_arena;
     bool m_textFormulas = false;
     int m_textMaxColumn = 0;
     struct PendingCell
     {
         int column;
-        std::string xml;
+        size_t offset;
+        size_t length;
     };
     int m_pendingRow = 0;
+    std::string m_pendingXml;
     std::vector<PendingCell> m_pending;
+    bool m_pendingOrdered = true;
+    std::vector<TextRow>::iterator findTextRow(int row);
+    bool hasTextRow(int row);
+    void addTextRow(int row, const std::string &xml);
+    void clearTextRows();
 
     struct ColumnRange
     {
