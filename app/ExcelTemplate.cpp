@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <charconv>
 #include <vector>
 
 namespace brx {
@@ -58,6 +59,30 @@ QString markerName(const QString &text)
     return name.trimmed();
 }
 
+// "1234.50", "-0.05": the nearest double, read with a point whatever the user's locale. Plain decimal
+// text is read without QLocale, which costs more than the rest of a cell.
+double decimalTextToDouble(const QString &text, bool *ok)
+{
+    const QString trimmed = text.trimmed();
+    char buffer[64];
+    const qsizetype n = trimmed.size();
+    bool plain = n > 0 && n < qsizetype(sizeof buffer);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = trimmed[i].unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+        buffer[i] = char(c);
+    }
+    if (plain) {
+        double value = 0;
+        const auto result = std::from_chars(buffer, buffer + n, value);
+        if (result.ec == std::errc() && result.ptr == buffer + n) {
+            *ok = true;
+            return value;
+        }
+    }
+    return QLocale::c().toDouble(trimmed, ok);
+}
+
 } // namespace
 
 void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex, QVariant &Value, FieldType Type)
@@ -83,9 +108,8 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
     case FieldType::Float: {
         // Decimals arrive as exact text ("1234.50"): read with a point whatever the user's locale.
         bool ok = false;
-        const double d = Value.typeId() == QMetaType::QString
-            ? QLocale::c().toDouble(Value.toString().trimmed(), &ok)
-            : Value.toDouble(&ok);
+        const double d = Value.typeId() == QMetaType::QString ? decimalTextToDouble(Value.toString(), &ok)
+                                                              : Value.toDouble(&ok);
         Value = ok ? QVariant(d) : QVariant(Value.toString());
         return;
     }

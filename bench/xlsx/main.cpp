@@ -2,7 +2,7 @@
 // saves it; writes the same values with libxlsxwriter into a new file (default and constant-memory mode).
 // Each run is its own process, so that its time and peak memory are its own.
 //   bench_xlsx [rows]            runs all three and prints the table
-//   bench_xlsx --run MODE rows   one run (MODE: brx, lxw, lxw-cm), prints "seconds peak_kb bytes"
+//   bench_xlsx --run MODE rows   one run (MODE: values, brx, lxw, lxw-cm), prints "seconds peak_kb bytes"
 
 #include "app/ExcelTemplate.h"
 #include "dataset/DataSet.h"
@@ -137,6 +137,20 @@ int runBrx(int rows, const QString &out)
     return 0;
 }
 
+// The cost of making the values alone, which both writers pay.
+int runValuesOnly(int rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    GeneratedRows data(rows);
+    qsizetype touched = 0;
+    for (bool more = data.first(); more; more = data.next())
+        for (int c = 0; c < Columns; ++c)
+            touched += data.value(c).toString().size();
+    std::printf("%.3f %ld %lld\n", timer.elapsed() / 1000.0, peakKb(), qlonglong(touched > 0 ? 0 : 1));
+    return 0;
+}
+
 int runXlsxWriter(int rows, const QString &out, bool constantMemory)
 {
     QElapsedTimer timer;
@@ -193,6 +207,8 @@ int main(int argc, char **argv)
         const QString out = args.value(4);
         if (args[2] == QLatin1String("brx"))
             return runBrx(rows, out);
+        if (args[2] == QLatin1String("values"))
+            return runValuesOnly(rows);
         return runXlsxWriter(rows, out, args[2] == QLatin1String("lxw-cm"));
     }
     const int rows = args.size() >= 2 ? args[1].toInt() : 100000;
@@ -202,7 +218,8 @@ int main(int argc, char **argv)
     {
         const char *mode;
         const char *label;
-    } runs[] = {{"brx", "FillExcelTemplate + save (this layer)"},
+    } runs[] = {{"values", "making the values only (no file)"},
+                {"brx", "FillExcelTemplate + save (this layer)"},
                 {"lxw-cm", "libxlsxwriter, constant memory"},
                 {"lxw", "libxlsxwriter, default"}};
     for (const auto &run : runs) {
