@@ -130,7 +130,8 @@ TEST(FillExcelTemplate, WritesRecordsFromTheMarkerRowDown)
     auto book = xlsx::Workbook::fromData(statementTemplate(5), &error);
     ASSERT_TRUE(book);
     auto ds = records();
-    brx::TfrmMain owner;
+    brx::ReportRegistry registry;
+    brx::TfrmMain owner(registry);
     int markerRow = 0, rowCount = -1;
     brx::FillExcelTemplate(&owner, *book->sheet(1), *ds, markerRow, rowCount);
     EXPECT_EQ(markerRow, 5);
@@ -236,7 +237,8 @@ TEST(FillExcelTemplate, UnreadableSheetIsLoggedShownAndPassedOn)
     ASSERT_TRUE(book);
     auto ds = records();
     int markerRow = 0, rowCount = 0;
-    brx::TfrmMain owner;
+    brx::ReportRegistry registry;
+    brx::TfrmMain owner(registry);
     EXPECT_THROW(brx::FillExcelTemplate(&owner, *book->sheet(1), *ds, markerRow, rowCount), xlsx::XlsxError);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().message.title, owner.windowTitle());
