@@ -476,6 +476,21 @@ bool Workbook::deleteSheet(int index, Error *error)
     return true;
 }
 
+void Workbook::shiftDefinedNames(const std::function<std::string(const std::string &)> &shift)
+{
+    bool changed = false;
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
+        const std::string before = dn.text().get();
+        const std::string after = shift(before);
+        if (after != before) {
+            dn.text().set(after.c_str());
+            changed = true;
+        }
+    }
+    if (changed)
+        touchWorkbook();
+}
+
 int Workbook::activeSheetIndex()
 {
     const int tab = workbookRoot().child("bookViews").child("workbookView").attribute("activeTab").as_int();

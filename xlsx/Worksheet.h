@@ -96,7 +96,8 @@ public:
     // --- rows and columns
     // Inserts `count` empty rows before `row`; everything from `row` down moves down (cells, merged
     // areas, formulas' references on this sheet, conditional formats, validations, hyperlinks, page
-    // breaks). With formatFromAbove the new rows take the formats of the row above, as Excel's
+    // breaks, the workbook's names of ranges on this sheet such as the print area). Formulas on other sheets
+    // and drawings keep their positions. With formatFromAbove the new rows take the formats of the row above, as Excel's
     // Rows(n).Insert does.
     void insertRows(int row, int count, bool formatFromAbove = true);
     // Deletes rows `row` .. `row + count - 1`; what lies below moves up. References to deleted cells

@@ -260,6 +260,7 @@ void Worksheet::insertRows(int row, int count, bool formatFromAbove)
     const std::string sheet = m_name.toStdString();
     shiftAll([&](const std::string &f) { return shiftRowsInserted(f, sheet, row, count); },
              [&](const std::string &s) { return shiftRangeListInserted(s, row, count); });
+    m_book->shiftDefinedNames([&](const std::string &f) { return shiftRowsInserted(f, sheet, row, count, true); });
     for (pugi::xml_node brk : m_doc.document_element().child("rowBreaks").children("brk"))
         if (brk.attribute("id").as_int() >= row)
             brk.attribute("id").set_value(brk.attribute("id").as_int() + count);
@@ -331,6 +332,7 @@ void Worksheet::deleteRows(int row, int count)
     const std::string sheet = m_name.toStdString();
     shiftAll([&](const std::string &f) { return shiftRowsDeleted(f, sheet, row, count); },
              [&](const std::string &s) { return shiftRangeListDeleted(s, row, count); });
+    m_book->shiftDefinedNames([&](const std::string &f) { return shiftRowsDeleted(f, sheet, row, count, true); });
     pugi::xml_node breaks = m_doc.document_element().child("rowBreaks");
     for (pugi::xml_node brk = breaks.child("brk"); brk;) {
         pugi::xml_node next = brk.next_sibling("brk");
