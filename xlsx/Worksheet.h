@@ -106,6 +106,7 @@ public:
     // Width in characters, as Excel's ColumnWidth; negative when the column has the default width.
     double columnWidth(int column);
     void setColumnWidth(int column, double width);
+    // Merges the range; merged areas it overlaps are unmerged first.
     void mergeCells(const Range &range);
     QList<Range> mergedRanges();
     // Replaces the text of the comment that the cell carries; false when it has none.

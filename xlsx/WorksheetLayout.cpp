@@ -410,6 +410,16 @@ void Worksheet::mergeCells(const Range &range)
     if (!list)
         list = insertBeforeFirst(root, "mergeCells", kAfterMerge);
     list.remove_attribute("count");
+    // Merged areas may not overlap: those that the new one touches give way to it.
+    for (pugi::xml_node m = list.first_child(); m;) {
+        pugi::xml_node next = m.next_sibling();
+        Range r;
+        if (parseRange(QString::fromUtf8(m.attribute("ref").value()), &r)
+            && !(r.lastRow < range.firstRow || r.firstRow > range.lastRow || r.lastColumn < range.firstColumn
+                 || r.firstColumn > range.lastColumn))
+            list.remove_child(m);
+        m = next;
+    }
     list.append_child("mergeCell").append_attribute("ref") = rangeRef(range).toUtf8().constData();
 }
 

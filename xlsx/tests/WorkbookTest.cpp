@@ -350,6 +350,9 @@ TEST(Workbook, CopiesAStyledBlockToAnotherSheet)
     EXPECT_EQ(r->numberFormat(16, 1), QStringLiteral("@"));
     EXPECT_TRUE(r->mergedRanges().contains(Range{14, 1, 14, 2}));
     EXPECT_TRUE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
+    r->mergeCells(Range{8, 2, 9, 2}); // overlaps A9:C9, which gives way
+    EXPECT_EQ(r->mergedRanges().size(), 2);
+    EXPECT_FALSE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
     Worksheet *w = again->sheet(2);
     EXPECT_EQ(w->formula(12, 4), QStringLiteral("C12*$B$8+B12"));
     EXPECT_TRUE(w->mergedRanges().contains(Range{10, 2, 10, 3}));
