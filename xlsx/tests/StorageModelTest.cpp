@@ -22,6 +22,7 @@ TEST(StorageModel, RandomEditsMatchAPlainModel)
         auto book = Workbook::fromData(brx::xlsx::testing::templateWorkbook(), &error);
         ASSERT_TRUE(book);
         Worksheet *s = book->sheet(3); // "Trzeci": A1 = 3, nothing else
+        s->setBold(Range{1, 1, 1, 6});  // so that rows inserted below row 1 take formats
         std::map<std::pair<int, int>, QVariant> model{{{1, 1}, QVariant(3.0)}};
         auto check = [&](Worksheet *sheet, const char *when) {
             SCOPED_TRACE(when);
@@ -59,7 +60,7 @@ TEST(StorageModel, RandomEditsMatchAPlainModel)
             }
             case 8: {
                 const int count = 1 + int(random.bounded(3));
-                s->insertRows(row, count, false);
+                s->insertRows(row, count, random.bounded(2) == 0);
                 std::map<std::pair<int, int>, QVariant> moved;
                 for (const auto &[key, v] : model)
                     moved[{key.first >= row ? key.first + count : key.first, key.second}] = v;
