@@ -407,3 +407,25 @@ TEST(Renderer, EmptyDataSetPrintsNoDataBandButTheRestOfThePage)
     EXPECT_EQ(renderer.pageCount(), 1);
     EXPECT_EQ(renderer.pageTexts(0), (QStringList{QStringLiteral("Tytuł"), QStringLiteral("Razem 0")}));
 }
+
+TEST(Renderer, PagesTakeTheSizeAndOrientationOfTheirPageDefinition)
+{
+    SalesFixture f(1);
+    const QByteArray xml = R"(<layout>
+        <page size="A4" orientation="landscape"><reportTitle height="8"><text x="0" y="0" width="100" height="6">Poziomo</text></reportTitle></page>
+        <page size="A5"><data dataset="frxSales"><row height="6"><text x="0" y="0" width="100" height="6">[frxSales.ODDZIAL]</text></row></data></page>
+      </layout>)";
+    QTemporaryDir dir;
+    const QString pdf = tempPdf(dir, "sizes.pdf");
+    const Rendered r = renderXml(xml, f.sources, pdf);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.pages, 2);
+    EXPECT_TRUE(r.pageTexts[0].contains(QStringLiteral("Poziomo")));
+    EXPECT_TRUE(r.pageTexts[1].contains(QStringLiteral("Kraków")));
+    QString error;
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                              QStringLiteral("-l"), QStringLiteral("2"), pdf}, &error));
+    // A4 landscape is 842 x 595 points, A5 portrait 420 x 595.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +842 x 595")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +420 x 595")))) << info.toStdString();
+}
