@@ -1052,9 +1052,10 @@ struct ReportRenderer::Impl : public EvalEnvironment
                 s = std::move(before);
                 break;
             }
-            place(item.band, item.band->ownerNode, h);
+            // The row counts before it is painted, so that a sum in the row band is a running total.
             if (item.rowNode >= 0)
                 accumulate(s, item.rowNode);
+            place(item.band, item.band->ownerNode, h);
             content = true;
         }
         if (P.pageFooter) {

@@ -219,7 +219,7 @@ TEST(Renderer, AnyPageCanBePaintedAloneAndShowsWhatTheSequentialRunShows)
           <group condition="frxSales.ODDZIAL">
             <footer height="8"><text x="0" y="0" width="100" height="6">Razem [frxSales.ODDZIAL] [SUM(frxSales.WARTOSC)]</text></footer>
           </group>
-          <row height="7"><text x="0" y="0" width="100" height="6">[Line] [frxSales.NAZWA]</text></row>
+          <row height="7"><text x="0" y="0" width="100" height="6">[Line] [frxSales.NAZWA] [SUM(frxSales.WARTOSC)]</text></row>
         </data>
         <pageFooter height="8"><text x="0" y="0" width="100" height="6">[Page]/[TotalPages] [SUM(frxSales.WARTOSC)]</text></pageFooter>
       </page></layout>)";
@@ -234,6 +234,9 @@ TEST(Renderer, AnyPageCanBePaintedAloneAndShowsWhatTheSequentialRunShows)
     std::vector<QStringList> forward;
     for (int p = 0; p < n; ++p)
         forward.push_back(renderer.pageTexts(p));
+    // A sum in the row band runs: the first row shows its own value, the second the first two.
+    EXPECT_EQ(forward[0].value(0), QStringLiteral("1 Pozycja 1 0,10"));
+    EXPECT_EQ(forward[0].value(1), QStringLiteral("2 Pozycja 2 0,20"));
     for (int p = n - 1; p >= 0; --p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(renderer.pageTexts(p), forward[size_t(p)]);

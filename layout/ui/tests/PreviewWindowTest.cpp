@@ -167,4 +167,8 @@ TEST(PreviewWindow, ScreenshotOfARealPage)
         for (int x = 0; x < shot.width(); x += 3)
             dark += qGray(shot.pixel(x, y)) < 80;
     EXPECT_GT(dark, 500);
+    // The second page: a document whose lines continue from the first page repeats its table header.
+    window.showPage(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.grab().toImage().save(QDir(qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath())).filePath(QStringLiteral("preview-2.png"))));
 }
