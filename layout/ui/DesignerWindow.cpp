@@ -169,7 +169,10 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
 
     auto *panel = new QWidget(this);
     panel->setMinimumWidth(280);
-    auto *form = new QFormLayout(panel);
+    auto *panelLayout = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    panelLayout->addLayout(form);
+    panelLayout->addStretch(1);
     m_objectLabel = new QLabel(QStringLiteral("(nic nie zaznaczono)"), panel);
     form->addRow(QStringLiteral("Obiekt:"), m_objectLabel);
     m_text = new QPlainTextEdit(panel);

@@ -3,7 +3,10 @@
 
 #include "testing/ScriptedDialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -116,6 +119,9 @@ TEST(DesignerWindow, OpenErrorsAndUnsavedChangesGoThroughTheSeam)
 
     const QString path = writeFile(dir, "c.fr3", kSmall);
     ASSERT_TRUE(w.openFile(path));
+    w.model().select(1, 0);
+    w.show();
+    w.grab().save(QDir(qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath())).filePath(QStringLiteral("designer.png")));
     w.model().select(1, 1);
     w.model().setSelectedText(QStringLiteral("zmienione"));
     // Cancel keeps the window open, No closes without saving.
@@ -129,4 +135,27 @@ TEST(DesignerWindow, OpenErrorsAndUnsavedChangesGoThroughTheSeam)
     Layout reread;
     ASSERT_TRUE(loadLayoutFile(path, &reread, nullptr));
     EXPECT_EQ(reread.pages[0].data[0].row.objects[1].text, QStringLiteral("[frxDok.KWOTA]"));
+}
+
+// A click selects the object under the mouse and fills the property panel; dragging moves it.
+TEST(DesignerWindow, ClickSelectsAndDragMoves)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "d.fr3", kSmall)));
+    DesignerCanvas *canvas = w.canvas();
+    const double k = canvas->pixelsPerMm();
+    const double rowTop = w.model().bands()[1].top;
+    auto send = [&](QEvent::Type type, QPointF mm, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, mm * k, canvas->mapToGlobal(mm * k), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    };
+    send(QEvent::MouseButtonPress, QPointF(5, rowTop + 3), Qt::LeftButton);
+    ASSERT_TRUE(w.model().selected());
+    EXPECT_EQ(w.model().selected()->name, QStringLiteral("Nr"));
+    send(QEvent::MouseMove, QPointF(15, rowTop + 3), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(15, rowTop + 3), Qt::NoButton);
+    EXPECT_DOUBLE_EQ(w.model().selected()->geometry.x(), 10);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" *")));
 }

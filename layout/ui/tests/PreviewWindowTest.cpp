@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -171,4 +173,26 @@ TEST(PreviewWindow, ScreenshotOfARealPage)
     window.showPage(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().toImage().save(QDir(qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath())).filePath(QStringLiteral("preview-2.png"))));
+}
+
+// What the print button does after the print dialog: the chosen pages go to the printer, here one that
+// prints into a PDF file, with the paper's corner as the origin.
+TEST(PreviewWindow, PrinterGetsTheChosenPages)
+{
+    ReceiptData data;
+    auto renderer = prepared(data);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("druk.pdf")));
+    printer.setFullPage(true);
+    QString error;
+    ASSERT_TRUE(renderer->render(printer, &error, 1, 2)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(QStringLiteral("druk.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Strona 2 / 3")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Strona 3 / 3")));
 }
