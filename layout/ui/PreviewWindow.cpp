@@ -1,7 +1,6 @@
 #include "layout/ui/PreviewWindow.h"
 
 #include "core/DialogSeam.h"
-#include "core/ProgramFolder.h"
 #include "layout/ReportRenderer.h"
 
 #include <QComboBox>
