@@ -1096,6 +1096,75 @@ struct ReportRenderer::Impl : public EvalEnvironment
     }
 };
 
+namespace {
+
+void addName(QStringList &out, const QString &name)
+{
+    for (const QString &n : out)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return;
+    out << name;
+}
+
+void collectFields(const ExprNode &n, QStringList &out)
+{
+    if (n.kind == ExprNode::Kind::Field)
+        addName(out, n.first);
+    for (const auto &a : n.args)
+        collectFields(*a, out);
+}
+
+void collectText(const QString &text, QStringList &out)
+{
+    TextTemplate t;
+    if (!parseTemplate(text, &t, nullptr))
+        return;
+    for (const auto &seg : t.segments)
+        if (seg.expr)
+            collectFields(*seg.expr, out);
+}
+
+void collectBand(const std::optional<Band> &b, QStringList &out)
+{
+    if (!b)
+        return;
+    for (const LayoutObject &o : b->objects)
+        collectText(o.kind == ObjectKind::Picture && !o.text.isEmpty() ? QLatin1Char('[') + o.text + QLatin1Char(']') : o.text, out);
+}
+
+void collectNode(const DataNode &d, QStringList &out)
+{
+    addName(out, d.dataset);
+    collectBand(d.header, out);
+    collectBand(d.row, out);
+    collectBand(d.footer, out);
+    for (const Group &g : d.groups) {
+        if (auto e = parseExpression(g.condition, nullptr))
+            collectFields(*e, out);
+        collectBand(g.header, out);
+        collectBand(g.footer, out);
+    }
+    for (const DataNode &c : d.details)
+        collectNode(c, out);
+}
+
+} // namespace
+
+QStringList referencedDataSets(const Layout &layout)
+{
+    QStringList out;
+    for (const PageDef &p : layout.pages) {
+        collectBand(p.reportTitle, out);
+        collectBand(p.pageHeader, out);
+        collectBand(p.columnHeader, out);
+        for (const DataNode &d : p.data)
+            collectNode(d, out);
+        collectBand(p.reportSummary, out);
+        collectBand(p.pageFooter, out);
+    }
+    return out;
+}
+
 ReportRenderer::ReportRenderer() : d(std::make_unique<Impl>()) {}
 ReportRenderer::~ReportRenderer() = default;
 
