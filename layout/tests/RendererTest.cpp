@@ -432,3 +432,62 @@ TEST(Renderer, PagesTakeTheSizeAndOrientationOfTheirPageDefinition)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +842 x 595")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +420 x 595")))) << info.toStdString();
 }
+
+TEST(Renderer, SubDetailsAndSeveralListsOnOnePage)
+{
+    MemoryDataSet orders(QStringLiteral("frxZlec"), {{QStringLiteral("NR"), FieldType::Text}});
+    MemoryDataSet ops(QStringLiteral("frxOper"), {{QStringLiteral("NR"), FieldType::Text}, {QStringLiteral("OP"), FieldType::Text}});
+    MemoryDataSet parts(QStringLiteral("frxCzesci"),
+                        {{QStringLiteral("OP"), FieldType::Text}, {QStringLiteral("CZESC"), FieldType::Text},
+                         {QStringLiteral("KOSZT"), FieldType::Decimal, 15, 2}});
+    MemoryDataSet codes(QStringLiteral("frxKody"), {{QStringLiteral("KOD"), FieldType::Text}});
+    orders.appendRow({QStringLiteral("Z1")});
+    orders.appendRow({QStringLiteral("Z2")});
+    ops.appendRow({QStringLiteral("Z1"), QStringLiteral("Z1-A")});
+    ops.appendRow({QStringLiteral("Z1"), QStringLiteral("Z1-B")});
+    ops.appendRow({QStringLiteral("Z2"), QStringLiteral("Z2-A")});
+    parts.appendRow({QStringLiteral("Z1-A"), QStringLiteral("śruba"), QStringLiteral("1.11")});
+    parts.appendRow({QStringLiteral("Z1-A"), QStringLiteral("nakrętka"), QStringLiteral("2.22")});
+    parts.appendRow({QStringLiteral("Z2-A"), QStringLiteral("olej"), QStringLiteral("10.00")});
+    codes.appendRow({QStringLiteral("K1")});
+    codes.appendRow({QStringLiteral("K2")});
+    ops.linkToMaster(&orders, {QStringLiteral("NR")}, {QStringLiteral("NR")});
+    parts.linkToMaster(&ops, {QStringLiteral("OP")}, {QStringLiteral("OP")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxZlec"), &orders);
+    sources.add(QStringLiteral("frxOper"), &ops);
+    sources.add(QStringLiteral("frxCzesci"), &parts);
+    sources.add(QStringLiteral("frxKody"), &codes);
+    const QByteArray xml = R"(<layout><page>
+        <data dataset="frxZlec">
+          <row height="5"><text x="0" y="0" width="100" height="5">Zlecenie [frxZlec.NR]</text></row>
+          <data dataset="frxOper">
+            <row height="5"><text x="0" y="0" width="100" height="5">Operacja [frxOper.OP]</text></row>
+            <data dataset="frxCzesci">
+              <row height="5"><text x="0" y="0" width="100" height="5">Część [frxCzesci.CZESC]</text></row>
+              <footer height="5"><text x="0" y="0" width="100" height="5">Koszt operacji [SUM(frxCzesci.KOSZT)]</text></footer>
+            </data>
+          </data>
+          <footer height="5"><text x="0" y="0" width="100" height="5">Koszt zleceń [SUM(frxCzesci.KOSZT)]</text></footer>
+        </data>
+        <data dataset="frxKody">
+          <header height="5"><text x="0" y="0" width="100" height="5">Kody:</text></header>
+          <row height="5"><text x="0" y="0" width="100" height="5">[frxKody.KOD]</text></row>
+          <footer height="5"><text x="0" y="0" width="100" height="5">Kodów: [COUNT()]</text></footer>
+        </data>
+      </page></layout>)";
+    Layout layout;
+    ASSERT_TRUE(parseLayout(xml, &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(renderer.prepare(&error));
+    const QStringList expected = {
+        QStringLiteral("Zlecenie Z1"), QStringLiteral("Operacja Z1-A"), QStringLiteral("Część śruba"),
+        QStringLiteral("Część nakrętka"), QStringLiteral("Koszt operacji 3,33"), QStringLiteral("Operacja Z1-B"),
+        QStringLiteral("Zlecenie Z2"), QStringLiteral("Operacja Z2-A"), QStringLiteral("Część olej"),
+        QStringLiteral("Koszt operacji 10,00"), QStringLiteral("Koszt zleceń 13,33"), QStringLiteral("Kody:"),
+        QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("Kodów: 2"),
+    };
+    EXPECT_EQ(renderer.pageTexts(0), expected);
+}
