@@ -13,6 +13,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -1289,19 +1290,28 @@ bool ReportRenderer::exportPdf(const QString &path, QString *error)
             *error = QStringLiteral("Raport nie ma stron do zapisania.");
         return false;
     }
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // The file appears only when the whole report was written: a failure leaves no partial PDF behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Nie można zapisać pliku PDF %1: %2").arg(path, probe.errorString());
+            *error = QStringLiteral("Nie można zapisać pliku PDF %1: %2").arg(path, file.errorString());
         return false;
     }
-    probe.close();
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("BRX-Raporty"));
-    writer.setTitle(d->layout.name);
     QString renderError;
-    if (!render(writer, &renderError)) {
+    bool ok = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("BRX-Raporty"));
+        writer.setTitle(d->layout.name);
+        ok = render(writer, &renderError);
+    }
+    if (ok && !file.commit()) {
+        renderError = file.errorString();
+        ok = false;
+    }
+    if (!ok) {
+        file.cancelWriting();
         if (error)
             *error = QStringLiteral("Nie można zapisać pliku PDF %1: %2").arg(path, renderError);
         return false;

@@ -5,6 +5,7 @@
 #include "layout/Value.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -490,4 +491,20 @@ TEST(Renderer, SubDetailsAndSeveralListsOnOnePage)
         QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("Kodów: 2"),
     };
     EXPECT_EQ(renderer.pageTexts(0), expected);
+}
+
+TEST(Renderer, PdfThatCannotBeWrittenIsAnErrorNamingTheFile)
+{
+    SalesFixture f(1);
+    Layout layout;
+    ASSERT_TRUE(parseLayout("<layout><page><data dataset=\"frxSales\"><row height=\"5\"/></data></page></layout>", &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, f.sources, {}, QString(), &error));
+    ASSERT_TRUE(renderer.prepare(&error));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brak/folderu/raport.pdf"));
+    EXPECT_FALSE(renderer.exportPdf(path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Nie można zapisać pliku PDF ") + path)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
