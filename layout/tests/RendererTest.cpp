@@ -4,7 +4,9 @@
 #include "layout/ReportRenderer.h"
 #include "layout/Value.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -507,4 +509,50 @@ TEST(Renderer, PdfThatCannotBeWrittenIsAnErrorNamingTheFile)
     EXPECT_FALSE(renderer.exportPdf(path, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Nie można zapisać pliku PDF ") + path)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(Renderer, PicturesFromAFileBelowTheBaseFolderAndFromData)
+{
+    QTemporaryDir dir;
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Reports"))));
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("Reports/logo.png"))));
+    QImage blue(20, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray blueBytes;
+    {
+        QBuffer buffer(&blueBytes);
+        buffer.open(QIODevice::WriteOnly);
+        blue.save(&buffer, "PNG");
+    }
+    MemoryDataSet firm(QStringLiteral("frxFirma"), {{QStringLiteral("LOGO"), FieldType::Blob}});
+    firm.appendRow({blueBytes});
+    DataSources sources;
+    sources.add(QStringLiteral("frxFirma"), &firm);
+    const QByteArray xml = R"(<layout><page size="100x100" margins="0,0,0,0">
+        <reportTitle height="60">
+          <picture x="10" y="10" width="40" height="20" file="Reports/logo.png"/>
+          <picture x="10" y="40" width="20" height="20">frxFirma.LOGO</picture>
+        </reportTitle></page></layout>)";
+    Layout layout;
+    ASSERT_TRUE(parseLayout(xml, &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, dir.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(renderer.prepare(&error));
+    QImage page(100, 100, QImage::Format_RGB32); // one pixel per millimetre
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        renderer.paintPage(0, p);
+    }
+    EXPECT_EQ(page.pixelColor(30, 20), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(20, 50), QColor(Qt::blue));
+    EXPECT_EQ(page.pixelColor(70, 50), QColor(Qt::white));
+
+    // A picture file that is not there is a fault of the layout, named in the message.
+    ReportRenderer missing;
+    EXPECT_FALSE(missing.setLayout(layout, sources, {}, dir.filePath(QStringLiteral("inny")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nie można odczytać obrazu"))) << error.toStdString();
 }
