@@ -1,5 +1,6 @@
 #include "dataset/FieldTypes.h"
 #include "dataset/SqlLexer.h"
+#include "TestDatabases.h"
 
 #include <gtest/gtest.h>
 
