@@ -33,3 +33,9 @@ TEST(Log, RotatesPastTheLimitAlsoWhenAnOldFileExists)
     EXPECT_EQ(content.count('\n'), 1);
     EXPECT_EQ(QFile(old).size(), 500001);
 }
+
+TEST(Log, TrimsBlanksAndControlCharactersButNothingElse)
+{
+    const QString line = brx::formatLogLine(QStringLiteral("\x01\t msg \x7f\u00a0 \r\n\t"), QStringLiteral("T"));
+    EXPECT_TRUE(line.startsWith(QStringLiteral("T: msg \x7f\u00a0 "))) << line.toStdString();
+}
