@@ -1,6 +1,6 @@
 #include "app/HostConnection.h"
 
-#include "app/WaitCursor.h"
+#include "app/SqlWaitCursor.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/HostDialect.h"
@@ -176,7 +176,7 @@ void HostConnection::open()
     db.setUserName(QString());
     db.setPassword(QString());
     {
-        WaitCursor wait;
+        SqlWaitCursor wait;
         if (!db.open()) {
             const QString driverText = db.lastError().text();
             writeLog(QStringLiteral("Połączenie z bazą BRX (%1, użytkownik %2) nie powiodło się: %3")
@@ -233,7 +233,7 @@ void HostConnection::ensureOpen()
 
 void HostConnection::openQuery(Query &query, const QString &sql)
 {
-    WaitCursor wait;
+    SqlWaitCursor wait;
     query.close();
     query.setDatabase(database());
     query.setSql(substituteLibrary(sql, m_library));

@@ -1,5 +1,5 @@
 #include "app/HostConnection.h"
-#include "app/WaitCursor.h"
+#include "app/SqlWaitCursor.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 
@@ -22,15 +22,19 @@ namespace {
 const char kSqliteDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
 // Counts the wait cursor's show and restore calls.
-class CountingCursor : public brx::CursorHook
+class CountingCursor
 {
 public:
-    CountingCursor() { install(this); }
-    ~CountingCursor() override { install(nullptr); }
-    void show() override { ++shown; }
-    void restore() override { ++restored; }
+    CountingCursor()
+    {
+        m_previous = brx::SqlWaitCursor::setHook([this](bool show) { ++(show ? shown : restored); });
+    }
+    ~CountingCursor() { brx::SqlWaitCursor::setHook(m_previous); }
     int shown = 0;
     int restored = 0;
+
+private:
+    brx::SqlWaitCursor::Hook m_previous;
 };
 
 // Two data sources, KW19 and KW28, each a SQLite file with a table that names it, and a library file
