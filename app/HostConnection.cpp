@@ -1,6 +1,7 @@
 #include "app/HostConnection.h"
 
 #include "app/SqlWaitCursor.h"
+#include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/HostDialect.h"
@@ -68,6 +69,13 @@ HostAccount chooseHostAccount(const HostAccountChoice &choice)
     return account;
 }
 
+HostAccount chooseHostAccount(HostAccountChoice choice, const InstallSettings &install)
+{
+    choice.batchUserId = install.batchUserId();
+    choice.batchPassword = install.batchPassword();
+    return chooseHostAccount(choice);
+}
+
 bool batchAccountRequested(const QString &firstArgument)
 {
     const QString a = firstArgument.toUpper();
@@ -108,6 +116,13 @@ bool isValidLibraryName(const QString &library)
             return false;
     }
     return true;
+}
+
+QString libraryForSql(const QString &library)
+{
+    const QString lib = library.trimmed();
+    checkLibrary(lib);
+    return lib;
 }
 
 QString substituteLibrary(const QString &sql, const QString &library, const QString &previousLibrary)
@@ -168,8 +183,11 @@ QString HostConnection::library() const
 void HostConnection::open()
 {
     QSqlDatabase db = database();
-    if (db.isOpen())
+    if (db.isOpen()) {
+        for (Query *q : m_queries)
+            q->close();
         db.close();
+    }
     if (m_account.dsn.trimmed().isEmpty())
         throw DataError(QStringLiteral("Nie podano nazwy źródła danych ODBC (DNS) w ustawieniach programu."));
     db.setDatabaseName(qtOdbcDatabaseName(hostConnectString(m_account)));
@@ -216,6 +234,8 @@ void HostConnection::setReadUncommitted()
 
 void HostConnection::close()
 {
+    for (Query *q : m_queries)
+        q->close();
     QSqlDatabase db = database();
     db.close();
 }

@@ -6,6 +6,7 @@
 
 namespace brx {
 
+class InstallSettings;
 class Query;
 
 // The account and data source of one connect to the host.
@@ -33,6 +34,8 @@ struct HostAccountChoice
 // account replaces user and password when asked for; otherwise the user is UZ as stored and the password
 // the first 20 characters of the trimmed password, trimmed again.
 HostAccount chooseHostAccount(const HostAccountChoice &choice);
+// The same with the batch account taken from the installation settings (BatchUserId, BatchPassword).
+HostAccount chooseHostAccount(HostAccountChoice choice, const InstallSettings &install);
 
 // True for the runs that connect with the batch account: the first command-line argument, upper-cased,
 // equals "SOFTWARE" or "PIP11_CSV", or contains "STANMAG+PWT+PL".
@@ -48,6 +51,9 @@ QString qtOdbcDatabaseName(const QString &connectString);
 
 // A library name that may go into SQL text: letters A-Z, a-z and digits only, not empty.
 bool isValidLibraryName(const QString &library);
+// The trimmed library, for code that writes LIBRARY + "." + table into SQL text itself; throws DataError
+// with a Polish message when it is empty or holds anything but letters and digits.
+QString libraryForSql(const QString &library);
 
 // The library substitution of host SQL texts: every "plqk1pd01", then every "plqk0pd01" (any letter case)
 // becomes the trimmed library, then every "Xplqk1" its first five characters; with `previousLibrary`
@@ -77,7 +83,7 @@ public:
     void setLibrary(const QString &library);
     QString library() const;
 
-    // Connects with the account (closing an open connection first).
+    // Connects with the account (closing an open connection and the registered queries first).
     void open();
     void close();
     bool isOpen() const;

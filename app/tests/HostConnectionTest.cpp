@@ -1,5 +1,6 @@
 #include "app/HostConnection.h"
 #include "app/SqlWaitCursor.h"
+#include "core/InstallSettings.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 
@@ -147,6 +148,18 @@ TEST(HostAccountRules, ChooseSourceAndAccount)
         EXPECT_EQ(a.password, c.expected.password);
     }
 
+    // The batch account of the installation settings, only when asked for.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("ReportsBRX.ini"));
+    ASSERT_TRUE(brx::InstallSettings::write(ini, {{QStringLiteral("BatchUserId"), QStringLiteral("BATCH1")},
+                                                  {QStringLiteral("BatchPassword"), QStringLiteral("b}at;ch")}}));
+    const brx::InstallSettings install(ini);
+    HostAccountChoice choice{QStringLiteral("KW19"), QString(), QStringLiteral("JKOWAL"), QStringLiteral("tajne"), true, {}, {}};
+    EXPECT_EQ(brx::chooseHostAccount(choice, install).userId, QStringLiteral("BATCH1"));
+    EXPECT_EQ(brx::chooseHostAccount(choice, install).password, QStringLiteral("b}at;ch"));
+    choice.useBatchAccount = false;
+    EXPECT_EQ(brx::chooseHostAccount(choice, install).userId, QStringLiteral("JKOWAL"));
+
     struct Arg
     {
         const char *arg;
@@ -188,6 +201,10 @@ TEST(HostAccountRules, ConnectStringQuotesEveryValue)
         EXPECT_EQ(brx::qtOdbcDatabaseName(cs), QString::fromUtf8(c.qtName));
     }
     EXPECT_THROW(brx::qtOdbcDatabaseName(QStringLiteral("DSN=KW19;UID={U};PWD={my.DSN}")), DataError);
+
+    EXPECT_EQ(brx::libraryForSql(QStringLiteral(" PLQK0PD04 ")), QStringLiteral("PLQK0PD04"));
+    EXPECT_THROW(brx::libraryForSql(QStringLiteral("PLQK0PD04 x")), DataError);
+    EXPECT_THROW(brx::libraryForSql(QString()), DataError);
 }
 
 TEST(HostAccountRules, LibrarySubstitution)
@@ -336,6 +353,10 @@ TEST(HostConnection, RetargetingRegisteredQueriesAndConnectingOnOpen)
     qrySource.open();
     EXPECT_TRUE(host.isOpen());
     EXPECT_EQ(qrySource.value(0).toString().trimmed(), QStringLiteral("KW19"));
+
+    // A new connect closes the registered queries first.
+    host.open();
+    EXPECT_FALSE(qrySource.isActive());
 
     host.unregisterQuery(qryFirma);
     host.unregisterQuery(qryBonus);
