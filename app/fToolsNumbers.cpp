@@ -1,7 +1,6 @@
 #include "app/fTools.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdio>
@@ -59,6 +58,9 @@ double RoundTo05(double value)
 {
     // 12.37 -> "12.37": base 12.3 (1230 hundredths), last digit 7 -> + 0.05 -> 12.35.
     // -7.43 -> "-7.43": base -7.4 (-740), last digit 3 -> + 0.05 -> -7.35.
+    // Beyond 1e15 a double has no hundredths left to round (and the count of hundredths would overflow).
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return value;
     const long long cents = hundredths(value);
     const long long magnitude = cents < 0 ? -cents : cents;
     const int last = int(magnitude % 10);
@@ -74,16 +76,47 @@ QChar SystemDecimalSeparator()
 
 double StrToFloatDef(const QString &s, double defaultValue, QChar decimalSeparator)
 {
-    QString t = s;
-    while (t.startsWith(QLatin1Char(' ')))
-        t.remove(0, 1);
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    const QString sep = QRegularExpression::escape(QString(decimalSeparator));
-    const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
-    if (!number.match(t).hasMatch())
+    // Accepted: blanks around, a sign, digits with at most one separator (at least one digit), then an
+    // optional exponent: "12,5", " -3,25 ", ",5", "5,", "1e3".
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    QString t;
+    t.reserve(to - from);
+    qsizetype i = from;
+    if (i < to && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+        t += s.at(i++);
+    int digits = 0;
+    bool separator = false;
+    for (; i < to; ++i) {
+        const QChar c = s.at(i);
+        if (IsDigit(c)) {
+            ++digits;
+            t += c;
+        } else if (c == decimalSeparator && !separator) {
+            separator = true;
+            t += QLatin1Char('.');
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
         return defaultValue;
-    t.replace(decimalSeparator, QLatin1Char('.'));
+    if (i < to && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        t += s.at(i++);
+        if (i < to && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+            t += s.at(i++);
+        int exponentDigits = 0;
+        for (; i < to && IsDigit(s.at(i)); ++i, ++exponentDigits)
+            t += s.at(i);
+        if (exponentDigits == 0)
+            return defaultValue;
+    }
+    if (i != to)
+        return defaultValue;
     bool ok = false;
     const double value = t.toDouble(&ok);
     return ok ? value : defaultValue;

@@ -94,6 +94,7 @@ QList<QByteArray> splitLine(const QByteArray &bytes, qsizetype begin, qsizetype 
     };
     for (;;) {
         QList<QByteArray> values;
+        values.reserve(16);
         qsizetype valueStart = begin;
         bool inQuote = false;
         qsizetype openedAt = -1;
@@ -319,7 +320,8 @@ void CsvDataSet::parse(const QByteArray &bytes)
 
     while (pos < bytes.size()) {
         const qsizetype end = lineEnd(bytes, pos);
-        if (end == pos || bytes.mid(pos, 2) == ">>") {
+        const bool special = end - pos >= 2 && bytes.at(pos) == '>' && bytes.at(pos + 1) == '>';
+        if (end == pos || special) {
             if (end != pos)
                 m_problems << lineProblem(line, "wiersz specjalny \">>\" pominięty");
             pos = afterBreak(bytes, end);

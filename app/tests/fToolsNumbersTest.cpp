@@ -50,6 +50,7 @@ TEST(fToolsNumbers, Rounding)
         {"05 negative seven", RoundTo05(-12.37), -12.25},
         {"05 negative eight", RoundTo05(-7.48), -7.3},
         {"05 negative keeps", RoundTo05(-7.41), -7.4},
+        {"05 too large for hundredths", RoundTo05(1e300), 1e300},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +71,7 @@ TEST(fToolsNumbers, TextToNumber)
         {"12,5", comma, 12.5},  {" -3,25 ", comma, -3.25}, {"12.5", comma, -1},   {"12.5", point, 12.5},
         {"1e3", point, 1000},   {",5", comma, 0.5},        {"5,", comma, 5},      {"", point, -1},
         {"abc", point, -1},     {"1 000", comma, -1},      {"+7", point, 7},      {"1,2,3", comma, -1},
+        {",", comma, -1},       {"-", point, -1},          {"1e", point, -1},     {"2,5E-1", comma, 0.25},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
