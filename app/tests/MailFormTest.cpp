@@ -54,7 +54,8 @@ protected:
 
 TEST_F(SendMailTest, SendsToEveryAddressOfTheListsWithTheBodyLinesAsHtml)
 {
-    const QByteArray pdf("%PDF-1.4\n\x00\x01\x02\xff binary", 24);
+    static const char raw[] = "%PDF-1.4\n\x00\x01\x02\xff binary";
+    const QByteArray pdf(raw, sizeof raw - 1);
     const QStringList body{QStringLiteral("Dzień dobry,<br>"), QStringLiteral("<br>"),
                            QStringLiteral("W załączeniu przesyłam stan magazynu.<br>")};
     ScriptedDialogs dialogs;
