@@ -289,6 +289,11 @@ QString SelfUpdate::DownloadUpdateFile(const QString &setupFile)
 
 SelfUpdate::Outcome SelfUpdate::finish(Outcome outcome)
 {
+    // The started setup runs from the download folder; otherwise nothing of it is needed any more.
+    if (outcome != Outcome::Started && !m_folder.isEmpty()) {
+        QDir(m_folder).removeRecursively();
+        m_folder.clear();
+    }
     m_view.showUpdatePanel(false);
     m_view.setCheckButtonVisible(m_context.debuggerAttached);
     return outcome;

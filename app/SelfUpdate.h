@@ -88,7 +88,9 @@ struct UpdateContext
     QString programVersion = QString::fromLatin1(ProgramVersionText);
     QString baseUrl;                   // UpdateBaseUrl
     QString publisherKeyPem;           // UpdatePublisherKey
-    QString downloadParent;            // where the private download folder is made (default: system temp)
+    // Where the private download folder is made (default: system temp); it is removed again unless the setup
+    // program was started from it.
+    QString downloadParent;
     int pauseAfterDownloadMs = 1000;
     int pauseBeforeQuitMs = 500;
     bool debuggerAttached = false;     // shows btnSprawdzWersje again after the check

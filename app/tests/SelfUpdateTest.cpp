@@ -253,6 +253,8 @@ TEST_F(SelfUpdateTest, SetupWithoutThePublishersSignatureIsNeverStarted)
         EXPECT_TRUE(dialogs.lastText().contains(QString::fromUtf8(c.reason))) << dialogs.lastText().toStdString();
         EXPECT_EQ(quitRequests, 0);
         EXPECT_FALSE(view.panelVisible);
+        // The refused download does not stay behind.
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
     }
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(marker));
@@ -298,6 +300,7 @@ TEST_F(SelfUpdateTest, NoOfferTellsOnlyTheMenuUser)
         ScriptedDialogs dialogs;
         dialogs.expectMessage(QStringLiteral("Nowa wersja programu nie jest dostępna."));
         EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NoOffer);
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
     }
 }
 
