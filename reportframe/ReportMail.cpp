@@ -1,5 +1,6 @@
 #include "reportframe/ReportMail.h"
 
+#include "app/fTools.h"
 #include "core/DialogSeam.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
@@ -7,24 +8,6 @@
 #include <QThread>
 
 namespace brx {
-
-namespace {
-
-// Polish letters replaced by their plain letters; everything else unchanged.
-QString withoutPolishLetters(const QString &text)
-{
-    static const QString polish = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
-    static const QString plain = QStringLiteral("acelnoszzACELNOSZZ");
-    QString out = text;
-    for (QChar &c : out) {
-        const qsizetype i = polish.indexOf(c);
-        if (i >= 0)
-            c = plain.at(i);
-    }
-    return out;
-}
-
-} // namespace
 
 MailResult SendReportMail(const QString &recipient, const QString &cc, const QString &attachment,
                           const QString &subject, const QStringList &body, const ReportMailContext &context)
@@ -58,7 +41,7 @@ MailResult SendReportMail(const QString &recipient, const QString &cc, const QSt
         return result;
     }
 
-    const MailResult result = SendMail(sender, to, copy, withoutPolishLetters(subject), body, {attachment});
+    const MailResult result = SendMail(sender, to, copy, RemovePolishChars(subject), body, {attachment});
     if (!result.sent()) {
         status(QStringLiteral("Nie wysłano maila do ") + to);
         return result;
