@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace brx {
@@ -52,15 +51,15 @@ bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
     try {
         if (!m_dm)
             throw LocalDbError(QStringLiteral("Baza lokalna nie jest otwarta."));
-        QSqlQuery &query = m_dm->qryTmpHdrFB();
+        Query &query = m_dm->qryTmpHdrFB();
         if (!m_dm->OpenIBQuery(query, QStringLiteral("select * from PIP_WERSJA")))
             throw LocalDbError(QStringLiteral("Tabela PIP_WERSJA bazy lokalnej jest pusta."));
         *version = query.value(QStringLiteral("NR_WERSJI")).toString();
-        query.finish();
+        query.close();
         return true;
-    } catch (const LocalDbError &e) {
+    } catch (const DataError &e) {
         if (error)
-            *error = e.fullText();
+            *error = e.details().isEmpty() ? e.userMessage() : e.userMessage() + QLatin1Char('\n') + e.details();
         return false;
     }
 }

@@ -80,11 +80,11 @@ public:
     // the output parameters by name (upper case as declared). Runs in the transaction; does not commit.
     QVariantMap executeProcedure(const QString &procedure, const QVariantMap &params = {});
 
-    // Host scratch queries (forward-only) for selects that handlers build themselves; the host
-    // connection gives them their database (setHostDatabase) when it is set up.
+    // Host scratch queries (forward-only) for selects that handlers build themselves, opened through the
+    // host connection's openQuery (which gives them the host database). Whoever registers them with the
+    // host connection unregisters them before the data module goes.
     Query &qryTmp() { return m_qryTmp; }
     Query &qryTmp1() { return m_qryTmp1; }
-    void setHostDatabase(const QSqlDatabase &host);
 
     // The part list of the print-parameter dialog: "select * from  LISTA_PART order by PARTCODE, PART"
     // with cached updates to LISTA_PART by ID (new IDs from GEN_LISTA_PART_ID); product code and part

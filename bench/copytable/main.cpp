@@ -7,6 +7,7 @@
 // Usage: copytable_bench [rows] [copy]   ("copy" runs the host read and the copy only)
 
 #include "app/CopyTable.h"
+#include "app/HostConnection.h"
 #include "app/fDM.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
@@ -180,30 +181,33 @@ int count(TDM &dm, const char *table)
     return n;
 }
 
-// The host read alone, then the whole copy, both through the program's host query class.
-void benchHost(const QSqlDatabase &host)
+// The host read alone, then the whole copy, both through the program's host connection and query class.
+void benchHost(const QString &dsn)
 {
+    HostConnection host(QStringLiteral("bench-host"));
+    host.setAccount({dsn, QStringLiteral("U"), QStringLiteral("p")});
+    host.setLibrary(QStringLiteral("PLQK0PD04"));
+    host.open();
     {
-        Query r(QStringLiteral("hostRead"), host);
+        Query r(QStringLiteral("hostRead"));
         r.setForwardOnly(true);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
-        r.setSqlTemplate(QStringLiteral("select ") + columnList() + QStringLiteral(" from PLQK0PD04.QKF010"));
-        r.open();
+        host.openQuery(r, QStringLiteral("select ") + columnList() + QStringLiteral(" from plqk1pd01.QKF010"));
         int n = 0;
         for (bool more = !r.eof(); more; more = r.next(), ++n)
             for (int c = 0; c < 20; ++c)
                 r.value(c);
         r.close();
+        r.setDatabase(QSqlDatabase());
         report("host read alone (stand-in host, QODBC)", n, t.elapsed(), peakMemoryKb());
     }
     TDM dm;
     dm.connect();
-    dm.setHostDatabase(host);
-    HostToLocalCopy copy(dm, [] { return QStringLiteral("PLQK0PD04"); });
+    HostToLocalCopy copy(dm, host);
     int statusTexts = 0;
-    copy.setStatusHook([&](const QString &) { ++statusTexts; });
+    dm.setStatusHook([&](const QString &) { ++statusTexts; });
     resetPeakMemory();
     QElapsedTimer t;
     t.start();
@@ -219,7 +223,7 @@ void benchHost(const QSqlDatabase &host)
     dm.qryTmpHdrFB().close();
     std::printf("  status texts shown: %d; rows in the tables: copy %d, script %d, identical in every column %d\n",
                 statusTexts, count(dm, "COPYBENCH"), count(dm, "COPYBENCH_SCRIPT"), identical);
-    dm.setHostDatabase(QSqlDatabase());
+    dm.qryTmp().setDatabase(QSqlDatabase());
 }
 
 // The insert paths alone, from rows held in memory: CopyTable's (the client API on the QIBASE
@@ -275,7 +279,7 @@ void benchInsertPaths(int rows)
     dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_QT")));
     dm.commitAndRestart();
     {
-        HostToLocalCopy copy(dm, source, [] { return QString(); });
+        HostToLocalCopy copy(dm, source);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
@@ -395,16 +399,7 @@ int main(int argc, char **argv)
                     ms / 1000.0, rows * 1000.0 / ms, isqlPeakKb / 1024.0);
     }
 
-    {
-        QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-host"));
-        host.setDatabaseName(standin.dsn());
-        if (!host.open()) {
-            std::fprintf(stderr, "cannot open the stand-in host: %s\n", qPrintable(host.lastError().text()));
-            return 1;
-        }
-        benchHost(host);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-host"));
+    benchHost(standin.dsn());
     if (!copyOnly)
         benchInsertPaths(rows);
     return 0;
