@@ -461,7 +461,10 @@ void Worksheet::setNumber(int row, int column, double value)
 
 void Worksheet::setText(int row, int column, const QString &text)
 {
-    write(row, column, Kind::Text, {}, text.isNull() ? QStringView(u"") : QStringView(text));
+    // A cell holds at most 32767 characters; Excel calls a file with more damaged.
+    constexpr qsizetype MaxCellText = 32767;
+    const QStringView view = text.isNull() ? QStringView(u"") : QStringView(text);
+    write(row, column, Kind::Text, {}, view.left(MaxCellText));
 }
 
 void Worksheet::setBool(int row, int column, bool value)
@@ -475,6 +478,11 @@ void Worksheet::setDate(int row, int column, const QDate &date)
         clearValue(row, column);
         return;
     }
+    // Excel's days begin with 1900-01-01; an earlier date can only be shown as text.
+    if (date.year() < 1900) {
+        setText(row, column, date.toString(Qt::ISODate));
+        return;
+    }
     write(row, column, Kind::Number, numberText(dateToSerial(date)), {}, 1);
 }
 
@@ -485,6 +493,10 @@ void Worksheet::setDateTime(int row, int column, const QDateTime &dateTime)
         return;
     }
     const bool withTime = dateTime.time().msecsSinceStartOfDay() != 0;
+    if (dateTime.date().year() < 1900) {
+        setText(row, column, dateTime.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd")));
+        return;
+    }
     write(row, column, Kind::Number, numberText(dateTimeToSerial(dateTime)), {}, withTime ? 2 : 1);
 }
 
