@@ -162,6 +162,7 @@ private:
     };
     std::vector<TextRow> m_textRows;
     QByteArray m_arena;
+    qsizetype m_arenaCapacity = 0;
     bool m_textFormulas = false;
     int m_textMaxColumn = 0;
     struct PendingCell
