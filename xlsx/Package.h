@@ -10,6 +10,14 @@ struct zip;
 
 namespace brx::xlsx {
 
+// A piece of a part's bytes: `length` bytes of `data` from `offset` (data shared, not copied).
+struct PartSlice
+{
+    QByteArray data;
+    qsizetype offset = 0;
+    qsizetype length = 0;
+};
+
 // The zip container of a workbook: its parts by name, in the order the file holds them.
 // Parts that nobody changes are written back with the same bytes.
 class Package
@@ -24,6 +32,8 @@ public:
     QByteArray part(const QString &name) const;
     // Adds or replaces a part (added parts go to the end).
     void setPart(const QString &name, QByteArray data);
+    // The same from pieces, written one after the other; a big sheet is not copied into one buffer.
+    void setPart(const QString &name, std::vector<PartSlice> slices);
     void removePart(const QString &name);
     QStringList names() const;
 
@@ -31,7 +41,7 @@ private:
     struct Entry
     {
         QString name;
-        QByteArray data;
+        std::vector<PartSlice> slices;
     };
     int find(const QString &name) const;
     bool readArchive(::zip *archive, QString *detail);

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -120,6 +121,8 @@ private:
     QString relsTargetOf(const QString &sheetPart, const QString &type);
     bool validSheetName(const QString &name, int except, Error *error) const;
     bool assemble(Error *error);
+    // Defined names (print areas, titles, named cells) follow rows that move on a sheet.
+    void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 
     QString m_fileName;
     std::unique_ptr<Package> m_package;

@@ -296,6 +296,11 @@ TEST(Workbook, InsertsRowsMovingCellsMergesAndFormulas)
     const QByteArray xml = p.part(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(xml.contains("<conditionalFormatting sqref=\"C4:C9\">")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<dimension ref=\"A1:E14\"/>")) << xml.toStdString();
+    // The print area of the sheet grows with it; names of other sheets stay.
+    const QByteArray wb = p.part(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(wb.contains(">Dane!$A$1:$E$23</definedName>")) << wb.toStdString();
+    EXPECT_TRUE(wb.contains(">Wzor!$A$6:$C$8</definedName>"));
+    EXPECT_TRUE(wb.contains(">Trzeci!$A$1</definedName>"));
 }
 
 TEST(Workbook, DeletesRowsMovingWhatIsBelow)
@@ -321,6 +326,8 @@ TEST(Workbook, DeletesRowsMovingWhatIsBelow)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->sheet(1)->text(577, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(again->sheet(1)->formula(578, 1), QStringLiteral("SUM(A17:A506)"));
+    Package p = packageOf(*again);
+    EXPECT_TRUE(p.part(QStringLiteral("xl/workbook.xml")).contains(">Dane!$A$1:$E$17</definedName>"));
 }
 
 TEST(Workbook, CopiesAStyledBlockToAnotherSheet)
@@ -343,6 +350,9 @@ TEST(Workbook, CopiesAStyledBlockToAnotherSheet)
     EXPECT_EQ(r->numberFormat(16, 1), QStringLiteral("@"));
     EXPECT_TRUE(r->mergedRanges().contains(Range{14, 1, 14, 2}));
     EXPECT_TRUE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
+    r->mergeCells(Range{8, 2, 9, 2}); // overlaps A9:C9, which gives way
+    EXPECT_EQ(r->mergedRanges().size(), 2);
+    EXPECT_FALSE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
     Worksheet *w = again->sheet(2);
     EXPECT_EQ(w->formula(12, 4), QStringLiteral("C12*$B$8+B12"));
     EXPECT_TRUE(w->mergedRanges().contains(Range{10, 2, 10, 3}));
