@@ -52,11 +52,11 @@ bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
     try {
         if (!m_dm)
             throw LocalDbError(QStringLiteral("Baza lokalna nie jest otwarta."));
-        QSqlQuery &query = m_dm->qryTmpHdrFB();
+        Query &query = m_dm->qryTmpHdrFB();
         if (!m_dm->OpenIBQuery(query, QStringLiteral("select * from PIP_WERSJA")))
             throw LocalDbError(QStringLiteral("Tabela PIP_WERSJA bazy lokalnej jest pusta."));
         *version = query.value(QStringLiteral("NR_WERSJI")).toString();
-        query.finish();
+        query.close();
         return true;
     } catch (const LocalDbError &e) {
         if (error)
