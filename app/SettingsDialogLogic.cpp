@@ -53,11 +53,6 @@ std::optional<SettingsDealerEntry> settingsDealerEntry(int position)
     return entries.at(position);
 }
 
-QString dealerNumberOf(const QString &library)
-{
-    return library.trimmed().mid(7, 2);
-}
-
 int initialDealerPosition(const QString &library)
 {
     const QString lib = library.trimmed();
@@ -183,7 +178,7 @@ bool storeSettings(SettingsStore &store, const SettingsDialogValues &values, QSt
 
 QString rightsCopySelect(const QString &library)
 {
-    const QString queryLibrary = libraryForSql(QStringLiteral("plqk0pq") + dealerNumberOf(library));
+    const QString queryLibrary = libraryForSql(QStringLiteral("plqk0pq") + dealerNumberOf(library.trimmed()));
     return QStringLiteral("select BALDOID, IMIE, NAZWISKO, LIB, BRANCH, NAZWARAPORTU, WERSJA from ") + queryLibrary
            + QStringLiteral(".brxreports ");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DealerList.h"
+#include "app/MenuRules.h" // dealerNumberOf
 
 #include <QList>
 #include <QString>
@@ -28,9 +29,6 @@ struct SettingsDealerEntry
 const QList<SettingsDealerEntry> &settingsDealerEntries();
 // The entry at `position`, or nothing outside 0 to 21.
 std::optional<SettingsDealerEntry> settingsDealerEntry(int position);
-
-// The dealer number of a library: characters 8 and 9 of the trimmed library ("PLQK0PD04" -> "04").
-QString dealerNumberOf(const QString &library);
 
 // The entry the dialog opens on for a stored library: the entry whose own library it is (LVQK0PD01 ->
 // "Kesta Latvia"), else the position given by its dealer number, 0 ("{brak}") when that is no number, and

@@ -193,6 +193,8 @@ QWidget *TfrmUstawienia::buildRcpPage()
     m_grPIP_CONTROL->setObjectName(QStringLiteral("grPIP_CONTROL"));
     m_grPIP_CONTROL->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grPIP_CONTROL->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grPIP_CONTROL->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                     | QAbstractItemView::AnyKeyPressed);
     m_grPIP_CONTROL->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grPIP_CONTROL->horizontalHeader()->setStretchLastSection(true);
     m_grPIP_CONTROL->verticalHeader()->setDefaultSectionSize(22);
@@ -441,7 +443,6 @@ void TfrmUstawienia::insertGridRow()
         const QModelIndex at = m_rcpModel->index(row, RcpControlTable::BRANCH);
         m_grPIP_CONTROL->setCurrentIndex(at);
         m_grPIP_CONTROL->setFocus();
-        m_grPIP_CONTROL->edit(at);
     } catch (const DataError &e) {
         writeLog(QStringLiteral("Nowa pozycja PIP_CONTROL_PARAM: ") + e.logText());
         warn(m_grPIP_CONTROL, e.userMessage());
