@@ -70,6 +70,7 @@ void TfrmUstawienia::buildWindow()
 
     m_tsRights = new QWidget;
     m_btnAuth = new QPushButton(QStringLiteral("Aktualizuj uprawnienia"), m_tsRights);
+    m_btnAuth->setMinimumHeight(30);
     auto *rights = new QVBoxLayout(m_tsRights);
     auto *rightsRow = new QHBoxLayout;
     rightsRow->addWidget(m_btnAuth);
@@ -97,7 +98,9 @@ void TfrmUstawienia::buildWindow()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pgConfiguration);
     layout->addLayout(buttons);
-    resize(860, 600);
+    for (QPushButton *b : {m_btnOK, m_btnCancel})
+        b->setMinimumSize(96, 30);
+    resize(960, 620);
 }
 
 QWidget *TfrmUstawienia::buildFieldsPage(int page)
@@ -112,13 +115,22 @@ QWidget *TfrmUstawienia::buildFieldsPage(int page)
         const QString name = QString::fromLatin1(f.field);
         edit->setObjectName(QStringLiteral("ed") + name);
         edit->setMaxLength(f.maxLength);
-        edit->setMinimumWidth(f.maxLength > 20 ? 420 : 120);
-        if (f.maxLength <= 20)
-            edit->setMaximumWidth(f.maxLength > 9 ? 200 : 120);
+        // Short codes get short edits; names, paths and addresses the whole width.
+        if (f.maxLength <= 9)
+            edit->setMaximumWidth(120);
+        else if (f.maxLength <= 20)
+            edit->setMaximumWidth(200);
+        else if (f.maxLength <= 50)
+            edit->setMaximumWidth(260);
+        else
+            edit->setMinimumWidth(420);
         if (name == QLatin1String("ODDZIAL"))
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
         m_edits.insert(name, edit);
-        form->addRow(utf8(f.caption), edit);
+        auto *label = new QLabel(utf8(f.caption), w);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
     }
     auto *outer = new QVBoxLayout(w);
     outer->addLayout(form);
@@ -135,7 +147,7 @@ QWidget *TfrmUstawienia::buildGeneralPage()
     m_edHaslo = new QLineEdit(w);
     m_edHaslo->setObjectName(QStringLiteral("edHaslo"));
     m_edHaslo->setEchoMode(QLineEdit::Password);
-    m_edHaslo->setMaximumWidth(200);
+    m_edHaslo->setMaximumWidth(260);
     // Between the user and the data source, where a login is read.
     form->insertRow(form->rowCount() - 2, utf8("Hasło"), m_edHaslo);
 
@@ -145,6 +157,7 @@ QWidget *TfrmUstawienia::buildGeneralPage()
         m_cbLibrary->addItem(e.text, e.position);
     m_cbLibrary->setMaxVisibleItems(22);
     m_cbLibrary->setMinimumWidth(200);
+    m_cbLibrary->setMaximumWidth(260);
     form->addRow(QStringLiteral("Libraty/Dealer:"), m_cbLibrary);
 
     // Carried by the record, not edited here.
@@ -166,6 +179,7 @@ QWidget *TfrmUstawienia::buildRcpPage()
 
     m_gbRKN = new QGroupBox(utf8("Parametry dla serwisów RKN"), w);
     m_btnBonus = new QPushButton(utf8("Aktualizuj stawki bonusów"), m_gbRKN);
+    m_btnBonus->setMinimumHeight(30);
     connect(m_btnBonus, &QPushButton::clicked, this, &TfrmUstawienia::btnBonusClick);
     auto *panel = new QFrame(m_gbRKN);
     m_pnlRepMonthDay = panel;
@@ -196,6 +210,7 @@ QWidget *TfrmUstawienia::buildRcpPage()
     m_grPIP_CONTROL->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                      | QAbstractItemView::AnyKeyPressed);
     m_grPIP_CONTROL->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grPIP_CONTROL->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grPIP_CONTROL->horizontalHeader()->setStretchLastSection(true);
     m_grPIP_CONTROL->verticalHeader()->setDefaultSectionSize(22);
     m_grPIP_CONTROL->installEventFilter(this);
@@ -204,14 +219,14 @@ QWidget *TfrmUstawienia::buildRcpPage()
     auto navButton = [this](const QString &text, const QString &tip) {
         auto *b = new QPushButton(text, m_gbSORMA);
         b->setToolTip(tip);
-        b->setFixedWidth(36);
+        b->setFixedSize(40, 28);
         b->setAutoDefault(false);
         return b;
     };
-    m_btnFirst = navButton(utf8("⏮"), utf8("Pierwsza pozycja"));
+    m_btnFirst = navButton(utf8("|◀"), utf8("Pierwsza pozycja"));
     m_btnPrior = navButton(utf8("◀"), utf8("Poprzednia pozycja"));
     m_btnNext = navButton(utf8("▶"), utf8("Następna pozycja"));
-    m_btnLast = navButton(utf8("⏭"), utf8("Ostatnia pozycja"));
+    m_btnLast = navButton(utf8("▶|"), utf8("Ostatnia pozycja"));
     m_btnInsert = navButton(QStringLiteral("+"), utf8("Wstaw nową pozycję (Insert)"));
     m_btnDelete = navButton(utf8("−"), utf8("Usuń pozycję (Delete)"));
     auto moveTo = [this](int which) {
@@ -310,7 +325,6 @@ void TfrmUstawienia::setUpRcpPage(const QString &dealerNumber)
     m_rcpModel = new RcpControlModel(*m_rcp, this);
     m_rcpModel->setErrorHook([this](const QString &text) { warn(m_grPIP_CONTROL, text); });
     m_grPIP_CONTROL->setModel(m_rcpModel);
-    m_grPIP_CONTROL->resizeColumnsToContents();
 }
 
 SettingsDialogOutcome TfrmUstawienia::Execute()
