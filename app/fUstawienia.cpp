@@ -298,8 +298,11 @@ void TfrmUstawienia::setUpRcpPage(const QString &dealerNumber)
     m_pgConfiguration->setTabVisible(m_pgConfiguration->indexOf(m_tsRCP), state.visible);
     m_gbRKN->setEnabled(state.rknEnabled);
     m_gbSORMA->setEnabled(state.sormaEnabled);
-    if (!state.visible || !m_ctx.dm)
+    if (!state.visible || !m_ctx.dm) {
+        if (m_ctx.pipControl)
+            m_ctx.pipControl->close();
         return;
+    }
 
     Query *query = m_ctx.pipControl;
     if (!query) {
