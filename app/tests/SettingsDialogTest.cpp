@@ -674,3 +674,35 @@ TEST_F(SettingsDialogTest, WorkshopHoursReadOnlyForDealer01)
     d->btnOK()->click();
     EXPECT_EQ(controlRows(), before);
 }
+
+TEST_F(SettingsDialogTest, DataModulesQueryServesTheGrid)
+{
+    Query qryPIP_CONTROL(QStringLiteral("qryPIP_CONTROL"), dm.IBDBReports());
+    RcpControlTable::setUpQuery(qryPIP_CONTROL);
+    const int lastId = controlIds();
+
+    storeLibrary(QStringLiteral("PLQK0PD11"));
+    SettingsDialogContext ctx = context();
+    ctx.pipControl = &qryPIP_CONTROL;
+    {
+        TfrmUstawienia d(ctx);
+        d.load();
+        EXPECT_TRUE(qryPIP_CONTROL.isActive());
+        d.btnInsert()->click();
+        ASSERT_TRUE(typeCell(d, 2, RcpControlTable::BRANCH, QStringLiteral("5")));
+        ASSERT_TRUE(typeCell(d, 2, RcpControlTable::SDATE, QStringLiteral("2026-03-01")));
+        dialogs.expectMessage(QStringLiteral("Uruchom ponownie program"));
+        d.btnOK()->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_FALSE(qryPIP_CONTROL.isActive());
+    EXPECT_EQ(controlRows().last(), QString::number(lastId + 1) + QStringLiteral("|5|2026-03-01|<null>|<null>|<null>"));
+
+    // A dealer without the page leaves the query closed.
+    qryPIP_CONTROL.open();
+    storeLibrary(QStringLiteral("PLQK0PD04"));
+    TfrmUstawienia d(ctx);
+    d.load();
+    EXPECT_FALSE(qryPIP_CONTROL.isActive());
+    d.reject();
+}
