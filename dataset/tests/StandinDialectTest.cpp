@@ -1,6 +1,4 @@
 // The host syntax rewritten for the stand-in runs against the stand-in itself, with its date functions.
-#if __has_include("testing/StandinHost.h")
-
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
@@ -88,5 +86,3 @@ TEST(StandinDialect, HostSyntaxRunsOnTheStandin)
     }
     QSqlDatabase::removeDatabase(name);
 }
-
-#endif
