@@ -27,18 +27,6 @@ QString twoDecimals(const QString &decimal)
 
 } // namespace
 
-QString RcpControlTable::selectSql()
-{
-    return QStringLiteral("select * from PIP_CONTROL_PARAM order by BRANCH, SDATE, STIME");
-}
-
-void RcpControlTable::setUpQuery(Query &query)
-{
-    query.setSqlTemplate(selectSql());
-    query.setUpdateTarget({QStringLiteral("PIP_CONTROL_PARAM"), QStringLiteral("ID"),
-                           QStringLiteral("GEN_PIP_CONTROL_PARAM_ID"), {}});
-}
-
 QString RcpControlTable::columnField(int column)
 {
     static const char *const fields[] = {"BRANCH", "SDATE", "FDATE", "STIME", "FTIME"};

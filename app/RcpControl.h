@@ -23,15 +23,11 @@ class RcpControlTable
 public:
     enum Column { BRANCH, SDATE, FDATE, STIME, FTIME, ColumnCount };
 
-    // "select * from PIP_CONTROL_PARAM order by BRANCH, SDATE, STIME".
-    static QString selectSql();
-    // Gives a query the select and the update target (PIP_CONTROL_PARAM by ID, new IDs from
-    // GEN_PIP_CONTROL_PARAM_ID), for a data module that does not set up qryPIP_CONTROL itself.
-    static void setUpQuery(Query &query);
     static QString columnField(int column);
     static QString columnCaption(int column);
 
-    // `query` is qryPIP_CONTROL; it must outlive this object.
+    // `query` is the data module's qryPIP_CONTROL (every PIP_CONTROL_PARAM row ordered by BRANCH, SDATE, STIME,
+    // cached updates by ID with new IDs from GEN_PIP_CONTROL_PARAM_ID); it must outlive this object.
     RcpControlTable(TDM &dm, Query &query);
 
     // Starts the local transaction when it is not active and opens the query.

@@ -298,20 +298,15 @@ void TfrmUstawienia::setUpRcpPage(const QString &dealerNumber)
     m_pgConfiguration->setTabVisible(m_pgConfiguration->indexOf(m_tsRCP), state.visible);
     m_gbRKN->setEnabled(state.rknEnabled);
     m_gbSORMA->setEnabled(state.sormaEnabled);
-    if (!state.visible || !m_ctx.dm) {
-        if (m_ctx.pipControl)
-            m_ctx.pipControl->close();
+    if (!m_ctx.dm)
         return;
-    }
-
-    Query *query = m_ctx.pipControl;
-    if (!query) {
-        m_ownPipControl = std::make_unique<Query>(QStringLiteral("qryPIP_CONTROL"));
-        RcpControlTable::setUpQuery(*m_ownPipControl);
-        query = m_ownPipControl.get();
-    }
-    m_rcp = std::make_unique<RcpControlTable>(*m_ctx.dm, *query);
     try {
+        Query &query = m_ctx.dm->qryPIP_CONTROL();
+        if (!state.visible) {
+            query.close();
+            return;
+        }
+        m_rcp = std::make_unique<RcpControlTable>(*m_ctx.dm, query);
         m_rcp->open();
     } catch (const DataError &e) {
         writeLog(QStringLiteral("Parametry kontroli RCP: ") + e.logText());
@@ -320,7 +315,7 @@ void TfrmUstawienia::setUpRcpPage(const QString &dealerNumber)
         writeLog(QStringLiteral("Parametry kontroli RCP: ") + e.fullText());
         warn(nullptr, QStringLiteral("Nie można odczytać parametrów kontroli RCP: ") + e.userMessage());
     }
-    if (!m_rcp->isOpen()) {
+    if (!m_rcp || !m_rcp->isOpen()) {
         m_rcp.reset();
         m_gbSORMA->setEnabled(false);
         return;

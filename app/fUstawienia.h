@@ -20,7 +20,6 @@ class QWidget;
 
 namespace brx {
 
-class Query;
 class RcpControlModel;
 class RcpControlTable;
 class SettingsStore;
@@ -30,9 +29,7 @@ class TDM;
 struct SettingsDialogContext
 {
     SettingsStore *settings = nullptr;      // required
-    TDM *dm = nullptr;                      // the local database (RCP page); nullptr: no grid
-    // The data module's qryPIP_CONTROL; nullptr: the dialog sets up a query of its own on dm.
-    Query *pipControl = nullptr;
+    TDM *dm = nullptr;                      // the local database (RCP page: its qryPIP_CONTROL); nullptr: no grid
     // The dealer list rows; empty: read from "Dealer.bin".
     std::function<QList<Dealer>()> dealers;
     // The host-to-local copy (CopyTable): rows of a host select into the same-named local table; throws on
@@ -121,7 +118,6 @@ private:
     SettingsDialogContext m_ctx;
     QString m_storedLibrary;
     int m_initialPosition = -1;
-    std::unique_ptr<Query> m_ownPipControl;
     std::unique_ptr<RcpControlTable> m_rcp;
     RcpControlModel *m_rcpModel = nullptr;
 

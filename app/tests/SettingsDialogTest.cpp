@@ -63,27 +63,6 @@ QString fromUtf8(const char *s)
     return QString::fromUtf8(s);
 }
 
-// The host's scratch query as the copy's source: rows read through the data-set layer.
-class HostQuerySource : public CopySource
-{
-public:
-    explicit HostQuerySource(const QSqlDatabase &db) : m_query(QStringLiteral("qryTmp"), db)
-    {
-        m_query.setForwardOnly(true);
-    }
-    DataSet &open(const QString &sql) override
-    {
-        m_query.close();
-        m_query.setSqlTemplate(sql);
-        m_query.open();
-        return m_query;
-    }
-    void close() override { m_query.close(); }
-
-private:
-    Query m_query;
-};
-
 // One stand-in host for the whole suite: rights of dealers 04 and 01, bonus rates; dealer 11 has no query
 // library. The rows "ZLY" and "ZZ" are refused by constraints that single tests put on their local tables.
 class SettingsDialogTest : public ::testing::Test
@@ -205,14 +184,15 @@ protected:
         ctx.retargetQueries = [this] { ++retargeted; };
         ctx.developerQuestions = [this] { return developerMarker; };
         ctx.copyTable = [this](const QString &select, const QString &table) {
-            if (!host) {
+            if (!copy) {
                 QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("settingsdlg-host"))
                                       ? QSqlDatabase::database(QStringLiteral("settingsdlg-host"), false)
                                       : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("settingsdlg-host"));
                 db.setDatabaseName(s_host->dsn());
                 if (!db.isOpen() && !db.open())
                     throw std::runtime_error(db.lastError().text().toStdString());
-                host = std::make_unique<HostQuerySource>(db);
+                hostQuery = std::make_unique<Query>(QStringLiteral("qryTmp"), db);
+                host = std::make_unique<QueryCopySource>(*hostQuery);
                 copy = std::make_unique<HostToLocalCopy>(dm, *host, [this] { return settings.value(ust::LIBRARY); });
             }
             return copy->CopyTable(select, table);
@@ -275,7 +255,8 @@ protected:
     ScriptedDialogs dialogs;
     int retargeted = 0;
     bool developerMarker = false;
-    std::unique_ptr<HostQuerySource> host;
+    std::unique_ptr<Query> hostQuery;
+    std::unique_ptr<QueryCopySource> host;
     std::unique_ptr<HostToLocalCopy> copy;
 };
 
@@ -677,15 +658,11 @@ TEST_F(SettingsDialogTest, WorkshopHoursReadOnlyForDealer01)
 
 TEST_F(SettingsDialogTest, DataModulesQueryServesTheGrid)
 {
-    Query qryPIP_CONTROL(QStringLiteral("qryPIP_CONTROL"), dm.IBDBReports());
-    RcpControlTable::setUpQuery(qryPIP_CONTROL);
+    Query &qryPIP_CONTROL = dm.qryPIP_CONTROL();
     const int lastId = controlIds();
-
     storeLibrary(QStringLiteral("PLQK0PD11"));
-    SettingsDialogContext ctx = context();
-    ctx.pipControl = &qryPIP_CONTROL;
     {
-        TfrmUstawienia d(ctx);
+        TfrmUstawienia d(context());
         d.load();
         EXPECT_TRUE(qryPIP_CONTROL.isActive());
         d.btnInsert()->click();
@@ -701,7 +678,7 @@ TEST_F(SettingsDialogTest, DataModulesQueryServesTheGrid)
     // A dealer without the page leaves the query closed.
     qryPIP_CONTROL.open();
     storeLibrary(QStringLiteral("PLQK0PD04"));
-    TfrmUstawienia d(ctx);
+    TfrmUstawienia d(context());
     d.load();
     EXPECT_FALSE(qryPIP_CONTROL.isActive());
     d.reject();
