@@ -348,7 +348,7 @@ void TfrmMain::functionNotAvailable(const QString &itemName)
 
 ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName)
 {
-    ReportContext context;
+    ReportContext context = m_reportContext;
     context.unattended = m_unattended;
     context.arguments = m_arguments;
     context.shell = this;
