@@ -56,7 +56,7 @@ bool ConnectionLoginHost::retarget(QString *error)
 {
     m_host.setLibrary(m_settings.value(ust::LIBRARY));
     try {
-        m_host.retargetQueries();
+        m_host.ZmienLIBRARY();
         return true;
     } catch (const DataError &e) {
         if (error)
