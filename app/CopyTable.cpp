@@ -344,7 +344,7 @@ DataSet &HostQueryCopySource::open(const QString &sql)
     m_query.close();
     m_query.setForwardOnly(true);
     m_query.clearParams();
-    m_host.openQuery(m_query, sql);
+    m_host.OpenQuery(m_query, sql);
     return m_query;
 }
 

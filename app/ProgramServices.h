@@ -7,6 +7,10 @@
 
 namespace brx {
 
+class DealerList;
+class HostConnection;
+class SettingsStore;
+class StoreLoginSettings;
 class TDM;
 class TfrmMain;
 
@@ -24,16 +28,23 @@ public:
     Startup::Services startupServices();
 
     TDM *dataModule() const { return m_dm.get(); }
+    SettingsStore &settings() const { return *m_settings; }
+    HostConnection &host() const { return *m_host; }
 
 private:
     bool openLocalDatabase(QString *error);
     bool readDatabaseVersion(QString *version, QString *error);
     void checkForUpdate(QObject *sender);
-    QString settingsLibrary() const;
+    void createHolders(TfrmMain &w);
+    bool login(TfrmMain &w);
+    void showSettingsInStatusBar();
 
     StartupArguments m_arguments;
     InstallSettings m_installation;
     std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<DealerList> m_dealers;
+    std::unique_ptr<HostConnection> m_host;
     TfrmMain *m_mainWindow = nullptr;
 };
 

@@ -9,7 +9,10 @@
 
 namespace brx {
 
+class HostConnection;
+class SettingsStore;
 class ShellServices;
+class TDM;
 
 // What a report handler is given when it runs.
 struct ReportContext
@@ -20,6 +23,10 @@ struct ReportContext
     QStringList arguments;
     // The main window's services; never null while a handler runs.
     ShellServices *shell = nullptr;
+    // The settings record and the local database of this run (null only in tests that need neither).
+    SettingsStore *settings = nullptr;
+    TDM *localDb = nullptr;
+    HostConnection *host = nullptr;
 };
 
 // One report (or one job step) behind one interface. The menu and the command-line jobs create a handler

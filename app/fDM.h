@@ -81,7 +81,7 @@ public:
     QVariantMap executeProcedure(const QString &procedure, const QVariantMap &params = {});
 
     // Host scratch queries (forward-only) for selects that handlers build themselves, opened through the
-    // host connection's openQuery (which gives them the host database). Whoever registers them with the
+    // host connection's OpenQuery (which gives them the host database). Whoever registers them with the
     // host connection unregisters them before the data module goes.
     Query &qryTmp() { return m_qryTmp; }
     Query &qryTmp1() { return m_qryTmp1; }

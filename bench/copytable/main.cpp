@@ -194,7 +194,7 @@ void benchHost(const QString &dsn)
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
-        host.openQuery(r, QStringLiteral("select ") + columnList() + QStringLiteral(" from plqk1pd01.QKF010"));
+        host.OpenQuery(r, QStringLiteral("select ") + columnList() + QStringLiteral(" from plqk1pd01.QKF010"));
         int n = 0;
         for (bool more = !r.eof(); more; more = r.next(), ++n)
             for (int c = 0; c < 20; ++c)
