@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,17 @@ bool writeScript(const QString &file, int rows)
     return out.status() == QTextStream::Ok;
 }
 
+// Processor time of this process (all threads), in seconds: on a busy machine it tells more than the
+// elapsed time.
+double g_cpuStart = 0;
+
+double cpuSeconds()
+{
+    struct rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 long statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -160,6 +172,7 @@ void resetPeakMemory()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
     g_baseKb = statusKb("VmRSS:");
+    g_cpuStart = cpuSeconds();
 }
 
 long peakMemoryKb()
@@ -169,8 +182,8 @@ long peakMemoryKb()
 
 void report(const char *what, int rows, qint64 ms, long peakKb)
 {
-    std::printf("%-50s %8.2f s %10.0f rows/s   memory peak +%6.1f MB\n", what, ms / 1000.0,
-                ms > 0 ? rows * 1000.0 / ms : 0.0, peakKb / 1024.0);
+    std::printf("%-50s %8.2f s %10.0f rows/s  cpu %6.2f s  memory peak +%6.1f MB\n", what, ms / 1000.0,
+                ms > 0 ? rows * 1000.0 / ms : 0.0, cpuSeconds() - g_cpuStart, peakKb / 1024.0);
 }
 
 int count(TDM &dm, const char *table)
@@ -378,7 +391,8 @@ int main(int argc, char **argv)
         int status = 0;
         long isqlPeakKb = 0;
         QFile procStatus(QStringLiteral("/proc/%1/status").arg(pid));
-        while (waitpid(pid, &status, WNOHANG) == 0) {
+        struct rusage childUsage{};
+        while (wait4(pid, &status, WNOHANG, &childUsage) == 0) {
             if (procStatus.open(QIODevice::ReadOnly)) {
                 const QList<QByteArray> lines = procStatus.readAll().split('\n');
                 procStatus.close();
@@ -395,8 +409,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "isql-fb failed (%d)\n", status);
             return 1;
         }
-        std::printf("%-50s %8.2f s %10.0f rows/s   its peak memory %6.1f MB\n", "isql-fb, script of literal inserts",
-                    ms / 1000.0, rows * 1000.0 / ms, isqlPeakKb / 1024.0);
+        const double isqlCpu = childUsage.ru_utime.tv_sec + childUsage.ru_stime.tv_sec
+                               + (childUsage.ru_utime.tv_usec + childUsage.ru_stime.tv_usec) / 1e6;
+        std::printf("%-50s %8.2f s %10.0f rows/s  cpu %6.2f s  its peak memory %6.1f MB\n",
+                    "isql-fb, script of literal inserts", ms / 1000.0, rows * 1000.0 / ms, isqlCpu, isqlPeakKb / 1024.0);
     }
 
     benchHost(standin.dsn());
