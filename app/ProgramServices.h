@@ -35,6 +35,7 @@ private:
     bool openLocalDatabase(QString *error);
     bool readDatabaseVersion(QString *version, QString *error);
     void checkForUpdate(QObject *sender);
+    void openSettingsDialog();
     void createHolders(TfrmMain &w);
     bool login(TfrmMain &w);
     void showSettingsInStatusBar();
