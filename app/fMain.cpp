@@ -1,9 +1,30 @@
 #include "app/fMain.h"
 
+#include "app/AboutBox.h"
+#include "app/FileServices.h"
+#include "app/MenuDefinition.h"
+#include "app/MessageHelpers.h"
+#include "app/UserSettings.h"
+#include "core/DialogSeam.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brx {
@@ -13,8 +34,27 @@ QString TfrmMain::initialCaption()
     return QStringLiteral("PROGRAM_WERSJA ustawiana w fTools");
 }
 
-TfrmMain::TfrmMain(QWidget *parent)
+QString TfrmMain::noAutoUpdateMarker()
+{
+    return QStringLiteral("123_AktualizacjaAuto.xxx");
+}
+
+bool TfrmMain::isDebuggerAttached()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray &line : lines)
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    return false;
+}
+
+TfrmMain::TfrmMain(const ReportRegistry &registry, QWidget *parent)
     : QMainWindow(parent)
+    , m_registry(registry)
+    , m_userSettings(openUserSettings())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(initialCaption());
@@ -22,48 +62,451 @@ TfrmMain::TfrmMain(QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    buildMenu();
+    buildCentralArea();
+    buildStatusBar();
+
+    // The update check waits until the window is shown.
+    m_tUpdProgram = new QTimer(this);
+    m_tUpdProgram->setObjectName(QStringLiteral("tUpdProgram"));
+    m_tUpdProgram->setSingleShot(true);
+    m_tUpdProgram->setInterval(2000);
+    connect(m_tUpdProgram, &QTimer::timeout, this, &TfrmMain::tUpdProgramTimer);
+
+    // "Kartoteka części" stays hidden; the working-time menu is always offered.
+    if (QAction *item = menuItem(QStringLiteral("Kartoteka1")))
+        item->setVisible(false);
+    if (QAction *item = menuItem(QStringLiteral("MIPIP")))
+        item->setVisible(true);
+    m_btnSprawdzWersje->setVisible(isDebuggerAttached());
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (m_hooks.formDestroy)
+        m_hooks.formDestroy();
+}
+
+void TfrmMain::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+}
+
+void TfrmMain::setRun(const QStringList &arguments, bool unattended)
+{
+    m_arguments = arguments;
+    m_unattended = unattended;
+}
+
+void TfrmMain::setUserSettings(std::unique_ptr<QSettings> store)
+{
+    m_userSettings = std::move(store);
+}
+
+void TfrmMain::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("JvMainMenu1"));
+    // parents[d] is the submenu that receives the items of depth d + 1.
+    QList<QMenu *> parents;
+    for (const MenuItemDef &def : mainMenuDefinition()) {
+        QMenu *parentMenu = def.depth > 0 ? parents.value(def.depth - 1) : nullptr;
+        if (def.is(MenuItemDef::Separator)) {
+            if (parentMenu)
+                parentMenu->addSeparator();
+            continue;
+        }
+        QAction *action = nullptr;
+        if (!def.handler) {
+            auto *menu = new QMenu(def.captionText(), parentMenu ? static_cast<QWidget *>(parentMenu) : bar);
+            menu->setObjectName(def.itemName());
+            action = parentMenu ? parentMenu->addMenu(menu) : bar->addMenu(menu);
+            m_submenus.insert(def.itemName(), menu);
+            parents = parents.mid(0, def.depth);
+            parents.append(menu);
+        } else {
+            action = parentMenu ? parentMenu->addAction(def.captionText()) : bar->addAction(def.captionText());
+            const QByteArray slot = QByteArray(def.handler) + "()";
+            const int index = metaObject()->indexOfSlot(slot.constData());
+            Q_ASSERT_X(index >= 0, "TfrmMain::buildMenu", def.handler);
+            if (index >= 0)
+                connect(action, QMetaMethod::fromSignal(&QAction::triggered), this, metaObject()->method(index));
+        }
+        action->setObjectName(def.itemName());
+        action->setEnabled(!def.is(MenuItemDef::DefinedDisabled));
+        m_items.insert(def.itemName(), action);
+    }
+}
+
+void TfrmMain::buildCentralArea()
+{
     auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlBackground"));
+    central->setAttribute(Qt::WA_StyledBackground, true);
+    central->setStyleSheet(QStringLiteral(
+        "#pnlBackground { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #f4f7fb, stop:1 #dce5f0); }"));
     auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(48, 40, 48, 12);
-    const struct { const char *text; int size; } titles[] = {
-        {"BRX - RAPORTY", 40}, {"- Interfejsy", 26}, {"- Dokumenty", 26}, {"- Zestawienia", 26}};
-    for (const auto &t : titles) {
-        auto *label = new QLabel(QString::fromUtf8(t.text), central);
+    layout->setContentsMargins(64, 48, 64, 8);
+    layout->setSpacing(6);
+
+    struct Decoration
+    {
+        const char *name;
+        const char *text;
+        int pointSize;
+        bool italic;
+        int indent;
+    };
+    const Decoration decorations[] = {
+        {"Label1", "BRX - RAPORTY", 46, false, 0},
+        {"Label2", "- Interfejsy", 28, true, 80},
+        {"Label3", "- Dokumenty", 28, true, 80},
+        {"Label4", "- Zestawienia", 28, true, 80},
+    };
+    for (const Decoration &d : decorations) {
+        auto *label = new QLabel(QString::fromUtf8(d.text), central);
+        label->setObjectName(QString::fromLatin1(d.name));
         QFont font = label->font();
-        font.setPointSize(t.size);
+        font.setPointSize(d.pointSize);
         font.setBold(true);
+        font.setItalic(d.italic);
         label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: #1f3f73;"));
+        label->setIndent(d.indent);
+        label->setStyleSheet(d.italic ? QStringLiteral("color: #3a5f8f;") : QStringLiteral("color: #1b3a66;"));
         layout->addWidget(label);
+        if (d.pointSize > 40)
+            layout->addSpacing(18);
     }
     layout->addStretch(1);
+
+    m_btnSprawdzWersje = new QPushButton(QStringLiteral("Sprawdź wersję"), central);
+    m_btnSprawdzWersje->setObjectName(QStringLiteral("btnSprawdzWersje"));
+    connect(m_btnSprawdzWersje, &QPushButton::clicked, this, &TfrmMain::btnSprawdzWersjeClick);
+    layout->addWidget(m_btnSprawdzWersje, 0, Qt::AlignLeft);
+
+    // The download of the self-update shows its progress here.
+    m_pnlUpdate = new QFrame(central);
+    m_pnlUpdate->setObjectName(QStringLiteral("pnlUpdate"));
+    m_pnlUpdate->setFrameShape(QFrame::StyledPanel);
+    auto *updateLayout = new QHBoxLayout(m_pnlUpdate);
+    m_lbUpdProgram = new QLabel(QStringLiteral("P o b i e r a n i e ......."), m_pnlUpdate);
+    m_lbUpdProgram->setObjectName(QStringLiteral("lbUpdProgram"));
+    m_lbUpdProgram->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_progressBarUpdate = new QProgressBar(m_pnlUpdate);
+    m_progressBarUpdate->setObjectName(QStringLiteral("ProgressBarUpdate"));
+    m_progressBarUpdate->setRange(0, 100);
+    m_progressBarUpdate->setValue(0);
+    updateLayout->addWidget(m_lbUpdProgram);
+    updateLayout->addWidget(m_progressBarUpdate, 1);
+    layout->addWidget(m_pnlUpdate);
+
+    // Filled and shown by the working-time export.
+    m_pnlInvHoursMech = new QGroupBox(QStringLiteral("Mechanicy pominięci w pliku godzin zafakturowanych:"), central);
+    m_pnlInvHoursMech->setObjectName(QStringLiteral("pnlInvHoursMech"));
+    auto *mechLayout = new QVBoxLayout(m_pnlInvHoursMech);
+    m_lboxInvHoursMech = new QListWidget(m_pnlInvHoursMech);
+    m_lboxInvHoursMech->setObjectName(QStringLiteral("LBoxInvHoursMech"));
+    mechLayout->addWidget(m_lboxInvHoursMech);
+    layout->addWidget(m_pnlInvHoursMech);
 
     m_label5 = new QLabel(central);
     m_label5->setObjectName(QStringLiteral("Label5"));
     m_label5->setAlignment(Qt::AlignCenter);
+    m_label5->setWordWrap(true);
+    m_label5->setMinimumHeight(28);
     QFont bold = m_label5->font();
     bold.setBold(true);
     m_label5->setFont(bold);
+    m_label5->setStyleSheet(QStringLiteral("color: #1b3a66;"));
     layout->addWidget(m_label5);
-    setCentralWidget(central);
 
-    QStatusBar *sb = statusBar();
-    sb->setObjectName(QStringLiteral("sb"));
+    setCentralWidget(central);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sb"));
+    bar->setSizeGripEnabled(true);
     const int widths[4] = {150, 300, 300, 50};
     for (int i = 0; i < 4; ++i) {
-        m_sbPanels[i] = new QLabel(sb);
+        m_sbPanels[i] = new QLabel(bar);
         m_sbPanels[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
-        m_sbPanels[i]->setMinimumWidth(widths[i]);
+        m_sbPanels[i]->setFixedWidth(widths[i]);
         m_sbPanels[i]->setFrameShape(QFrame::StyledPanel);
+        m_sbPanels[i]->setFrameShadow(QFrame::Sunken);
+        m_sbPanels[i]->setIndent(4);
         if (i == 3)
             m_sbPanels[i]->setAlignment(Qt::AlignCenter);
-        sb->addWidget(m_sbPanels[i], i == 2 ? 1 : 0);
+        bar->addWidget(m_sbPanels[i]);
     }
+}
+
+QStatusBar *TfrmMain::sb() const
+{
+    return const_cast<TfrmMain *>(this)->statusBar();
 }
 
 QLabel *TfrmMain::sbPanel(int index) const
 {
     return index >= 0 && index < 4 ? m_sbPanels[index] : nullptr;
 }
+
+QAction *TfrmMain::menuItem(const QString &name) const
+{
+    return m_items.value(name);
+}
+
+QMenu *TfrmMain::submenu(const QString &name) const
+{
+    return m_submenus.value(name);
+}
+
+void TfrmMain::applyMenuState(const MenuState &state)
+{
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (QAction *action = menuItem(it.key())) {
+            action->setVisible(it.value().visible);
+            action->setEnabled(it.value().enabled);
+        }
+    }
+}
+
+MenuState TfrmMain::currentMenuState() const
+{
+    MenuState state;
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
+        state.insert(it.key(), MenuItemState{it.value()->isVisible(), it.value()->isEnabled()});
+    return state;
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    m_pnlUpdate->hide();
+    if (!QFile::exists(programPath(noAutoUpdateMarker())))
+        m_tUpdProgram->start();
+    applyMenuState(m_hooks.menuState ? m_hooks.menuState() : menuStateFor(QString(), QString(), QStringList()));
+    m_pnlInvHoursMech->hide();
+    emit formShown();
+    // The jobs run once the window has been painted, so their progress texts are seen.
+    QTimer::singleShot(0, this, [this] {
+        if (m_hooks.afterShow)
+            m_hooks.afterShow();
+    });
+}
+
+void TfrmMain::tUpdProgramTimer()
+{
+    m_tUpdProgram->stop();
+    disconnect(m_tUpdProgram, &QTimer::timeout, this, &TfrmMain::tUpdProgramTimer);
+    if (m_arguments.value(0).isEmpty() && m_hooks.checkForUpdate)
+        m_hooks.checkForUpdate(nullptr);
+}
+
+void TfrmMain::btnSprawdzWersjeClick()
+{
+    if (m_hooks.checkForUpdate)
+        m_hooks.checkForUpdate(m_btnSprawdzWersje);
+}
+
+void TfrmMain::Aktualizacja1Click()
+{
+    if (m_hooks.checkForUpdate)
+        m_hooks.checkForUpdate(menuItem(QStringLiteral("Aktualizacja1")));
+    else
+        functionNotAvailable(QStringLiteral("Aktualizacja1"));
+}
+
+void TfrmMain::KOnfiguracja1Click()
+{
+    if (m_hooks.openSettingsDialog)
+        m_hooks.openSettingsDialog();
+    else
+        functionNotAvailable(QStringLiteral("KOnfiguracja1"));
+}
+
+void TfrmMain::oprogramie1Click()
+{
+    showAboutBox(caption(), this);
+}
+
+void TfrmMain::functionNotAvailable(const QString &itemName)
+{
+    const MenuItemDef *def = menuItemByName(itemName);
+    ShowInfo(QStringLiteral("Funkcja „%1” nie jest dostępna w tej wersji programu.")
+                 .arg(def ? def->captionText() : itemName));
+}
+
+ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName)
+{
+    ReportContext context;
+    context.unattended = m_unattended;
+    context.arguments = m_arguments;
+    context.shell = this;
+    const MenuItemDef *def = menuItemByHandler(handlerName);
+    const ReportRegistry::Result result =
+        m_registry.run(handlerName, context, def ? def->captionText() : QString());
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    switch (result.outcome) {
+    case ReportRegistry::Outcome::Done:
+        break;
+    case ReportRegistry::Outcome::NotAvailable:
+        ShowInfo(result.message);
+        break;
+    case ReportRegistry::Outcome::Failed:
+        // The unattended seam logs what it shows.
+        if (!m_unattended)
+            writeLog(handlerName + QStringLiteral(": ") + result.message);
+        DialogSeam::inform(caption(), result.message, DialogSeam::Icon::Error);
+        break;
+    }
+    return result;
+}
+
+QString TfrmMain::caption() const
+{
+    return windowTitle();
+}
+
+void TfrmMain::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TfrmMain::ShowInfo(const QString &text)
+{
+    brx::ShowInfo(caption(), text);
+}
+
+bool TfrmMain::AskYesNo(const QString &text)
+{
+    return brx::AskYesNo(caption(), text);
+}
+
+void TfrmMain::setStatusLine(const QString &text)
+{
+    m_label5->setText(text);
+    m_label5->repaint();
+}
+
+void TfrmMain::setStatusPanel(int index, const QString &text)
+{
+    if (QLabel *panel = sbPanel(index)) {
+        panel->setText(text);
+        panel->repaint();
+    }
+}
+
+QString TfrmMain::saveFileName(const QString &fileName, const QString &filter)
+{
+    SaveDialogXLS dialog;
+    dialog.FileName = fileName;
+    dialog.Filter = filter;
+    return dialog.Execute() ? dialog.FileName : QString();
+}
+
+bool TfrmMain::openProducedFile(const QString &path)
+{
+    if (m_unattended) {
+        writeLog(QStringLiteral("Praca bez użytkownika: plik %1 nie jest otwierany.").arg(path));
+        return false;
+    }
+    QString error;
+    if (brx::openProducedFile(path, &error))
+        return true;
+    ShowInfo(error);
+    return false;
+}
+
+QString TfrmMain::pickFolder(const QString &caption)
+{
+    return pickRememberedFolder(*m_userSettings, caption);
+}
+
+// Report slots: each runs the report registered under its own name.
+#define BRX_REPORT_SLOT(handler) \
+    void TfrmMain::handler() { runHandler(QStringLiteral(#handler)); }
+
+BRX_REPORT_SLOT(MIRejestrSprzedazyPTAllClick)
+BRX_REPORT_SLOT(MIRejestrSprzedayPTCCClick)
+BRX_REPORT_SLOT(MIKopiaPZClick)
+BRX_REPORT_SLOT(MIKopiaPZsingleClick)
+BRX_REPORT_SLOT(MIZestawieniePZClick)
+BRX_REPORT_SLOT(ZestawieniedokumentwPZexcel1Click)
+BRX_REPORT_SLOT(MIKopiaPRClick)
+BRX_REPORT_SLOT(MIZestawieniePRClick)
+BRX_REPORT_SLOT(MIKopiaMMClick)
+BRX_REPORT_SLOT(MIZestawienieMMClick)
+BRX_REPORT_SLOT(DokumentprzewozowydodokumentuMM1Click)
+BRX_REPORT_SLOT(ZestawienieFaktur1Click)
+BRX_REPORT_SLOT(Zestawieniewystawionychkorekt1Click)
+BRX_REPORT_SLOT(MISundryInvoicesClick)
+BRX_REPORT_SLOT(ZestawieniefakturyzaliczkowychexcelN1Click)
+BRX_REPORT_SLOT(Zestawieniefalturexcel1Click)
+BRX_REPORT_SLOT(ZestawieniezagregowanychfakturkorygujcychexcelN1Click)
+BRX_REPORT_SLOT(StanmagazynunaterazClick)
+BRX_REPORT_SLOT(StanmagazynuwglokalizacjiClick)
+BRX_REPORT_SLOT(StanmagazynuPwTClick)
+BRX_REPORT_SLOT(MIStanMagazynuNaDzienClick)
+BRX_REPORT_SLOT(PWTwgkoduproduktu1Click)
+BRX_REPORT_SLOT(MIZestawienieRWClick)
+BRX_REPORT_SLOT(GB111L1Click)
+BRX_REPORT_SLOT(MIInwentaryzacjaPT140LClick)
+BRX_REPORT_SLOT(MICustomerTurnoverClick)
+BRX_REPORT_SLOT(MICustomerDataClick)
+BRX_REPORT_SLOT(MICustomerDataPYClick)
+BRX_REPORT_SLOT(MICustomerListClick)
+BRX_REPORT_SLOT(MIActiveCustomersClick)
+BRX_REPORT_SLOT(Kartoteka1Click)
+BRX_REPORT_SLOT(MIPartsOnOrdersClick)
+BRX_REPORT_SLOT(MIPartsAuditClick)
+BRX_REPORT_SLOT(MIMechanicHoursClick)
+BRX_REPORT_SLOT(MIMechanicHoursPCClick)
+BRX_REPORT_SLOT(MIPIPCalMonthClick)
+BRX_REPORT_SLOT(MIPIPRepMonthClick)
+BRX_REPORT_SLOT(MIPIPexportClick)
+BRX_REPORT_SLOT(MIWP_BranchClick)
+BRX_REPORT_SLOT(MIWP_ALLClick)
+BRX_REPORT_SLOT(MIWP_Forecast2Click)
+BRX_REPORT_SLOT(MITETA_BranchClick)
+BRX_REPORT_SLOT(MITETA_AllClick)
+BRX_REPORT_SLOT(MIPartsSalesPCClick)
+BRX_REPORT_SLOT(MIOrderPartsListClick)
+BRX_REPORT_SLOT(MIWSUtilizationClick)
+BRX_REPORT_SLOT(Eksportstanucz1Click)
+BRX_REPORT_SLOT(MIStockBelowMinClick)
+BRX_REPORT_SLOT(Zamknitezlecenianapracownika1Click)
+BRX_REPORT_SLOT(MIZestawienieWnioskowClick)
+BRX_REPORT_SLOT(MIPartsSalesPerUserClick)
+BRX_REPORT_SLOT(MIPKSalesClick)
+BRX_REPORT_SLOT(Zestawieniekosztwwewntrznych1Click)
+BRX_REPORT_SLOT(MIPartsIssuesClick)
+BRX_REPORT_SLOT(Sprzedapakietwexcel1Click)
+BRX_REPORT_SLOT(SprzedapakietwZTNAVO1Click)
+BRX_REPORT_SLOT(MIInvoiceRegisterExcelClick)
+BRX_REPORT_SLOT(Kartotekacz1Click)
+BRX_REPORT_SLOT(Wydrukczescinaotwartejinwentaryzacji1Click)
+BRX_REPORT_SLOT(ListazafakturowanychczaswKST1Click)
+BRX_REPORT_SLOT(WeryfikacjaklientwwGUS1Click)
+BRX_REPORT_SLOT(Obrotyklientwzpodzia1Click)
+BRX_REPORT_SLOT(Raportkontrolnysprzedazyoprogramowania1Click)
+BRX_REPORT_SLOT(Mechanicy1Click)
+BRX_REPORT_SLOT(KodyNueproduktywne1Click)
+BRX_REPORT_SLOT(MISalesReportXJClick)
+BRX_REPORT_SLOT(MIPartsPurchaseClick)
+BRX_REPORT_SLOT(MIPartsSalesClick)
+BRX_REPORT_SLOT(MIRaportKontrolnySprzedazyCzesciUpustyClick)
+
+#undef BRX_REPORT_SLOT
 
 } // namespace brx

@@ -1,29 +1,210 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/MenuRules.h"
+#include "app/ReportRegistry.h"
+#include "app/ShellServices.h"
 
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QGroupBox;
 class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QStatusBar;
+class QTimer;
 
 namespace brx {
 
-// The main window: the report menu, the status line and the status bar.
-class TfrmMain : public QMainWindow
+// The main window: the report menu `JvMainMenu1`, the status line `Label5`, the status bar `sb`, the panels
+// of the self-update and of the skipped mechanics, and the update timer. Each menu item runs the slot named
+// after its handler; report slots run the report registered under that name.
+class TfrmMain : public QMainWindow, public ShellServices
 {
     Q_OBJECT
 public:
+    // What other parts of the program plug into the window.
+    struct Hooks
+    {
+        // The update check; `sender` is the menu item, or nullptr for the automatic check.
+        std::function<void(QObject *sender)> checkForUpdate;
+        // The settings dialog ("Konfiguracja").
+        std::function<void()> openSettingsDialog;
+        // The state of the menu when the window is first shown (the dealer's menu rules).
+        std::function<MenuState()> menuState;
+        // Runs after the window is first shown and painted: the command-line jobs.
+        std::function<void()> afterShow;
+        // When the window goes away: closes the settings record.
+        std::function<void()> formDestroy;
+    };
+
     // The caption until the login has written the program and database version.
     static QString initialCaption();
+    // The marker file in the program folder that switches the automatic update check off.
+    static QString noAutoUpdateMarker();
 
-    explicit TfrmMain(QWidget *parent = nullptr);
+    explicit TfrmMain(const ReportRegistry &registry, QWidget *parent = nullptr);
+    ~TfrmMain() override;
 
-    // Status line at the bottom of the window; long steps write their progress here.
+    void setHooks(Hooks hooks);
+    // The command line of this run (without the program name); `unattended` for a command-line job.
+    void setRun(const QStringList &arguments, bool unattended);
+    bool isUnattended() const { return m_unattended; }
+    // Replaces the store of remembered user values (tests).
+    void setUserSettings(std::unique_ptr<QSettings> store);
+
+    // The menu item (or submenu item) named `name`, or nullptr.
+    QAction *menuItem(const QString &name) const;
+    QMenu *submenu(const QString &name) const;
+    void applyMenuState(const MenuState &state);
+    MenuState currentMenuState() const;
+
+    // Components.
     QLabel *Label5() const { return m_label5; }
-    // Status bar panels 0 to 3 (library, user, dealer's short name, counters).
+    QStatusBar *sb() const;
     QLabel *sbPanel(int index) const;
+    QFrame *pnlUpdate() const { return m_pnlUpdate; }
+    QLabel *lbUpdProgram() const { return m_lbUpdProgram; }
+    QProgressBar *ProgressBarUpdate() const { return m_progressBarUpdate; }
+    QGroupBox *pnlInvHoursMech() const { return m_pnlInvHoursMech; }
+    QListWidget *LBoxInvHoursMech() const { return m_lboxInvHoursMech; }
+    QPushButton *btnSprawdzWersje() const { return m_btnSprawdzWersje; }
+    QTimer *tUpdProgram() const { return m_tUpdProgram; }
+
+    // Runs the handler registered under `handlerName` as its menu item does, reporting what went wrong.
+    ReportRegistry::Result runHandler(const QString &handlerName);
+
+    // ShellServices
+    QString caption() const override;
+    void setCaption(const QString &caption) override;
+    void ShowInfo(const QString &text) override;
+    bool AskYesNo(const QString &text) override;
+    void setStatusLine(const QString &text) override;
+    void setStatusPanel(int index, const QString &text) override;
+    QString saveFileName(const QString &fileName, const QString &filter) override;
+    bool openProducedFile(const QString &path) override;
+    QString pickFolder(const QString &caption) override;
+
+    // True while a debugger is attached to the process (developer runs).
+    static bool isDebuggerAttached();
+
+signals:
+    // Emitted once, after the first show has applied the menu rules.
+    void formShown();
+
+public slots:
+    void MIRejestrSprzedazyPTAllClick();
+    void MIRejestrSprzedayPTCCClick();
+    void MIKopiaPZClick();
+    void MIKopiaPZsingleClick();
+    void MIZestawieniePZClick();
+    void ZestawieniedokumentwPZexcel1Click();
+    void MIKopiaPRClick();
+    void MIZestawieniePRClick();
+    void MIKopiaMMClick();
+    void MIZestawienieMMClick();
+    void DokumentprzewozowydodokumentuMM1Click();
+    void ZestawienieFaktur1Click();
+    void Zestawieniewystawionychkorekt1Click();
+    void MISundryInvoicesClick();
+    void ZestawieniefakturyzaliczkowychexcelN1Click();
+    void Zestawieniefalturexcel1Click();
+    void ZestawieniezagregowanychfakturkorygujcychexcelN1Click();
+    void StanmagazynunaterazClick();
+    void StanmagazynuwglokalizacjiClick();
+    void StanmagazynuPwTClick();
+    void MIStanMagazynuNaDzienClick();
+    void PWTwgkoduproduktu1Click();
+    void MIZestawienieRWClick();
+    void GB111L1Click();
+    void MIInwentaryzacjaPT140LClick();
+    void MICustomerTurnoverClick();
+    void MICustomerDataClick();
+    void MICustomerDataPYClick();
+    void MICustomerListClick();
+    void MIActiveCustomersClick();
+    void Kartoteka1Click();
+    void MIPartsOnOrdersClick();
+    void MIPartsAuditClick();
+    void MIMechanicHoursClick();
+    void MIMechanicHoursPCClick();
+    void MIPIPCalMonthClick();
+    void MIPIPRepMonthClick();
+    void MIPIPexportClick();
+    void MIWP_BranchClick();
+    void MIWP_ALLClick();
+    void MIWP_Forecast2Click();
+    void MITETA_BranchClick();
+    void MITETA_AllClick();
+    void MIPartsSalesPCClick();
+    void MIOrderPartsListClick();
+    void MIWSUtilizationClick();
+    void Eksportstanucz1Click();
+    void MIStockBelowMinClick();
+    void Zamknitezlecenianapracownika1Click();
+    void MIZestawienieWnioskowClick();
+    void MIPartsSalesPerUserClick();
+    void MIPKSalesClick();
+    void Zestawieniekosztwwewntrznych1Click();
+    void MIPartsIssuesClick();
+    void Sprzedapakietwexcel1Click();
+    void SprzedapakietwZTNAVO1Click();
+    void MIInvoiceRegisterExcelClick();
+    void Kartotekacz1Click();
+    void Wydrukczescinaotwartejinwentaryzacji1Click();
+    void ListazafakturowanychczaswKST1Click();
+    void WeryfikacjaklientwwGUS1Click();
+    void Obrotyklientwzpodzia1Click();
+    void Raportkontrolnysprzedazyoprogramowania1Click();
+    void Mechanicy1Click();
+    void KodyNueproduktywne1Click();
+    void MISalesReportXJClick();
+    void MIPartsPurchaseClick();
+    void MIPartsSalesClick();
+    void MIRaportKontrolnySprzedazyCzesciUpustyClick();
+    void KOnfiguracja1Click();
+    void Aktualizacja1Click();
+    void oprogramie1Click();
+    void btnSprawdzWersjeClick();
+    void tUpdProgramTimer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildMenu();
+    void buildCentralArea();
+    void buildStatusBar();
+    void FormShow();
+    void functionNotAvailable(const QString &itemName);
+
+    const ReportRegistry &m_registry;
+    Hooks m_hooks;
+    QStringList m_arguments;
+    bool m_unattended = false;
+    bool m_shownOnce = false;
+    std::unique_ptr<QSettings> m_userSettings;
+
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QMenu *> m_submenus;
     QLabel *m_label5 = nullptr;
     QLabel *m_sbPanels[4] = {};
+    QFrame *m_pnlUpdate = nullptr;
+    QLabel *m_lbUpdProgram = nullptr;
+    QProgressBar *m_progressBarUpdate = nullptr;
+    QGroupBox *m_pnlInvHoursMech = nullptr;
+    QListWidget *m_lboxInvHoursMech = nullptr;
+    QPushButton *m_btnSprawdzWersje = nullptr;
+    QTimer *m_tUpdProgram = nullptr;
 };
 
 } // namespace brx

@@ -1,24 +1,76 @@
 // ReportsBRX: the dealer reporting program.
+//
+// Start-up order: the application; the main window; the local database (data module); the holders of
+// the working-time routines and SQL texts; the login (only without a command-line argument; cancelled, it
+// ends the program); then the message loop, whose first show of the main window applies the menu rules
+// and runs the command-line job, if any.
 #include "app/QtDialogSeam.h"
+#include "app/ReportRegistry.h"
+#include "app/Startup.h"
+#include "app/UnattendedDialogs.h"
 #include "app/fMain.h"
 #include "core/DialogSeam.h"
+#include "core/InstallSettings.h"
+#include "core/Log.h"
 #include "core/ProgramFolder.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QStringList commandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    const brx::StartupArguments start = brx::StartupArguments::recognise(commandLine(argc, argv));
+    if (!start.error.isEmpty()) {
+        // Told on the command line, with no window at all.
+        QCoreApplication core(argc, argv);
+        brx::ensureWritableFolders();
+        brx::writeLog(start.error);
+        std::fprintf(stderr, "%s\n", start.error.toLocal8Bit().constData());
+        return 2;
+    }
+    // A job started by a scheduler may have no display; it needs none.
+    if (start.unattended() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ReportsBRX"));
     QApplication::setOrganizationName(QStringLiteral("Halvet"));
-
-    brx::QtDialogSeam dialogs;
-    brx::DialogSeamGuard seam(&dialogs);
     brx::ensureWritableFolders();
 
-    brx::TfrmMain mainWindow;
-    mainWindow.show();
+    // Command-line jobs never wait for a person.
+    std::unique_ptr<brx::DialogSeam> dialogs;
+    if (start.unattended())
+        dialogs = std::make_unique<brx::UnattendedDialogs>();
+    else
+        dialogs = std::make_unique<brx::QtDialogSeam>();
+    brx::DialogSeamGuard seam(dialogs.get());
+
+    // Every report handler is registered here, under the name of the menu handler that starts it.
+    brx::ReportRegistry registry;
+
+    brx::Startup::Services services;
+    services.quit = [](int code) { QCoreApplication::exit(code); };
+
+    brx::Startup startup(start, registry, brx::InstallSettings::load().privilegedUserIds(), services);
+    if (!startup.prepare())
+        return startup.exitCode();
+    startup.mainWindow()->show();
 
     // A smoke run (BRX_SMOKE_EXIT_MS) shows the window and ends on its own.
     bool ok = false;

@@ -19,6 +19,19 @@ QString argument(int index)
     return index < args.size() ? args.at(index) : QString();
 }
 
+// Trimming takes the blank and every control character off both ends (a tab, a lone CR or LF, ...), but
+// no other character.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString programFile()
 {
     const QString path = QCoreApplication::applicationFilePath();
@@ -31,7 +44,7 @@ QString formatLogLine(const QString &message, const QString &timeStamp)
     QString text = message;
     text.replace(QLatin1String("\n\r"), QLatin1String(" "));
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text = text.trimmed();
+    text = trimmedBlanks(text);
     return timeStamp + QLatin1String(": ") + text + QLatin1Char(' ') + programFile() + QLatin1Char(' ')
            + argument(1) + QLatin1Char(' ') + argument(2);
 }

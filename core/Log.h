@@ -6,8 +6,8 @@ namespace brx {
 
 // Appends one line to "log/log_txt.log" below the program folder:
 //   "yyyy-mm-dd hh:nn:ss: <message> <program path> <argument 1> <argument 2>" and CR LF.
-// In the message every LF CR and CR LF pair becomes one blank and the result is trimmed; a lone CR or LF
-// stays. A log over 500000 bytes is first moved to "log_txt.old" (replacing an older one).
+// In the message every LF CR and CR LF pair becomes one blank and the result loses the blanks and control
+// characters at both ends; a lone CR or LF inside stays. A log over 500000 bytes is first moved to "log_txt.old" (replacing an older one).
 // Returns false when the line could not be written; a failed log write never fails the caller's work.
 // Never pass secrets (passwords, keys) into the log.
 bool writeLog(const QString &message);

@@ -61,6 +61,8 @@ void DataSet::removeDetail(DataSet *detail)
 
 void DataSet::notifyMoved()
 {
+    if (m_silent > 0)
+        return;
     for (DataSet *d : m_details)
         d->masterMoved();
 }

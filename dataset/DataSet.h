@@ -68,6 +68,20 @@ public:
     void removeDetail(DataSet *detail);
     DataSet *master() const { return m_master; }
 
+    // While a guard lives, cursor moves are not told to the details. A grid that reads other rows and then
+    // returns to the current one uses it, so that painting a grid does not re-read every detail per row.
+    class SilentMoves
+    {
+    public:
+        explicit SilentMoves(DataSet &ds) : m_ds(ds) { ++m_ds.m_silent; }
+        ~SilentMoves() { --m_ds.m_silent; }
+        SilentMoves(const SilentMoves &) = delete;
+        SilentMoves &operator=(const SilentMoves &) = delete;
+
+    private:
+        DataSet &m_ds;
+    };
+
 protected:
     // Subclasses call this after every cursor move.
     void notifyMoved();
@@ -78,6 +92,7 @@ private:
     QString m_name;
     DataSet *m_master = nullptr;
     std::vector<DataSet *> m_details;
+    int m_silent = 0;
 };
 
 // Rows held in memory: the workshop utilisation, report tests, small fixtures.

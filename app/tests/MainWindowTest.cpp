@@ -1,16 +1,240 @@
+#include "app/MenuDefinition.h"
 #include "app/fMain.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempProgramFolder.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QGroupBox>
 
 #include <gtest/gtest.h>
 
+using namespace brx;
+
+namespace {
+
+// A handler that records how it was run and succeeds or fails as told.
+class RecordingHandler : public ReportHandler
+{
+public:
+    RecordingHandler(QList<ReportContext> *runs, bool succeed) : m_runs(runs), m_succeed(succeed) {}
+    bool run(ReportContext &context) override
+    {
+        m_runs->append(context);
+        return m_succeed;
+    }
+    QString errorString() const override { return QStringLiteral("Brak połączenia z AS400."); }
+
+private:
+    QList<ReportContext> *m_runs;
+    bool m_succeed;
+};
+
+} // namespace
+
 TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
 {
-    brx::TfrmMain w;
+    ReportRegistry registry;
+    TfrmMain w(registry);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("PROGRAM_WERSJA ustawiana w fTools"));
     EXPECT_EQ(w.size(), QSize(1273, 763));
-    ASSERT_NE(w.sbPanel(3), nullptr);
-    EXPECT_EQ(w.sbPanel(0)->minimumWidth(), 150);
+    EXPECT_EQ(w.sb()->objectName(), QStringLiteral("sb"));
+    const int widths[] = {150, 300, 300, 50};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(w.sbPanel(i), nullptr);
+        EXPECT_EQ(w.sbPanel(i)->width(), widths[i]) << "panel " << i;
+    }
     EXPECT_EQ(w.sbPanel(3)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(w.sbPanel(4), nullptr);
+    EXPECT_EQ(w.lbUpdProgram()->text(), QStringLiteral("P o b i e r a n i e ......."));
+    EXPECT_EQ(w.ProgressBarUpdate()->maximum(), 100);
+    EXPECT_EQ(w.pnlInvHoursMech()->title(), QStringLiteral("Mechanicy pominięci w pliku godzin zafakturowanych:"));
+    EXPECT_TRUE(w.tUpdProgram()->isSingleShot());
+    EXPECT_EQ(w.tUpdProgram()->interval(), 2000);
+    EXPECT_FALSE(w.tUpdProgram()->isActive());
+    // No debugger watches the tests.
+    EXPECT_TRUE(w.btnSprawdzWersje()->isHidden());
+    for (const char *text : {"BRX - RAPORTY", "- Interfejsy", "- Dokumenty", "- Zestawienia"}) {
+        bool found = false;
+        for (const QLabel *label : w.findChildren<QLabel *>())
+            found = found || label->text() == QString::fromUtf8(text);
+        EXPECT_TRUE(found) << text;
+    }
+}
+
+TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndSlot)
+{
+    ReportRegistry registry;
+    TfrmMain w(registry);
+    QString parentName[8];
+    for (const MenuItemDef &def : mainMenuDefinition()) {
+        if (def.is(MenuItemDef::Separator))
+            continue;
+        SCOPED_TRACE(def.name);
+        QAction *action = w.menuItem(def.itemName());
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->objectName(), def.itemName());
+        EXPECT_EQ(action->text(), def.captionText());
+        parentName[def.depth] = def.itemName();
+        if (def.depth > 0) {
+            QMenu *parent = w.submenu(parentName[def.depth - 1]);
+            ASSERT_NE(parent, nullptr);
+            EXPECT_TRUE(parent->actions().contains(action));
+        } else {
+            EXPECT_TRUE(w.menuBar()->actions().contains(action));
+        }
+        if (def.handler) {
+            const QByteArray slot = QByteArray(def.handler) + "()";
+            EXPECT_GE(w.metaObject()->indexOfSlot(slot.constData()), 0);
+            EXPECT_EQ(action->menu(), nullptr);
+        } else {
+            EXPECT_NE(action->menu(), nullptr);
+        }
+    }
+    // A few captions as users know them, doubled blanks and odd brackets included.
+    EXPECT_EQ(w.menuItem(QStringLiteral("MIDokPR"))->text(), QStringLiteral("Dokumenty korekt stanu  magazynu"));
+    EXPECT_EQ(w.menuItem(QStringLiteral("MIZestawienieRW"))->text(), QStringLiteral("Zestawienie dokumentów RW [NC}"));
+    EXPECT_EQ(w.menuItem(QStringLiteral("MIKopiaPZdoFV"))->text(),
+              QStringLiteral("Kopia zbiorcza dokumentu PZ do faktury"));
+    EXPECT_EQ(w.menuItem(QStringLiteral("oprogramie1"))->text(), QStringLiteral("o programie"));
+    const QList<QAction *> settings = w.submenu(QStringLiteral("Ustawienia1"))->actions();
+    ASSERT_EQ(settings.size(), 3);
+    EXPECT_TRUE(settings.at(1)->isSeparator());
+    EXPECT_FALSE(w.menuItem(QStringLiteral("Kartoteka1"))->isVisible());
+    EXPECT_FALSE(w.menuItem(QStringLiteral("MIPIPRepMonth"))->isEnabled());
+    EXPECT_FALSE(w.menuItem(QStringLiteral("WeryfikacjaklientwwGUS1"))->isEnabled());
+}
+
+TEST(MainWindow, AMenuItemRunsTheHandlerRegisteredUnderItsSlotName)
+{
+    QList<ReportContext> runs;
+    ReportRegistry registry;
+    registry.add(QStringLiteral("MIKopiaPZClick"),
+                 [&runs] { return std::make_unique<RecordingHandler>(&runs, true); });
+    registry.add(QStringLiteral("MIKopiaMMClick"),
+                 [&runs] { return std::make_unique<RecordingHandler>(&runs, false); });
+    TfrmMain w(registry);
+    w.setRun({}, false);
+    brx::testing::ScriptedDialogs dialogs;
+
+    w.menuItem(QStringLiteral("MIKopiaPZdoFV"))->trigger();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.at(0).shell, &w);
+    EXPECT_FALSE(runs.at(0).unattended);
+
+    dialogs.expectMessage(QStringLiteral("Brak połączenia z AS400."));
+    w.menuItem(QStringLiteral("MIKopiaMM"))->trigger();
+    EXPECT_EQ(runs.size(), 2);
+
+    dialogs.expectMessage(QStringLiteral("Raport „Lista klientów” nie jest dostępny w tej wersji programu."));
+    w.menuItem(QStringLiteral("MICustomerList"))->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    const DialogSeam::Message &info = dialogs.shown().at(1).message;
+    EXPECT_EQ(info.title, TfrmMain::initialCaption());
+    EXPECT_EQ(info.icon, DialogSeam::Icon::Information);
+    EXPECT_TRUE(info.topmost);
+    EXPECT_EQ(dialogs.shown().at(0).message.icon, DialogSeam::Icon::Error);
+
+    dialogs.expectMessage(QStringLiteral("Funkcja „Konfiguracja” nie jest dostępna"));
+    w.menuItem(QStringLiteral("KOnfiguracja1"))->trigger();
+}
+
+TEST(MainWindow, ShowInfoAndAskYesNoAreTitledWithTheCurrentCaption)
+{
+    ReportRegistry registry;
+    TfrmMain w(registry);
+    w.setCaption(QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45"));
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Brak danych"));
+    dialogs.expectMessage(QStringLiteral("Czy chcesz go otworzyć ?"), DialogSeam::Answer::Yes);
+    dialogs.expectMessage(QStringLiteral("Czy chcesz go otworzyć ?"), DialogSeam::Answer::No);
+    w.ShowInfo(QStringLiteral("Brak danych "));
+    EXPECT_TRUE(w.AskYesNo(QStringLiteral("Powstał zbiór: a.xlsx. Czy chcesz go otworzyć ?")));
+    EXPECT_FALSE(w.AskYesNo(QStringLiteral("Powstał zbiór: a.xlsx. Czy chcesz go otworzyć ?")));
+    const DialogSeam::Message &question = dialogs.shown().at(1).message;
+    EXPECT_EQ(question.title, QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45"));
+    EXPECT_EQ(question.icon, DialogSeam::Icon::None);
+    EXPECT_EQ(question.buttons, DialogSeam::Buttons::YesNo);
+    EXPECT_EQ(question.safeAnswer, DialogSeam::Answer::No);
+    EXPECT_FALSE(question.topmost);
+}
+
+TEST(MainWindow, FirstShowAppliesTheMenuRulesHidesThePanelsAndStartsTheUpdateTimer)
+{
+    brx::testing::TempProgramFolder folder;
+    ReportRegistry registry;
+    TfrmMain w(registry);
+    int updateChecks = 0;
+    QObject *checkSender = &w;
+    int afterShow = 0;
+    TfrmMain::Hooks hooks;
+    hooks.menuState = [] { return menuStateFor(QStringLiteral("PLQK0PD04"), QStringLiteral("JKOWAL"), {}); };
+    hooks.checkForUpdate = [&](QObject *sender) {
+        ++updateChecks;
+        checkSender = sender;
+    };
+    hooks.afterShow = [&] { ++afterShow; };
+    w.setHooks(hooks);
+    w.show();
+    EXPECT_TRUE(w.pnlUpdate()->isHidden());
+    EXPECT_TRUE(w.pnlInvHoursMech()->isHidden());
+    EXPECT_TRUE(w.menuItem(QStringLiteral("MIMH"))->isVisible());
+    EXPECT_FALSE(w.menuItem(QStringLiteral("MIPIPexport"))->isEnabled());
+    EXPECT_TRUE(w.tUpdProgram()->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(afterShow, 1);
+
+    // The timer fires once and checks with no sender; a second shot would do nothing.
+    w.tUpdProgram()->setInterval(1);
+    for (int i = 0; i < 50 && updateChecks == 0; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_EQ(checkSender, nullptr);
+    w.tUpdProgram()->start();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(updateChecks, 1);
+
+    w.menuItem(QStringLiteral("Aktualizacja1"))->trigger();
+    EXPECT_EQ(updateChecks, 2);
+    EXPECT_EQ(checkSender, w.menuItem(QStringLiteral("Aktualizacja1")));
+}
+
+TEST(MainWindow, NoAutomaticUpdateWithTheMarkerFileOrWithAnArgument)
+{
+    brx::testing::TempProgramFolder folder;
+    ReportRegistry registry;
+    {
+        QFile marker(folder.filePath(TfrmMain::noAutoUpdateMarker()));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        TfrmMain w(registry);
+        w.show();
+        EXPECT_FALSE(w.tUpdProgram()->isActive());
+    }
+    QFile::remove(folder.filePath(TfrmMain::noAutoUpdateMarker()));
+    TfrmMain w(registry);
+    int updateChecks = 0;
+    TfrmMain::Hooks hooks;
+    hooks.checkForUpdate = [&](QObject *) { ++updateChecks; };
+    w.setHooks(hooks);
+    w.setRun({QStringLiteral("cokolwiek")}, false);
+    w.show();
+    ASSERT_TRUE(w.tUpdProgram()->isActive());
+    w.tUpdProgramTimer();
+    EXPECT_EQ(updateChecks, 0);
 }

@@ -1,0 +1,339 @@
+#include "app/CopyTable.h"
+
+#include "app/FbNative.h"
+#include "app/LocalDbError.h"
+#include "app/SqlWaitCursor.h"
+#include "app/fDM.h"
+#include "core/Log.h"
+#include "dataset/DataSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
+
+namespace brx {
+
+namespace {
+
+bool isLibraryCode(const QString &library)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]+$"));
+    return re.match(library).hasMatch();
+}
+
+// "1234.50" -> 123450, scale 2. False for anything that is not a plain decimal of at most 18 digits.
+bool scaledDecimal(const QString &text, qint64 &value, int &scale)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    qint64 v = 0;
+    int digits = 0;
+    int fraction = -1;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        if (++digits > 18)
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+        if (fraction >= 0)
+            ++fraction;
+    }
+    if (digits == 0)
+        return false;
+    value = negative ? -v : v;
+    scale = fraction < 0 ? 0 : fraction;
+    return true;
+}
+
+QDate toDate(const QVariant &v)
+{
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate();
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+}
+
+QDateTime toDateTime(const QVariant &v)
+{
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.userType() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString t = v.toString().trimmed();
+    // The host's own form "2024-01-31-10.15.30.000000" and the ISO form with a blank both occur.
+    if (t.size() >= 19 && t[10] == QLatin1Char('-') && t[13] == QLatin1Char('.'))
+        t = t.left(10) + QLatin1Char('T') + t.mid(11, 8).replace(QLatin1Char('.'), QLatin1Char(':')) + t.mid(19);
+    else
+        t.replace(QLatin1Char(' '), QLatin1Char('T'));
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, Qt::ISODate);
+    return dt;
+}
+
+// Binds one value with its own type; the database converts it to the column's type as it converts any
+// typed parameter. A value that does not read as its field's type goes as text, so the database either
+// converts it or reports it.
+void bind(fb::Statement &st, int index, FieldType type, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) {
+        st.setNull(index);
+        return;
+    }
+    bool ok = false;
+    switch (type) {
+    case FieldType::Integer: {
+        const qint64 n = v.toLongLong(&ok);
+        if (ok) {
+            st.setInt64(index, n);
+            return;
+        }
+        break;
+    }
+    case FieldType::Decimal: {
+        qint64 n = 0;
+        int scale = 0;
+        if (v.userType() == QMetaType::QString && scaledDecimal(v.toString(), n, scale)) {
+            st.setInt64(index, n, scale);
+            return;
+        }
+        if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float) {
+            st.setDouble(index, v.toDouble());
+            return;
+        }
+        break;
+    }
+    case FieldType::Float: {
+        const double d = v.toDouble(&ok);
+        if (ok) {
+            st.setDouble(index, d);
+            return;
+        }
+        break;
+    }
+    case FieldType::Date: {
+        const QDate d = toDate(v);
+        if (d.isValid()) {
+            st.setDate(index, d);
+            return;
+        }
+        break;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = toDateTime(v);
+        if (dt.isValid()) {
+            st.setTimestamp(index, dt);
+            return;
+        }
+        break;
+    }
+    case FieldType::Time: {
+        const QTime t = v.userType() == QMetaType::QTime ? v.toTime()
+                                                          : QTime::fromString(v.toString().trimmed(), Qt::ISODate);
+        if (t.isValid()) {
+            st.setTime(index, t);
+            return;
+        }
+        break;
+    }
+    case FieldType::Boolean:
+        st.setInt64(index, v.toBool() ? 1 : 0);
+        return;
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::Blob:
+        break;
+    }
+    st.setText(index, v.toString().toUtf8());
+}
+
+// A value as the status line shows it: the text of a literal.
+QString displayValue(FieldType type, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("''");
+    QString text;
+    if (type == FieldType::Date && toDate(v).isValid()) {
+        text = toDate(v).toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (type == FieldType::DateTime && toDateTime(v).isValid()) {
+        const QDateTime dt = toDateTime(v);
+        text = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (dt.time() != QTime(0, 0))
+            text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    } else {
+        text = v.toString();
+    }
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+struct Column
+{
+    int field;
+    QString name;
+    FieldType type;
+};
+
+QString statementText(const QString &table, const QList<Column> &columns, const DataSet &rows)
+{
+    QStringList names, values;
+    for (const Column &c : columns) {
+        names << c.name;
+        values << displayValue(c.type, rows.value(c.field));
+    }
+    return QStringLiteral("INSERT INTO ") + table + QLatin1String(" (") + names.join(QLatin1Char(','))
+        + QLatin1String(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Closes the source and restarts the data module's transaction however the copy ends.
+class CopyScope
+{
+public:
+    CopyScope(TDM &dm, CopySource &host) : m_dm(dm), m_host(host) {}
+    ~CopyScope()
+    {
+        if (m_hostOpen)
+            m_host.close();
+        try {
+            m_dm.startTransaction();
+        } catch (const LocalDbError &e) {
+            writeLog(e.fullText());
+        }
+    }
+    void hostOpened() { m_hostOpen = true; }
+
+private:
+    TDM &m_dm;
+    CopySource &m_host;
+    bool m_hostOpen = false;
+};
+
+} // namespace
+
+QString retargetCopySelect(const QString &selectSql, const QString &library)
+{
+    const QLatin1String placeholders[] = {QLatin1String("plqk1pd01"), QLatin1String("plqk0pd01")};
+    QString sql = selectSql;
+    const QString lib = library.trimmed();
+    for (const QLatin1String &p : placeholders) {
+        if (!sql.contains(p, Qt::CaseSensitive))
+            continue;
+        if (!isLibraryCode(lib))
+            throw LocalDbError(lib.isEmpty()
+                                   ? QStringLiteral("Nie ustawiono biblioteki danych (LIBRARY) w ustawieniach.")
+                                   : QStringLiteral("Niedozwolona nazwa biblioteki danych: ") + lib);
+        sql.replace(p, lib, Qt::CaseSensitive);
+    }
+    return sql;
+}
+
+QString copyTableName(const QString &tableName)
+{
+    const QString table = tableName.section(QLatin1Char('.'), 0, 0).trimmed();
+    if (!isPlainSqlName(table))
+        throw LocalDbError(QStringLiteral("Niedozwolona nazwa tabeli lokalnej: ") + tableName);
+    return table;
+}
+
+HostToLocalCopy::HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library)
+    : m_dm(dm)
+    , m_host(host)
+    , m_library(std::move(library))
+{
+}
+
+void HostToLocalCopy::status(const QString &text) const
+{
+    if (m_status)
+        m_status(text);
+}
+
+int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableName)
+{
+    SqlWaitCursor cursor;
+    const QString table = copyTableName(tableName);
+    const QString sql = retargetCopySelect(selectSql, m_library ? m_library() : QString());
+
+    m_dm.ensureConnected();
+    // The caller's pending work is committed first, as a copy always did, so that the copy's own
+    // transaction neither waits for it nor misses it.
+    m_dm.commit();
+    CopyScope scope(m_dm, m_host);
+
+    DataSet &rows = m_host.open(sql);
+    scope.hostOpened();
+
+    QList<Column> columns;
+    for (int i = 0; i < rows.fieldCount(); ++i) {
+        const FieldDef f = rows.field(i);
+        if (f.type == FieldType::Memo || f.type == FieldType::Blob)
+            continue;
+        if (!isPlainSqlName(f.name))
+            throw LocalDbError(QStringLiteral("Kolumna \"") + f.name + QStringLiteral("\" zapytania nie ma nazwy, "
+                                                                                     "którą można skopiować do tabeli ")
+                               + table + QLatin1Char('.'));
+        columns.append({i, f.name, f.type});
+    }
+    if (columns.isEmpty())
+        throw LocalDbError(QStringLiteral("Zapytanie nie zwraca kolumn do skopiowania do tabeli ") + table
+                           + QLatin1Char('.'));
+
+    const isc_db_handle attachment = fb::attachmentOf(m_dm.IBDBReports());
+    if (!attachment)
+        throw LocalDbError(QStringLiteral("Brak połączenia z lokalną bazą danych."));
+    fb::Transaction tr(attachment);
+    {
+        fb::Statement del(tr, QStringLiteral("DELETE FROM ") + table);
+        del.execute();
+    }
+
+    QStringList names, marks;
+    for (const Column &c : columns) {
+        names << c.name;
+        marks << QStringLiteral("?");
+    }
+    fb::Statement insert(tr, QStringLiteral("INSERT INTO ") + table + QLatin1String(" (")
+                                 + names.join(QLatin1Char(',')) + QLatin1String(") VALUES (")
+                                 + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+
+    QElapsedTimer sinceStatus;
+    int count = 0;
+    for (bool more = rows.first(); more; more = rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            bind(insert, i, columns.at(i).type, rows.value(columns.at(i).field));
+        try {
+            insert.execute();
+        } catch (const LocalDbError &e) {
+            const QString statement = statementText(table, columns, rows);
+            status(statement);
+            writeLog(QStringLiteral("Kopiowanie do ") + table + QLatin1String(": ") + e.details()
+                     + QLatin1String(" ") + statement);
+            throw LocalDbError(QStringLiteral("Błąd kopiowania danych do tabeli ") + table
+                                   + QStringLiteral(" (wiersz ") + QString::number(count + 1)
+                                   + QStringLiteral("). Tabela pozostała bez zmian."),
+                               e.details());
+        }
+        ++count;
+        if (!sinceStatus.isValid() || sinceStatus.elapsed() >= m_intervalMs) {
+            status(statementText(table, columns, rows));
+            sinceStatus.start();
+        }
+    }
+    tr.commit();
+    status(QStringLiteral("Koniec pobierania ") + table);
+    return count;
+}
+
+} // namespace brx

@@ -1,0 +1,361 @@
+#include "app/SelfUpdate.h"
+
+#include "core/DialogSeam.h"
+#include "core/Log.h"
+#include "mail/download/Signature.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <limits>
+
+namespace brx {
+
+qint64 versionNumber(const QString &versionText)
+{
+    QString t = versionText.toLower();
+    t.remove(QLatin1Char('.')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    if (t.isEmpty())
+        return -1;
+    const QChar last = t.back();
+    if (last >= QLatin1Char('0') && last <= QLatin1Char('9'))
+        t += QLatin1String("000");
+    else
+        t = t.left(t.size() - 1) + QString::number(last.unicode()).rightJustified(3, QLatin1Char('0'));
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+QString dealerFolder(const QString &library)
+{
+    const QString lib = library.trimmed();
+    return QLatin1Char('/') + lib.left(2).toUpper() + lib.mid(7, 2);
+}
+
+bool isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20
+            || c.unicode() == 0x7f)
+            return false;
+    }
+    return name == name.trimmed();
+}
+
+VersionOffer parseVersionFile(const QByteArray &content, const QString &programVersion)
+{
+    VersionOffer offer;
+    const QList<QByteArray> lines = content.split('\n');
+    QString line = lines.size() >= 2 ? QString::fromUtf8(lines.at(1)) : QString();
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    const int tab = int(line.indexOf(QLatin1Char('\t')));
+    offer.serverVersion = (tab >= 0 ? line.left(tab) : line).toLower().trimmed();
+    offer.setupFile = (tab >= 0 ? line.mid(tab + 1) : line).trimmed();
+    const qint64 mine = versionNumber(programVersion);
+    const qint64 theirs = versionNumber(offer.serverVersion);
+    offer.newer = mine > 0 && theirs > 0 && mine < theirs && !offer.setupFile.isEmpty();
+    return offer;
+}
+
+QString downloadCaption(download::Status status, qint64 received, qint64 total)
+{
+    switch (status) {
+    case download::Status::FindingResource:
+        return QStringLiteral("Nawiązywanie połączenia");
+    case download::Status::Connecting:
+        return QStringLiteral("Łączenie..");
+    case download::Status::BeginDownload:
+        return QStringLiteral("Rozpoczynam pobieranie..");
+    case download::Status::Downloading:
+        return QStringLiteral("Trwa pobieranie ( %1kB / %2kB )").arg(received / 1024).arg(total / 1024);
+    case download::Status::EndDownload:
+        return QStringLiteral("Zakończono pobieranie danych");
+    }
+    return QString();
+}
+
+QString startErrorDescription(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral(" The operating system is out of memory or resources.");
+    case 2: return QStringLiteral(" The specified file was not found.");
+    case 3: return QStringLiteral(" The specified path was not found.");
+    case 5: return QStringLiteral(" The operating system denied access to the specified file.");
+    case 8: return QStringLiteral(" There was not enough memory to complete the operation.");
+    case 11: return QStringLiteral(" The .exe file is invalid (non-Win32 .exe or error in .exe image).");
+    case 26: return QStringLiteral(" A sharing violation occurred.");
+    case 27: return QStringLiteral(" The file name association is incomplete or invalid.");
+    case 28: return QStringLiteral(" The DDE transaction could not be completed because the request timed out.");
+    case 29: return QStringLiteral(" The DDE transaction failed.");
+    case 30: return QStringLiteral(" The DDE transaction could not be completed because other DDE transactions were being processed.");
+    case 31: return QStringLiteral(" There is no application associated with the given file name extension. This error will also be returned if you attempt to print a file that is not printable.");
+    case 32: return QStringLiteral(" The specified DLL was not found.");
+    default: return QStringLiteral(" Unknown error.");
+    }
+}
+
+WidgetUpdateView::WidgetUpdateView(QWidget *window, QWidget *pnlUpdate, QLabel *lbUpdProgram,
+                                   QProgressBar *progressBarUpdate, QWidget *btnSprawdzWersje)
+    : m_window(window), m_panel(pnlUpdate), m_label(lbUpdProgram), m_bar(progressBarUpdate), m_button(btnSprawdzWersje)
+{
+}
+
+QString WidgetUpdateView::caption() const
+{
+    return m_window ? m_window->windowTitle() : QString();
+}
+
+void WidgetUpdateView::setCaption(const QString &caption)
+{
+    if (m_window)
+        m_window->setWindowTitle(caption);
+}
+
+void WidgetUpdateView::showUpdatePanel(bool visible)
+{
+    if (m_panel) {
+        m_panel->setVisible(visible);
+        m_panel->repaint();
+    }
+}
+
+void WidgetUpdateView::setUpdateLabel(const QString &text)
+{
+    if (m_label) {
+        m_label->setText(text);
+        m_label->repaint();
+    }
+}
+
+void WidgetUpdateView::setUpdateProgress(qint64 position, qint64 maximum)
+{
+    if (!m_bar)
+        return;
+    // The bar counts in int; large files are shown in kB.
+    const bool large = maximum > std::numeric_limits<int>::max() / 2;
+    m_bar->setMaximum(int(large ? maximum / 1024 : maximum));
+    m_bar->setValue(int(large ? position / 1024 : position));
+    m_bar->repaint();
+}
+
+void WidgetUpdateView::setCheckButtonVisible(bool visible)
+{
+    if (m_button)
+        m_button->setVisible(visible);
+}
+
+UpdateContext UpdateContext::fromInstallation(const InstallSettings &settings, const QString &library,
+                                              bool startedWithArguments)
+{
+    UpdateContext c;
+    c.library = library;
+    c.startedWithArguments = startedWithArguments;
+    c.baseUrl = settings.updateBaseUrl().trimmed();
+    c.publisherKeyPem = settings.updatePublisherKey();
+    return c;
+}
+
+SelfUpdate::SelfUpdate(UpdateContext context, UpdateView &view)
+    : m_context(std::move(context)), m_view(view)
+{
+    if (m_context.downloadParent.isEmpty())
+        m_context.downloadParent = QDir::tempPath();
+    if (!m_context.requestQuit)
+        m_context.requestQuit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+}
+
+void SelfUpdate::info(const QString &text)
+{
+    DialogSeam::Message m;
+    m.title = m_view.caption();
+    m.text = text;
+    m.icon = DialogSeam::Icon::Information;
+    m.buttons = DialogSeam::Buttons::Ok;
+    m.topmost = true;
+    DialogSeam::current().ask(m);
+}
+
+bool SelfUpdate::askYesNo(const QString &text)
+{
+    DialogSeam::Message m;
+    m.title = m_view.caption();
+    m.text = text;
+    m.icon = DialogSeam::Icon::None;
+    m.buttons = DialogSeam::Buttons::YesNo;
+    m.safeAnswer = DialogSeam::Answer::No;
+    return DialogSeam::current().ask(m) == DialogSeam::Answer::Yes;
+}
+
+QString SelfUpdate::folderForDownloads()
+{
+    if (m_folder.isEmpty()) {
+        QString error;
+        m_folder = download::makePrivateFolder(m_context.downloadParent, &error);
+        if (m_folder.isEmpty())
+            writeLog(error);
+    }
+    return m_folder;
+}
+
+QUrl SelfUpdate::fileUrl(const QString &fileName) const
+{
+    QString base = m_context.baseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + dealerFolder(m_context.library) + QLatin1Char('/')
+                    + QString::fromLatin1(QUrl::toPercentEncoding(fileName)),
+                QUrl::StrictMode);
+}
+
+void SelfUpdate::CheckNewVersion(QString &serverVersion, QString &setupFile)
+{
+    setupFile.clear();
+    serverVersion.clear();
+    if (m_context.baseUrl.isEmpty()) {
+        writeLog(QStringLiteral("Brak adresu serwera aktualizacji (UpdateBaseUrl) w ustawieniach instalacji."));
+        return;
+    }
+    const QString folder = folderForDownloads();
+    if (folder.isEmpty())
+        return;
+    const QString local = QDir(folder).filePath(QStringLiteral("WERSJA.TXT"));
+    const download::Result r = download::downloadFile(fileUrl(QStringLiteral("WERSJA.TXT")), local);
+    if (!r.ok) {
+        writeLog(QStringLiteral("Sprawdzanie aktualizacji: ") + r.userMessage);
+        return;
+    }
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const VersionOffer offer = parseVersionFile(file.readAll(), m_context.programVersion);
+    serverVersion = offer.serverVersion;
+    if (offer.newer)
+        setupFile = offer.setupFile;
+}
+
+QString SelfUpdate::DownloadUpdateFile(const QString &setupFile)
+{
+    const QString caption = m_view.caption();
+    m_view.showUpdatePanel(true);
+    QString localPath;
+    const QString folder = folderForDownloads();
+    if (folder.isEmpty()) {
+        info(QStringLiteral("Nie można utworzyć folderu na plik instalacyjny w %1.").arg(m_context.downloadParent));
+        return QString();
+    }
+    const QString local = QDir(folder).filePath(setupFile);
+    const auto progress = [this](download::Status status, qint64 received, qint64 total) {
+        if (status == download::Status::BeginDownload)
+            m_view.setUpdateProgress(0, qMax<qint64>(total, 1));
+        else if (status == download::Status::Downloading)
+            m_view.setUpdateProgress(received, total);
+        const QString text = downloadCaption(status, received, total);
+        if (!text.isEmpty())
+            m_view.setCaption(text);
+    };
+    const download::Result r = download::downloadFile(fileUrl(setupFile), local, progress);
+    if (!r.ok) {
+        m_view.setCaption(caption);
+        writeLog(QStringLiteral("Pobieranie aktualizacji: ") + r.userMessage + QLatin1Char(' ') + r.detail);
+        info(QStringLiteral("Pobieranie zakończono kodem błędu: ") + QString::number(r.code) + QLatin1Char('\n')
+             + r.userMessage);
+        return QString();
+    }
+    if (QFileInfo::exists(local))
+        localPath = local;
+    // The signature travels next to the file; a missing one is reported when the file is checked.
+    const download::Result sig = download::downloadFile(fileUrl(setupFile + QStringLiteral(".sig")),
+                                                        local + QStringLiteral(".sig"));
+    if (!sig.ok)
+        writeLog(QStringLiteral("Pobieranie podpisu aktualizacji: ") + sig.userMessage);
+    m_view.setCaption(caption);
+    return localPath;
+}
+
+SelfUpdate::Outcome SelfUpdate::finish(Outcome outcome)
+{
+    m_view.showUpdatePanel(false);
+    m_view.setCheckButtonVisible(m_context.debuggerAttached);
+    return outcome;
+}
+
+SelfUpdate::Outcome SelfUpdate::btnSprawdzWersjeClick(bool fromMenu)
+{
+    if (m_context.startedWithArguments)
+        return Outcome::NotRun;
+    m_view.setCheckButtonVisible(false);
+    m_view.setUpdateLabel(QStringLiteral("P o b i e r a n i e ......."));
+
+    QString serverVersion;
+    QString setupFile;
+    CheckNewVersion(serverVersion, setupFile);
+    if (setupFile.isEmpty()) {
+        if (fromMenu)
+            info(QStringLiteral("Nowa wersja programu nie jest dostępna."));
+        return finish(Outcome::NoOffer);
+    }
+    // The name becomes part of a URL and of a local path: only a plain file name is acceptable.
+    if (!isPlainFileName(setupFile)) {
+        writeLog(QStringLiteral("Aktualizacja odrzucona: niedozwolona nazwa pliku instalacyjnego: ") + setupFile);
+        info(QStringLiteral("Serwer aktualizacji wskazał plik instalacyjny o niedozwolonej nazwie „%1” (dozwolona "
+                            "jest tylko sama nazwa pliku). Aktualizacja nie zostanie pobrana.").arg(setupFile));
+        return finish(Outcome::RefusedName);
+    }
+    if (!askYesNo(QStringLiteral("Dotępna jest nowa wersja programu BRXRaporty numer: ") + serverVersion
+                  + QLatin1Char('\n') + QStringLiteral("Czy wykonać aktualizację ?")))
+        return finish(Outcome::Declined);
+
+    const QString localPath = DownloadUpdateFile(setupFile);
+    QThread::msleep(ulong(m_context.pauseAfterDownloadMs));
+    m_view.setUpdateLabel(QString());
+    if (localPath.isEmpty() || !QFileInfo::exists(localPath))
+        return finish(Outcome::DownloadFailed);
+
+    if (!askYesNo(QStringLiteral("Pobrano plik instalacyjny: ") + localPath + QStringLiteral("\n\n")
+                  + QStringLiteral("Czy uruchomić ?")))
+        return finish(Outcome::Declined);
+    return finish(startSetup(localPath));
+}
+
+SelfUpdate::Outcome SelfUpdate::startSetup(const QString &localPath)
+{
+    const download::Verification v = download::verifyDetachedSignature(
+        localPath, localPath + QStringLiteral(".sig"), m_context.publisherKeyPem);
+    if (!v.ok) {
+        writeLog(QStringLiteral("Aktualizacja odrzucona: ") + v.userMessage);
+        info(QStringLiteral("Pobrany plik instalacyjny nie zostanie uruchomiony, bo nie ma ważnego podpisu wydawcy "
+                            "programu.\n") + v.userMessage);
+        return Outcome::RefusedSignature;
+    }
+    info(QStringLiteral("Program automatycznie zakończy działanie i uruchomi się instalator BRXRaporty"));
+
+    int error = -1;
+    if (!QFileInfo::exists(localPath))
+        error = 2;
+    else if (!QFile::setPermissions(localPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        error = 5;
+    else if (!QProcess::startDetached(localPath, {}, QFileInfo(localPath).absolutePath()))
+        error = 11;
+    if (error >= 0)
+        info(QStringLiteral("Wystąpił błąd. Kod błędu: ") + QString::number(error) + startErrorDescription(error));
+    QThread::msleep(ulong(m_context.pauseBeforeQuitMs));
+    m_context.requestQuit();
+    return error >= 0 ? Outcome::StartFailed : Outcome::Started;
+}
+
+} // namespace brx

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/InstallSettings.h"
+#include "mail/download/Download.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace brx {
+
+// The program's version as the update server's version file names versions.
+inline constexpr const char *ProgramVersionText = "6.03o";
+
+// The version number of a version text: lower-cased, without ".", "," and blanks; a last digit gets "000"
+// appended, a last letter is replaced by its character code in three digits. "6.03o" gives 603111, "6.04" gives
+// 604000, "6.1" gives 61000. -1 when the text gives no number.
+qint64 versionNumber(const QString &versionText);
+
+// The dealer's folder on the update server: "/" + the first two letters of the library upper-cased + the
+// dealer number (characters 8 and 9): "PLQK0PD04" gives "/PL04".
+QString dealerFolder(const QString &library);
+
+// True for a plain file name the update server may offer: no folder part, no "..", no scheme or drive, no
+// control characters.
+bool isPlainFileName(const QString &name);
+
+// What the second line of "WERSJA.TXT" offers: the version (lower-cased, trimmed, up to the first TAB) and the
+// setup file named after the TAB (the whole line when there is no TAB). `newer` when that version is above the
+// program's and both numbers are above 0.
+struct VersionOffer
+{
+    QString serverVersion;
+    QString setupFile;
+    bool newer = false;
+};
+VersionOffer parseVersionFile(const QByteArray &content, const QString &programVersion);
+
+// The caption the download shows for one of its stages; an empty text for none.
+QString downloadCaption(download::Status status, qint64 received, qint64 total);
+
+// The text after "Wystąpił błąd. Kod błędu: " for a start error code (each begins with a blank).
+QString startErrorDescription(int code);
+
+// Where the update check shows itself: the main window's caption, the panel `pnlUpdate` with the label
+// `lbUpdProgram` and the bar `ProgressBarUpdate`, and the button `btnSprawdzWersje`.
+class UpdateView
+{
+public:
+    virtual ~UpdateView() = default;
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString &caption) = 0;
+    virtual void showUpdatePanel(bool visible) = 0;
+    virtual void setUpdateLabel(const QString &text) = 0;
+    virtual void setUpdateProgress(qint64 position, qint64 maximum) = 0;
+    virtual void setCheckButtonVisible(bool visible) = 0;
+};
+
+// The view over the main window's widgets (any of them may be null). Each change is painted at once.
+class WidgetUpdateView final : public UpdateView
+{
+public:
+    WidgetUpdateView(QWidget *window, QWidget *pnlUpdate, QLabel *lbUpdProgram, QProgressBar *progressBarUpdate,
+                     QWidget *btnSprawdzWersje);
+    QString caption() const override;
+    void setCaption(const QString &caption) override;
+    void showUpdatePanel(bool visible) override;
+    void setUpdateLabel(const QString &text) override;
+    void setUpdateProgress(qint64 position, qint64 maximum) override;
+    void setCheckButtonVisible(bool visible) override;
+
+private:
+    QWidget *m_window;
+    QWidget *m_panel;
+    QLabel *m_label;
+    QProgressBar *m_bar;
+    QWidget *m_button;
+};
+
+struct UpdateContext
+{
+    QString library;                   // the settings' LIBRARY
+    bool startedWithArguments = false; // a run with any command-line argument never updates
+    QString programVersion = QString::fromLatin1(ProgramVersionText);
+    QString baseUrl;                   // UpdateBaseUrl
+    QString publisherKeyPem;           // UpdatePublisherKey
+    QString downloadParent;            // where the private download folder is made (default: system temp)
+    int pauseAfterDownloadMs = 1000;
+    int pauseBeforeQuitMs = 500;
+    bool debuggerAttached = false;     // shows btnSprawdzWersje again after the check
+    // Asks the application to end once the setup program was started (default: quit the event loop).
+    std::function<void()> requestQuit;
+
+    static UpdateContext fromInstallation(const InstallSettings &settings, const QString &library,
+                                          bool startedWithArguments);
+};
+
+// The self-update: reads the dealer's "WERSJA.TXT", offers a newer version, downloads its setup program with
+// its detached signature into a private folder and starts it only when the publisher's signature verifies.
+// Messages go through the dialog seam, titled with the view's caption.
+class SelfUpdate
+{
+public:
+    enum class Outcome {
+        NotRun,         // started with arguments
+        NoOffer,        // nothing newer (or no version file)
+        RefusedName,    // the server named a file that is not a plain file name
+        Declined,       // the user said No
+        DownloadFailed,
+        RefusedSignature,
+        StartFailed,    // the setup could not be started (the program still ends)
+        Started,
+    };
+
+    SelfUpdate(UpdateContext context, UpdateView &view);
+
+    // The check: automatic (`fromMenu` false: no message when nothing is offered) or from a menu item.
+    Outcome btnSprawdzWersjeClick(bool fromMenu);
+
+    // Reads the version file; `setupFile` is non-empty exactly when a newer version is offered.
+    void CheckNewVersion(QString &serverVersion, QString &setupFile);
+    // Downloads the setup file (with progress) and its "<file>.sig"; returns the local setup file, or empty.
+    QString DownloadUpdateFile(const QString &setupFile);
+
+private:
+    QString folderForDownloads();
+    QUrl fileUrl(const QString &fileName) const;
+    void info(const QString &text);
+    bool askYesNo(const QString &text);
+    Outcome finish(Outcome outcome);
+    Outcome startSetup(const QString &localPath);
+
+    UpdateContext m_context;
+    UpdateView &m_view;
+    QString m_folder;
+};
+
+} // namespace brx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace brx {
+
+// What report handlers and other windows use of the main window: its caption, the two message helpers,
+// the status line and status bar, the save dialog of workbooks, opening a produced file and the folder
+// picker. The main window implements it; tests pass their own.
+class ShellServices
+{
+public:
+    virtual ~ShellServices() = default;
+
+    // The main window caption; the title of every ShowInfo and AskYesNo.
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString &caption) = 0;
+
+    // An information box titled with the caption, system-modal and on top; returns when it is closed.
+    virtual void ShowInfo(const QString &text) = 0;
+    // A Yes/No question without icon titled with the caption; true exactly for Yes (No in unattended runs).
+    virtual bool AskYesNo(const QString &text) = 0;
+
+    // The status line `Label5` (an empty text clears it), repainted at once.
+    virtual void setStatusLine(const QString &text) = 0;
+    // Panel 0 to 3 of the status bar `sb`, repainted at once; panel 3 holds the handlers' counters.
+    virtual void setStatusPanel(int index, const QString &text) = 0;
+
+    // The save dialog of workbooks (`SaveDialogXLS`): proposes `fileName` (a full path or a name) with the
+    // filter, asks no overwrite question; returns the chosen path, or an empty text when cancelled.
+    virtual QString saveFileName(const QString &fileName, const QString &filter) = 0;
+    // Opens a produced file with the desktop's program for its type; false (after telling the user) when
+    // the file does not exist or nothing could open it.
+    virtual bool openProducedFile(const QString &path) = 0;
+    // A folder picker starting in the last folder chosen with it; the choice is remembered across runs.
+    // Empty when cancelled.
+    virtual QString pickFolder(const QString &caption) = 0;
+};
+
+} // namespace brx

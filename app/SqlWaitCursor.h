@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+namespace brx {
+
+// The SQL-wait cursor of long database steps. The first guard of a nesting shows it and restores the
+// previous cursor when it ends, on every path (also when the step throws); nested guards change nothing.
+class SqlWaitCursor
+{
+public:
+    SqlWaitCursor();
+    ~SqlWaitCursor();
+    SqlWaitCursor(const SqlWaitCursor &) = delete;
+    SqlWaitCursor &operator=(const SqlWaitCursor &) = delete;
+
+    // True while some guard shows the cursor.
+    static bool isShown();
+
+    // What showing and restoring the cursor does: `show(true)` shows it, `show(false)` restores the
+    // previous one. The default uses the application's override cursor when there is a GUI application.
+    // Returns the previous hook; an empty hook restores the default.
+    using Hook = std::function<void(bool show)>;
+    static Hook setHook(Hook hook);
+
+private:
+    bool m_owner = false;
+};
+
+} // namespace brx

@@ -1,0 +1,86 @@
+#include "app/Startup.h"
+
+#include "app/MenuRules.h"
+#include "app/ReportRegistry.h"
+#include "app/fMain.h"
+#include "core/DialogSeam.h"
+#include "core/Log.h"
+
+namespace brx {
+
+Startup::Startup(StartupArguments arguments, const ReportRegistry &registry, QStringList privilegedUserIds,
+                 Services services)
+    : m_arguments(std::move(arguments))
+    , m_registry(registry)
+    , m_privilegedUserIds(std::move(privilegedUserIds))
+    , m_services(std::move(services))
+{
+}
+
+Startup::~Startup() = default;
+
+bool Startup::prepare()
+{
+    m_mainWindow = std::make_unique<TfrmMain>(m_registry);
+    TfrmMain &w = *m_mainWindow;
+    w.setRun(m_arguments.arguments, m_arguments.unattended());
+
+    TfrmMain::Hooks hooks;
+    hooks.checkForUpdate = m_services.checkForUpdate;
+    hooks.openSettingsDialog = m_services.openSettingsDialog;
+    hooks.formDestroy = m_services.closeSettings;
+    hooks.menuState = [this] {
+        // A run with an argument has not read its settings when the window is shown: no dealer, no user.
+        if (m_arguments.hasArgument)
+            return menuStateFor(QString(), QString(), m_privilegedUserIds);
+        return menuStateFor(m_services.settingsLibrary ? m_services.settingsLibrary() : QString(),
+                            m_services.settingsUser ? m_services.settingsUser() : QString(), m_privilegedUserIds);
+    };
+    hooks.afterShow = [this] {
+        if (const std::optional<int> code = runJob()) {
+            m_exitCode = *code;
+            if (m_services.quit)
+                m_services.quit(*code);
+        }
+    };
+    w.setHooks(std::move(hooks));
+
+    QString error;
+    if (m_services.openLocalDatabase && !m_services.openLocalDatabase(&error)) {
+        DialogSeam::inform(w.caption(), error, DialogSeam::Icon::Error);
+        m_exitCode = 1;
+        return false;
+    }
+    if (m_services.createHolders)
+        m_services.createHolders(w);
+    if (m_arguments.runsLogin() && m_services.login && !m_services.login(w)) {
+        m_exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Startup::runJob()
+{
+    if (!m_mainWindow || m_arguments.job == StartupArguments::Job::None)
+        return std::nullopt;
+    TfrmMain &w = *m_mainWindow;
+    QStringList steps;
+    if (m_arguments.job == StartupArguments::Job::SoftwareReport)
+        steps << QString::fromLatin1(jobHandler::SoftwareReport);
+    else
+        steps << QString::fromLatin1(jobHandler::StockReport) << QString::fromLatin1(jobHandler::StockMail);
+
+    writeLog(QStringLiteral("Start zadania: %1").arg(steps.join(QStringLiteral(", "))));
+    for (const QString &step : steps) {
+        const ReportRegistry::Result result = w.runHandler(step);
+        if (result.outcome != ReportRegistry::Outcome::Done) {
+            writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));
+            return 1;
+        }
+    }
+    writeLog(QStringLiteral("Zadanie zakończone: %1").arg(steps.join(QStringLiteral(", "))));
+    return 0;
+}
+
+} // namespace brx

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/StartupArguments.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace brx {
+
+class ReportRegistry;
+class TfrmMain;
+
+// The program's start-up: the main window and what is created with it, the login of an interactive run,
+// the menu rules when the window is first shown, and the command-line jobs. The pieces that belong to
+// other parts of the program come in as services, so the order and the decisions can be tested alone.
+class Startup
+{
+public:
+    struct Services
+    {
+        // Opens the local database (data module); false with a Polish message ends the program.
+        std::function<bool(QString *error)> openLocalDatabase;
+        // Creates the holders that start-up creates after the data module (working-time holder and the
+        // SQL-text holders).
+        std::function<void(TfrmMain &)> createHolders;
+        // The login; false when the user cancelled.
+        std::function<bool(TfrmMain &)> login;
+        // LIBRARY and UZ of the settings record, for the menu rules of an interactive run.
+        std::function<QString()> settingsLibrary;
+        std::function<QString()> settingsUser;
+        // Hooks of the main window.
+        std::function<void(QObject *sender)> checkForUpdate;
+        std::function<void()> openSettingsDialog;
+        std::function<void()> closeSettings;
+        // Ends the program with an exit code (the application's exit).
+        std::function<void(int)> quit;
+    };
+
+    Startup(StartupArguments arguments, const ReportRegistry &registry, QStringList privilegedUserIds,
+            Services services);
+    ~Startup();
+
+    const StartupArguments &arguments() const { return m_arguments; }
+
+    // Creates the main window, opens the local database, creates the holders and, without a command-line
+    // argument, runs the login. False when the program ends here; exitCode() is its exit code then.
+    bool prepare();
+    TfrmMain *mainWindow() const { return m_mainWindow.get(); }
+    int exitCode() const { return m_exitCode; }
+
+    // Runs this run's command-line job, if any (after the main window was first shown) and returns the
+    // exit code to end with: 0 when the job did all it should. Nothing for a run without a job.
+    std::optional<int> runJob();
+
+private:
+    StartupArguments m_arguments;
+    const ReportRegistry &m_registry;
+    QStringList m_privilegedUserIds;
+    Services m_services;
+    std::unique_ptr<TfrmMain> m_mainWindow;
+    int m_exitCode = 0;
+};
+
+} // namespace brx

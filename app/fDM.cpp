@@ -1,0 +1,275 @@
+#include "app/fDM.h"
+
+#include "app/LocalDbError.h"
+#include "app/SqlWaitCursor.h"
+#include "core/InstallSettings.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace brx {
+
+namespace {
+
+QString dbText(const QSqlError &e)
+{
+    // The driver's text; QIBASE puts the engine's message in databaseText.
+    const QString db = e.databaseText().trimmed();
+    const QString drv = e.driverText().trimmed();
+    if (db.isEmpty())
+        return drv;
+    if (drv.isEmpty())
+        return db;
+    return drv + QLatin1String(": ") + db;
+}
+
+[[noreturn]] void raiseQuery(const QSqlQuery &q, const QString &sql)
+{
+    const QString details = dbText(q.lastError());
+    writeLog(QStringLiteral("Błąd lokalnej bazy danych: ") + details + QLatin1String(" SQL: ") + sql);
+    throw LocalDbError(QStringLiteral("Błąd lokalnej bazy danych przy poleceniu:\n") + sql, details);
+}
+
+} // namespace
+
+bool isPlainSqlName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+TDM::TDM(const QString &connectionName)
+    : m_connectionName(connectionName)
+{
+}
+
+TDM::~TDM()
+{
+    disconnect();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString TDM::databasePath()
+{
+    return programPath(QStringLiteral("Dane/BRXReports.FDB"));
+}
+
+QString TDM::listaPart29File()
+{
+    return programPath(QStringLiteral("Dane/jvListaPart29.csv"));
+}
+
+bool TDM::isConnected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase TDM::IBDBReports() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void TDM::connect()
+{
+    if (isConnected())
+        return;
+    const QString path = databasePath();
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isFile())
+        throw LocalDbError(QStringLiteral("Nie znaleziono lokalnej bazy danych: ") + path);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+        throw LocalDbError(QStringLiteral("Brak sterownika bazy Firebird (QIBASE). Zainstaluj program ponownie."));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+    db.setDatabaseName(path);
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(InstallSettings::load().localDatabasePassword());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        const QString details = dbText(db.lastError());
+        writeLog(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path + QLatin1String(": ") + details);
+        throw LocalDbError(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path
+                               + QStringLiteral(" (plik uszkodzony, zablokowany lub błędne hasło)."),
+                           details);
+    }
+    startTransaction();
+}
+
+void TDM::ensureConnected()
+{
+    if (!isConnected())
+        connect();
+}
+
+void TDM::disconnect()
+{
+    // Queries must go before their connection.
+    m_queries.clear();
+    m_procedureInputs.clear();
+    if (!isConnected()) {
+        m_inTransaction = false;
+        return;
+    }
+    QSqlDatabase db = IBDBReports();
+    if (m_inTransaction)
+        db.rollback();
+    m_inTransaction = false;
+    db.close();
+}
+
+void TDM::startTransaction()
+{
+    ensureConnected();
+    if (m_inTransaction)
+        return;
+    QSqlDatabase db = IBDBReports();
+    if (!db.transaction())
+        throw LocalDbError(QStringLiteral("Nie można rozpocząć transakcji w lokalnej bazie danych."),
+                           dbText(db.lastError()));
+    m_inTransaction = true;
+}
+
+void TDM::commit()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = IBDBReports();
+    if (!db.commit())
+        throw LocalDbError(QStringLiteral("Nie można zatwierdzić zmian w lokalnej bazie danych."),
+                           dbText(db.lastError()));
+    m_inTransaction = false;
+}
+
+void TDM::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = IBDBReports();
+    m_inTransaction = false;
+    if (!db.rollback())
+        throw LocalDbError(QStringLiteral("Nie można wycofać zmian w lokalnej bazie danych."),
+                           dbText(db.lastError()));
+}
+
+void TDM::commitAndRestart()
+{
+    commit();
+    startTransaction();
+}
+
+QSqlQuery &TDM::query(const QString &name)
+{
+    ensureConnected();
+    auto it = m_queries.find(name);
+    if (it == m_queries.end())
+        it = m_queries.emplace(name, std::make_unique<QSqlQuery>(IBDBReports())).first;
+    return *it->second;
+}
+
+void TDM::prepareOrThrow(QSqlQuery &query, const QString &sql, const QVariantMap &params)
+{
+    ensureConnected();
+    query.finish();
+    // Prepared anew on every call: a statement prepared in an earlier transaction would still carry it.
+    if (!query.prepare(sql))
+        raiseQuery(query, sql);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        query.bindValue(key, it.value());
+    }
+}
+
+void TDM::ExecIBSQL(QSqlQuery &query, const QString &sql, const QVariantMap &params)
+{
+    SqlWaitCursor cursor;
+    prepareOrThrow(query, sql, params);
+    if (!query.exec())
+        raiseQuery(query, sql);
+}
+
+bool TDM::OpenIBQuery(QSqlQuery &query, const QString &sql, const QVariantMap &params)
+{
+    SqlWaitCursor cursor;
+    prepareOrThrow(query, sql, params);
+    if (!query.exec())
+        raiseQuery(query, sql);
+    return query.next();
+}
+
+QStringList TDM::procedureInputs(const QString &procedure)
+{
+    const QString key = procedure.toUpper();
+    const auto cached = m_procedureInputs.constFind(key);
+    if (cached != m_procedureInputs.constEnd())
+        return cached.value();
+
+    QSqlQuery q(IBDBReports());
+    if (!OpenIBQuery(q, QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :name"),
+                     {{QStringLiteral("name"), key}})
+        || q.value(0).toInt() == 0)
+        throw LocalDbError(QStringLiteral("W lokalnej bazie danych brak procedury ") + key + QLatin1Char('.'));
+    QStringList inputs;
+    if (OpenIBQuery(q,
+                    QStringLiteral("select trim(RDB$PARAMETER_NAME) from RDB$PROCEDURE_PARAMETERS "
+                                   "where RDB$PROCEDURE_NAME = :name and RDB$PARAMETER_TYPE = 0 "
+                                   "order by RDB$PARAMETER_NUMBER"),
+                    {{QStringLiteral("name"), key}})) {
+        do
+            inputs << q.value(0).toString();
+        while (q.next());
+    }
+    m_procedureInputs.insert(key, inputs);
+    return inputs;
+}
+
+QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &params)
+{
+    SqlWaitCursor cursor;
+    ensureConnected();
+    if (!isPlainSqlName(procedure))
+        throw LocalDbError(QStringLiteral("Niedozwolona nazwa procedury: ") + procedure);
+    const QStringList inputs = procedureInputs(procedure);
+
+    // Values by the procedure's own parameter order; names compared without regard to letter case.
+    QVariantList values(inputs.size());
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        const int index = inputs.indexOf(it.key().toUpper());
+        if (index < 0)
+            throw LocalDbError(QStringLiteral("Procedura ") + procedure.toUpper()
+                               + QStringLiteral(" nie ma parametru ") + it.key() + QLatin1Char('.'));
+        values[index] = it.value();
+    }
+
+    QString sql = QStringLiteral("EXECUTE PROCEDURE ") + procedure.toUpper();
+    if (!inputs.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < inputs.size(); ++i)
+            marks << QStringLiteral("?");
+        sql += QLatin1String(" (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    QSqlQuery q(IBDBReports());
+    if (!q.prepare(sql))
+        raiseQuery(q, sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        raiseQuery(q, sql);
+
+    QVariantMap outputs;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            outputs.insert(rec.fieldName(i).toUpper(), q.value(i));
+    }
+    return outputs;
+}
+
+} // namespace brx

@@ -1,0 +1,176 @@
+#include "app/fMain.h"
+#include "app/fMyLogin.h"
+#include "LoginFakes.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempProgramFolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using brx::testing::demoDealers;
+using brx::testing::demoSettings;
+using brx::testing::FakeLoginHost;
+using brx::testing::FakeLoginSettings;
+
+namespace {
+
+// Plays one action each time the login window is shown, as a user would.
+class LoginScript
+{
+public:
+    LoginScript(TfrmMyLogin &dialog, QList<std::function<void(TfrmMyLogin &)>> actions)
+        : m_actions(std::move(actions))
+    {
+        QObject::connect(&dialog, &TfrmMyLogin::shown, &dialog, [this, &dialog] {
+            QTimer::singleShot(0, &dialog, [this, &dialog] {
+                if (m_actions.isEmpty()) {
+                    ADD_FAILURE() << "the login window was shown once more than expected";
+                    dialog.reject();
+                    return;
+                }
+                m_actions.takeFirst()(dialog);
+            });
+        });
+    }
+    ~LoginScript() { EXPECT_TRUE(m_actions.isEmpty()) << m_actions.size() << " login actions not played"; }
+
+private:
+    QList<std::function<void(TfrmMyLogin &)>> m_actions;
+};
+
+struct Fixture
+{
+    brx::testing::TempProgramFolder folder;
+    ReportRegistry registry;
+    TfrmMain mainWindow{registry};
+    FakeLoginSettings settings = demoSettings();
+    FakeLoginHost host{settings};
+    QString databaseVersion = QStringLiteral("45");
+
+    TfrmMyLogin::Backends backends()
+    {
+        TfrmMyLogin::Backends b;
+        b.settings = &settings;
+        b.host = &host;
+        b.dealers = demoDealers;
+        b.databaseVersion = [this](QString *version, QString *) {
+            *version = databaseVersion;
+            return true;
+        };
+        return b;
+    }
+};
+
+void typeLogin(TfrmMyLogin &d, const QString &user, const QString &password)
+{
+    QTest::keyClicks(d.edUser(), user);
+    d.edPassword()->clear();
+    QTest::keyClicks(d.edPassword(), password);
+}
+
+} // namespace
+
+TEST(LoginDialog, AFailedStepIsReportedAndTheWindowShownAgainUntilTheLoginSucceeds)
+{
+    Fixture f;
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral(" Błąd logowania 11   [unixODBC] Authorization failure"));
+    TfrmMyLogin login(f.mainWindow, f.backends());
+    bool okEnabledBeforeTyping = true;
+    bool panelShownForOutsideEntry = false;
+    LoginScript script(login, {
+        [&](TfrmMyLogin &d) {
+            okEnabledBeforeTyping = d.BtnSave()->isEnabled();
+            EXPECT_EQ(d.cbDelaer()->currentText(), QStringLiteral("Auto-Truck Serwis Poznań"));
+            EXPECT_FALSE(d.pnNumerDealera()->isVisible());
+            d.cbDelaer()->setCurrentIndex(1);
+            typeLogin(d, QStringLiteral("jkowal"), QStringLiteral("zle"));
+            EXPECT_EQ(d.edUser()->text(), QStringLiteral("JKOWAL"));
+            d.BtnSave()->click();
+        },
+        [&](TfrmMyLogin &d) {
+            // Shown again with its entries as they were.
+            EXPECT_EQ(d.edUser()->text(), QStringLiteral("JKOWAL"));
+            EXPECT_EQ(d.edDealer()->text(), QStringLiteral("04"));
+            d.cbDelaer()->setCurrentIndex(d.cbDelaer()->count() - 1);
+            panelShownForOutsideEntry = d.pnNumerDealera()->isVisible();
+            d.cbDelaer()->setCurrentIndex(1);
+            d.edPassword()->clear();
+            QTest::keyClicks(d.edPassword(), QStringLiteral("Tajne1"));
+            d.BtnSave()->click();
+        },
+    });
+    EXPECT_TRUE(login.Execute());
+    EXPECT_FALSE(okEnabledBeforeTyping);
+    EXPECT_TRUE(panelShownForOutsideEntry);
+    EXPECT_EQ(f.mainWindow.windowTitle(), QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       () "));
+    EXPECT_EQ(login.windowTitle(), f.mainWindow.windowTitle());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).message.title, f.mainWindow.windowTitle());
+    EXPECT_EQ(f.settings.stored.value(QStringLiteral("UZ")), QStringLiteral("JKOWAL"));
+    EXPECT_EQ(f.settings.stored.value(QStringLiteral("LIBRARY")), QStringLiteral("PLQK0PD04"));
+    EXPECT_EQ(f.host.retargetedTo, QStringLiteral("PLQK0PD04"));
+}
+
+TEST(LoginDialog, CancelEndsTheLoginAndAnOldDatabaseIsOnlyAWarning)
+{
+    Fixture f;
+    f.databaseVersion = QStringLiteral("44");
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Nieprawidowa weraja bazy: 45 <>  44"));
+    TfrmMyLogin login(f.mainWindow, f.backends());
+    LoginScript script(login, {[](TfrmMyLogin &d) { QTest::keyClick(&d, Qt::Key_Escape); }});
+    EXPECT_FALSE(login.Execute());
+    EXPECT_TRUE(f.host.calls.isEmpty());
+    EXPECT_EQ(dialogs.shown().at(0).message.icon, DialogSeam::Icon::None);
+}
+
+TEST(LoginDialog, ForbiddenPasswordCharacterIsSwallowedWithAMessage)
+{
+    Fixture f;
+    TfrmMyLogin login(f.mainWindow, f.backends());
+    bool messageShown = false;
+    bool messageHiddenAgain = false;
+    LoginScript script(login, {[&](TfrmMyLogin &d) {
+        QTest::keyClicks(d.edPassword(), QStringLiteral("ab!"));
+        messageShown = d.mErrPass()->isVisible() && d.mErrPass()->toPlainText().startsWith(QStringLiteral("Błędny znak"));
+        QTest::keyClicks(d.edPassword(), QStringLiteral("c"));
+        messageHiddenAgain = d.mErrPass()->isHidden();
+        EXPECT_EQ(d.edPassword()->text(), QStringLiteral("abc"));
+        d.reject();
+    }});
+    EXPECT_FALSE(login.Execute());
+    EXPECT_TRUE(messageShown);
+    EXPECT_TRUE(messageHiddenAgain);
+}
+
+TEST(LoginDialog, NoDealerChosenFailsStepOne)
+{
+    Fixture f;
+    f.settings.stored[QStringLiteral("DEALER")] = QStringLiteral("77");
+    f.settings.record = f.settings.stored;
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral(" Błąd logowania 1   "));
+    TfrmMyLogin login(f.mainWindow, f.backends());
+    LoginScript script(login, {
+        [](TfrmMyLogin &d) {
+            EXPECT_EQ(d.cbDelaer()->currentIndex(), -1);
+            typeLogin(d, QStringLiteral("JKOWAL"), QStringLiteral("Tajne1"));
+            ASSERT_TRUE(d.BtnSave()->isEnabled()); // the stored dealer number fills the edit
+            d.BtnSave()->click();
+        },
+        [](TfrmMyLogin &d) { d.BtnCancel()->click(); },
+    });
+    EXPECT_FALSE(login.Execute());
+    EXPECT_TRUE(f.host.calls.isEmpty());
+}

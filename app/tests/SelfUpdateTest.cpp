@@ -1,0 +1,330 @@
+#include "app/SelfUpdate.h"
+
+#include "mail/download/tests/TestServers.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempProgramFolder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using brx::SelfUpdate;
+using brx::download::testing::HttpFolderServer;
+using brx::download::testing::SigningKey;
+using brx::testing::ScriptedDialogs;
+using Answer = brx::DialogSeam::Answer;
+
+namespace {
+
+TEST(SelfUpdateVersion, NumbersCompareAsTheUpdateServerWritesThem)
+{
+    const struct
+    {
+        const char *text;
+        qint64 number;
+    } cases[] = {
+        {"6.03o", 603111}, {"6.04", 604000}, {"6.03p", 603112}, {"6.1", 61000}, {"6.10", 610000},
+        {"6,04 ", 604000}, {"6.03O", 603111}, {"", -1}, {"abc", -1}, {"6.0x3", -1}, {"wersja", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(brx::versionNumber(QString::fromUtf8(c.text)), c.number);
+    }
+}
+
+TEST(SelfUpdateVersion, OfferComesFromTheSecondLineOnlyWhenNewer)
+{
+    const struct
+    {
+        const char *name;
+        const char *file;
+        const char *version;
+        const char *setup;
+        bool newer;
+    } cases[] = {
+        {"same version", "BRX\r\n6.03o\tSetup_603o.sh\r\n", "6.03o", "Setup_603o.sh", false},
+        {"next letter", "BRX\r\n6.03p\tSetup_603p.sh\r\n", "6.03p", "Setup_603p.sh", true},
+        {"6.1 is below 6.03o", "BRX\n6.1\tSetup_61.sh\n", "6.1", "Setup_61.sh", false},
+        {"6.10 is above", "BRX\n6.10\tSetup_610.sh\n", "6.10", "Setup_610.sh", true},
+        {"comma and trailing blank", "BRX\n6,04 \tSetup.sh\n", "6,04", "Setup.sh", true},
+        {"upper-case version", "BRX\n6.03P\tSetup.sh\n", "6.03p", "Setup.sh", true},
+        {"no TAB: the whole line is version and file", "BRX\n6.04\n", "6.04", "6.04", true},
+        {"only one line", "6.04\tSetup.sh\n", "", "", false},
+        {"version that is no number", "BRX\nnowa\tSetup.sh\n", "nowa", "Setup.sh", false},
+        {"empty file", "", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const brx::VersionOffer offer = brx::parseVersionFile(QByteArray(c.file), QStringLiteral("6.03o"));
+        EXPECT_EQ(offer.serverVersion, QString::fromUtf8(c.version));
+        EXPECT_EQ(offer.setupFile, QString::fromUtf8(c.setup));
+        EXPECT_EQ(offer.newer, c.newer);
+    }
+}
+
+TEST(SelfUpdateVersion, DealerFolderAndPlainFileNames)
+{
+    EXPECT_EQ(brx::dealerFolder(QStringLiteral("PLQK0PD04")), QStringLiteral("/PL04"));
+    EXPECT_EQ(brx::dealerFolder(QStringLiteral(" plqk0pd11 ")), QStringLiteral("/PL11"));
+    const struct
+    {
+        const char *name;
+        bool plain;
+    } cases[] = {
+        {"BRXSetup_604.exe", true}, {"Setup 6.04.sh", true}, {"", false},       {".", false},
+        {"..", false},              {"../Setup.sh", false},  {"a/b.sh", false}, {"a\\b.exe", false},
+        {"http://x.pl/s.exe", false}, {"C:Setup.exe", false}, {"s..h", false},  {"x\n.sh", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(brx::isPlainFileName(QString::fromUtf8(c.name)), c.plain);
+    }
+}
+
+TEST(SelfUpdateVersion, StartErrorsCarryTheirDescriptions)
+{
+    EXPECT_EQ(brx::startErrorDescription(2), QStringLiteral(" The specified file was not found."));
+    EXPECT_EQ(brx::startErrorDescription(32), QStringLiteral(" The specified DLL was not found."));
+    EXPECT_EQ(brx::startErrorDescription(1), QStringLiteral(" Unknown error."));
+}
+
+// Records what the main window would show.
+class RecordingView final : public brx::UpdateView
+{
+public:
+    QString caption() const override { return m_caption; }
+    void setCaption(const QString &caption) override
+    {
+        m_caption = caption;
+        captions << caption;
+    }
+    void showUpdatePanel(bool visible) override { panelVisible = visible; panelShown = panelShown || visible; }
+    void setUpdateLabel(const QString &text) override { labels << text; }
+    void setUpdateProgress(qint64 position, qint64 maximum) override
+    {
+        lastPosition = position;
+        lastMaximum = maximum;
+    }
+    void setCheckButtonVisible(bool visible) override { buttonVisible = visible; }
+
+    QString m_caption = QStringLiteral("BRX - Raporty 6.03o");
+    QStringList captions;
+    QStringList labels;
+    bool panelVisible = false;
+    bool panelShown = false;
+    bool buttonVisible = true;
+    qint64 lastPosition = -1;
+    qint64 lastMaximum = -1;
+};
+
+class SelfUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(server.startError(), QString());
+        ASSERT_TRUE(publisher.isValid());
+        ASSERT_TRUE(stranger.isValid());
+        marker = work.filePath(QStringLiteral("setup-started"));
+        // A setup program that only leaves a marker behind.
+        setup = QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(marker).toUtf8();
+        setup += QByteArray(200 * 1024, '#');
+        setup += '\n';
+    }
+
+    void offer(const QString &line) { server.put(dealerPath(QStringLiteral("WERSJA.TXT")), QString(QStringLiteral("BRXRaporty\r\n") + line + QStringLiteral("\r\n")).toUtf8()); }
+    QString dealerPath(const QString &name) const { return QStringLiteral("Halvet/BRXRaporty/PL04/") + name; }
+
+    brx::UpdateContext context()
+    {
+        brx::UpdateContext c;
+        c.library = QStringLiteral("PLQK0PD04");
+        c.baseUrl = server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty");
+        c.publisherKeyPem = publisher.publicKeyPem();
+        c.downloadParent = downloads.path();
+        c.pauseAfterDownloadMs = 0;
+        c.pauseBeforeQuitMs = 0;
+        c.requestQuit = [this] { ++quitRequests; };
+        return c;
+    }
+
+    bool markerAppears() const
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (QFileInfo::exists(marker))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    brx::testing::TempProgramFolder program;
+    HttpFolderServer server;
+    SigningKey publisher;
+    SigningKey stranger;
+    QTemporaryDir downloads;
+    QTemporaryDir work;
+    QString marker;
+    QByteArray setup;
+    RecordingView view;
+    int quitRequests = 0;
+};
+
+TEST_F(SelfUpdateTest, SignedSetupIsOfferedDownloadedWithProgressAndStarted)
+{
+    offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), publisher.sign(setup));
+
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Dotępna jest nowa wersja programu BRXRaporty numer: 6.04\nCzy wykonać aktualizację ?"), Answer::Yes)
+        .expectMessage(QStringLiteral("Pobrano plik instalacyjny: "), Answer::Yes)
+        .expectMessage(QStringLiteral("Program automatycznie zakończy działanie i uruchomi się instalator BRXRaporty"));
+    SelfUpdate update(context(), view);
+    EXPECT_EQ(update.btnSprawdzWersjeClick(false), SelfUpdate::Outcome::Started);
+
+    ASSERT_TRUE(markerAppears());
+    EXPECT_EQ(quitRequests, 1);
+    // The question names the file in the private download folder, and every message has the window's title.
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    const QString question = dialogs.shown().at(1).message.text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Pobrano plik instalacyjny: ") + downloads.path() + QStringLiteral("/BRXRaporty-")));
+    EXPECT_TRUE(question.endsWith(QStringLiteral("/BRXSetup_604.sh\n\nCzy uruchomić ?"))) << question.toStdString();
+    for (const auto &shown : dialogs.shown())
+        EXPECT_EQ(shown.message.title, QStringLiteral("BRX - Raporty 6.03o"));
+
+    // The captions of the download, then the window's own caption again.
+    ASSERT_GE(view.captions.size(), 5);
+    EXPECT_EQ(view.captions.at(0), QStringLiteral("Nawiązywanie połączenia"));
+    EXPECT_EQ(view.captions.at(1), QStringLiteral("Łączenie.."));
+    EXPECT_EQ(view.captions.at(2), QStringLiteral("Rozpoczynam pobieranie.."));
+    const QString kb = QString::number(setup.size() / 1024);
+    EXPECT_EQ(view.captions.at(view.captions.size() - 3),
+              QStringLiteral("Trwa pobieranie ( %1kB / %1kB )").arg(kb));
+    EXPECT_EQ(view.captions.at(view.captions.size() - 2), QStringLiteral("Zakończono pobieranie danych"));
+    EXPECT_EQ(view.captions.last(), QStringLiteral("BRX - Raporty 6.03o"));
+    EXPECT_EQ(view.lastPosition, setup.size());
+    EXPECT_EQ(view.lastMaximum, setup.size());
+    EXPECT_EQ(view.labels, (QStringList{QStringLiteral("P o b i e r a n i e ......."), QString()}));
+    EXPECT_TRUE(view.panelShown);
+    EXPECT_FALSE(view.panelVisible);
+    EXPECT_FALSE(view.buttonVisible);
+}
+
+TEST_F(SelfUpdateTest, SetupWithoutThePublishersSignatureIsNeverStarted)
+{
+    QByteArray changed = setup;
+    changed.replace("started", "STARTED");
+    const struct
+    {
+        const char *name;
+        QByteArray signature; // empty: no signature file on the server
+        QString key;
+        const char *reason;
+    } cases[] = {
+        {"no signature on the server", QByteArray(), publisher.publicKeyPem(), "Brak podpisu pliku BRXSetup_604.sh"},
+        {"signed by someone else", stranger.sign(setup), publisher.publicKeyPem(), "nie zgadza się z kluczem wydawcy"},
+        {"file changed after signing", publisher.sign(changed), publisher.publicKeyPem(), "nie zgadza się z kluczem wydawcy"},
+        {"no publisher key in the settings", publisher.sign(setup), QString(), "Brak klucza wydawcy (UpdatePublisherKey)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(downloads.path()).removeRecursively();
+        QDir().mkpath(downloads.path());
+        offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+        server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+        QFile::remove(server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), c.signature));
+        if (!c.signature.isEmpty())
+            server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), c.signature);
+
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("Czy wykonać aktualizację ?"), Answer::Yes)
+            .expectMessage(QStringLiteral("Czy uruchomić ?"), Answer::Yes)
+            .expectMessage(QStringLiteral("nie zostanie uruchomiony"));
+        brx::UpdateContext ctx = context();
+        ctx.publisherKeyPem = c.key;
+        SelfUpdate update(ctx, view);
+        EXPECT_EQ(update.btnSprawdzWersjeClick(true), SelfUpdate::Outcome::RefusedSignature);
+        EXPECT_TRUE(dialogs.lastText().contains(QString::fromUtf8(c.reason))) << dialogs.lastText().toStdString();
+        EXPECT_EQ(quitRequests, 0);
+        EXPECT_FALSE(view.panelVisible);
+    }
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_F(SelfUpdateTest, FileNameWithAPathIsRefusedBeforeAnythingIsDownloaded)
+{
+    server.put(QStringLiteral("Halvet/BRXRaporty/evil.sh"), setup);
+    server.put(QStringLiteral("Halvet/BRXRaporty/evil.sh.sig"), publisher.sign(setup));
+    for (const QString &name : {QStringLiteral("../evil.sh"), QStringLiteral("sub/evil.sh"),
+                                QStringLiteral("http://127.0.0.1/evil.sh")}) {
+        SCOPED_TRACE(name.toStdString());
+        offer(QStringLiteral("6.04\t") + name);
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("niedozwolonej nazwie „") + name + QStringLiteral("”"));
+        SelfUpdate update(context(), view);
+        EXPECT_EQ(update.btnSprawdzWersjeClick(false), SelfUpdate::Outcome::RefusedName);
+    }
+    EXPECT_FALSE(view.panelShown);
+    EXPECT_EQ(quitRequests, 0);
+}
+
+TEST_F(SelfUpdateTest, NoOfferTellsOnlyTheMenuUser)
+{
+    const struct
+    {
+        const char *name;
+        const char *line; // nullptr: no version file on the server
+    } cases[] = {
+        {"same version", "6.03o\tBRXSetup_603o.sh"},
+        {"older version", "6.1\tBRXSetup_61.sh"},
+        {"no version file", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(server.put(dealerPath(QStringLiteral("WERSJA.TXT")), QByteArray()));
+        if (c.line)
+            offer(QString::fromUtf8(c.line));
+        {
+            ScriptedDialogs dialogs; // the automatic check shows nothing
+            EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(false), SelfUpdate::Outcome::NoOffer);
+        }
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("Nowa wersja programu nie jest dostępna."));
+        EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NoOffer);
+    }
+}
+
+TEST_F(SelfUpdateTest, DeclinedOfferFailedDownloadAndRunsWithArguments)
+{
+    offer(QStringLiteral("6.04\tBRXSetup_brak.sh"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("Czy wykonać aktualizację ?"), Answer::No);
+        EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::Declined);
+        EXPECT_FALSE(view.panelShown);
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("Czy wykonać aktualizację ?"), Answer::Yes)
+            .expectMessage(QStringLiteral("Pobieranie zakończono kodem błędu: 404"));
+        EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::DownloadFailed);
+        EXPECT_EQ(view.caption(), QStringLiteral("BRX - Raporty 6.03o"));
+        EXPECT_FALSE(view.panelVisible);
+    }
+    {
+        ScriptedDialogs dialogs;
+        brx::UpdateContext ctx = context();
+        ctx.startedWithArguments = true;
+        EXPECT_EQ(SelfUpdate(ctx, view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NotRun);
+    }
+    EXPECT_EQ(quitRequests, 0);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace brx {
+
+// The host speaks DB2 for i. The stand-in host of the demo and the tests is SQLite behind the same ODBC
+// interface, with the host's scalar functions supplied by an extension. What an extension cannot supply is
+// syntax; these constructs are rewritten for SQLite, and only for it:
+//
+//   FETCH FIRST n ROWS ONLY            -> LIMIT n
+//   CURRENT DATE                       -> date('now','localtime')
+//   x + 5 DAYS, x - n DAY              -> date(x, '5 days'), date(x, (-(n)) || ' days')
+//   x - 12 MONTHS, x + 1 YEAR          -> month arithmetic that keeps the day and clamps it to the last day
+//                                         of the target month, as the host does (2024-01-31 + 1 MONTH is
+//                                         2024-02-29)
+//   SUBSTRING(x FROM a FOR b)          -> substr(x, a, b)
+//   POSITION(a IN b)                   -> instr(b, a)
+//
+// Literals, quoted names and comments are never touched; everything else goes out as written. The query
+// layer calls `sqlForDatabase` for every statement; nothing else knows which host it talks to.
+enum class SqlDialect { Host, Sqlite };
+
+// SQLite when the connection is the native SQLite driver or an ODBC connection whose DBMS reports itself as
+// SQLite; Host otherwise (the real host, and the local Firebird database).
+SqlDialect dialectOf(const QSqlDatabase &db);
+
+// The DBMS name an ODBC connection reports (SQL_DBMS_NAME); empty for other drivers or a closed connection.
+QString odbcDbmsName(const QSqlDatabase &db);
+
+// The rewrite itself, whatever the connection.
+QString rewriteHostSqlForSqlite(const QString &hostSql);
+
+// The statement as it goes out on `db`: rewritten for SQLite, unchanged otherwise.
+QString sqlForDatabase(const QSqlDatabase &db, const QString &hostSql);
+
+} // namespace brx

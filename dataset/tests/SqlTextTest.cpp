@@ -1,0 +1,69 @@
+#include "dataset/FieldTypes.h"
+#include "dataset/SqlLexer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(SqlLexer, NamedParametersBecomePositional)
+{
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *positional;
+        std::vector<const char *> names;
+    };
+    const Case cases[] = {
+        {"two parameters", "select * from T where D between :OdDaty and :DoDaty",
+         "select * from T where D between ? and ?", {"OdDaty", "DoDaty"}},
+        {"a name used twice", "where A = :P_X or B = :P_X", "where A = ? or B = ?", {"P_X", "P_X"}},
+        {"colon in a literal", "select '12:30:00', :A from T", "select '12:30:00', ? from T", {"A"}},
+        {"quoted name with a colon", "select \"a:b\" from T where X=:B", "select \"a:b\" from T where X=?", {"B"}},
+        {"comment", "select 1 -- :NotAParam\n, :Yes /* :No */", "select 1 -- :NotAParam\n, ? /* :No */", {"Yes"}},
+        {"double colon is no parameter", "select X::int from T", "select X::int from T", {}},
+        {"parameter in brackets", "CAST(:FUBRAN AS integer)", "CAST(? AS integer)", {"FUBRAN"}},
+        {"no parameters", "select 1 from T", "select 1 from T", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto p = brx::sql::toPositional(QString::fromUtf8(c.sql));
+        EXPECT_EQ(p.text, QString::fromUtf8(c.positional));
+        std::vector<QString> expected;
+        for (const char *n : c.names)
+            expected.push_back(QString::fromUtf8(n));
+        EXPECT_EQ(p.names, expected);
+    }
+}
+
+TEST(FieldTypes, DecimalTextIsExact)
+{
+    struct Case
+    {
+        const char *name;
+        const char *in;
+        int scale;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"padded to the scale", "1234.5", 2, "1234.50"},
+        {"comma separator", "1234,56", 2, "1234.56"},
+        {"negative small", "-.05", 2, "-0.05"},
+        {"rounding half up", "0.125", 2, "0.13"},
+        {"rounding negative away from zero", "-0.125", 2, "-0.13"},
+        {"carry into the integer part", "9.995", 2, "10.00"},
+        {"negative zero loses its sign", "-0.001", 2, "0.00"},
+        {"leading zeros", "000123.40", 2, "123.40"},
+        {"exponent", "1.5e-3", 4, "0.0015"},
+        {"exponent up", "1.25E3", 1, "1250.0"},
+        {"integer at scale zero", "17", 0, "17"},
+        {"unknown scale keeps the digits", "0.30", -1, "0.30"},
+        {"plus sign", "+5", 2, "5.00"},
+        {"not a number stays", "abc", 2, "abc"},
+        {"empty stays", "", 2, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(brx::normalizeDecimalText(QString::fromUtf8(c.in), c.scale), QString::fromUtf8(c.out));
+    }
+}

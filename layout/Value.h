@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace brx::layout {
+
+// An exact decimal: `units` / 10^`scale` ("1234.50" is {123450, 2}). Sums of money stay exact to the cent.
+struct Decimal
+{
+    qint64 units = 0;
+    int scale = 0;
+
+    // Parses the data layer's decimal text ("1234.50", "-0.05", "12"); nullopt when it is no decimal.
+    static std::optional<Decimal> parse(const QString &text);
+    static Decimal fromInt(qint64 v) { return Decimal{v, 0}; }
+    Decimal rescaled(int newScale) const; // rounds half away from zero when the scale shrinks
+    Decimal operator+(const Decimal &o) const;
+    Decimal operator-(const Decimal &o) const;
+    Decimal operator*(const Decimal &o) const;
+    Decimal operator-() const { return Decimal{-units, scale}; }
+    int compare(const Decimal &o) const;
+    double toDouble() const;
+    bool isZero() const { return units == 0; }
+    // Plain text with a point ("1234.50").
+    QString toString() const;
+};
+
+// What an expression of a layout yields.
+struct Value
+{
+    enum class Type { Null, Text, Integer, Decimal, Real, Date, DateTime, Bool, Bytes };
+
+    Type type = Type::Null;
+    QString text;
+    qint64 integer = 0;
+    layout::Decimal decimal;
+    double real = 0;
+    QDateTime dateTime; // Date keeps its date in dateTime.date()
+    bool boolean = false;
+    QByteArray bytes;
+
+    static Value null() { return Value(); }
+    static Value fromText(const QString &s) { Value v; v.type = Type::Text; v.text = s; return v; }
+    static Value fromInt(qint64 i) { Value v; v.type = Type::Integer; v.integer = i; return v; }
+    static Value fromDecimal(const layout::Decimal &d) { Value v; v.type = Type::Decimal; v.decimal = d; return v; }
+    static Value fromReal(double r) { Value v; v.type = Type::Real; v.real = r; return v; }
+    static Value fromDate(const QDate &d) { Value v; v.type = Type::Date; v.dateTime = QDateTime(d, QTime(0, 0)); return v; }
+    static Value fromDateTime(const QDateTime &d) { Value v; v.type = Type::DateTime; v.dateTime = d; return v; }
+    static Value fromBool(bool b) { Value v; v.type = Type::Bool; v.boolean = b; return v; }
+    // A data value: decimals arrive as exact text and become Decimal when `isDecimal`.
+    static Value fromVariant(const QVariant &v, bool isDecimal = false);
+
+    bool isNull() const { return type == Type::Null; }
+    bool isNumber() const { return type == Type::Integer || type == Type::Decimal || type == Type::Real; }
+    bool isZero() const;
+    bool truthy() const;
+    // The value's own text form: dates "yyyy-mm-dd", numbers with a decimal comma, no grouping.
+    QString toText() const;
+    // For comparisons and sorting: -1, 0, 1 (numbers by value, dates by time, texts by text).
+    int compare(const Value &o) const;
+    bool equals(const Value &o) const { return compare(o) == 0 && isNull() == o.isNull(); }
+};
+
+// Polish number text: blanks between thousands, decimal comma, `decimals` places ("1 234,56").
+QString formatPolishNumber(const Value &v, int decimals, bool grouped = true);
+// A date value or a date text ("2024-05-01") in a Qt date format; other values give their text.
+QString formatDateValue(const Value &v, const QString &format);
+
+} // namespace brx::layout

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace brx::curl {
+
+// Initialises libcurl once per process (safe to call from every user of a handle).
+void globalInit();
+
+// Runs one prepared easy handle to its end on the calling thread. While it waits on the network, pending
+// events of the application (if there is one) are processed every 50 ms, so the window repaints and reacts;
+// there is no worker thread. Returns the transfer's result code.
+//
+// `idle` (may be null) is called between waits with `idleData`, outside any libcurl callback; a caller uses it
+// to pass on what its callbacks only recorded.
+CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *) = nullptr, void *idleData = nullptr);
+
+} // namespace brx::curl

@@ -1,0 +1,223 @@
+#include "mail/download/Download.h"
+
+#include "mail/CurlTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace brx::download {
+
+QString makePrivateFolder(const QString &parent, QString *error)
+{
+    // QTemporaryDir creates the folder with mode 0700 and a name nobody can guess.
+    QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("BRXRaporty-XXXXXX")));
+    if (!dir.isValid()) {
+        if (error)
+            *error = QStringLiteral("Nie można utworzyć folderu na pobierane pliki w %1: %2").arg(parent, dir.errorString());
+        return QString();
+    }
+    dir.setAutoRemove(false);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir.path();
+}
+
+namespace {
+
+struct Transfer
+{
+    QSaveFile *file = nullptr;
+    bool writeFailed = false;
+    bool connecting = false;
+    bool begun = false;
+    qint64 received = 0;
+    qint64 total = 0;
+    // What has already been passed on to the progress observer.
+    bool toldConnecting = false;
+    bool toldBegun = false;
+    qint64 toldReceived = -1;
+    const Progress *progress = nullptr;
+};
+
+size_t writeData(char *data, size_t size, size_t count, void *userp)
+{
+    auto *t = static_cast<Transfer *>(userp);
+    const qint64 n = qint64(size * count);
+    t->begun = true;
+    if (t->file->write(data, n) != n) {
+        t->writeFailed = true;
+        return 0; // stops the transfer
+    }
+    return size_t(n);
+}
+
+int transferInfo(void *userp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+{
+    auto *t = static_cast<Transfer *>(userp);
+    t->received = qint64(dlnow);
+    t->total = qint64(dltotal);
+    return 0;
+}
+
+int socketOpened(void *userp, curl_socket_t, curlsocktype)
+{
+    static_cast<Transfer *>(userp)->connecting = true;
+    return CURL_SOCKOPT_OK;
+}
+
+void report(void *userp)
+{
+    auto *t = static_cast<Transfer *>(userp);
+    if (!t->progress || !*t->progress)
+        return;
+    const Progress &p = *t->progress;
+    if (t->connecting && !t->toldConnecting) {
+        t->toldConnecting = true;
+        p(Status::Connecting, 0, 0);
+    }
+    if (t->begun && !t->toldBegun) {
+        t->toldBegun = true;
+        p(Status::BeginDownload, 0, t->total);
+    }
+    if (t->toldBegun && t->received != t->toldReceived) {
+        t->toldReceived = t->received;
+        p(Status::Downloading, t->received, t->total);
+    }
+}
+
+QString hostAndPort(const QUrl &url)
+{
+    const int defaultPort = url.scheme().toLower() == QLatin1String("https") ? 443 : 80;
+    return url.host() + QLatin1Char(':') + QString::number(url.port(defaultPort));
+}
+
+QString reasonFor(CURLcode code, long http, const QUrl &url)
+{
+    const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
+    switch (code) {
+    case CURLE_HTTP_RETURNED_ERROR:
+        if (http == 404)
+            return QStringLiteral("Serwer nie ma pliku %1 (HTTP 404).").arg(where);
+        return QStringLiteral("Serwer odmówił wydania pliku %1 (HTTP %2).").arg(where).arg(http);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Nie można odnaleźć serwera %1.").arg(url.host());
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Nie można połączyć się z serwerem %1.").arg(hostAndPort(url));
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Serwer %1 nie odpowiada.").arg(hostAndPort(url));
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("Adres %1 nie jest adresem http ani https.").arg(where);
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("Nie można zapisać pobieranego pliku.");
+    default:
+        return QStringLiteral("Pobieranie pliku %1 nie powiodło się.").arg(where);
+    }
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+} // namespace
+
+Result downloadFile(const QUrl &url, const QString &localPath, const Progress &progress, const Options &options)
+{
+    Result result;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        result.code = CURLE_UNSUPPORTED_PROTOCOL;
+        result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url);
+        return result;
+    }
+    QFile::remove(localPath);
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.code = CURLE_WRITE_ERROR;
+        result.userMessage = QStringLiteral("Nie można zapisać pliku %1: %2").arg(localPath, file.errorString());
+        return result;
+    }
+
+    curl::globalInit();
+    std::unique_ptr<CURL, CurlDeleter> easy(curl_easy_init());
+    if (!easy) {
+        result.code = CURLE_FAILED_INIT;
+        result.userMessage = QStringLiteral("Nie można przygotować pobierania.");
+        return result;
+    }
+    CURL *h = easy.get();
+    Transfer transfer;
+    transfer.file = &file;
+    transfer.progress = &progress;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    const QByteArray urlText = url.toEncoded();
+    std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    if (headers) {
+        if (curl_slist *more = curl_slist_append(headers.get(), "Pragma: no-cache")) {
+            headers.release();
+            headers.reset(more);
+        }
+    }
+
+    curl_easy_setopt(h, CURLOPT_URL, urlText.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(options.stallTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeData);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &transferInfo);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &socketOpened);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    if (progress)
+        progress(Status::FindingResource, 0, 0);
+    const CURLcode code = curl::performKeepingEventsAlive(h, &report, &transfer);
+    long http = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &http);
+
+    if (code != CURLE_OK) {
+        file.cancelWriting();
+        result.code = code == CURLE_HTTP_RETURNED_ERROR && http > 0 ? int(http) : int(code);
+        result.userMessage = transfer.writeFailed
+            ? QStringLiteral("Nie można zapisać pliku %1: %2").arg(localPath, file.errorString())
+            : reasonFor(code, http, url);
+        result.detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        return result;
+    }
+    // The last byte counts may not have reached the observer yet.
+    curl_off_t size = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &size);
+    transfer.begun = true;
+    transfer.received = qint64(size);
+    if (transfer.total <= 0)
+        transfer.total = qint64(size);
+    report(&transfer);
+    if (!file.commit()) {
+        result.code = CURLE_WRITE_ERROR;
+        result.userMessage = QStringLiteral("Nie można zapisać pliku %1: %2").arg(localPath, file.errorString());
+        return result;
+    }
+    if (progress)
+        progress(Status::EndDownload, transfer.received, transfer.total);
+    result.ok = true;
+    return result;
+}
+
+} // namespace brx::download

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace brx::download {
+
+// Stages of one download, numbered as the progress display of the self-update knows them.
+enum class Status {
+    FindingResource = 1, // before the name lookup
+    Connecting = 2,      // a connection is being opened
+    BeginDownload = 4,   // the first bytes of the file arrive
+    Downloading = 5,     // bytes so far and the total (0 when the server names none)
+    EndDownload = 6,     // the whole file is there
+};
+
+// Called on the calling thread, never inside libcurl, with the stage and the bytes received so far and in all.
+using Progress = std::function<void(Status status, qint64 received, qint64 total)>;
+
+struct Result
+{
+    bool ok = false;
+    // 0 on success; otherwise the HTTP status when the server refused (404, 500, ...), else libcurl's code.
+    int code = 0;
+    QString userMessage; // Polish, why the file did not come
+    QString detail;      // libcurl's own text, for the log
+};
+
+struct Options
+{
+    int connectTimeoutSeconds = 30;
+    int stallTimeoutSeconds = 60; // the download fails when nothing arrives for this long
+};
+
+// Makes a new folder of our own (mode 0700) below `parent` for the files of one download run. Returns its
+// path, or an empty text with `error` set (Polish).
+QString makePrivateFolder(const QString &parent, QString *error);
+
+// Downloads `url` (http or https only, redirects only to http or https, no cached copy) into `localPath`.
+// The file appears under its name only when the download succeeded: a broken download leaves no file and no
+// older file of that name. Keeps the application's events going while it waits.
+Result downloadFile(const QUrl &url, const QString &localPath, const Progress &progress = {},
+                    const Options &options = {});
+
+} // namespace brx::download

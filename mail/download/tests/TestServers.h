@@ -1,0 +1,132 @@
+#pragma once
+
+// Header only, so that the self-update tests of the application can use them too.
+
+#include "mail/tests/Loopback.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace brx::download::testing {
+
+// A real HTTP server on loopback for one test: "python3 -m http.server" serving a folder of its own.
+class HttpFolderServer
+{
+public:
+    HttpFolderServer()
+    {
+        m_port = mail::testing::freeLoopbackPort();
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(mail::testing::systemPython(),
+                        {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
+                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                         m_dir.path()});
+        if (!m_process.waitForStarted(10000)) {
+            m_error = QStringLiteral("cannot start http.server: ") + m_process.errorString();
+            return;
+        }
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            if (m_process.state() != QProcess::Running) {
+                m_error = QStringLiteral("http.server ended");
+                return;
+            }
+            if (mail::testing::loopbackListens(m_port))
+                return;
+            QThread::msleep(50);
+        }
+        m_error = QStringLiteral("http.server did not start listening");
+    }
+    ~HttpFolderServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(2000);
+            }
+        }
+    }
+    HttpFolderServer(const HttpFolderServer &) = delete;
+    HttpFolderServer &operator=(const HttpFolderServer &) = delete;
+
+    QString startError() const { return m_error; }
+    int port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+    // Puts a file into the served folder ("a/b/WERSJA.TXT"); returns its path.
+    QString put(const QString &relative, const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+// An Ed25519 key pair made with the openssl tool, and detached signatures made with it.
+class SigningKey
+{
+public:
+    SigningKey()
+    {
+        m_ok = run({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
+                    QStringLiteral("-out"), privatePath()})
+            && run({QStringLiteral("pkey"), QStringLiteral("-in"), privatePath(), QStringLiteral("-pubout"),
+                    QStringLiteral("-out"), m_dir.filePath(QStringLiteral("public.pem"))});
+    }
+    bool isValid() const { return m_ok; }
+
+    QString publicKeyPem() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("public.pem")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    // The 64 signature bytes of `content`.
+    QByteArray sign(const QByteArray &content) const
+    {
+        const QString in = m_dir.filePath(QStringLiteral("to-sign"));
+        const QString out = m_dir.filePath(QStringLiteral("signature"));
+        QFile f(in);
+        if (!f.open(QIODevice::WriteOnly))
+            return QByteArray();
+        f.write(content);
+        f.close();
+        QFile::remove(out);
+        if (!run({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
+                  privatePath(), QStringLiteral("-in"), in, QStringLiteral("-out"), out}))
+            return QByteArray();
+        QFile s(out);
+        return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+    }
+
+private:
+    QString privatePath() const { return m_dir.filePath(QStringLiteral("private.pem")); }
+    static bool run(const QStringList &args)
+    {
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"), args);
+        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+} // namespace brx::download::testing

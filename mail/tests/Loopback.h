@@ -1,0 +1,61 @@
+#pragma once
+
+// What the tests' own servers on loopback share: a free port, a check that a port listens, and the Python that
+// runs them. Header only and without Qt Network, so that any test binary can use it.
+
+#include <QFileInfo>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace brx::mail::testing {
+
+// A TCP port on 127.0.0.1 that was free a moment ago (0 when none could be found).
+inline int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// True when something accepts connections on 127.0.0.1:port.
+inline bool loopbackListens(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(quint16(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The system's Python 3 (it has aiosmtpd), not a private one that may come first on PATH.
+inline QString systemPython()
+{
+    for (const char *candidate : {"/usr/bin/python3", "/usr/local/bin/python3"}) {
+        const QString p = QString::fromLatin1(candidate);
+        if (QFileInfo(p).isExecutable())
+            return p;
+    }
+    return QStringLiteral("python3");
+}
+
+} // namespace brx::mail::testing

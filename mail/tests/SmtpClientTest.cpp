@@ -1,0 +1,281 @@
+#include "mail/SmtpClient.h"
+#include "mail/tests/SmtpSink.h"
+
+#include "testing/TempProgramFolder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx::mail;
+using brx::mail::testing::SmtpSink;
+using brx::InstallSettings;
+
+namespace {
+
+QString readLog(const brx::testing::TempProgramFolder &folder)
+{
+    QFile f(folder.filePath(QStringLiteral("log/log_txt.log")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+class SmtpClientTest : public ::testing::Test
+{
+protected:
+    SmtpSettings settingsFor(const SmtpSink &sink, InstallSettings::SmtpTlsMode tls = InstallSettings::SmtpTlsMode::Try)
+    {
+        SmtpSettings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = sink.port();
+        s.tls = tls;
+        s.connectTimeoutSeconds = 10;
+        s.stallTimeoutSeconds = 20;
+        return s;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_files.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    brx::testing::TempProgramFolder m_program;
+    QTemporaryDir m_files;
+};
+
+TEST_F(SmtpClientTest, SendsHtmlWithAttachmentsCcAndPolishSubject)
+{
+    SmtpSink sink;
+    ASSERT_EQ(sink.startError(), QString());
+
+    const QByteArray pdf = randomBytes(70000);
+    const QByteArray csv = QByteArray("a;b\r\n1;2\r\n.\r\n.starts with a dot\r\n");
+    Message m;
+    m.sender = QStringLiteral("brxraporty@dealer.example.pl");
+    m.to = splitAddressList(QStringLiteral("jan@importer.example.pl;;ewa@importer.example.pl "));
+    m.cc = splitAddressList(QStringLiteral("szef@dealer.example.pl"));
+    m.subject = QStringLiteral("Raport sprzedaży części – Łódź, 2026-11-01 do: 2026-11-30, ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ");
+    m.htmlBody = QStringLiteral("Dzień dobry,<br>\r\n<br>\r\nW załączeniu przesyłam zestawienie.<br>");
+    m.attachments = {writeFile(QStringLiteral("StanMag.pdf"), pdf),
+                     writeFile(QStringLiteral("Zestawienie_żółć.csv"), csv)};
+
+    QStringList events;
+    const SendResult r = sendMail(m, settingsFor(sink), [&events](const QString &e) { events << e; });
+    ASSERT_TRUE(r.sent) << r.userMessage.toStdString() << " / " << r.detail.toStdString();
+
+    const auto received = sink.received();
+    ASSERT_EQ(received.size(), 1);
+    const auto &mail = received.first();
+    EXPECT_EQ(mail.mailFrom, QStringLiteral("brxraporty@dealer.example.pl"));
+    EXPECT_EQ(mail.rcptTo, (QStringList{QStringLiteral("jan@importer.example.pl"), QStringLiteral("ewa@importer.example.pl"),
+                                        QStringLiteral("szef@dealer.example.pl")}));
+
+    const QJsonObject parsed = mail.parsed;
+    EXPECT_EQ(parsed.value(QStringLiteral("defects")).toArray().size(), 0) << mail.raw.left(2000).constData();
+    const QJsonObject headers = parsed.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(headers.value(QStringLiteral("Subject")).toString(), m.subject);
+    EXPECT_EQ(headers.value(QStringLiteral("From")).toString(), QStringLiteral("brxraporty@dealer.example.pl"));
+    EXPECT_EQ(headers.value(QStringLiteral("To")).toString(),
+              QStringLiteral("jan@importer.example.pl, ewa@importer.example.pl"));
+    EXPECT_EQ(headers.value(QStringLiteral("Cc")).toString(), QStringLiteral("szef@dealer.example.pl"));
+    EXPECT_TRUE(headers.value(QStringLiteral("Message-ID")).toString().endsWith(QStringLiteral("@dealer.example.pl>")));
+    EXPECT_EQ(headers.value(QStringLiteral("MIME-Version")).toString(), QStringLiteral("1.0"));
+    const QDateTime date = QDateTime::fromString(parsed.value(QStringLiteral("date_parsed")).toString(), Qt::ISODate);
+    EXPECT_LT(qAbs(date.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(parsed.value(QStringLiteral("content_type")).toString(), QStringLiteral("multipart/mixed"));
+
+    const QJsonArray parts = parsed.value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 3);
+    const QJsonObject html = parts.at(0).toObject();
+    EXPECT_EQ(html.value(QStringLiteral("content_type")).toString(), QStringLiteral("text/html"));
+    EXPECT_EQ(html.value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(html.value(QStringLiteral("data")).toString().toLatin1())),
+              m.htmlBody);
+
+    const QJsonObject first = parts.at(1).toObject();
+    EXPECT_EQ(first.value(QStringLiteral("disposition")).toString(), QStringLiteral("attachment"));
+    EXPECT_EQ(first.value(QStringLiteral("filename")).toString(), QStringLiteral("StanMag.pdf"));
+    EXPECT_EQ(first.value(QStringLiteral("content_type")).toString(), QStringLiteral("application/pdf"));
+    EXPECT_TRUE(QByteArray::fromBase64(first.value(QStringLiteral("data")).toString().toLatin1()) == pdf);
+    const QJsonObject second = parts.at(2).toObject();
+    EXPECT_EQ(second.value(QStringLiteral("filename")).toString(), QStringLiteral("Zestawienie_żółć.csv"));
+    EXPECT_TRUE(QByteArray::fromBase64(second.value(QStringLiteral("data")).toString().toLatin1()) == csv);
+
+    EXPECT_EQ(events, (QStringList{QStringLiteral("Assigning mail message properties"),
+                                   QStringLiteral("Trying to sendmail via: 127.0.0.1"),
+                                   QStringLiteral("Attempting connect"),
+                                   QStringLiteral("Successful connect ... sending message"),
+                                   QStringLiteral("Attempting disconnect"), QStringLiteral("Successful disconnect")}));
+}
+
+TEST_F(SmtpClientTest, RefusedRecipientMeansNothingIsSentAndTheReplyIsReportedAndLogged)
+{
+    SmtpSink sink;
+    ASSERT_EQ(sink.startError(), QString());
+    Message m;
+    m.sender = QStringLiteral("brxraporty@dealer.example.pl");
+    m.to = {QStringLiteral("jan@importer.example.pl"), QStringLiteral("odrzucony@importer.example.pl")};
+    m.subject = QStringLiteral("Stan magazynu");
+    m.htmlBody = QStringLiteral("x");
+
+    QStringList events;
+    const SendResult r = sendMail(m, settingsFor(sink), [&events](const QString &e) { events << e; });
+    EXPECT_FALSE(r.sent);
+    EXPECT_TRUE(r.userMessage.startsWith(QStringLiteral("Mail nie został wysłany.\n"))) << r.userMessage.toStdString();
+    EXPECT_TRUE(r.serverReply.contains(QStringLiteral("550"))) << r.serverReply.toStdString();
+    EXPECT_TRUE(r.userMessage.contains(QStringLiteral("Odpowiedź serwera: 550 5.1.1 <odrzucony@importer.example.pl>")))
+        << r.userMessage.toStdString();
+    EXPECT_TRUE(sink.received().isEmpty());
+    EXPECT_TRUE(events.contains(QStringLiteral("Error sending message")));
+    EXPECT_FALSE(events.contains(QStringLiteral("Successful disconnect")));
+    const QString log = readLog(m_program);
+    EXPECT_TRUE(log.contains(QStringLiteral("Mail nie został wysłany (do: jan@importer.example.pl,odrzucony@importer.example.pl;")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("550"))) << log.toStdString();
+}
+
+TEST_F(SmtpClientTest, FailuresBeforeAndWithoutTheServerAreReportedInPolish)
+{
+    const int closedPort = SmtpSink::freePort();
+    Message base;
+    base.sender = QStringLiteral("brx@x.pl");
+    base.to = {QStringLiteral("a@x.pl")};
+    base.subject = QStringLiteral("t");
+
+    const struct
+    {
+        const char *name;
+        QString host;
+        QStringList to;
+        QStringList attachments;
+        const char *expected;
+    } cases[] = {
+        {"nobody listens", QStringLiteral("127.0.0.1"), base.to, {}, "Nie można połączyć się z serwerem poczty 127.0.0.1:"},
+        {"no recipient", QStringLiteral("127.0.0.1"), {}, {}, "Nie podano adresata."},
+        {"host that would change the URL", QStringLiteral("evil.pl/x?"), base.to, {},
+         "Serwer poczty (SmtpHost) w ustawieniach instalacji jest pusty lub nieprawidłowy"},
+        {"empty host", QString(), base.to, {}, "Serwer poczty (SmtpHost)"},
+        {"missing attachment", QStringLiteral("127.0.0.1"), base.to, {QStringLiteral("/nie/ma/takiego.pdf")},
+         "Brak pliku załącznika: /nie/ma/takiego.pdf"},
+        {"header injection in an address", QStringLiteral("127.0.0.1"), {QStringLiteral("a@x.pl\r\nBcc: b@y.pl")}, {},
+         "Nieprawidłowy adres odbiorcy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Message m = base;
+        m.to = c.to;
+        m.attachments = c.attachments;
+        SmtpSettings s;
+        s.host = c.host;
+        s.port = closedPort;
+        const SendResult r = sendMail(m, s);
+        EXPECT_FALSE(r.sent);
+        EXPECT_TRUE(r.userMessage.startsWith(QStringLiteral("Mail nie został wysłany.\n")));
+        EXPECT_TRUE(r.userMessage.contains(QString::fromUtf8(c.expected))) << r.userMessage.toStdString();
+    }
+}
+
+TEST_F(SmtpClientTest, StartTlsAndLoginWhenTheServerOffersThem)
+{
+    QString cert, key;
+    ASSERT_TRUE(brx::mail::testing::makeLoopbackCertificate(m_files.path(), &cert, &key));
+    SmtpSink sink({cert, key, QStringLiteral("raporty"), QStringLiteral("tajne-Hasło1")});
+    ASSERT_EQ(sink.startError(), QString());
+    Message m;
+    m.sender = QStringLiteral("brx@dealer.example.pl");
+    m.to = {QStringLiteral("a@importer.example.pl")};
+    m.subject = QStringLiteral("Szyfrowany");
+    m.htmlBody = QStringLiteral("<b>tak</b>");
+
+    SmtpSettings s = settingsFor(sink);
+    s.caFile = cert;
+    s.user = QStringLiteral("raporty");
+    s.password = QStringLiteral("tajne-Hasło1");
+    for (const auto tls : {InstallSettings::SmtpTlsMode::Try, InstallSettings::SmtpTlsMode::Required}) {
+        SCOPED_TRACE(int(tls));
+        s.tls = tls;
+        const SendResult r = sendMail(m, s);
+        EXPECT_TRUE(r.sent) << r.userMessage.toStdString() << " / " << r.detail.toStdString();
+    }
+    EXPECT_EQ(sink.received().size(), 2);
+
+    // Without STARTTLS this server offers no login, so the mail cannot go out in the clear.
+    s.tls = InstallSettings::SmtpTlsMode::Off;
+    EXPECT_FALSE(sendMail(m, s).sent);
+
+    // A wrong password is refused, and the password appears in neither the message nor the log.
+    s.tls = InstallSettings::SmtpTlsMode::Try;
+    s.password = QStringLiteral("zle-haslo-XYZ");
+    const SendResult wrong = sendMail(m, s);
+    EXPECT_FALSE(wrong.sent);
+    EXPECT_TRUE(wrong.userMessage.contains(QStringLiteral("odrzucił logowanie"))) << wrong.userMessage.toStdString();
+    EXPECT_FALSE(wrong.userMessage.contains(QStringLiteral("zle-haslo-XYZ")));
+    EXPECT_FALSE(readLog(m_program).contains(QStringLiteral("zle-haslo-XYZ")));
+    EXPECT_FALSE(readLog(m_program).contains(QStringLiteral("tajne-Hasło1")));
+    EXPECT_EQ(sink.received().size(), 2);
+}
+
+TEST_F(SmtpClientTest, TryModeUsesStartTlsWhenOfferedAndNeverFallsBackToClearText)
+{
+    QString cert, key;
+    ASSERT_TRUE(brx::mail::testing::makeLoopbackCertificate(m_files.path(), &cert, &key));
+    SmtpSink tlsSink({cert, key, QString(), QString()});
+    ASSERT_EQ(tlsSink.startError(), QString());
+    Message m;
+    m.sender = QStringLiteral("brx@dealer.example.pl");
+    m.to = {QStringLiteral("a@importer.example.pl")};
+    m.subject = QStringLiteral("x");
+
+    // The server offers STARTTLS with a certificate we do not trust: "try" must not quietly send in the clear.
+    SmtpSettings s = settingsFor(tlsSink, InstallSettings::SmtpTlsMode::Try);
+    const SendResult untrusted = sendMail(m, s);
+    EXPECT_FALSE(untrusted.sent);
+    EXPECT_TRUE(untrusted.userMessage.contains(QStringLiteral("szyfrowanego połączenia"))) << untrusted.userMessage.toStdString();
+    EXPECT_TRUE(tlsSink.received().isEmpty());
+
+    // A server without STARTTLS: "try" sends in the clear, "required" refuses.
+    SmtpSink plain;
+    ASSERT_EQ(plain.startError(), QString());
+    EXPECT_TRUE(sendMail(m, settingsFor(plain, InstallSettings::SmtpTlsMode::Try)).sent);
+    const SendResult required = sendMail(m, settingsFor(plain, InstallSettings::SmtpTlsMode::Required));
+    EXPECT_FALSE(required.sent);
+    EXPECT_TRUE(required.userMessage.contains(QStringLiteral("nie oferuje szyfrowania (STARTTLS)"))) << required.userMessage.toStdString();
+    EXPECT_EQ(plain.received().size(), 1);
+}
+
+TEST(SmtpSettingsTest, ComeFromTheInstallationSettings)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("ReportsBRX.ini"));
+    ASSERT_TRUE(brx::InstallSettings::write(ini, {{QStringLiteral("SmtpHost"), QStringLiteral(" poczta.example.pl ")},
+                                                  {QStringLiteral("SmtpPort"), QStringLiteral("587")},
+                                                  {QStringLiteral("SmtpTls"), QStringLiteral("required")},
+                                                  {QStringLiteral("SmtpUser"), QStringLiteral("u")},
+                                                  {QStringLiteral("SmtpPassword"), QStringLiteral("p")}}));
+    const SmtpSettings s = SmtpSettings::fromInstallation(brx::InstallSettings(ini));
+    EXPECT_EQ(s.host, QStringLiteral("poczta.example.pl"));
+    EXPECT_EQ(s.port, 587);
+    EXPECT_EQ(s.tls, brx::InstallSettings::SmtpTlsMode::Required);
+    EXPECT_EQ(s.user, QStringLiteral("u"));
+    EXPECT_EQ(s.password, QStringLiteral("p"));
+    const SmtpSettings defaults = SmtpSettings::fromInstallation(brx::InstallSettings(dir.filePath(QStringLiteral("none.ini"))));
+    EXPECT_EQ(defaults.port, 25);
+    EXPECT_EQ(defaults.tls, brx::InstallSettings::SmtpTlsMode::Try);
+    EXPECT_TRUE(defaults.user.isEmpty());
+}
+
+} // namespace

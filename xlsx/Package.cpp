@@ -1,0 +1,225 @@
+#include "xlsx/Package.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <memory>
+
+namespace brx::xlsx {
+
+namespace {
+
+QString zipErrorText(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+} // namespace
+
+bool Package::readArchive(zip_t *archive, QString *detail)
+{
+    m_entries.clear();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0) {
+            *detail = QString::fromUtf8(zip_strerror(archive));
+            return false;
+        }
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(QLatin1Char('/')))
+            continue; // folder entries carry nothing
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file) {
+            *detail = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+            return false;
+        }
+        QByteArray data;
+        data.resize(qsizetype(st.size));
+        const zip_int64_t got = st.size ? zip_fread(file, data.data(), st.size) : 0;
+        zip_fclose(file);
+        if (got != zip_int64_t(st.size)) {
+            *detail = name + QStringLiteral(": uszkodzone dane");
+            return false;
+        }
+        m_entries.push_back({name, std::move(data)});
+    }
+    return true;
+}
+
+bool Package::readFile(const QString &path, QString *detail)
+{
+    int errorCode = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        *detail = zipErrorText(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    const bool ok = readArchive(archive, detail);
+    zip_discard(archive);
+    return ok;
+}
+
+bool Package::readData(const QByteArray &data, QString *detail)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
+    if (!source) {
+        *detail = zipErrorText(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!archive) {
+        *detail = zipErrorText(&error);
+        zip_source_free(source);
+        zip_error_fini(&error);
+        return false;
+    }
+    const bool ok = readArchive(archive, detail);
+    zip_discard(archive);
+    zip_error_fini(&error);
+    return ok;
+}
+
+bool Package::write(QByteArray *out, QString *detail, int level) const
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target) {
+        *detail = zipErrorText(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        *detail = zipErrorText(&error);
+        zip_source_free(target);
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_source_keep(target);
+    auto fail = [&](const QString &text) {
+        *detail = text;
+        zip_discard(archive);
+        zip_source_free(target);
+        zip_error_fini(&error);
+        return false;
+    };
+    for (const Entry &e : m_entries) {
+        zip_source_t *s = zip_source_buffer(archive, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        if (!s)
+            return fail(QString::fromUtf8(zip_strerror(archive)));
+        const zip_int64_t index = zip_file_add(archive, e.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(s);
+            return fail(e.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
+        // Excel writes no times that matter; a fixed one keeps equal workbooks equal byte for byte.
+        zip_file_set_mtime(archive, zip_uint64_t(index), time_t(1577836800), 0);
+    }
+    if (zip_close(archive) != 0)
+        return fail(QString::fromUtf8(zip_strerror(archive)));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(target, &st) != 0 || zip_source_open(target) != 0) {
+        *detail = QString::fromUtf8(zip_error_strerror(zip_source_error(target)));
+        zip_source_free(target);
+        zip_error_fini(&error);
+        return false;
+    }
+    out->resize(qsizetype(st.size));
+    const zip_int64_t got = zip_source_read(target, out->data(), st.size);
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    if (got != zip_int64_t(st.size)) {
+        *detail = QStringLiteral("zip: niepełny zapis");
+        return false;
+    }
+    return true;
+}
+
+int Package::find(const QString &name) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].name == name)
+            return int(i);
+    return -1;
+}
+
+QByteArray Package::part(const QString &name) const
+{
+    const int i = find(name);
+    return i >= 0 ? m_entries[size_t(i)].data : QByteArray();
+}
+
+void Package::setPart(const QString &name, QByteArray data)
+{
+    const int i = find(name);
+    if (i >= 0)
+        m_entries[size_t(i)].data = std::move(data);
+    else
+        m_entries.push_back({name, std::move(data)});
+}
+
+void Package::removePart(const QString &name)
+{
+    const int i = find(name);
+    if (i >= 0)
+        m_entries.erase(m_entries.begin() + i);
+}
+
+QStringList Package::names() const
+{
+    QStringList list;
+    for (const Entry &e : m_entries)
+        list << e.name;
+    return list;
+}
+
+QString relsPathOf(const QString &partName)
+{
+    const int slash = int(partName.lastIndexOf(QLatin1Char('/')));
+    return partName.left(slash + 1) + QStringLiteral("_rels/") + partName.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QString resolveTarget(const QString &sourcePart, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(target).mid(1);
+    const int slash = int(sourcePart.lastIndexOf(QLatin1Char('/')));
+    const QString base = sourcePart.left(slash + 1);
+    QString path = QDir::cleanPath(QStringLiteral("/") + base + target);
+    return path.mid(1);
+}
+
+std::vector<Relationship> parseRelationships(const QByteArray &xml)
+{
+    std::vector<Relationship> rels;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.constData(), size_t(xml.size())))
+        return rels;
+    for (pugi::xml_node r : doc.document_element().children("Relationship")) {
+        Relationship rel;
+        rel.id = QString::fromUtf8(r.attribute("Id").value());
+        QString type = QString::fromUtf8(r.attribute("Type").value());
+        rel.type = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1);
+        rel.target = QString::fromUtf8(r.attribute("Target").value());
+        rel.external = QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External");
+        rels.push_back(rel);
+    }
+    return rels;
+}
+
+} // namespace brx::xlsx

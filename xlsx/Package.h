@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct zip;
+
+namespace brx::xlsx {
+
+// The zip container of a workbook: its parts by name, in the order the file holds them.
+// Parts that nobody changes are written back with the same bytes.
+class Package
+{
+public:
+    bool readFile(const QString &path, QString *detail);
+    bool readData(const QByteArray &data, QString *detail);
+    // The zip file of all parts, deflated at `level` (6: fast and still small).
+    bool write(QByteArray *out, QString *detail, int level = 6) const;
+
+    bool has(const QString &name) const { return find(name) >= 0; }
+    QByteArray part(const QString &name) const;
+    // Adds or replaces a part (added parts go to the end).
+    void setPart(const QString &name, QByteArray data);
+    void removePart(const QString &name);
+    QStringList names() const;
+
+private:
+    struct Entry
+    {
+        QString name;
+        QByteArray data;
+    };
+    int find(const QString &name) const;
+    bool readArchive(::zip *archive, QString *detail);
+
+    std::vector<Entry> m_entries;
+};
+
+// Relationships of one part (its "_rels/<name>.rels").
+struct Relationship
+{
+    QString id;
+    QString type;   // the last segment of the type URI ("worksheet", "styles", "sharedStrings", ...)
+    QString target; // as written
+    bool external = false;
+};
+
+QString relsPathOf(const QString &partName);
+// The part name a target points at, resolved against the folder of `sourcePart` ("" for the package).
+QString resolveTarget(const QString &sourcePart, const QString &target);
+std::vector<Relationship> parseRelationships(const QByteArray &xml);
+
+} // namespace brx::xlsx

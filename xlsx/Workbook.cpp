@@ -1,0 +1,623 @@
+#include "xlsx/Workbook.h"
+
+#include "xlsx/Package.h"
+#include "xlsx/Styles.h"
+#include "xlsx/XmlText.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+#include <set>
+
+namespace brx::xlsx {
+
+namespace {
+
+const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const char kWorksheetType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char kStylesType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+
+struct StringWriter : pugi::xml_writer
+{
+    std::string out;
+    void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), size); }
+};
+
+QByteArray documentBytes(const pugi::xml_document &doc)
+{
+    StringWriter w;
+    w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QByteArray::fromStdString(w.out);
+}
+
+bool loadXml(pugi::xml_document &doc, const QByteArray &data)
+{
+    return doc.load_buffer(data.constData(), size_t(data.size()), kParseOptions) && doc.document_element();
+}
+
+// The relationship id attribute of an element ("r:id", whatever its prefix).
+pugi::xml_attribute relationshipId(pugi::xml_node node)
+{
+    for (pugi::xml_attribute a : node.attributes()) {
+        const char *name = a.name();
+        const char *colon = std::strchr(name, ':');
+        if (colon && std::strcmp(colon, ":id") == 0)
+            return a;
+    }
+    return {};
+}
+
+QString typeTail(const char *type)
+{
+    const char *slash = std::strrchr(type, '/');
+    return QString::fromUtf8(slash ? slash + 1 : type);
+}
+
+} // namespace
+
+Workbook::Workbook() : m_package(std::make_unique<Package>()) {}
+
+Workbook::~Workbook() = default;
+
+std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error)
+{
+    std::unique_ptr<Workbook> book(new Workbook);
+    book->m_fileName = path;
+    Error e;
+    if (!QFileInfo::exists(path)) {
+        e.message = QStringLiteral("Brak zbioru: ") + path;
+    } else if (!book->m_package->readFile(path, &e.detail)) {
+        e.message = QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + path;
+    } else if (book->load(&e)) {
+        return book;
+    }
+    if (error)
+        *error = e;
+    return nullptr;
+}
+
+std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *error)
+{
+    std::unique_ptr<Workbook> book(new Workbook);
+    Error e;
+    if (!book->m_package->readData(data, &e.detail))
+        e.message = QStringLiteral("Dane nie są skoroszytem Excela (xlsx)");
+    else if (book->load(&e))
+        return book;
+    if (error)
+        *error = e;
+    return nullptr;
+}
+
+bool Workbook::load(Error *error)
+{
+    error->message = QStringLiteral("Skoroszyt jest uszkodzony: ") + m_fileName;
+    pugi::xml_document rootRels;
+    if (!loadXml(m_contentTypes, m_package->part(QStringLiteral("[Content_Types].xml")))) {
+        error->detail = QStringLiteral("brak [Content_Types].xml");
+        return false;
+    }
+    for (const Relationship &r : parseRelationships(m_package->part(QStringLiteral("_rels/.rels"))))
+        if (r.type == QLatin1String("officeDocument"))
+            m_workbookPart = resolveTarget(QString(), r.target);
+    if (m_workbookPart.isEmpty() || !loadXml(m_workbook, m_package->part(m_workbookPart))) {
+        error->detail = QStringLiteral("brak części skoroszytu");
+        return false;
+    }
+    const QString relsPart = relsPathOf(m_workbookPart);
+    if (!loadXml(m_workbookRels, m_package->part(relsPart))) {
+        error->detail = QStringLiteral("brak powiązań skoroszytu");
+        return false;
+    }
+    std::map<QString, QString> targets;
+    for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship")) {
+        const QString id = QString::fromUtf8(r.attribute("Id").value());
+        const QString target = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
+        const QString type = typeTail(r.attribute("Type").value());
+        targets[id] = target;
+        if (type == QLatin1String("styles"))
+            m_stylesPart = target;
+        else if (type == QLatin1String("sharedStrings"))
+            m_sharedStringsPart = target;
+    }
+    for (pugi::xml_node s : workbookRoot().child("sheets").children("sheet")) {
+        const QString id = QString::fromUtf8(relationshipId(s).value());
+        const auto it = targets.find(id);
+        if (it == targets.end() || !m_package->has(it->second)) {
+            error->detail = QStringLiteral("brak arkusza ") + QString::fromUtf8(s.attribute("name").value());
+            return false;
+        }
+        // Chart sheets are not worksheets: they stay as they are.
+        if (!m_package->part(it->second).contains("<worksheet"))
+            continue;
+        m_sheets.emplace_back(new Worksheet(this, QString::fromUtf8(s.attribute("name").value()), it->second));
+    }
+    if (m_sheets.empty()) {
+        error->detail = QStringLiteral("skoroszyt bez arkuszy");
+        return false;
+    }
+    *error = Error();
+    return true;
+}
+
+Styles &Workbook::styles()
+{
+    if (!m_styles) {
+        m_styles = std::make_unique<Styles>();
+        QString detail;
+        const QByteArray xml = m_stylesPart.isEmpty() ? QByteArray() : m_package->part(m_stylesPart);
+        if (!m_styles->load(xml, &detail))
+            throw XlsxError(QStringLiteral("Style skoroszytu są uszkodzone (") + detail + QLatin1Char(')'));
+        if (m_stylesPart.isEmpty()) {
+            // A workbook without a style sheet gets one, so that formats can be set.
+            m_stylesPart = QStringLiteral("xl/styles.xml");
+            pugi::xml_node rel = m_workbookRels.document_element().append_child("Relationship");
+            rel.append_attribute("Id") = "rIdBrxStyles";
+            rel.append_attribute("Type") = (std::string(kRelNs) + "styles").c_str();
+            rel.append_attribute("Target") = "styles.xml";
+            pugi::xml_node o = m_contentTypes.document_element().append_child("Override");
+            o.append_attribute("PartName") = "/xl/styles.xml";
+            o.append_attribute("ContentType") = kStylesType;
+            m_relsModified = m_contentTypesModified = true;
+        }
+    }
+    return *m_styles;
+}
+
+const QString &Workbook::sharedString(int index)
+{
+    if (!m_sharedStringsLoaded) {
+        m_sharedStringsLoaded = true;
+        pugi::xml_document doc;
+        if (!m_sharedStringsPart.isEmpty() && loadXml(doc, m_package->part(m_sharedStringsPart)))
+            for (pugi::xml_node si : doc.document_element().children("si"))
+                m_sharedStrings.push_back(decodeCellText(inlineText(si)));
+    }
+    static const QString empty;
+    return index >= 0 && size_t(index) < m_sharedStrings.size() ? m_sharedStrings[size_t(index)] : empty;
+}
+
+QString Workbook::relsTargetOf(const QString &sheetPart, const QString &type)
+{
+    for (const Relationship &r : parseRelationships(m_package->part(relsPathOf(sheetPart))))
+        if (r.type == type && !r.external)
+            return resolveTarget(sheetPart, r.target);
+    return QString();
+}
+
+bool Workbook::isModified() const
+{
+    return m_modified;
+}
+
+QStringList Workbook::sheetNames() const
+{
+    QStringList names;
+    for (const auto &s : m_sheets)
+        names << s->name();
+    return names;
+}
+
+Worksheet *Workbook::sheet(int index) const
+{
+    return index >= 1 && index <= sheetCount() ? m_sheets[size_t(index - 1)].get() : nullptr;
+}
+
+int Workbook::sheetIndex(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i]->name().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return int(i + 1);
+    return 0;
+}
+
+Worksheet *Workbook::sheet(const QString &name) const
+{
+    return sheet(sheetIndex(name));
+}
+
+int Workbook::indexOf(const Worksheet *sheet) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i].get() == sheet)
+            return int(i + 1);
+    return 0;
+}
+
+namespace {
+
+pugi::xml_node sheetElement(pugi::xml_node workbook, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    for (pugi::xml_node s : workbook.child("sheets").children("sheet"))
+        if (utf8 == s.attribute("name").value())
+            return s;
+    return {};
+}
+
+int sheetPosition(pugi::xml_node workbook, pugi::xml_node element)
+{
+    int i = 0;
+    for (pugi::xml_node s : workbook.child("sheets").children("sheet")) {
+        if (s == element)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+// A name inside a formula: 'quoted' when it has anything but letters, digits, _ and .
+std::string quotedSheetName(const QString &name)
+{
+    bool plain = !name.isEmpty() && !name.at(0).isDigit();
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
+            plain = false;
+    if (plain)
+        return name.toStdString();
+    QString q = name;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return "'" + q.toStdString() + "'";
+}
+
+} // namespace
+
+bool Workbook::validSheetName(const QString &name, int except, Error *error) const
+{
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    bool ok = !name.trimmed().isEmpty() && name.size() <= 31 && !name.startsWith(QLatin1Char('\''))
+        && !name.endsWith(QLatin1Char('\''));
+    for (QChar c : name)
+        if (forbidden.contains(c))
+            ok = false;
+    const int existing = sheetIndex(name);
+    if (existing && existing != except && sheet(existing)->name().compare(name, Qt::CaseInsensitive) == 0)
+        ok = false;
+    if (!ok && error)
+        *error = {QStringLiteral("Niedozwolona nazwa arkusza: \"") + name + QLatin1Char('"'), QString()};
+    return ok;
+}
+
+bool Workbook::renameSheet(int index, const QString &name, Error *error)
+{
+    Worksheet *s = sheet(index);
+    if (!s)
+        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    if (s->name() == name)
+        return true;
+    if (!validSheetName(name, index, error))
+        return false;
+    pugi::xml_node element = sheetElement(workbookRoot(), s->name());
+    element.attribute("name").set_value(name.toUtf8().constData());
+    // Defined names (print areas, titles) follow the sheet.
+    const std::string oldRef = quotedSheetName(s->name()) + "!";
+    const std::string newRef = quotedSheetName(name) + "!";
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
+        std::string text = dn.text().get();
+        for (size_t p = text.find(oldRef); p != std::string::npos; p = text.find(oldRef, p + newRef.size()))
+            text.replace(p, oldRef.size(), newRef);
+        dn.text().set(text.c_str());
+    }
+    s->m_name = name;
+    touchWorkbook();
+    return true;
+}
+
+Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
+{
+    Worksheet *source = sheet(index);
+    if (!source)
+        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    if (!validSheetName(name, 0, error))
+        return nullptr;
+    source->ensureLoaded();
+    // The copy starts from the source as it is now, without its drawings, comments and printer binary.
+    pugi::xml_document doc;
+    {
+        Worksheet &s = *source;
+        s.flushPending();
+        doc.reset(s.m_doc);
+        pugi::xml_node sheetData = doc.document_element().child("sheetData");
+        for (const auto &[row, text] : s.m_textRows)
+            sheetData.append_buffer(text.data(), text.size(), kParseOptions);
+        // Text rows were appended after the DOM rows: order the rows again.
+        std::vector<std::pair<int, pugi::xml_node>> rows;
+        for (pugi::xml_node r : sheetData.children("row"))
+            rows.emplace_back(r.attribute("r").as_int(), r);
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[row, node] : rows)
+            sheetData.append_move(node);
+    }
+    pugi::xml_node root = doc.document_element();
+    for (const char *drop : {"drawing", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls",
+                             "tableParts"})
+        while (pugi::xml_node n = root.child(drop))
+            root.remove_child(n);
+    if (pugi::xml_node setup = root.child("pageSetup"))
+        if (pugi::xml_attribute id = relationshipId(setup))
+            setup.remove_attribute(id);
+    for (pugi::xml_node view : root.child("sheetViews").children("sheetView"))
+        view.remove_attribute("tabSelected");
+
+    int n = 1;
+    QString part;
+    do
+        part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n++);
+    while (m_package->has(part));
+    m_package->setPart(part, documentBytes(doc));
+
+    std::set<std::string> ids;
+    for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship"))
+        ids.insert(r.attribute("Id").value());
+    int k = 1;
+    std::string id;
+    do
+        id = "rId" + std::to_string(k++);
+    while (ids.count(id));
+    pugi::xml_node rel = m_workbookRels.document_element().append_child("Relationship");
+    rel.append_attribute("Id") = id.c_str();
+    rel.append_attribute("Type") = (std::string(kRelNs) + "worksheet").c_str();
+    const QString folder = m_workbookPart.left(m_workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString relative = part.startsWith(folder) ? part.mid(folder.size()) : QLatin1Char('/') + part;
+    rel.append_attribute("Target") = relative.toUtf8().constData();
+    pugi::xml_node o = m_contentTypes.document_element().append_child("Override");
+    o.append_attribute("PartName") = ("/" + part.toStdString()).c_str();
+    o.append_attribute("ContentType") = kWorksheetType;
+
+    pugi::xml_node sheets = workbookRoot().child("sheets");
+    unsigned maxId = 0;
+    std::string prefix = "r";
+    for (pugi::xml_node s : sheets.children("sheet")) {
+        maxId = std::max(maxId, s.attribute("sheetId").as_uint());
+        if (pugi::xml_attribute a = relationshipId(s))
+            prefix = std::string(a.name(), std::strchr(a.name(), ':'));
+    }
+    pugi::xml_node element = sheets.append_child("sheet");
+    element.append_attribute("name") = name.toUtf8().constData();
+    element.append_attribute("sheetId") = maxId + 1;
+    element.append_attribute((prefix + ":id").c_str()) = id.c_str();
+
+    m_relsModified = m_contentTypesModified = true;
+    touchWorkbook();
+    m_sheets.emplace_back(new Worksheet(this, name, part));
+    return m_sheets.back().get();
+}
+
+bool Workbook::deleteSheet(int index, Error *error)
+{
+    Worksheet *s = sheet(index);
+    if (!s)
+        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    if (sheetCount() == 1) {
+        if (error)
+            *error = {QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"), QString()};
+        return false;
+    }
+    // Parts reachable now; those no longer reachable after the removal go with the sheet.
+    auto reachable = [this]() {
+        std::set<QString> seen;
+        std::vector<QString> queue{QString()};
+        while (!queue.empty()) {
+            const QString part = queue.back();
+            queue.pop_back();
+            const QByteArray rels = part == m_workbookPart ? documentBytes(m_workbookRels)
+                                                           : m_package->part(relsPathOf(part));
+            for (const Relationship &r : parseRelationships(rels)) {
+                if (r.external)
+                    continue;
+                const QString target = resolveTarget(part, r.target);
+                if (seen.insert(target).second)
+                    queue.push_back(target);
+            }
+        }
+        return seen;
+    };
+    const std::set<QString> before = reachable();
+
+    pugi::xml_node wb = workbookRoot();
+    pugi::xml_node element = sheetElement(wb, s->name());
+    const int position = sheetPosition(wb, element);
+    const std::string id = relationshipId(element).value();
+    wb.child("sheets").remove_child(element);
+    for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship"))
+        if (id == r.attribute("Id").value()) {
+            m_workbookRels.document_element().remove_child(r);
+            break;
+        }
+    const std::set<QString> after = reachable();
+    for (const QString &part : before)
+        if (!after.count(part)) {
+            m_package->removePart(part);
+            m_package->removePart(relsPathOf(part));
+            const std::string partName = "/" + part.toStdString();
+            for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
+                if (partName == o.attribute("PartName").value()) {
+                    m_contentTypes.document_element().remove_child(o);
+                    break;
+                }
+        }
+
+    // Names of the sheet go; names of later sheets keep pointing at theirs.
+    const std::string ref = quotedSheetName(s->name()) + "!";
+    pugi::xml_node names = wb.child("definedNames");
+    for (pugi::xml_node dn = names.child("definedName"); dn;) {
+        pugi::xml_node next = dn.next_sibling("definedName");
+        pugi::xml_attribute local = dn.attribute("localSheetId");
+        if (local && local.as_int() == position) {
+            names.remove_child(dn);
+        } else {
+            if (local && local.as_int() > position)
+                local.set_value(local.as_int() - 1);
+            if (std::string(dn.text().get()).find(ref) != std::string::npos)
+                dn.text().set("#REF!");
+        }
+        dn = next;
+    }
+    if (names && !names.first_child())
+        wb.remove_child(names);
+    const int remaining = int(std::distance(wb.child("sheets").children("sheet").begin(),
+                                            wb.child("sheets").children("sheet").end()));
+    for (pugi::xml_node view : wb.child("bookViews").children("workbookView"))
+        for (const char *a : {"activeTab", "firstSheet"})
+            if (pugi::xml_attribute v = view.attribute(a)) {
+                int tab = v.as_int();
+                if (tab > position)
+                    --tab;
+                v.set_value(std::min(tab, remaining - 1));
+            }
+
+    m_sheets.erase(m_sheets.begin() + (index - 1));
+    m_relsModified = m_contentTypesModified = true;
+    touchWorkbook();
+    return true;
+}
+
+int Workbook::activeSheetIndex()
+{
+    const int tab = workbookRoot().child("bookViews").child("workbookView").attribute("activeTab").as_int();
+    return std::clamp(tab + 1, 1, sheetCount());
+}
+
+void Workbook::setActiveSheet(int index)
+{
+    if (!sheet(index))
+        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    pugi::xml_node wb = workbookRoot();
+    pugi::xml_node views = wb.child("bookViews");
+    if (!views)
+        views = wb.insert_child_before("bookViews", wb.child("sheets"));
+    pugi::xml_node view = views.child("workbookView");
+    if (!view)
+        view = views.append_child("workbookView");
+    pugi::xml_attribute a = view.attribute("activeTab");
+    if (!a)
+        a = view.append_attribute("activeTab");
+    a.set_value(index - 1);
+    touchWorkbook();
+}
+
+void Workbook::setFullCalculationOnLoad(bool on)
+{
+    pugi::xml_node wb = workbookRoot();
+    pugi::xml_node calc = wb.child("calcPr");
+    if (!calc) {
+        static const char *const after[] = {"oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr",
+                                            "smartTagTypes", "webPublishing", "fileRecoveryPr",
+                                            "webPublishObjects", "extLst"};
+        pugi::xml_node before;
+        for (const char *name : after)
+            if ((before = wb.child(name)))
+                break;
+        calc = before ? wb.insert_child_before("calcPr", before) : wb.append_child("calcPr");
+    }
+    calc.remove_attribute("fullCalcOnLoad");
+    if (on)
+        calc.append_attribute("fullCalcOnLoad") = "1";
+    touchWorkbook();
+}
+
+bool Workbook::fullCalculationOnLoad()
+{
+    return workbookRoot().child("calcPr").attribute("fullCalcOnLoad").as_bool();
+}
+
+bool Workbook::assemble(Error *error)
+{
+    bool cellsChanged = false;
+    try {
+        for (const auto &s : m_sheets) {
+            if (!s->m_modified)
+                continue;
+            cellsChanged = true;
+            m_package->setPart(s->m_part, s->serialize());
+            // The part now holds the sheet; it is read again when next used.
+            s->m_doc.reset();
+            s->m_rows.clear();
+            s->m_textRows.clear();
+            s->m_textFormulas = false;
+            s->m_textMaxColumn = 0;
+            s->m_loaded = false;
+            s->m_modified = false;
+            s->m_rowIndexValid = false;
+        }
+    } catch (const XlsxError &e) {
+        *error = {QStringLiteral("Nie można zapisać skoroszytu"), e.message()};
+        return false;
+    }
+    if (cellsChanged) {
+        // The calculation chain lists formula cells by position; a stale one makes Excel call the file
+        // damaged. Excel rebuilds it.
+        pugi::xml_node rels = m_workbookRels.document_element();
+        for (pugi::xml_node r = rels.child("Relationship"); r;) {
+            pugi::xml_node next = r.next_sibling("Relationship");
+            if (typeTail(r.attribute("Type").value()) == QLatin1String("calcChain")) {
+                const QString part = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
+                m_package->removePart(part);
+                const std::string partName = "/" + part.toStdString();
+                for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
+                    if (partName == o.attribute("PartName").value()) {
+                        m_contentTypes.document_element().remove_child(o);
+                        break;
+                    }
+                rels.remove_child(r);
+                m_relsModified = m_contentTypesModified = true;
+            }
+            r = next;
+        }
+    }
+    if (m_styles && m_styles->isModified())
+        m_package->setPart(m_stylesPart, m_styles->save());
+    if (m_workbookModified)
+        m_package->setPart(m_workbookPart, documentBytes(m_workbook));
+    if (m_relsModified)
+        m_package->setPart(relsPathOf(m_workbookPart), documentBytes(m_workbookRels));
+    if (m_contentTypesModified)
+        m_package->setPart(QStringLiteral("[Content_Types].xml"), documentBytes(m_contentTypes));
+    return true;
+}
+
+bool Workbook::saveToData(QByteArray *data, Error *error)
+{
+    Error e;
+    if (!assemble(&e) || !m_package->write(data, &e.detail, m_level)) {
+        if (e.message.isEmpty())
+            e.message = QStringLiteral("Nie można zapisać skoroszytu");
+        if (error)
+            *error = e;
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+bool Workbook::save(const QString &path, Error *error)
+{
+    QByteArray data;
+    if (!saveToData(&data, error))
+        return false;
+    m_modified = true; // until the file is really written
+    QSaveFile file(path);
+    Error e{QStringLiteral("Nie można zapisać skoroszytu: ") + path, QString()};
+    if (!file.open(QIODevice::WriteOnly)) {
+        e.detail = file.errorString();
+    } else if (file.write(data) != data.size()) {
+        e.detail = file.errorString();
+        file.cancelWriting();
+    } else if (!file.commit()) {
+        e.detail = file.errorString();
+    } else {
+        m_modified = false;
+        if (m_fileName.isEmpty())
+            m_fileName = path;
+        return true;
+    }
+    if (error)
+        *error = e;
+    return false;
+}
+
+} // namespace brx::xlsx

@@ -1,0 +1,144 @@
+#pragma once
+
+// The workbook layer: xlsx templates in, filled statements out.
+//
+// What the statements and working-time workbooks need of a workbook, and where it is here:
+// - open a copied template, save it under its name or another (Workbook::open, save: atomic, never a
+//   half-written file under the target name), keep every part it does not model byte for byte;
+// - sheets by position from 1 (WorkSheets(n)) or by name, count, rename, copy, delete, the active sheet
+//   (sheet, sheetIndex, renameSheet, copySheet, deleteSheet, activeSheet);
+// - cells by row and column from 1, or "C2" (parseCellRef / cellRef): read value, text, number format and
+//   its kind date/number/text (classifyNumberFormat); write numbers, integers, texts, dates with a date
+//   format, booleans, formulas ("=Sum(I9:I20)"), empty;
+// - formats on a cell or a two-corner range: bold, font colour by palette index (Font.ColorIndex 3, 31)
+//   or RGB, fill by palette index (Interior.ColorIndex 34), number format, horizontal alignment (-4131),
+//   borders; the whole format of one range copied onto another with borders copied, cleared or kept
+//   (CopyRangeFormat);
+// - a styled block copied to other rows of the same or another sheet ("Wzor" A6:M13, template data row
+//   A..Z), a row's format given to another row;
+// - rows inserted (format from above, as Rows(n).Insert) and deleted (Rows(n).Delete), with merged
+//   cells and formulas' references on the sheet moving; column widths;
+// - a comment's text replaced, a cell selected, full recalculation on opening (ForceFullCalculation).
+// A formula's value is what Excel computes when it opens the file: this layer does not calculate.
+
+#include "xlsx/Worksheet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace brx::xlsx {
+
+class Package;
+class Styles;
+
+// A failure: a Polish message for the user and the technical detail for the log.
+struct Error
+{
+    QString message;
+    QString detail;
+    QString text() const { return detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'); }
+};
+
+// Thrown by cell and sheet operations on impossible arguments (a row 0, a sheet that was deleted).
+class XlsxError : public std::runtime_error
+{
+public:
+    explicit XlsxError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class Workbook
+{
+public:
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    // Opens a workbook file; nullptr and `error` filled when it is missing or no xlsx workbook.
+    static std::unique_ptr<Workbook> open(const QString &path, Error *error);
+    static std::unique_ptr<Workbook> fromData(const QByteArray &data, Error *error);
+
+    // The file this workbook was opened from (empty for fromData).
+    QString fileName() const { return m_fileName; }
+
+    // Writes the workbook to `path` through a temporary file in the same folder that replaces the target
+    // only when complete. False and `error` filled on failure; the target is then as it was.
+    bool save(const QString &path, Error *error);
+    // Saves to the file it was opened from.
+    bool save(Error *error) { return save(m_fileName, error); }
+    bool saveToData(QByteArray *data, Error *error);
+    // Whether anything changed since opening or the last save.
+    bool isModified() const;
+
+    int sheetCount() const { return int(m_sheets.size()); }
+    QStringList sheetNames() const;
+    // 1-based; nullptr outside 1..sheetCount().
+    Worksheet *sheet(int index) const;
+    // By name, ignoring case and surrounding blanks; nullptr when there is none.
+    Worksheet *sheet(const QString &name) const;
+    // 1-based position of the sheet with that name (as above), 0 when there is none.
+    int sheetIndex(const QString &name) const;
+    int indexOf(const Worksheet *sheet) const;
+
+    // Renames; false (error filled) for a name Excel refuses (empty, over 31 characters, []:*?/\, taken).
+    bool renameSheet(int index, const QString &name, Error *error);
+    // A copy of sheet `index` named `name`, placed after the last sheet. Drawings and comments stay with
+    // the original.
+    Worksheet *copySheet(int index, const QString &name, Error *error);
+    // Deletes sheet `index` with the parts only it used; the last sheet cannot be deleted.
+    bool deleteSheet(int index, Error *error);
+
+    // The sheet shown when the file is opened (ActiveSheet).
+    int activeSheetIndex();
+    Worksheet *activeSheet() { return sheet(activeSheetIndex()); }
+    void setActiveSheet(int index);
+
+    // Excel recalculates every formula when it opens the file.
+    void setFullCalculationOnLoad(bool on);
+    bool fullCalculationOnLoad();
+
+    // Compression level of the next saves (1 fastest .. 9 smallest; 6 by default).
+    void setCompressionLevel(int level) { m_level = level; }
+
+private:
+    friend class Worksheet;
+    Workbook();
+    bool load(Error *error);
+    Styles &styles();
+    const QString &sharedString(int index);
+    void markModified() { m_modified = true; }
+    pugi::xml_node workbookRoot() { return m_workbook.document_element(); }
+    void touchWorkbook() { m_workbookModified = true; m_modified = true; }
+    QString relsTargetOf(const QString &sheetPart, const QString &type);
+    bool validSheetName(const QString &name, int except, Error *error) const;
+    bool assemble(Error *error);
+
+    QString m_fileName;
+    std::unique_ptr<Package> m_package;
+    std::unique_ptr<Styles> m_styles;
+    QString m_workbookPart;
+    QString m_stylesPart;
+    QString m_sharedStringsPart;
+    pugi::xml_document m_workbook;
+    pugi::xml_document m_workbookRels;
+    pugi::xml_document m_contentTypes;
+    std::vector<std::unique_ptr<Worksheet>> m_sheets;
+    std::vector<QString> m_sharedStrings;
+    bool m_sharedStringsLoaded = false;
+    QStringList m_removedParts;
+    bool m_modified = false;
+    bool m_workbookModified = false;
+    bool m_relsModified = false;
+    bool m_contentTypesModified = false;
+    int m_level = 6;
+};
+
+} // namespace brx::xlsx

@@ -1,0 +1,460 @@
+#include "Fixture.h"
+
+#include "xlsx/Package.h"
+#include "xlsx/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx::xlsx;
+
+namespace {
+
+std::unique_ptr<Workbook> openTemplate()
+{
+    Error error;
+    auto book = Workbook::fromData(brx::xlsx::testing::templateWorkbook(), &error);
+    EXPECT_TRUE(book) << error.text().toStdString();
+    return book;
+}
+
+std::unique_ptr<Workbook> reopen(Workbook &book)
+{
+    QByteArray data;
+    Error error;
+    EXPECT_TRUE(book.saveToData(&data, &error)) << error.text().toStdString();
+    auto again = Workbook::fromData(data, &error);
+    EXPECT_TRUE(again) << error.text().toStdString();
+    return again;
+}
+
+Package packageOf(Workbook &book)
+{
+    QByteArray data;
+    Error error;
+    EXPECT_TRUE(book.saveToData(&data, &error));
+    Package p;
+    QString detail;
+    EXPECT_TRUE(p.readData(data, &detail)) << detail.toStdString();
+    return p;
+}
+
+} // namespace
+
+TEST(Workbook, ReadsTheTemplate)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), (QStringList{QStringLiteral("Dane"), QStringLiteral("Wzor"), QStringLiteral("Trzeci")}));
+    Worksheet *s = book->sheet(1);
+    EXPECT_EQ(s->value(1, 1), QVariant(QStringLiteral("Zestawienie sprzedaży")));
+    EXPECT_EQ(s->value(1, 5), QVariant(2024.0));
+    EXPECT_EQ(s->text(3, 3), QStringLiteral("#[KWOTA]"));
+    EXPECT_EQ(s->value(9, 4), QVariant(true));
+    EXPECT_EQ(s->formula(7, 3), QStringLiteral("SUM(C3:C6)"));
+    EXPECT_EQ(s->text(11, 2), QStringLiteral("90001"));  // a formula's text result
+    EXPECT_FALSE(s->value(2, 1).isValid());
+    EXPECT_EQ(s->numberFormat(3, 4), QStringLiteral("yyyy\\-mm\\-dd"));
+    EXPECT_EQ(s->numberFormatKind(3, 4), NumberFormatKind::Date);
+    EXPECT_EQ(s->numberFormatKind(3, 3), NumberFormatKind::Number);
+    EXPECT_EQ(s->numberFormatKind(4, 1), NumberFormatKind::Text);
+    // An empty cell has its column's format.
+    EXPECT_EQ(s->numberFormat(40, 3), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(s->numberFormat(40, 2), QStringLiteral("General"));
+    EXPECT_EQ(book->sheet(2)->value(6, 1), QVariant(QStringLiteral("Oddzial: wzór"))); // rich text
+    EXPECT_EQ(book->sheet(QStringLiteral("  wZOR ")), book->sheet(2));
+    EXPECT_EQ(book->sheetIndex(QStringLiteral("brak")), 0);
+    EXPECT_EQ(book->sheet(4), nullptr);
+    EXPECT_EQ(s->lastRow(), 11);
+    EXPECT_THROW(s->value(0, 1), XlsxError);
+}
+
+TEST(Workbook, BadFilesGiveAPolishMessage)
+{
+    Error error;
+    EXPECT_FALSE(Workbook::open(QStringLiteral("/nie/ma/takiego.xlsx"), &error));
+    EXPECT_EQ(error.message, QStringLiteral("Brak zbioru: /nie/ma/takiego.xlsx"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zly.xlsx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("to nie jest zip");
+    f.close();
+    EXPECT_FALSE(Workbook::open(path, &error));
+    EXPECT_TRUE(error.message.startsWith(QStringLiteral("Zbiór nie jest skoroszytem Excela"))) << error.message.toStdString();
+
+    Package p; // a zip without a workbook in it
+    p.setPart(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    QByteArray data;
+    QString detail;
+    ASSERT_TRUE(p.write(&data, &detail));
+    EXPECT_FALSE(Workbook::fromData(data, &error));
+    EXPECT_TRUE(error.message.startsWith(QStringLiteral("Skoroszyt jest uszkodzony")));
+}
+
+TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(1);
+    // Template rows (3, 4) and rows the template does not have (20, 21).
+    for (int row : {4, 20}) {
+        SCOPED_TRACE(row);
+        s->setNumber(row, 1, 42);
+        s->setText(row, 2, QStringLiteral("  Łódź & <Kraków> \"x\"  "));
+        s->setNumber(row, 3, -1234.5678);
+        s->setDate(row, 4, QDate(2025, 3, 3));
+        s->setBool(row, 5, false);
+        s->setFormula(row, 6, QStringLiteral("=Sum(C%1:C%1)*2").arg(row));
+        s->setText(row, 7, QStringLiteral("a\u0001b"));
+        s->setDateTime(row + 1, 4, QDateTime(QDate(2025, 3, 3), QTime(14, 5)));
+    }
+    s->setValue(3, 1, QVariant());            // the marker text goes
+    s->setValue(3, 2, QVariant(7));           // integer
+    s->setValue(3, 3, QVariant(QStringLiteral("=A1"))); // text, not formula
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    Worksheet *r = again->sheet(1);
+    for (int row : {4, 20}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(r->value(row, 1), QVariant(42.0));
+        EXPECT_EQ(r->value(row, 2), QVariant(QStringLiteral("  Łódź & <Kraków> \"x\"  ")));
+        EXPECT_EQ(r->value(row, 3), QVariant(-1234.5678));
+        EXPECT_EQ(r->value(row, 4), QVariant(45719.0));
+        EXPECT_EQ(r->numberFormatKind(row, 4), NumberFormatKind::Date);
+        EXPECT_EQ(r->value(row, 5), QVariant(false));
+        EXPECT_EQ(r->formula(row, 6), QStringLiteral("SUM(C%1:C%1)*2").arg(row));
+        EXPECT_EQ(r->value(row, 7), QVariant(QStringLiteral("a\u0001b")));
+        EXPECT_EQ(r->value(row + 1, 4).toDouble(), 45719.0 + (14 * 60 + 5) / 1440.0);
+        // Column D already has a date format: the date keeps it.
+        EXPECT_EQ(r->numberFormat(row + 1, 4), QStringLiteral("yyyy\\-mm\\-dd"));
+    }
+    // Column C's number format reaches the new row 20, the template's own style stays in row 4.
+    EXPECT_EQ(r->numberFormat(20, 3), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(r->numberFormat(4, 3), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(r->numberFormat(4, 1), QStringLiteral("@"));
+    EXPECT_FALSE(r->value(3, 1).isValid());
+    EXPECT_EQ(r->value(3, 2), QVariant(7.0));
+    EXPECT_EQ(r->value(3, 3), QVariant(QStringLiteral("=A1")));
+    EXPECT_EQ(r->numberFormat(3, 3), QStringLiteral("#,##0.00")); // the value changed, the format stayed
+}
+
+TEST(Workbook, ManyRowsInterleaveWithTemplateRows)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(1);
+    // Rows 3..3002 overwrite template rows 3, 4, 5, 7, 9 and 11 and fill the rest as new rows.
+    for (int i = 0; i < 3000; ++i) {
+        const int row = 3 + i;
+        s->setNumber(row, 3, i * 0.25);  // column order not ascending on purpose
+        s->setNumber(row, 1, i);
+        s->setText(row, 2, QStringLiteral("poz %1").arg(i));
+    }
+    s->setText(5, 2, QStringLiteral("zmieniony")); // back into a row already written
+    EXPECT_EQ(s->value(2000, 1), QVariant(1997.0));
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    Worksheet *r = again->sheet(1);
+    EXPECT_EQ(r->lastRow(), 3002);
+    for (int i : {0, 1, 2, 4, 6, 8, 100, 2999}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r->value(3 + i, 1), QVariant(double(i)));
+        EXPECT_EQ(r->value(3 + i, 3), QVariant(i * 0.25));
+        EXPECT_EQ(r->text(3 + i, 2), i == 2 ? QStringLiteral("zmieniony") : QStringLiteral("poz %1").arg(i));
+    }
+    EXPECT_EQ(r->value(9, 4), QVariant(true)); // cells of template rows that were not written stay
+    EXPECT_EQ(r->formula(7, 3), QString());     // overwritten by a value
+}
+
+TEST(Workbook, RoundTripKeepsUnmodelledPartsByteForByte)
+{
+    const QByteArray original = brx::xlsx::testing::templateWorkbook();
+    Package before;
+    QString detail;
+    ASSERT_TRUE(before.readData(original, &detail));
+    Error error;
+    auto book = Workbook::fromData(original, &error);
+    ASSERT_TRUE(book);
+    book->sheet(1)->setNumber(4, 1, 1);
+    book->sheet(1)->setBold(Range{4, 1, 4, 3});
+    Package after = packageOf(*book);
+    for (const QString &part : brx::xlsx::testing::unmodelledParts()) {
+        SCOPED_TRACE(part.toStdString());
+        ASSERT_TRUE(after.has(part));
+        EXPECT_EQ(after.part(part), before.part(part));
+    }
+    // Sheets that were not touched are not rewritten either.
+    EXPECT_EQ(after.part(QStringLiteral("xl/worksheets/sheet2.xml")), before.part(QStringLiteral("xl/worksheets/sheet2.xml")));
+    // The stale calculation chain goes, with its relationship and content type.
+    EXPECT_FALSE(after.has(QStringLiteral("xl/calcChain.xml")));
+    EXPECT_FALSE(after.part(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
+    EXPECT_FALSE(after.part(QStringLiteral("[Content_Types].xml")).contains("calcChain"));
+
+    // Opened and saved without a change: every part as it was.
+    auto untouched = Workbook::fromData(original, &error);
+    Package same = packageOf(*untouched);
+    EXPECT_EQ(same.names(), before.names());
+    for (const QString &part : before.names())
+        EXPECT_EQ(same.part(part), before.part(part)) << part.toStdString();
+}
+
+TEST(Workbook, FormatsCellsAndRanges)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(1);
+    s->setBold(Range{30, 1, 30, 3});
+    s->setFontColorIndex(Range::cell(30, 2), 3);
+    s->setFillColorIndex(Range{31, 1, 32, 2}, 34);
+    s->setHorizontalAlignment(Range::cell(31, 1), horizontalFromExcel(-4131));
+    s->setNumberFormat(Range::cell(32, 1), QStringLiteral("0.000"));
+    FormatChange borders;
+    borders.setBorders({BorderStyle::Medium, Color::rgb(0xFF0000)});
+    s->applyFormat(Range::cell(33, 1), borders);
+    s->setColumnWidth(6, 25.5);
+    s->setColumnWidth(3, 9); // splits nothing: column C has its own element
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    Worksheet *r = again->sheet(1);
+    EXPECT_TRUE(r->format(30, 1).font.bold);
+    EXPECT_TRUE(r->format(30, 3).font.bold);
+    EXPECT_EQ(r->format(30, 3).numberFormat, QStringLiteral("#,##0.00")); // the column format stays
+    EXPECT_FALSE(r->format(30, 4).font.bold);
+    EXPECT_EQ(r->format(30, 2).font.color, Color::fromColorIndex(3));
+    EXPECT_TRUE(r->format(30, 2).font.bold);
+    EXPECT_EQ(r->format(30, 2).font.name, QStringLiteral("Calibri")); // the rest of the font stays
+    EXPECT_EQ(r->format(32, 2).fill.pattern, QStringLiteral("solid"));
+    EXPECT_EQ(r->format(32, 2).fill.foreground, Color::indexed(41));
+    EXPECT_EQ(r->format(31, 1).alignment.horizontal, HorizontalAlignment::Left);
+    EXPECT_EQ(r->format(32, 1).numberFormat, QStringLiteral("0.000"));
+    EXPECT_EQ(r->format(32, 1).fill.foreground, Color::indexed(41));
+    EXPECT_EQ(r->format(33, 1).borders.top.style, BorderStyle::Medium);
+    EXPECT_EQ(r->format(33, 1).borders.left.color, Color::rgb(0xFF0000));
+    EXPECT_DOUBLE_EQ(r->columnWidth(6), 25.5);
+    EXPECT_DOUBLE_EQ(r->columnWidth(3), 9);
+    EXPECT_DOUBLE_EQ(r->columnWidth(2), 30.7109375);
+    EXPECT_LT(r->columnWidth(7), 0);
+    EXPECT_EQ(defaultPaletteRgb(34), 0xCCFFFFu);
+    EXPECT_EQ(nearestColorIndex(0xFE0101), 3);
+}
+
+TEST(Workbook, CopiesFormatWithBordersCopiedClearedOrKept)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(2);
+    // C7: yellow with thin borders; B8: bold; A7 is the source for a whole range.
+    FormatChange thick;
+    thick.setBorders({BorderStyle::Thick, Color()});
+    s->applyFormat(Range{20, 1, 20, 3}, thick);
+    s->setNumber(20, 2, 5);
+    s->copyFormat(Range::cell(7, 3), Range::cell(20, 1), Worksheet::Borders::Copy);
+    s->copyFormat(Range::cell(7, 3), Range::cell(20, 2), Worksheet::Borders::Keep);
+    s->copyFormat(Range::cell(7, 3), Range::cell(20, 3), Worksheet::Borders::Clear);
+    s->copyFormat(Range{8, 2, 8, 3}, Range{21, 2, 22, 5}, Worksheet::Borders::Copy);
+    EXPECT_EQ(s->format(20, 1).borders.top.style, BorderStyle::Thin);
+    EXPECT_EQ(s->format(20, 2).borders.top.style, BorderStyle::Thick);
+    EXPECT_EQ(s->format(20, 3).borders.top.style, BorderStyle::None);
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(s->format(20, c).fill.pattern, QStringLiteral("solid")) << c;
+    EXPECT_EQ(s->value(20, 2), QVariant(5.0)); // values are not copied
+    EXPECT_TRUE(s->format(22, 4).font.bold);
+    EXPECT_EQ(s->format(22, 5).numberFormat, QStringLiteral("#,##0.00"));
+}
+
+TEST(Workbook, InsertsRowsMovingCellsMergesAndFormulas)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(1);
+    s->setNumber(4, 3, 10);
+    s->setNumber(5, 3, 20);
+    s->insertRows(5, 3); // inside SUM(C3:C6): it grows; merged A9:C9 moves to A12:C12
+    EXPECT_EQ(s->formula(10, 3), QStringLiteral("SUM(C3:C9)"));
+    EXPECT_EQ(s->formula(10, 4), QStringLiteral("COUNT(D3:D9)+Trzeci!A1"));
+    EXPECT_EQ(s->formula(14, 2), QStringLiteral("A14*2"));
+    EXPECT_EQ(s->value(8, 3), QVariant(20.0));
+    EXPECT_EQ(s->text(12, 1), QStringLiteral("Stopka"));
+    EXPECT_EQ(s->mergedRanges(), (QList<Range>{Range{12, 1, 12, 3}}));
+    // The new rows have the formats of row 4 (the row above), no values.
+    EXPECT_EQ(s->numberFormat(5, 1), QStringLiteral("@"));
+    EXPECT_EQ(s->numberFormatKind(7, 4), NumberFormatKind::Date);
+    EXPECT_FALSE(s->value(6, 3).isValid());
+    s->setNumber(6, 3, 5); // a new row can be written
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    Worksheet *r = again->sheet(1);
+    EXPECT_EQ(r->formula(10, 3), QStringLiteral("SUM(C3:C9)"));
+    EXPECT_EQ(r->value(6, 3), QVariant(5.0));
+    EXPECT_EQ(r->mergedRanges(), (QList<Range>{Range{12, 1, 12, 3}}));
+    Package p = packageOf(*again);
+    const QByteArray xml = p.part(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(xml.contains("<conditionalFormatting sqref=\"C4:C9\">")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<dimension ref=\"A1:E14\"/>")) << xml.toStdString();
+}
+
+TEST(Workbook, DeletesRowsMovingWhatIsBelow)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(1);
+    // Many rows written, then the spare rows after them deleted, as the statements do.
+    for (int row = 20; row < 520; ++row)
+        s->setNumber(row, 1, row);
+    s->setText(600, 1, QStringLiteral("KONIEC ZESTAWIENIA"));
+    s->setFormula(601, 1, QStringLiteral("=SUM(A20:A519)"));
+    s->deleteRows(510, 20); // 510..529 go, 600 becomes 580
+    EXPECT_EQ(s->value(509, 1), QVariant(509.0));
+    EXPECT_FALSE(s->value(510, 1).isValid());
+    EXPECT_EQ(s->text(580, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s->formula(581, 1), QStringLiteral("SUM(A20:A509)"));
+    s->deleteRows(7, 3); // the SUM row 7 and the merged row 9 go
+    EXPECT_EQ(s->mergedRanges(), QList<Range>());
+    EXPECT_EQ(s->formula(8, 2), QStringLiteral("A8*2"));
+    EXPECT_EQ(s->value(17, 1), QVariant(20.0));
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheet(1)->text(577, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(again->sheet(1)->formula(578, 1), QStringLiteral("SUM(A17:A506)"));
+}
+
+TEST(Workbook, CopiesAStyledBlockToAnotherSheet)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *wzor = book->sheet(QStringLiteral("Wzor"));
+    Worksheet *dane = book->sheet(1);
+    wzor->copyRange(Range{6, 1, 8, 3}, *dane, 14, 1);
+    wzor->copyRange(Range{6, 1, 8, 3}, *wzor, 10, 2); // same sheet, moved right
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    Worksheet *r = again->sheet(1);
+    EXPECT_EQ(r->text(14, 1), QStringLiteral("Oddzial: wzór"));
+    EXPECT_TRUE(r->format(14, 1).font.bold);
+    EXPECT_EQ(r->format(15, 3).fill.pattern, QStringLiteral("solid"));
+    EXPECT_EQ(r->format(15, 3).borders.bottom.style, BorderStyle::Thin);
+    EXPECT_EQ(r->value(16, 2), QVariant(1.5));
+    EXPECT_EQ(r->formula(16, 3), QStringLiteral("B16*$B$8+A16"));
+    EXPECT_EQ(r->numberFormat(16, 1), QStringLiteral("@"));
+    EXPECT_TRUE(r->mergedRanges().contains(Range{14, 1, 14, 2}));
+    EXPECT_TRUE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
+    Worksheet *w = again->sheet(2);
+    EXPECT_EQ(w->formula(12, 4), QStringLiteral("C12*$B$8+B12"));
+    EXPECT_TRUE(w->mergedRanges().contains(Range{10, 2, 10, 3}));
+    EXPECT_EQ(w->text(6, 1), QStringLiteral("Oddzial: wzór")); // the source stays
+
+    // The row format of a data row given to another row.
+    book->sheet(2)->copyRowFormat(7, 30);
+    Package p = packageOf(*book);
+    EXPECT_TRUE(p.part(QStringLiteral("xl/worksheets/sheet2.xml")).contains("<row r=\"30\" ht=\"20\" customHeight=\"1\""));
+}
+
+TEST(Workbook, RenamesCopiesAndDeletesSheets)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Error error;
+    EXPECT_FALSE(book->renameSheet(1, QStringLiteral("Wzor"), &error));
+    EXPECT_EQ(error.message, QStringLiteral("Niedozwolona nazwa arkusza: \"Wzor\""));
+    EXPECT_FALSE(book->renameSheet(1, QStringLiteral("a/b"), &error));
+    EXPECT_FALSE(book->renameSheet(1, QString(32, QLatin1Char('x')), &error));
+    ASSERT_TRUE(book->renameSheet(1, QStringLiteral("Sprzedaż deadstock"), &error));
+    book->sheet(1)->setNumber(50, 1, 99);
+    Worksheet *copy = book->copySheet(1, QStringLiteral("Kopia"), &error);
+    ASSERT_TRUE(copy) << error.text().toStdString();
+    EXPECT_EQ(copy->value(50, 1), QVariant(99.0));
+    EXPECT_EQ(copy->text(1, 1), QStringLiteral("Zestawienie sprzedaży"));
+    copy->setNumber(50, 1, 100);
+    EXPECT_EQ(book->sheet(1)->value(50, 1), QVariant(99.0));
+    ASSERT_TRUE(book->deleteSheet(book->sheetIndex(QStringLiteral("Wzor")), &error));
+    EXPECT_EQ(book->sheetNames(), (QStringList{QStringLiteral("Sprzedaż deadstock"), QStringLiteral("Trzeci"), QStringLiteral("Kopia")}));
+
+    Package p = packageOf(*book);
+    const QByteArray wb = p.part(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(wb.contains("'Sprzedaż deadstock'!$A$1:$E$20")) << wb.toStdString();
+    EXPECT_FALSE(wb.contains("Wzor")) << wb.toStdString();
+    EXPECT_TRUE(wb.contains("<definedName name=\"Stawka\">Trzeci!$A$1</definedName>"));
+    EXPECT_FALSE(p.has(QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_FALSE(p.part(QStringLiteral("[Content_Types].xml")).contains("sheet2.xml"));
+    // Parts of the remaining sheets stay.
+    EXPECT_TRUE(p.has(QStringLiteral("xl/media/image1.png")));
+    EXPECT_TRUE(p.has(QStringLiteral("xl/comments1.xml")));
+
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheet(3)->value(50, 1), QVariant(100.0));
+    EXPECT_EQ(again->sheet(2)->value(1, 1), QVariant(3.0));
+    // Deleting a sheet with a drawing takes its drawing, image and comments along.
+    ASSERT_TRUE(again->deleteSheet(1, &error));
+    Package q = packageOf(*again);
+    EXPECT_FALSE(q.has(QStringLiteral("xl/media/image1.png")));
+    EXPECT_FALSE(q.has(QStringLiteral("xl/comments1.xml")));
+    EXPECT_FALSE(q.has(QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels")));
+    ASSERT_TRUE(again->deleteSheet(1, &error));
+    EXPECT_FALSE(again->deleteSheet(1, &error));
+    EXPECT_EQ(error.message, QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"));
+}
+
+TEST(Workbook, CommentSelectionActiveSheetAndRecalculation)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet *s = book->sheet(1);
+    EXPECT_TRUE(s->setCommentText(1, 5, QStringLiteral("Dane na dzień: 2025-03-01 10:00:00\n\rUżytkownik: JAN")));
+    EXPECT_FALSE(s->setCommentText(2, 5, QStringLiteral("x")));
+    s->select(1, 1);
+    book->setActiveSheet(2);
+    EXPECT_FALSE(book->fullCalculationOnLoad());
+    book->setFullCalculationOnLoad(true);
+    Package p = packageOf(*book);
+    const QByteArray comments = p.part(QStringLiteral("xl/comments1.xml"));
+    EXPECT_TRUE(comments.contains("<r><rPr><b/><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr><t>Dane na dzień: 2025-03-01 10:00:00\n"))
+        << comments.toStdString();
+    EXPECT_TRUE(p.part(QStringLiteral("xl/workbook.xml")).contains("<calcPr calcId=\"125725\" fullCalcOnLoad=\"1\"/>"));
+    EXPECT_TRUE(p.part(QStringLiteral("xl/worksheets/sheet1.xml")).contains("<selection activeCell=\"A1\" sqref=\"A1\"/>"));
+    auto again = reopen(*book);
+    EXPECT_TRUE(again->fullCalculationOnLoad());
+    EXPECT_EQ(again->activeSheetIndex(), 2);
+}
+
+TEST(Workbook, SavesAtomically)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wynik.xlsx"));
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Error error;
+    ASSERT_TRUE(book->save(path, &error)) << error.text().toStdString();
+    EXPECT_FALSE(book->isModified());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+
+    // A save that cannot be done leaves nothing under the target name and nothing behind.
+    book->sheet(1)->setNumber(1, 1, 5);
+    const QString missing = dir.filePath(QStringLiteral("brak/wynik.xlsx"));
+    EXPECT_FALSE(book->save(missing, &error));
+    EXPECT_EQ(error.message, QStringLiteral("Nie można zapisać skoroszytu: ") + missing);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(book->isModified());
+    // A target that is a folder stays a folder.
+    const QString folder = dir.filePath(QStringLiteral("folder.xlsx"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(book->save(folder, &error));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wynik.xlsx")});
+
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+    f.close();
+    ASSERT_TRUE(book->save(path, &error));
+    auto again = Workbook::open(path, &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheet(1)->value(1, 1), QVariant(5.0));
+}
