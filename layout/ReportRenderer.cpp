@@ -1052,9 +1052,10 @@ struct ReportRenderer::Impl : public EvalEnvironment
                 s = std::move(before);
                 break;
             }
-            place(item.band, item.band->ownerNode, h);
+            // The row counts before it is painted, so that a sum in the row band is a running total.
             if (item.rowNode >= 0)
                 accumulate(s, item.rowNode);
+            place(item.band, item.band->ownerNode, h);
             content = true;
         }
         if (P.pageFooter) {
@@ -1169,10 +1170,9 @@ bool ReportRenderer::render(QPagedPaintDevice &device, QString *error, int from,
         return false;
     }
     auto layoutFor = [&](int page) {
-        const QSizeF size = pageSize(page);
-        return QPageLayout(QPageSize(size, QPageSize::Millimeter), size.width() > size.height()
-                               ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           QMarginsF(0, 0, 0, 0));
+        const PageDef &pd = *d->pages[size_t(std::min(d->starts[size_t(page)].pageDef, int(d->pages.size()) - 1))].src;
+        return QPageLayout(QPageSize(pd.size, QPageSize::Millimeter),
+                           pd.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     };
     device.setPageLayout(layoutFor(from));
     QPainter painter;
@@ -1186,7 +1186,7 @@ bool ReportRenderer::render(QPagedPaintDevice &device, QString *error, int from,
     for (int page = from; page <= to; ++page) {
         if (page > from) {
             const QPageLayout next = layoutFor(page);
-            if (!next.fullRectPoints().size().isNull() && !(device.pageLayout().pageSize() == next.pageSize()))
+            if (!device.pageLayout().isEquivalentTo(next))
                 device.setPageLayout(next);
             if (!device.newPage()) {
                 if (error)

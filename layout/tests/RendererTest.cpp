@@ -219,7 +219,7 @@ TEST(Renderer, AnyPageCanBePaintedAloneAndShowsWhatTheSequentialRunShows)
           <group condition="frxSales.ODDZIAL">
             <footer height="8"><text x="0" y="0" width="100" height="6">Razem [frxSales.ODDZIAL] [SUM(frxSales.WARTOSC)]</text></footer>
           </group>
-          <row height="7"><text x="0" y="0" width="100" height="6">[Line] [frxSales.NAZWA]</text></row>
+          <row height="7"><text x="0" y="0" width="100" height="6">[Line] [frxSales.NAZWA] [SUM(frxSales.WARTOSC)]</text></row>
         </data>
         <pageFooter height="8"><text x="0" y="0" width="100" height="6">[Page]/[TotalPages] [SUM(frxSales.WARTOSC)]</text></pageFooter>
       </page></layout>)";
@@ -234,6 +234,9 @@ TEST(Renderer, AnyPageCanBePaintedAloneAndShowsWhatTheSequentialRunShows)
     std::vector<QStringList> forward;
     for (int p = 0; p < n; ++p)
         forward.push_back(renderer.pageTexts(p));
+    // A sum in the row band runs: the first row shows its own value, the second the first two.
+    EXPECT_EQ(forward[0].value(0), QStringLiteral("1 Pozycja 1 0,10"));
+    EXPECT_EQ(forward[0].value(1), QStringLiteral("2 Pozycja 2 0,20"));
     for (int p = n - 1; p >= 0; --p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(renderer.pageTexts(p), forward[size_t(p)]);
@@ -406,4 +409,26 @@ TEST(Renderer, EmptyDataSetPrintsNoDataBandButTheRestOfThePage)
     ASSERT_TRUE(renderer.prepare(&error));
     EXPECT_EQ(renderer.pageCount(), 1);
     EXPECT_EQ(renderer.pageTexts(0), (QStringList{QStringLiteral("Tytuł"), QStringLiteral("Razem 0")}));
+}
+
+TEST(Renderer, PagesTakeTheSizeAndOrientationOfTheirPageDefinition)
+{
+    SalesFixture f(1);
+    const QByteArray xml = R"(<layout>
+        <page size="A4" orientation="landscape"><reportTitle height="8"><text x="0" y="0" width="100" height="6">Poziomo</text></reportTitle></page>
+        <page size="A5"><data dataset="frxSales"><row height="6"><text x="0" y="0" width="100" height="6">[frxSales.ODDZIAL]</text></row></data></page>
+      </layout>)";
+    QTemporaryDir dir;
+    const QString pdf = tempPdf(dir, "sizes.pdf");
+    const Rendered r = renderXml(xml, f.sources, pdf);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.pages, 2);
+    EXPECT_TRUE(r.pageTexts[0].contains(QStringLiteral("Poziomo")));
+    EXPECT_TRUE(r.pageTexts[1].contains(QStringLiteral("Kraków")));
+    QString error;
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                              QStringLiteral("-l"), QStringLiteral("2"), pdf}, &error));
+    // A4 landscape is 842 x 595 points, A5 portrait 420 x 595.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +842 x 595")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +420 x 595")))) << info.toStdString();
 }

@@ -1,0 +1,141 @@
+#include "reportframe/ReportRunner.h"
+
+#include "app/SqlWaitCursor.h"
+#include "app/fTools.h"
+#include "app/frFuncStr.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+#include "reportframe/ReportRights.h"
+#include "layout/Expression.h"
+#include "layout/Layout.h"
+#include "layout/ReportRenderer.h"
+#include "layout/ui/DesignerWindow.h"
+#include "layout/ui/PreviewWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace brx {
+
+QString trimZeroFunction(const QVariant &value)
+{
+    if (IsEmptyValue(value))
+        return QString();
+    return TrimZeroStr(value.toString());
+}
+
+void registerReportFunctions()
+{
+    layout::registerFunction(QStringLiteral("TRIMZERO"), 1, 1, [](const std::vector<layout::Value> &args) {
+        const layout::Value &v = args[0];
+        // The function sees the value as the data gave it: null stays null (empty), text stays text.
+        const QVariant asVariant = v.isNull() ? QVariant() : QVariant(v.type == layout::Value::Type::Decimal
+                                                                          ? v.decimal.toString() : v.toText());
+        return layout::Value::fromText(trimZeroFunction(asVariant));
+    });
+}
+
+bool isUnattendedStockRun(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first().toUpper().contains(QLatin1String("STANMAG+PWT+PL"));
+}
+
+QString stockPdfPath(const QString &library, const QDateTime &now)
+{
+    return programPath(QLatin1String(folders::Temp) + QLatin1Char('/') + dealerKey(library) + QStringLiteral("_StanMag_")
+                       + now.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".pdf"));
+}
+
+ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets)
+{
+    registerReportFunctions();
+    ReportRunResult result;
+    std::optional<SqlWaitCursor> wait;
+    wait.emplace();
+
+    QString relative = options.layoutFile;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = programPath(relative);
+    layout::Layout layout;
+    layout::LayoutError layoutError;
+    if (!layout::loadLayoutFile(path, &layout, &layoutError)) {
+        result.error = layoutError.message;
+        return result;
+    }
+
+    // Every pair of the parameter array becomes a plain variable; a later pair of a name wins.
+    layout::Variables variables;
+    for (const auto &pair : vars.pairs())
+        variables.append({pair.first, reportVariableText(pair.second)});
+
+    if (options.setSharedQueryPeriod && !GetParam(vars, QStringLiteral("OdDaty"), QString()).isEmpty()) {
+        const QDate from = QDate::fromString(GetParam(vars, QStringLiteral("OdDaty"), QStringLiteral("D")), QStringLiteral("yyyy-MM-dd"));
+        const QDate to = QDate::fromString(GetParam(vars, QStringLiteral("DoDaty"), QStringLiteral("D")), QStringLiteral("yyyy-MM-dd"));
+        if (!from.isValid() || !to.isValid()) {
+            result.error = QStringLiteral("Niepoprawny okres raportu: %1 – %2.")
+                               .arg(GetParam(vars, QStringLiteral("OdDaty"), QString()),
+                                    GetParam(vars, QStringLiteral("DoDaty"), QString()));
+            return result;
+        }
+        options.setSharedQueryPeriod(from, to, options.branch.trimmed().toInt());
+    }
+
+    const bool unattended = isUnattendedStockRun(options.arguments);
+    if (QFileInfo::exists(programPath(QStringLiteral("123.xxx")))) {
+        if (unattended) {
+            // Nobody could close a designer window in a job: the marker is left for the interactive runs.
+            writeLog(QStringLiteral("Plik 123.xxx pominięty w pracy bez obsługi: raport ") + relative
+                     + QStringLiteral(" zapisany do PDF"));
+        } else {
+            wait.reset();
+            if (options.openDesigner) {
+                options.openDesigner(path);
+            } else {
+                layout::DesignerWindow designer(options.parent);
+                if (designer.openFile(path))
+                    designer.exec();
+            }
+            result.outcome = ReportRunResult::Outcome::Designed;
+            return result;
+        }
+    }
+
+    layout::DataSources sources;
+    for (const auto &[name, dataSet] : dataSets.all())
+        sources.add(name, dataSet);
+    layout::ReportRenderer renderer;
+    QString error;
+    if (!renderer.setLayout(layout, sources, variables, programDir(), &error) || !renderer.prepare(&error)) {
+        result.error = QStringLiteral("Raport %1: %2").arg(relative, error);
+        return result;
+    }
+
+    if (unattended) {
+        const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
+        const QString pdf = stockPdfPath(options.library, now);
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        if (!renderer.exportPdf(pdf, &error)) {
+            result.error = error;
+            return result;
+        }
+        result.pdfPath = pdf;
+        result.outcome = ReportRunResult::Outcome::Exported;
+        return result;
+    }
+
+    wait.reset();
+    const QString title = layout.name.isEmpty() ? QFileInfo(relative).completeBaseName() : layout.name;
+    if (options.showPreview) {
+        options.showPreview(renderer, title);
+    } else {
+        layout::PreviewWindow preview(&renderer, title, options.parent);
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+        preview.exec();
+    }
+    result.outcome = ReportRunResult::Outcome::Previewed;
+    return result;
+}
+
+} // namespace brx

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "reportframe/ReportVars.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace brx {
+
+class DataSet;
+
+namespace layout {
+class ReportRenderer;
+}
+
+// The named data sets the report layouts read ("frxListaPZ", "frxOddz", ...). The main window and the data
+// module fill it with their report data sets; it does not own them.
+class ReportDataSets
+{
+public:
+    void add(const QString &name, DataSet *dataSet) { m_sets.insert(name.toUpper(), {name, dataSet}); }
+    void remove(const QString &name) { m_sets.remove(name.toUpper()); }
+    DataSet *find(const QString &name) const { return m_sets.value(name.toUpper()).second; }
+    QList<QPair<QString, DataSet *>> all() const { return m_sets.values(); }
+
+private:
+    QHash<QString, QPair<QString, DataSet *>> m_sets;
+};
+
+// Registers the report functions of this program with the layout renderer (TRIMZERO). Called once at
+// start-up; calling it again changes nothing.
+void registerReportFunctions();
+
+// TRIMZERO: empty for an empty value, else the trimmed text, which loses its leading zeros when it is a
+// number ("0042" gives "42", "A042" stays).
+QString trimZeroFunction(const QVariant &value);
+
+// True when the first command-line argument, upper-cased, contains "STANMAG+PWT+PL" (the unattended stock job).
+bool isUnattendedStockRun(const QStringList &arguments);
+
+// "<program folder>/tmp/" + dealer key + "_StanMag_" + yyyymmdd_hhmmss + ".pdf"
+QString stockPdfPath(const QString &library, const QDateTime &now);
+
+// What the report runner needs of the main window and its caller.
+struct ReportRunOptions
+{
+    // The layout, relative to the program folder: "Reports/KopiaPZ.fr3" ("\" is taken as "/").
+    QString layoutFile;
+    // The command line without the program name; decides the unattended stock mode.
+    QStringList arguments;
+    // Settings LIBRARY (dealer key of the unattended PDF) and ODDZIAL (the shared queries' branch).
+    QString library;
+    QString branch;
+    // The window that owns the preview and the designer.
+    QWidget *parent = nullptr;
+    // The time stamp of the unattended PDF; invalid = now.
+    QDateTime now;
+    // Step of the main window: the period and branch of its five shared host queries, called when the
+    // parameters hold "OdDaty". May be empty.
+    std::function<void(const QDate &from, const QDate &to, int branch)> setSharedQueryPeriod;
+    // How the prepared report is shown and how the designer opens; empty = the preview window and the
+    // designer window, modal. Tests put their own here.
+    std::function<void(layout::ReportRenderer &renderer, const QString &title)> showPreview;
+    std::function<void(const QString &layoutPath)> openDesigner;
+};
+
+struct ReportRunResult
+{
+    enum class Outcome { Failed, Previewed, Designed, Exported };
+    Outcome outcome = Outcome::Failed;
+    QString error;   // Polish message when Failed
+    QString pdfPath; // the written PDF in the unattended stock mode (gStanMagPdf)
+    bool ok() const { return outcome != Outcome::Failed; }
+};
+
+// Loads the layout, hands it the report parameters as plain variables and the registered data sets, and then
+// (1) opens the designer when the marker file "123.xxx" lies in the program folder (never in an unattended
+// run), (2) in the unattended stock mode writes the PDF to stockPdfPath() without any dialog, or (3) shows
+// the preview. A missing or broken layout, an unknown data set or field and a PDF that cannot be written
+// are failures with a Polish message; nothing is exported then. The SQL-wait cursor shows while the report
+// is prepared and is restored on every path.
+ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets);
+
+} // namespace brx
