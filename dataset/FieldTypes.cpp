@@ -190,8 +190,46 @@ QVariant nullValueFor(FieldType type)
     return QVariant(QMetaType::fromType<QString>());
 }
 
+// True when `text` already is what normalizeDecimalText would make of it: an optional "-", digits without a
+// needless leading zero, and a point with exactly `scale` decimals (any number of them for -1). The common
+// case, so it is checked without building any text.
+static bool isCanonicalDecimal(const QString &text, int scale)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    if (n > 0 && text.at(0) == QLatin1Char('-'))
+        ++i;
+    const qsizetype intStart = i;
+    bool nonZero = false;
+    while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+        nonZero = nonZero || text.at(i) != QLatin1Char('0');
+        ++i;
+    }
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text.at(intStart) == QLatin1Char('0')))
+        return false;
+    qsizetype fracDigits = 0;
+    if (i < n) {
+        if (text.at(i) != QLatin1Char('.'))
+            return false;
+        ++i;
+        while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+            nonZero = nonZero || text.at(i) != QLatin1Char('0');
+            ++i;
+            ++fracDigits;
+        }
+        if (i < n || fracDigits == 0)
+            return false;
+    }
+    if (intStart == 1 && !nonZero)
+        return false; // "-0.00" loses its sign
+    return scale < 0 || fracDigits == scale;
+}
+
 QString normalizeDecimalText(const QString &text, int scale)
 {
+    if (isCanonicalDecimal(text, scale))
+        return text;
     QString s = text.trimmed();
     if (s.isEmpty())
         return text;

@@ -207,34 +207,20 @@ bool isIntegerLiteral(const QString &s)
     return true;
 }
 
-// x + n DAYS / MONTHS / YEARS as SQLite date arithmetic. `amount` is the operand as written, `negative`
-// the sign of the operator.
+// x + n DAYS / MONTHS / YEARS through the stand-in extension's date functions, which keep the host's rules
+// (a month added to 01-31 gives the last day of February). `amount` is the operand as written, `negative` the
+// sign of the operator: D - 12 MONTHS becomes BRX_ADD_MONTHS(D, -12), D - N DAYS BRX_ADD_DAYS(D, -(N)).
 QString durationSql(const QString &x, const QString &amount, bool negative, Unit unit)
 {
-    const bool literal = isIntegerLiteral(amount) && amount.size() < 9;
-    if (unit == Unit::Days) {
-        if (literal)
-            return QStringLiteral("date(%1, '%2%3 days')").arg(x, negative ? QStringLiteral("-") : QStringLiteral("+"), amount);
-        return QStringLiteral("date(%1, (%2(%3)) || ' days')").arg(x, negative ? QStringLiteral("-") : QString(), amount);
-    }
-    // Months: go to the first of the month, move by whole months, then add the day back, cut to the length of
-    // the target month. For 2024-01-31 + 1 month: 2024-02-01, the month has 29 days, min(31, 29) - 1 = 28
-    // days on: 2024-02-29.
-    QString months, monthsPlusOne;
-    if (literal) {
-        const long long n = amount.toLongLong() * (unit == Unit::Years ? 12 : 1) * (negative ? -1 : 1);
-        months = QStringLiteral("'%1 months'").arg(n);
-        monthsPlusOne = QStringLiteral("'%1 months'").arg(n + 1);
-    } else {
-        const QString n = QStringLiteral("(%1(%2)%3)")
-                              .arg(negative ? QStringLiteral("-") : QString(), amount,
-                                   unit == Unit::Years ? QStringLiteral(" * 12") : QString());
-        months = QStringLiteral("(%1 || ' months')").arg(n);
-        monthsPlusOne = QStringLiteral("((%1 + 1) || ' months')").arg(n);
-    }
-    return QStringLiteral("date(%1, 'start of month', %2, '+' || (min(CAST(strftime('%d', %1) AS INTEGER), "
-                          "CAST(strftime('%d', date(%1, 'start of month', %3, '-1 days')) AS INTEGER)) - 1) || ' days')")
-        .arg(x, months, monthsPlusOne);
+    const char *function = unit == Unit::Days ? "BRX_ADD_DAYS" : unit == Unit::Months ? "BRX_ADD_MONTHS" : "BRX_ADD_YEARS";
+    QString n;
+    if (!negative)
+        n = amount;
+    else if (isIntegerLiteral(amount))
+        n = QLatin1Char('-') + amount;
+    else
+        n = QStringLiteral("-(") + amount + QLatin1Char(')');
+    return QLatin1String(function) + QLatin1Char('(') + x + QStringLiteral(", ") + n + QLatin1Char(')');
 }
 
 void rewriteLevel(std::vector<Node> &v)
@@ -249,7 +235,7 @@ void rewriteLevel(std::vector<Node> &v)
             const size_t d = nextSig(v, i);
             if (d != npos && v[d].isWord("DATE")) {
                 v.erase(v.begin() + long(i) + 1, v.begin() + long(d) + 1);
-                v[i] = made(QStringLiteral("date('now','localtime')"));
+                v[i] = made(QStringLiteral("CURDATE()"));
             }
         } else if (v[i].isWord("SUBSTRING") || v[i].isWord("POSITION")) {
             const bool substring = v[i].isWord("SUBSTRING");

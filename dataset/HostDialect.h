@@ -6,18 +6,17 @@
 namespace brx {
 
 // The host speaks DB2 for i. The stand-in host of the demo and the tests is SQLite behind the same ODBC
-// interface, with the host's scalar functions supplied by an extension. What an extension cannot supply is
-// syntax; these constructs are rewritten for SQLite, and only for it:
+// interface, with the host's scalar functions supplied by an extension that its DSN loads. What a function
+// cannot supply is syntax; these constructs are rewritten for SQLite, and only for it:
 //
 //   FETCH FIRST n ROWS ONLY            -> LIMIT n
-//   CURRENT DATE                       -> date('now','localtime')
-//   x + 5 DAYS, x - n DAY              -> date(x, '5 days'), date(x, (-(n)) || ' days')
-//   x - 12 MONTHS, x + 1 YEAR          -> month arithmetic that keeps the day and clamps it to the last day
-//                                         of the target month, as the host does (2024-01-31 + 1 MONTH is
-//                                         2024-02-29)
+//   CURRENT DATE                       -> CURDATE()
+//   x + 5 DAYS, x - n DAY              -> BRX_ADD_DAYS(x, 5), BRX_ADD_DAYS(x, -(n))
+//   x - 12 MONTHS, x + 1 YEAR          -> BRX_ADD_MONTHS(x, -12), BRX_ADD_YEARS(x, 1)
 //   SUBSTRING(x FROM a FOR b)          -> substr(x, a, b)
 //   POSITION(a IN b)                   -> instr(b, a)
 //
+// Durations chain as the host reads them: x + 1 MONTH - 1 DAY is BRX_ADD_DAYS(BRX_ADD_MONTHS(x, 1), -1).
 // Literals, quoted names and comments are never touched; everything else goes out as written. The query
 // layer calls `sqlForDatabase` for every statement; nothing else knows which host it talks to.
 enum class SqlDialect { Host, Sqlite };

@@ -24,34 +24,30 @@ const Case kCases[] = {
      "SELECT A FROM plqk0pd01.qkf313 ORDER BY LXPSE2 LIMIT 1"},
     {"fetch first rows, capitals", "select * from T FETCH FIRST 20 ROWS ONLY", "select * from T LIMIT 20"},
     {"fetch first without a count", "select * from T fetch  first row only", "select * from T LIMIT 1"},
-    {"current date", "select * from T where D <= CURRENT DATE", "select * from T where D <= date('now','localtime')"},
-    {"current date over a line break", "where D = current\n  date", "where D = date('now','localtime')"},
+    {"current date", "select * from T where D <= CURRENT DATE", "select * from T where D <= CURDATE()"},
+    {"current date over a line break", "where D = current\n  date", "where D = CURDATE()"},
     {"current_date stays", "where D = CURRENT_DATE", "where D = CURRENT_DATE"},
-    {"current date minus months",
-     "WHERE ALJBDT > CURRENT DATE - 12 MONTHS",
-     "WHERE ALJBDT > date(date('now','localtime'), 'start of month', '-12 months', '+' || "
-     "(min(CAST(strftime('%d', date('now','localtime')) AS INTEGER), CAST(strftime('%d', "
-     "date(date('now','localtime'), 'start of month', '-11 months', '-1 days')) AS INTEGER)) - 1) || ' days')"},
-    {"column plus days", "where d < t.INV_DATE + 30 days", "where d < date(t.INV_DATE, '+30 days')"},
-    {"parameter minus a day", "where d < :DoDaty - 1 DAY", "where d < date(:DoDaty, '-1 days')"},
-    {"days from a column", "select X + ALDAYS DAYS from T", "select date(X, ((ALDAYS)) || ' days') from T"},
-    {"minus a bracketed amount", "select D - (DAY(D) - 1) DAYS from T",
-     "select date(D, (-((DAY(D) - 1))) || ' days') from T"},
-    {"function call on the left", "select DATE(X) + 2 DAYS from T", "select date(DATE(X), '+2 days') from T"},
-    {"year label", "select D + 1 YEAR from T",
-     "select date(D, 'start of month', '12 months', '+' || (min(CAST(strftime('%d', D) AS INTEGER), "
-     "CAST(strftime('%d', date(D, 'start of month', '13 months', '-1 days')) AS INTEGER)) - 1) || ' days') from T"},
+    {"current date minus months", " WHERE ALJBDT > CURRENT DATE - 12 MONTHS ",
+     " WHERE ALJBDT > BRX_ADD_MONTHS(CURDATE(), -12) "},
+    {"column plus days", "where d < t.INV_DATE + 30 days", "where d < BRX_ADD_DAYS(t.INV_DATE, 30)"},
+    {"parameter minus a day", "where d < :DoDaty - 1 DAY", "where d < BRX_ADD_DAYS(:DoDaty, -1)"},
+    {"days from a column", "select X + ALDAYS DAYS from T", "select BRX_ADD_DAYS(X, ALDAYS) from T"},
+    {"minus days from a column", "select X - ALDAYS DAYS from T", "select BRX_ADD_DAYS(X, -(ALDAYS)) from T"},
+    {"minus a bracketed amount", "select D - (DAY(D) - 1) DAYS from T", "select BRX_ADD_DAYS(D, -((DAY(D) - 1))) from T"},
+    {"function call on the left", "select DATE(X) + 2 DAYS from T", "select BRX_ADD_DAYS(DATE(X), 2) from T"},
+    {"function call as the amount", "select D + INT(N) MONTHS from T", "select BRX_ADD_MONTHS(D, INT(N)) from T"},
+    {"year label", "select D + 1 YEAR from T", "select BRX_ADD_YEARS(D, 1) from T"},
+    {"years label, minus", "select D - 2 YEARS from T", "select BRX_ADD_YEARS(D, -2) from T"},
     {"month label chained with a day label", "select D + 1 MONTH - 1 DAY from T",
-     "select date(date(D, 'start of month', '1 months', '+' || (min(CAST(strftime('%d', D) AS INTEGER), "
-     "CAST(strftime('%d', date(D, 'start of month', '2 months', '-1 days')) AS INTEGER)) - 1) || ' days'), "
-     "'-1 days') from T"},
+     "select BRX_ADD_DAYS(BRX_ADD_MONTHS(D, 1), -1) from T"},
+    {"inside brackets and a comparison", "where (a.D between :Od - 1 MONTH and :Do)",
+     "where (a.D between BRX_ADD_MONTHS(:Od, -1) and :Do)"},
     {"DAY function stays a function", "select DAY(D) + 1 from T", "select DAY(D) + 1 from T"},
     {"substring from for", "select substring(ITKEY5 from 4 for 2) from T", "select substr(ITKEY5, 4, 2) from T"},
     {"substring from only", "select SUBSTRING(X FROM 3) from T", "select substr(X, 3) from T"},
     {"substring with commas stays", "select substring(X, 1, 2) from T", "select substring(X, 1, 2) from T"},
     {"position in", "select POSITION('00' IN lztext) from T", "select instr(lztext, '00') from T"},
-    {"substring around position",
-     "substring(  lztext from POSITION( '00000000' IN lztext ) for 10)",
+    {"substring around position", "substring(  lztext from POSITION( '00000000' IN lztext ) for 10)",
      "substr(lztext, instr(lztext, '00000000'), 10)"},
     {"words inside literals stay", "select 'CURRENT DATE + 5 DAYS fetch first 1 row only' from T",
      "select 'CURRENT DATE + 5 DAYS fetch first 1 row only' from T"},
@@ -73,48 +69,39 @@ TEST(HostDialect, RewritesHostSyntaxForSqlite)
     }
 }
 
-// The rewritten date arithmetic gives the host's results when SQLite runs it.
-TEST(HostDialect, DateArithmeticMatchesTheHostOnSqlite)
+// The rewritten text runs on SQLite; the date functions are the stand-in extension's, so only the constructs
+// that need no extension run here.
+TEST(HostDialect, RewrittenSyntaxRunsOnSqlite)
 {
     brx::testing::SqliteOdbcDatabase host;
     ASSERT_EQ(brx::dialectOf(host.db()), brx::SqlDialect::Sqlite);
-    host.exec(QStringLiteral("create table T (D date, N integer)"));
-    host.exec(QStringLiteral("insert into T values ('2024-01-31', 3)"));
+    host.exec(QStringLiteral("create table T (K integer, TXT char(20))"));
+    host.exec(QStringLiteral("insert into T values (1, 'KIT 00000000123456'), (2, 'B'), (3, 'C')"));
 
-    struct Expr
-    {
-        const char *name;
-        const char *expr;
-        QDate expected;
-    };
-    const Expr exprs[] = {
-        {"month end clamps to a leap February", "D + 1 MONTH", QDate(2024, 2, 29)},
-        {"twelve months back", "D - 12 MONTHS", QDate(2023, 1, 31)},
-        {"month end back into a short month", "D - 2 MONTHS", QDate(2023, 11, 30)},
-        {"years", "D + 1 YEAR", QDate(2025, 1, 31)},
-        {"days across a month", "D + 30 DAYS", QDate(2024, 3, 1)},
-        {"days from a column", "D - N DAYS", QDate(2024, 1, 28)},
-        {"months from a column", "D + N MONTHS", QDate(2024, 4, 30)},
-        {"chained", "D + 1 MONTH - 1 DAY", QDate(2024, 2, 28)},
-        {"first of the month", "D - (DAY(D) - 1) DAYS", QDate(2024, 1, 1)},
-    };
-    for (const Expr &e : exprs) {
-        SCOPED_TRACE(e.name);
-        // DAY() is the stand-in extension's; spell it for bare SQLite here.
-        QString sql = QStringLiteral("select %1 as R from T").arg(QString::fromUtf8(e.expr));
-        sql.replace(QStringLiteral("DAY(D)"), QStringLiteral("CAST(strftime('%d', D) AS INTEGER)"));
-        QSqlQuery q(host.db());
-        ASSERT_TRUE(q.exec(rewriteHostSqlForSqlite(sql))) << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), e.expected.toString(Qt::ISODate));
-    }
+    brx::Query q(QStringLiteral("qryPKPracHdr"), host.db());
+    q.setSql(QStringLiteral("select K, substring(TXT from 3 for 2) as S, POSITION('00' IN TXT) as P, "
+                            "substring(  TXT from POSITION( '00000000' IN TXT ) for 10) as KOD "
+                            "from T order by K desc fetch first 2 rows only"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    q.seek(1);
+    EXPECT_EQ(q.value(QStringLiteral("K")).toInt(), 2);
+    q.setSql(q.sql().replace(QStringLiteral("desc"), QStringLiteral("asc")));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("S")).toString(), QStringLiteral("T "));
+    EXPECT_EQ(q.value(QStringLiteral("P")).toInt(), 5);
+    EXPECT_EQ(q.value(QStringLiteral("KOD")).toString(), QStringLiteral("0000000012"));
+}
 
-    // Today's date and the text functions, run through a query of the data layer.
-    brx::Query today(QStringLiteral("qryToday"), host.db());
-    today.setSql(QStringLiteral("select CURRENT DATE as TODAY, substring('ABCDEF' from 2 for 3) as S, "
-                                "POSITION('CD' IN 'ABCDEF') as P from T fetch first 1 rows only"));
-    today.open();
-    EXPECT_EQ(today.value(QStringLiteral("TODAY")).toString(), QDate::currentDate().toString(Qt::ISODate));
-    EXPECT_EQ(today.value(QStringLiteral("S")).toString(), QStringLiteral("BCD"));
-    EXPECT_EQ(today.value(QStringLiteral("P")).toInt(), 3);
+// Against anything that is not SQLite the text goes out unchanged.
+TEST(HostDialect, OtherDatabasesGetTheTextUnchanged)
+{
+    brx::testing::LocalFirebird local;
+    EXPECT_EQ(brx::dialectOf(local.db()), brx::SqlDialect::Host);
+    const QString sql = QStringLiteral("select CURRENT DATE - 1 DAY from RDB$DATABASE");
+    EXPECT_EQ(brx::sqlForDatabase(local.db(), sql), sql);
+    brx::Query q(QStringLiteral("q"), local.db());
+    q.setSql(QStringLiteral("select CURRENT_DATE as D from RDB$DATABASE"));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("D")).toDate(), QDate::currentDate());
 }

@@ -1,5 +1,6 @@
 #include "dataset/FieldTypes.h"
 #include "dataset/SqlLexer.h"
+#include "TestDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,11 @@ TEST(FieldTypes, DecimalTextIsExact)
         {"integer at scale zero", "17", 0, "17"},
         {"unknown scale keeps the digits", "0.30", -1, "0.30"},
         {"plus sign", "+5", 2, "5.00"},
+        {"already exact", "-1234.50", 2, "-1234.50"},
+        {"negative zero at the scale", "-0.00", 2, "0.00"},
+        {"unknown scale keeps a short fraction", "1.5", -1, "1.5"},
+        {"leading zeros of an integer", "007", -1, "7"},
+        {"point without decimals", "12.", 2, "12.00"},
         {"not a number stays", "abc", 2, "abc"},
         {"empty stays", "", 2, ""},
     };

@@ -16,7 +16,9 @@ int g_counter = 0;
 SqliteOdbcDatabase::SqliteOdbcDatabase() : m_connection(QStringLiteral("sqlite-odbc-%1").arg(++g_counter))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connection);
-    db.setDatabaseName(QStringLiteral("Driver=%1;Database=%2").arg(sqliteOdbcDriver(), filePath()));
+    // StepAPI: the driver hands rows over as SQLite produces them instead of buffering whole results, so
+    // what a test measures is the data layer.
+    db.setDatabaseName(QStringLiteral("Driver=%1;StepAPI=1;Database=%2").arg(sqliteOdbcDriver(), filePath()));
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
 }
 
