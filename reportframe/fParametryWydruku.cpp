@@ -3,6 +3,8 @@
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogPages.h"
 
+#include "dataset/DataSetModel.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,22 +44,33 @@ QListWidget *makeCheckList(const QString &name, const QStringList &items, QWidge
     return list;
 }
 
+void fillRadioGroup(QGroupBox *box, QButtonGroup *group, const QStringList &items, int columns)
+{
+    for (QAbstractButton *b : group->buttons()) {
+        group->removeButton(b);
+        delete b;
+    }
+    auto *grid = static_cast<QGridLayout *>(box->layout());
+    columns = std::max(1, columns);
+    const int rows = (int(items.size()) + columns - 1) / columns;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), box);
+        button->setObjectName(box->objectName() + QLatin1Char('_') + QString::number(i));
+        group->addButton(button, i);
+        grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
+    }
+}
+
 QWidget *makeRadioGroup(const ParamControl &c, QWidget *parent)
 {
     auto *box = new QGroupBox(c.caption, parent);
     box->setObjectName(c.name);
-    auto *grid = new QGridLayout(box);
+    box->setProperty("radioColumns", c.columns);
+    new QGridLayout(box);
     auto *group = new QButtonGroup(box);
     group->setObjectName(c.name + QLatin1String("_buttons"));
-    const int columns = std::max(1, c.columns);
-    const int rows = (int(c.items.size()) + columns - 1) / columns;
-    for (int i = 0; i < c.items.size(); ++i) {
-        auto *button = new QRadioButton(c.items.at(i), box);
-        button->setObjectName(c.name + QLatin1Char('_') + QString::number(i));
-        group->addButton(button, i);
-        grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
-    }
     group->setExclusive(true);
+    fillRadioGroup(box, group, c.items, c.columns);
     return box;
 }
 
@@ -151,6 +164,10 @@ TfrmParametryWydruku::TfrmParametryWydruku(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setGeometry(399, 10, 120, 33);
     outer->addWidget(bottom);
+
+    // The form definition's initial choices; every other radio group starts with nothing chosen.
+    for (const char *group : {"rgBreakLvl", "RGProductCode", "RGProdCode"})
+        setRadioIndex(QString::fromLatin1(group), 0);
 }
 
 QWidget *TfrmParametryWydruku::buildPage(int index)
@@ -299,6 +316,69 @@ NullableDateEdit *TfrmParametryWydruku::dateEdit(const QString &name) const
 QListWidget *TfrmParametryWydruku::checkList(const QString &name) const
 {
     return findChild<QListWidget *>(name);
+}
+
+void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet, RowMarks *marks)
+{
+    auto *view = findChild<QTableView *>(gridName);
+    if (!view)
+        return;
+    QAbstractItemModel *old = view->model();
+    if (!dataSet) {
+        view->setModel(nullptr);
+        delete old;
+        return;
+    }
+    auto *model = new DataSetModel(dataSet, view);
+    QList<DataSetModel::Column> columns;
+    for (const QString &spec : view->property("gridColumns").toStringList()) {
+        const int eq = spec.indexOf(QLatin1Char('='));
+        columns << DataSetModel::Column{spec.left(eq), spec.mid(eq + 1)};
+    }
+    model->setColumns(columns);
+    model->setRowMarks(marks);
+    view->setModel(model);
+    delete old;
+}
+
+int TfrmParametryWydruku::radioIndex(const QString &groupName) const
+{
+    auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons"));
+    return group ? group->checkedId() : -1;
+}
+
+void TfrmParametryWydruku::setRadioIndex(const QString &groupName, int index)
+{
+    auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons"));
+    if (!group)
+        return;
+    if (QAbstractButton *b = group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    // No item: an exclusive group cannot uncheck its button, so exclusivity pauses for it.
+    if (QAbstractButton *checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+void TfrmParametryWydruku::setRadioItems(const QString &groupName, const QStringList &items)
+{
+    auto *box = findChild<QGroupBox *>(groupName);
+    auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons"));
+    if (box && group)
+        fillRadioGroup(box, group, items, box->property("radioColumns").toInt());
+}
+
+QStringList TfrmParametryWydruku::radioItems(const QString &groupName) const
+{
+    QStringList out;
+    if (auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons")))
+        for (int i = 0; group->button(i); ++i)
+            out << group->button(i)->text();
+    return out;
 }
 
 void TfrmParametryWydruku::setTitle(const QString &title)
