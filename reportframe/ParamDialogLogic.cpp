@@ -94,7 +94,7 @@ QString wartMagNaDzienSql(const QString &library, int levelIndex, const QDate &f
 {
     const QString dealer = libraryForSql(library).mid(7, 2);
     const QString queryLibrary = libraryForSql(QStringLiteral("plqk0pq") + dealer);
-    const auto quoted = [](const QString &s) { return QLatin1Char('\'') + s + QLatin1Char('\''); };
+    const auto quoted = [](const QString &s) -> QString { return QLatin1Char('\'') + s + QLatin1Char('\''); };
     QString sql = QStringLiteral("select *  from ") + queryLibrary + QStringLiteral(".STANWARMAG ")
                   + QStringLiteral(" where BREAKLVL = ") + quoted(QString::number(levelIndex + 1))
                   + QStringLiteral(" and DATASTANU >= ") + quoted(DateToIso(from))
