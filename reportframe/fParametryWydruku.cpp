@@ -58,6 +58,8 @@ void fillRadioGroup(QGroupBox *box, QButtonGroup *group, const QStringList &item
         button->setObjectName(box->objectName() + QLatin1Char('_') + QString::number(i));
         group->addButton(button, i);
         grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
+        // Items set at run time join a group that may already have been laid out or shown.
+        button->show();
     }
 }
 
