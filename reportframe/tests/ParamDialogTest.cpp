@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -672,6 +673,7 @@ TEST(ParamDialog, ScreenshotsOfPages)
         ParamDialog d(fx.env());
         d.prepare(p.mode, p.page, S(p.title));
         d.form().show();
+        QCoreApplication::processEvents(); // let the layouts settle as a modal loop would
         const QString file = QDir(dir).filePath(QStringLiteral("param_page_%1.png").arg(p.page));
         EXPECT_TRUE(d.form().grab().save(file)) << file.toStdString();
         d.form().hide();
