@@ -1,12 +1,14 @@
 #include "reportframe/ParamDialog.h"
 
 #include "app/SqlWaitCursor.h"
+#include "app/fDM.h"
 #include "app/fTools.h"
 #include "app/frFuncStr.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
+#include "dataset/RowMarks.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogLogic.h"
@@ -101,6 +103,14 @@ int ParamDialog::ShowDialog(const Environment &env, int mode, int page, const QS
     ParamDialog dialog(env);
     dialog.prepare(mode, page, title);
     return dialog.exec();
+}
+
+RowMarks &ParamDialog::marks(const QString &gridName)
+{
+    std::unique_ptr<RowMarks> &m = m_marks[gridName];
+    if (!m)
+        m = std::make_unique<RowMarks>();
+    return *m;
 }
 
 Query &ParamDialog::q(const QString &name) const
@@ -276,12 +286,19 @@ void ParamDialog::applyPresets(int mode)
         setAllChecked(f.checkList(prefix + QStringLiteral("Channel")), true);
         if (mode == 37)
             f.setRadioIndex(QStringLiteral("rgPKRange"), 0);
+        if (mode != 27 && m_env.dataModule && !m_env.dataModule->inTransaction())
+            m_env.dataModule->startTransaction();
         break;
     }
     case 28:
         branches("ChLBoxGwarOddzialy");
         setAllChecked(f.checkList(QStringLiteral("ChLBoxGwarOrdType")), true);
         setAllChecked(f.checkList(QStringLiteral("ChLBoxGwarStatus")), true);
+        break;
+    case 14:
+        // The inventory list that the caller opened; the caller prints the row the user stands on.
+        if (Query *inventories = m_env.queries->find(QStringLiteral("qryListaInw")))
+            f.attachGrid(QStringLiteral("SMDBGListaInw"), inventories, &marks(QStringLiteral("SMDBGListaInw")));
         break;
     case 32: branches("ChLBoxIRExcOddzialy"); break;
     case 33: f.setRadioIndex(QStringLiteral("rgSortowanie"), 0); break;

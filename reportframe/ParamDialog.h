@@ -13,6 +13,8 @@ class QListWidget;
 namespace brx {
 
 class DialogSeam;
+class RowMarks;
+class TDM;
 class MainQueries;
 class Query;
 class TfrmParametryWydruku;
@@ -47,6 +49,8 @@ public:
         DialogSeam *seam = nullptr; // nullptr: the seam in force
         // The main window's status line Label5 (may be empty).
         std::function<void(const QString &)> statusLine;
+        // The data module: modes 29 and 37 start its transaction when none is active (may be nullptr).
+        TDM *dataModule = nullptr;
     };
 
     explicit ParamDialog(Environment env);
@@ -65,6 +69,8 @@ public:
     int Mode() const { return m_mode; }
     int Page() const { return m_page; }
     int modalResult() const { return m_result; }
+    // The rows ticked in a grid with a check box per row (created on first use, kept with the dialog).
+    RowMarks &marks(const QString &gridName);
 
     // Handlers of the form.
     void btnOKClick();
@@ -119,6 +125,7 @@ private:
     void okNotBuiltYet();
 
     Environment m_env;
+    std::map<QString, std::unique_ptr<RowMarks>> m_marks;
     std::unique_ptr<TfrmParametryWydruku> m_form;
     int m_mode = -1;
     int m_page = -1;

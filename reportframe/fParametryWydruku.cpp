@@ -341,6 +341,12 @@ void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet,
     model->setRowMarks(marks);
     view->setModel(model);
     delete old;
+    // The row the user stands on is the data set's current row: the caller prints or reads that one.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model](const QModelIndex &current) {
+                         if (current.isValid())
+                             model->setCurrentRow(current.row());
+                     });
 }
 
 int TfrmParametryWydruku::radioIndex(const QString &groupName) const

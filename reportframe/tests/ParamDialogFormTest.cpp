@@ -67,3 +67,50 @@ TEST(ParamDialogForm, TitleAndWideLayout)
     edit->setNullableDate(QDate());
     EXPECT_TRUE(edit->isEmpty());
 }
+
+#include "dataset/DataSet.h"
+#include "dataset/RowMarks.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+TEST(ParamDialogForm, GridShowsItsColumnsMarksAndFollowsTheCurrentRow)
+{
+    TfrmParametryWydruku form;
+    MemoryDataSet inventories(QStringLiteral("qryListaInw"),
+                              {{QStringLiteral("DXBRNN")}, {QStringLiteral("DXDATP")}, {QStringLiteral("DXBTID")},
+                               {QStringLiteral("DXSTKM")}, {QStringLiteral("EXTRA")}});
+    inventories.appendRow({4, QDate(2026, 3, 31), QStringLiteral("INW1"), QStringLiteral("D1"), 0});
+    inventories.appendRow({4, QDate(2026, 4, 30), QStringLiteral("INW2"), QStringLiteral("D2"), 0});
+    inventories.first();
+    RowMarks marks;
+    form.attachGrid(QStringLiteral("SMDBGListaInw"), &inventories, &marks);
+    auto *view = form.control<QTableView>(QStringLiteral("SMDBGListaInw"));
+    QAbstractItemModel *model = view->model();
+    ASSERT_NE(model, nullptr);
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Nr oddziału"), QStringLiteral("Data inwetaryzacji"),
+                                    QStringLiteral("Nr inwentaryzacji"), QStringLiteral("Nr dokumentu")}));
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsUserCheckable);
+
+    view->selectionModel()->setCurrentIndex(model->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(static_cast<const DataSet &>(inventories).value(QStringLiteral("DXBTID")).toString(), QStringLiteral("INW2"));
+    form.attachGrid(QStringLiteral("SMDBGListaInw"), nullptr);
+    EXPECT_EQ(view->model(), nullptr);
+}
+
+TEST(ParamDialogForm, RadioGroupsStartAsTheFormDefinesThem)
+{
+    TfrmParametryWydruku form;
+    EXPECT_EQ(form.radioIndex(QStringLiteral("rgBreakLvl")), 0);
+    EXPECT_EQ(form.radioIndex(QStringLiteral("RGProductCode")), 0);
+    EXPECT_EQ(form.radioIndex(QStringLiteral("RGProdCode")), 0);
+    for (const char *group : {"RGMonth", "RGYear", "rgSortowanie", "rgPKRange"})
+        EXPECT_EQ(form.radioIndex(QString::fromLatin1(group)), -1) << group;
+    form.setRadioIndex(QStringLiteral("rgBreakLvl"), -1);
+    EXPECT_EQ(form.radioIndex(QStringLiteral("rgBreakLvl")), -1);
+}
