@@ -94,6 +94,20 @@ public:
     static const std::map<int, OkBlock> &okBlocks();
 
 private:
+    // Installs the caller's seam while a handler runs (the seam in force when none was given).
+    class SeamScope
+    {
+    public:
+        explicit SeamScope(DialogSeam *seam);
+        ~SeamScope();
+        SeamScope(const SeamScope &) = delete;
+        SeamScope &operator=(const SeamScope &) = delete;
+
+    private:
+        bool m_installed;
+        DialogSeam *m_previous;
+    };
+
     void applyPresets(int mode);
     void setTitleAndPage(int mode, int page, const QString &title);
     void openWithRetry(Query &query);

@@ -536,8 +536,9 @@ TEST(ParamDialog, RefusalsKeepTheDialogOpen)
         ASSERT_EQ(fx.dialogs.shown().size(), 1);
         EXPECT_EQ(fx.dialogs.shown().at(0).message.text, S(c.message));
         EXPECT_EQ(fx.dialogs.shown().at(0).message.title, S("BŁĄD !"));
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(), S(c.focus));
+        }
         EXPECT_FALSE(d.form().isHidden());
         d.form().hide();
     }
