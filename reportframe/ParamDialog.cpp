@@ -12,7 +12,7 @@
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogLogic.h"
-#include "reportframe/ReportContext.h"
+#include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 
 #include <QButtonGroup>
@@ -90,7 +90,7 @@ ParamDialog::SeamScope::~SeamScope()
 
 ParamDialog::ParamDialog(Environment env) : m_env(std::move(env))
 {
-    if (!m_env.context || !m_env.queries)
+    if (!m_env.state || !m_env.queries)
         throw DataError(L("Okno parametrów wydruku nie ma danych okna głównego."));
 }
 
@@ -141,7 +141,7 @@ void ParamDialog::setTitleAndPage(int mode, int page, const QString &title)
     m_form->showPage(page);
     m_page = page;
     m_mode = mode;
-    m_env.context->reportVars.reset();
+    m_env.state->reportVars.reset();
 }
 
 void ParamDialog::prepare(int mode, int page, const QString &title)
@@ -318,14 +318,14 @@ void ParamDialog::applyPresets(int mode)
             c->setChecked(false);
         break;
     case 38: {
-        ReportContext &ctx = *m_env.context;
+        ReportState &st = *m_env.state;
         const DateRange month = reportingMonth(today, m_env.settings.repMonthDay);
-        ctx.gYear = today.year();
-        ctx.gMonth = today.month();
-        ctx.gDay = m_env.settings.repMonthDay;
-        ctx.gDate = today;
-        ctx.gOdDaty = ctx.gPipOdDaty = month.from;
-        ctx.gDoDaty = ctx.gPipDoDaty = month.to;
+        st.gYear = today.year();
+        st.gMonth = today.month();
+        st.gDay = m_env.settings.repMonthDay;
+        st.gDate = today;
+        st.gOdDaty = st.gPipOdDaty = month.from;
+        st.gDoDaty = st.gPipDoDaty = month.to;
         break;
     }
     default: break;
@@ -386,7 +386,7 @@ void ParamDialog::OpenSelectedBranches(QListWidget *names, QListWidget *numbers)
 
 void ParamDialog::StoreReportVars()
 {
-    ReportVars &vars = m_env.context->reportVars;
+    ReportVars &vars = m_env.state->reportVars;
     if (m_mode == 0) {
         // On page 11 the dates the user chose there are the report's period.
         const bool page11 = m_page == 11;
@@ -426,7 +426,7 @@ void ParamDialog::btnCancelClick()
 
 void ParamDialog::JvBitBtn1Click()
 {
-    m_env.context->SendToTeta = false;
+    m_env.state->SendToTeta = false;
     btnOKClick();
 }
 

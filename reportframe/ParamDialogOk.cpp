@@ -10,7 +10,7 @@
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogLogic.h"
-#include "reportframe/ReportContext.h"
+#include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 
 #include <QWidget>
@@ -116,25 +116,25 @@ bool ParamDialog::datesInOrder(const char *fromEdit, const char *toEdit, const c
 
 void ParamDialog::periodPair(const char *fromEdit, const char *toEdit)
 {
-    m_env.context->reportVars.setPair(1, QStringLiteral("OdDaty"), date(fromEdit));
-    m_env.context->reportVars.setPair(2, QStringLiteral("DoDaty"), date(toEdit));
+    m_env.state->reportVars.setPair(1, QStringLiteral("OdDaty"), date(fromEdit));
+    m_env.state->reportVars.setPair(2, QStringLiteral("DoDaty"), date(toEdit));
 }
 
 void ParamDialog::okDateModes()
 {
-    ReportContext &ctx = *m_env.context;
+    ReportState &st = *m_env.state;
     if (m_page == 11) {
         if (!datesInOrder("JvDEActiveCustomersOdDaty", "JvDEActiveCustomersDoDaty"))
             return;
-        ctx.gOdDaty = date("JvDEActiveCustomersOdDaty");
-        ctx.gDoDaty = date("JvDEActiveCustomersDoDaty");
+        st.gOdDaty = date("JvDEActiveCustomersOdDaty");
+        st.gDoDaty = date("JvDEActiveCustomersDoDaty");
         return;
     }
     if (!datesInOrder("jvDE1OdDaty", "jvDE1DoDaty"))
         return;
     if (m_mode == 0 || m_mode == 24) {
-        ctx.gOdDaty = date("jvDE1OdDaty");
-        ctx.gDoDaty = date("jvDE1DoDaty");
+        st.gOdDaty = date("jvDE1OdDaty");
+        st.gDoDaty = date("jvDE1DoDaty");
     }
     periodPair("jvDE1OdDaty", "jvDE1DoDaty");
 }
@@ -220,7 +220,7 @@ void ParamDialog::okMode10()
     const int level = std::max(0, m_form->radioIndex(QStringLiteral("rgBreakLvl")));
     const QDate from = date("jvDEWMOdDaty");
     const QDate to = date("jvDEWMDoDaty");
-    ReportVars &vars = m_env.context->reportVars;
+    ReportVars &vars = m_env.state->reportVars;
     periodPair("jvDEWMOdDaty", "jvDEWMDoDaty");
     vars.setPair(3, QStringLiteral("BREAKLVL"), QString::number(level + 1));
     vars.setPair(4, QStringLiteral("NrOddz"), m_env.settings.oddzial);
@@ -300,22 +300,22 @@ void ParamDialog::okPeriodMonth()
         keepOpen();
         return;
     }
-    ReportContext &ctx = *m_env.context;
-    ctx.gDay = 1;
-    ctx.gYear = month->year;
-    ctx.gMonth = month->month;
-    ctx.gDate = QDate(month->year, month->month, 1);
-    ctx.gOdDaty = ctx.gPipOdDaty = month->from;
-    ctx.gDoDaty = ctx.gPipDoDaty = month->to;
+    ReportState &st = *m_env.state;
+    st.gDay = 1;
+    st.gYear = month->year;
+    st.gMonth = month->month;
+    st.gDate = QDate(month->year, month->month, 1);
+    st.gOdDaty = st.gPipOdDaty = month->from;
+    st.gDoDaty = st.gPipDoDaty = month->to;
 }
 
 void ParamDialog::okMode38()
 {
     if (!datesInOrder("jvDEPIPOdDaty", "jvDEPIPDoDaty"))
         return;
-    ReportContext &ctx = *m_env.context;
-    ctx.gOdDaty = ctx.gPipOdDaty = date("jvDEPIPOdDaty");
-    ctx.gDoDaty = ctx.gPipDoDaty = date("jvDEPIPDoDaty");
+    ReportState &st = *m_env.state;
+    st.gOdDaty = st.gPipOdDaty = date("jvDEPIPOdDaty");
+    st.gDoDaty = st.gPipDoDaty = date("jvDEPIPDoDaty");
 }
 
 void ParamDialog::okNotBuiltYet()
