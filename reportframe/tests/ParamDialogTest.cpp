@@ -10,6 +10,7 @@
 #include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -679,4 +681,29 @@ TEST(ParamDialog, ScreenshotsOfPages)
         EXPECT_TRUE(d.form().grab().save(file)) << file.toStdString();
         d.form().hide();
     }
+}
+
+// The whole call as a report handler makes it: shown modally, OK pressed, the variables stored after it.
+TEST(ParamDialog, ShowDialogReturnsTheResultAndStoresTheVariables)
+{
+    Fixture fx;
+    const auto pressLater = [](const char *button) {
+        QTimer::singleShot(0, [button] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            modal->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+    };
+    pressLater("btnOK");
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 0, 0, S("Zestawienie faktur")), ParamDialog::mrOk);
+    EXPECT_EQ(GetParam(fx.state.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
+    EXPECT_EQ(GetParam(fx.state.reportVars, S("DoDaty"), S("D")), S("2026-05-09"));
+
+    pressLater("btnCancel");
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 0, 0, S("Zestawienie faktur")), ParamDialog::mrCancel);
+    EXPECT_TRUE(GetParam(fx.state.reportVars, S("OdDaty"), S("D")).isEmpty()) << "a new array, nothing stored";
+
+    // The close box closes with Cancel.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 19, 19, S("x")), ParamDialog::mrCancel);
 }
