@@ -6,6 +6,7 @@
 #include "app/fDM.h"
 #include "core/Log.h"
 #include "dataset/DataSet.h"
+#include "dataset/Query.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace brx {
 
@@ -186,16 +194,123 @@ struct Column
     FieldType type;
 };
 
-QString statementText(const QString &table, const QList<Column> &columns, const DataSet &rows)
+QString statementText(const QString &table, const QList<Column> &columns, const QVariantList &values)
 {
-    QStringList names, values;
-    for (const Column &c : columns) {
-        names << c.name;
-        values << displayValue(c.type, rows.value(c.field));
+    QStringList names, texts;
+    for (int i = 0; i < columns.size(); ++i) {
+        names << columns.at(i).name;
+        texts << displayValue(columns.at(i).type, values.value(i));
     }
     return QStringLiteral("INSERT INTO ") + table + QLatin1String(" (") + names.join(QLatin1Char(','))
-        + QLatin1String(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+        + QLatin1String(") VALUES (") + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
+
+// The inserts run on a thread of their own while the GUI thread reads the host, so a copy takes about
+// as long as the slower of the two rather than both together. Rows travel in batches through a short
+// queue; the first failing row stops the worker and is kept for the message. Nothing else touches the
+// copy's statement or transaction while the worker runs.
+class InsertWorker
+{
+public:
+    struct Failure
+    {
+        int row = 0; // 1-based
+        QVariantList values;
+        QString details;
+    };
+
+    InsertWorker(fb::Statement &insert, const QList<Column> &columns)
+        : m_insert(insert), m_columns(columns), m_thread([this] { run(); })
+    {
+    }
+    // When the reader failed: stops the worker without inserting what is still queued, before the
+    // transaction rolls back.
+    ~InsertWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_abort = true;
+        }
+        finish();
+    }
+
+    // Hands over a batch; false once the worker has failed (the reader then stops).
+    bool push(std::vector<QVariantList> &&rows)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_space.wait(lock, [this] { return m_queue.size() < MaxQueued || m_failure; });
+        if (m_failure)
+            return false;
+        m_queue.push_back(std::move(rows));
+        m_ready.notify_one();
+        return true;
+    }
+
+    // Waits until every batch handed over is inserted (or the worker failed).
+    void finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    const std::optional<Failure> &failure() const { return m_failure; }
+
+private:
+    static constexpr std::size_t MaxQueued = 8;
+
+    void run()
+    {
+        int row = 0;
+        for (;;) {
+            std::vector<QVariantList> batch;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_queue.empty() || m_closed; });
+                if (m_queue.empty() || m_abort)
+                    return;
+                batch = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_space.notify_one();
+            for (const QVariantList &values : batch) {
+                ++row;
+                try {
+                    for (int i = 0; i < m_columns.size(); ++i)
+                        bind(m_insert, i, m_columns.at(i).type, values.at(i));
+                    m_insert.execute();
+                } catch (const LocalDbError &e) {
+                    fail(Failure{row, values, e.details().isEmpty() ? e.userMessage() : e.details()});
+                    return;
+                } catch (const std::exception &e) {
+                    fail(Failure{row, values, QString::fromLocal8Bit(e.what())});
+                    return;
+                }
+            }
+        }
+    }
+
+    void fail(Failure failure)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failure = std::move(failure);
+        m_space.notify_all();
+    }
+
+    fb::Statement &m_insert;
+    const QList<Column> m_columns;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_space;
+    std::deque<std::vector<QVariantList>> m_queue;
+    bool m_closed = false;
+    bool m_abort = false;
+    std::optional<Failure> m_failure;
+    std::thread m_thread;
+};
 
 // Closes the source and restarts the data module's transaction however the copy ends.
 class CopyScope
@@ -245,6 +360,29 @@ QString copyTableName(const QString &tableName)
     if (!isPlainSqlName(table))
         throw LocalDbError(QStringLiteral("Niedozwolona nazwa tabeli lokalnej: ") + tableName);
     return table;
+}
+
+DataSet &QueryCopySource::open(const QString &sql)
+{
+    m_query.close();
+    m_query.setForwardOnly(true);
+    m_query.clearParams();
+    m_query.setSqlTemplate(sql);
+    m_query.open();
+    return m_query;
+}
+
+void QueryCopySource::close()
+{
+    m_query.close();
+}
+
+HostToLocalCopy::HostToLocalCopy(TDM &dm, std::function<QString()> library)
+    : m_dm(dm)
+    , m_ownSource(std::make_unique<QueryCopySource>(dm.qryTmp()))
+    , m_host(*m_ownSource)
+    , m_library(std::move(library))
+{
 }
 
 HostToLocalCopy::HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library)
@@ -308,27 +446,45 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                                  + names.join(QLatin1Char(',')) + QLatin1String(") VALUES (")
                                  + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
 
+    constexpr std::size_t BatchRows = 256;
     QElapsedTimer sinceStatus;
     int count = 0;
-    for (bool more = rows.first(); more; more = rows.next()) {
-        for (int i = 0; i < columns.size(); ++i)
-            bind(insert, i, columns.at(i).type, rows.value(columns.at(i).field));
-        try {
-            insert.execute();
-        } catch (const LocalDbError &e) {
-            const QString statement = statementText(table, columns, rows);
+    {
+        InsertWorker worker(insert, columns);
+        std::vector<QVariantList> batch;
+        batch.reserve(BatchRows);
+        // An opened query already stands on its first row; asking a forward-only one for it again could
+        // run the select once more.
+        for (bool more = rows.row() == 0 ? !rows.eof() : rows.first(); more; more = rows.next()) {
+            QVariantList values;
+            values.reserve(columns.size());
+            for (const Column &c : columns)
+                values << rows.value(c.field);
+            if (!sinceStatus.isValid() || sinceStatus.elapsed() >= m_intervalMs) {
+                status(statementText(table, columns, values));
+                sinceStatus.start();
+            }
+            batch.push_back(std::move(values));
+            ++count;
+            if (batch.size() == BatchRows) {
+                if (!worker.push(std::move(batch)))
+                    break;
+                batch = {};
+                batch.reserve(BatchRows);
+            }
+        }
+        if (!batch.empty())
+            worker.push(std::move(batch));
+        worker.finish();
+        if (const auto &failure = worker.failure()) {
+            const QString statement = statementText(table, columns, failure->values);
             status(statement);
-            writeLog(QStringLiteral("Kopiowanie do ") + table + QLatin1String(": ") + e.details()
+            writeLog(QStringLiteral("Kopiowanie do ") + table + QLatin1String(": ") + failure->details
                      + QLatin1String(" ") + statement);
             throw LocalDbError(QStringLiteral("Błąd kopiowania danych do tabeli ") + table
-                                   + QStringLiteral(" (wiersz ") + QString::number(count + 1)
+                                   + QStringLiteral(" (wiersz ") + QString::number(failure->row)
                                    + QStringLiteral("). Tabela pozostała bez zmian."),
-                               e.details());
-        }
-        ++count;
-        if (!sinceStatus.isValid() || sinceStatus.elapsed() >= m_intervalMs) {
-            status(statementText(table, columns, rows));
-            sinceStatus.start();
+                               failure->details);
         }
     }
     tr.commit();

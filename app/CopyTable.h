@@ -3,10 +3,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace brx {
 
 class DataSet;
+class Query;
 class TDM;
 
 // Where a copy reads its rows: runs one host select (the host scratch query qryTmp) and hands back its
@@ -17,6 +19,18 @@ public:
     virtual ~CopySource() = default;
     virtual DataSet &open(const QString &sql) = 0;
     virtual void close() = 0;
+};
+
+// A host query as a copy's source: the data module's scratch query qryTmp, run forward-only.
+class QueryCopySource : public CopySource
+{
+public:
+    explicit QueryCopySource(Query &query) : m_query(query) {}
+    DataSet &open(const QString &sql) override;
+    void close() override;
+
+private:
+    Query &m_query;
 };
 
 // The select of a copy aimed at the dealer's library: every "plqk1pd01", then every "plqk0pd01", written
@@ -37,7 +51,8 @@ QString copyTableName(const QString &tableName);
 // arrive unchanged (quotes included), decimals exact, dates as dates and NULL as NULL. Columns of memo and
 // blob type are left out; columns of the table that the select does not return are filled by the
 // database (defaults, triggers). The data module's own transaction is committed before the copy (so
-// the copy sees the caller's work) and started again afterwards, on every path.
+// the copy sees the caller's work) and started again afterwards, on every path. The calling (GUI)
+// thread reads the host while a worker thread runs the inserts; the call returns when both are done.
 //
 // Progress goes to the status hook (the main window's status line): the insert statement of the
 // current row, at most a few times a second; the failing statement when a row fails; at the end
@@ -47,7 +62,9 @@ class HostToLocalCopy
 public:
     using StatusHook = std::function<void(const QString &text)>;
 
-    // `library` gives the settings' LIBRARY at the time of each copy.
+    // `library` gives the settings' LIBRARY at the time of each copy. The first form reads through the
+    // data module's host scratch query qryTmp, the second through any source.
+    HostToLocalCopy(TDM &dm, std::function<QString()> library);
     HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library);
 
     void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
@@ -62,6 +79,7 @@ private:
     void status(const QString &text) const;
 
     TDM &m_dm;
+    std::unique_ptr<CopySource> m_ownSource;
     CopySource &m_host;
     std::function<QString()> m_library;
     StatusHook m_status;

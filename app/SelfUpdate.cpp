@@ -1,5 +1,6 @@
 #include "app/SelfUpdate.h"
 
+#include "app/fMain.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "mail/download/Signature.h"
@@ -8,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -289,6 +292,11 @@ QString SelfUpdate::DownloadUpdateFile(const QString &setupFile)
 
 SelfUpdate::Outcome SelfUpdate::finish(Outcome outcome)
 {
+    // The started setup runs from the download folder; otherwise nothing of it is needed any more.
+    if (outcome != Outcome::Started && !m_folder.isEmpty()) {
+        QDir(m_folder).removeRecursively();
+        m_folder.clear();
+    }
     m_view.showUpdatePanel(false);
     m_view.setCheckButtonVisible(m_context.debuggerAttached);
     return outcome;
@@ -356,6 +364,16 @@ SelfUpdate::Outcome SelfUpdate::startSetup(const QString &localPath)
     QThread::msleep(ulong(m_context.pauseBeforeQuitMs));
     m_context.requestQuit();
     return error >= 0 ? Outcome::StartFailed : Outcome::Started;
+}
+
+SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
+                                   bool startedWithArguments)
+{
+    WidgetUpdateView view(&mainWindow, mainWindow.pnlUpdate(), mainWindow.lbUpdProgram(),
+                          mainWindow.ProgressBarUpdate(), mainWindow.btnSprawdzWersje());
+    UpdateContext context = UpdateContext::fromInstallation(InstallSettings::load(), library, startedWithArguments);
+    context.debuggerAttached = TfrmMain::isDebuggerAttached();
+    return SelfUpdate(context, view).btnSprawdzWersjeClick(sender != nullptr);
 }
 
 } // namespace brx

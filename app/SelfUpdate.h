@@ -8,10 +8,13 @@
 #include <functional>
 
 class QLabel;
+class QObject;
 class QProgressBar;
 class QWidget;
 
 namespace brx {
+
+class TfrmMain;
 
 // The program's version as the update server's version file names versions.
 inline constexpr const char *ProgramVersionText = "6.03o";
@@ -88,7 +91,9 @@ struct UpdateContext
     QString programVersion = QString::fromLatin1(ProgramVersionText);
     QString baseUrl;                   // UpdateBaseUrl
     QString publisherKeyPem;           // UpdatePublisherKey
-    QString downloadParent;            // where the private download folder is made (default: system temp)
+    // Where the private download folder is made (default: system temp); it is removed again unless the setup
+    // program was started from it.
+    QString downloadParent;
     int pauseAfterDownloadMs = 1000;
     int pauseBeforeQuitMs = 500;
     bool debuggerAttached = false;     // shows btnSprawdzWersje again after the check
@@ -138,5 +143,12 @@ private:
     UpdateView &m_view;
     QString m_folder;
 };
+
+// The update check of the main window's hook (the one-shot timer after start-up, the menus "Szukaj
+// aktualizacji" and the button `btnSprawdzWersje`): `sender` is null for the automatic check, otherwise the
+// menu item or button. Shows itself in the window's caption, `pnlUpdate`, `lbUpdProgram`, `ProgressBarUpdate`
+// and `btnSprawdzWersje`; takes the update address and publisher key from the installation settings.
+SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
+                                   bool startedWithArguments);
 
 } // namespace brx

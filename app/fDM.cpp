@@ -46,13 +46,34 @@ bool isPlainSqlName(const QString &name)
 TDM::TDM(const QString &connectionName)
     : m_connectionName(connectionName)
 {
+    m_qryTmp.setForwardOnly(true);
+    m_qryTmp1.setForwardOnly(true);
 }
 
 TDM::~TDM()
 {
     disconnect();
+    // Queries hold the connection; they go before it is removed.
+    m_queries.clear();
+    m_qryTmp.setDatabase(QSqlDatabase());
+    m_qryTmp1.setDatabase(QSqlDatabase());
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void TDM::setHostDatabase(const QSqlDatabase &host)
+{
+    m_qryTmp.setDatabase(host);
+    m_qryTmp1.setDatabase(host);
+}
+
+void TDM::ListaPart29BeforePost(QVariantMap &values)
+{
+    for (const QString &field : {QStringLiteral("PARTCODE"), QStringLiteral("PART")}) {
+        const auto it = values.find(field);
+        if (it != values.end() && !it->isNull())
+            *it = it->toString().toUpper();
+    }
 }
 
 QString TDM::databasePath()
@@ -111,8 +132,8 @@ void TDM::ensureConnected()
 
 void TDM::disconnect()
 {
-    // Queries must go before their connection.
-    m_queries.clear();
+    for (auto &q : m_queries)
+        q.second->close();
     m_procedureInputs.clear();
     if (!isConnected()) {
         m_inTransaction = false;
@@ -165,43 +186,55 @@ void TDM::commitAndRestart()
     startTransaction();
 }
 
-QSqlQuery &TDM::query(const QString &name)
+Query &TDM::query(const QString &name)
 {
-    ensureConnected();
     auto it = m_queries.find(name);
-    if (it == m_queries.end())
-        it = m_queries.emplace(name, std::make_unique<QSqlQuery>(IBDBReports())).first;
+    if (it == m_queries.end()) {
+        it = m_queries.emplace(name, std::make_unique<Query>(name)).first;
+        setUpQuery(name, *it->second);
+    }
+    ensureConnected();
+    if (it->second->database().connectionName() != m_connectionName)
+        it->second->setDatabase(IBDBReports());
     return *it->second;
 }
 
-void TDM::prepareOrThrow(QSqlQuery &query, const QString &sql, const QVariantMap &params)
+void TDM::setUpQuery(const QString &name, Query &query)
 {
-    ensureConnected();
-    query.finish();
-    // Prepared anew on every call: a statement prepared in an earlier transaction would still carry it.
-    if (!query.prepare(sql))
-        raiseQuery(query, sql);
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        query.bindValue(key, it.value());
+    if (name == QLatin1String("qryListaPart29")) {
+        query.setSqlTemplate(QStringLiteral("select * from  LISTA_PART order by PARTCODE, PART"));
+        query.setUpdateTarget({QStringLiteral("LISTA_PART"), QStringLiteral("ID"), QStringLiteral("GEN_LISTA_PART_ID"), {}});
+        query.setBeforePost(&TDM::ListaPart29BeforePost);
+    } else if (name == QLatin1String("qryPIP_CONTROL")) {
+        query.setSqlTemplate(QStringLiteral("select * from PIP_CONTROL_PARAM order by BRANCH, SDATE, STIME"));
+        query.setUpdateTarget({QStringLiteral("PIP_CONTROL_PARAM"), QStringLiteral("ID"),
+                               QStringLiteral("GEN_PIP_CONTROL_PARAM_ID"), {}});
     }
 }
 
-void TDM::ExecIBSQL(QSqlQuery &query, const QString &sql, const QVariantMap &params)
+void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
 {
     SqlWaitCursor cursor;
-    prepareOrThrow(query, sql, params);
-    if (!query.exec())
-        raiseQuery(query, sql);
+    ensureConnected();
+    query.close();
+    query.setSqlTemplate(sql);
+    query.clearParams();
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        query.setParam(it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key(), it.value());
+    query.execute();
 }
 
-bool TDM::OpenIBQuery(QSqlQuery &query, const QString &sql, const QVariantMap &params)
+bool TDM::OpenIBQuery(Query &query, const QString &sql, const QVariantMap &params)
 {
     SqlWaitCursor cursor;
-    prepareOrThrow(query, sql, params);
-    if (!query.exec())
-        raiseQuery(query, sql);
-    return query.next();
+    ensureConnected();
+    query.close();
+    query.setSqlTemplate(sql);
+    query.clearParams();
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        query.setParam(it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key(), it.value());
+    query.open();
+    return !query.eof();
 }
 
 QStringList TDM::procedureInputs(const QString &procedure)
@@ -211,7 +244,7 @@ QStringList TDM::procedureInputs(const QString &procedure)
     if (cached != m_procedureInputs.constEnd())
         return cached.value();
 
-    QSqlQuery q(IBDBReports());
+    Query q(QStringLiteral("procedureInputs"), IBDBReports());
     if (!OpenIBQuery(q, QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :name"),
                      {{QStringLiteral("name"), key}})
         || q.value(0).toInt() == 0)
@@ -226,6 +259,7 @@ QStringList TDM::procedureInputs(const QString &procedure)
             inputs << q.value(0).toString();
         while (q.next());
     }
+    q.close();
     m_procedureInputs.insert(key, inputs);
     return inputs;
 }

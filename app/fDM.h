@@ -1,5 +1,8 @@
 #pragma once
 
+#include "csvdata/CsvDataSet.h"
+#include "dataset/Query.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -9,12 +12,10 @@
 #include <map>
 #include <memory>
 
-class QSqlQuery;
-
 namespace brx {
 
 // The data module: the connection to the local Firebird database "Dane/BRXReports.FDB" of the program
-// folder, its one long-lived transaction and its local queries.
+// folder, its one long-lived transaction, its local queries and the host scratch queries.
 //
 // The connection is Qt's QIBASE driver, embedded (no server), user SYSDBA with the installation's local
 // database password, client character set UTF8 over the WIN1250 database. The transaction (`IBTransaction`)
@@ -23,8 +24,9 @@ namespace brx {
 // offers no way to pass others. Work that needs read committed and no wait (the host copy) runs in a
 // transaction of its own on the same attachment.
 //
-// Every failure throws LocalDbError (a Polish message for the user, the database's text as details).
-// Queries handed out by the data module are owned by it and stay valid until it disconnects.
+// Failures of the connection and the transaction throw LocalDbError; the queries throw DataError (its
+// base), each with a Polish message for the user and the database's text as details.
+// Queries handed out by the data module are owned by it and live as long as it does.
 class TDM
 {
 public:
@@ -43,7 +45,7 @@ public:
     // that is not a database, a locked file or a wrong password throw with a clear Polish message.
     void connect();
     void ensureConnected();
-    // Rolls back what was not committed and closes the connection.
+    // Closes the queries, rolls back what was not committed and closes the connection.
     void disconnect();
     bool isConnected() const;
 
@@ -57,34 +59,56 @@ public:
     // Commits when the transaction is active, then starts it again.
     void commitAndRestart();
 
-    // The scratch queries: qryIBtmp for statements, qryTmpHdrFB and qryTmpDetFB for selects.
-    QSqlQuery &qryIBtmp() { return query(QStringLiteral("qryIBtmp")); }
-    QSqlQuery &qryTmpHdrFB() { return query(QStringLiteral("qryTmpHdrFB")); }
-    QSqlQuery &qryTmpDetFB() { return query(QStringLiteral("qryTmpDetFB")); }
-    // A named local query of the data module, created on first use (later work keeps its queries here:
-    // qryMech, qryKarta, ...). Connects first when needed.
-    QSqlQuery &query(const QString &name);
+    // The local scratch queries: qryIBtmp for statements, qryTmpHdrFB and qryTmpDetFB for selects.
+    Query &qryIBtmp() { return query(QStringLiteral("qryIBtmp")); }
+    Query &qryTmpHdrFB() { return query(QStringLiteral("qryTmpHdrFB")); }
+    Query &qryTmpDetFB() { return query(QStringLiteral("qryTmpDetFB")); }
+    // A named local query of the data module, created on first use: later work keeps its own queries
+    // here (qryMech, qryKarta, ...), sets their SQL once and opens them with parameters.
+    Query &query(const QString &name);
 
     // Runs one statement that returns no rows. Neither starts nor commits the transaction.
-    // `params` binds named placeholders (":p_Mechno") of the statement.
-    void ExecIBSQL(QSqlQuery &query, const QString &sql, const QVariantMap &params = {});
-    // Opens a select and moves to its first row; returns false when it has no rows. The caller reads
+    // `params` sets named parameters (":p_Mechno") of the statement.
+    void ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params = {});
+    // Opens a select and stands on its first row; returns false when it has no rows. The caller reads
     // the query and closes it, or leaves that to the next call on it.
-    bool OpenIBQuery(QSqlQuery &query, const QString &sql, const QVariantMap &params = {});
+    bool OpenIBQuery(Query &query, const QString &sql, const QVariantMap &params = {});
 
     // Runs a stored procedure ("execute procedure"), its input parameters set by name (letter case
     // ignored); parameters not given are NULL, a name the procedure does not have is an error. Returns
     // the output parameters by name (upper case as declared). Runs in the transaction; does not commit.
     QVariantMap executeProcedure(const QString &procedure, const QVariantMap &params = {});
 
+    // Host scratch queries (forward-only) for selects that handlers build themselves; the host
+    // connection gives them their database (setHostDatabase) when it is set up.
+    Query &qryTmp() { return m_qryTmp; }
+    Query &qryTmp1() { return m_qryTmp1; }
+    void setHostDatabase(const QSqlDatabase &host);
+
+    // The part list of the print-parameter dialog: "select * from  LISTA_PART order by PARTCODE, PART"
+    // with cached updates to LISTA_PART by ID (new IDs from GEN_LISTA_PART_ID); product code and part
+    // number are upper-cased before every post.
+    Query &qryListaPart29() { return query(QStringLiteral("qryListaPart29")); }
+    // Its file mirror "Dane/jvListaPart29.csv" ("ID:%,PARTCODE:$3,PART:$27,OPIS:$30").
+    csv::CsvDataSet &jvListaPart29() { return m_jvListaPart29; }
+    // The workshop working hours of the settings dialog's RCP page: every PIP_CONTROL_PARAM row ordered
+    // by BRANCH, SDATE, STIME, with cached updates by ID (new IDs from GEN_PIP_CONTROL_PARAM_ID).
+    Query &qryPIP_CONTROL() { return query(QStringLiteral("qryPIP_CONTROL")); }
+
+    // qryListaPart29BeforePost: PARTCODE and PART in upper case.
+    static void ListaPart29BeforePost(QVariantMap &values);
+
 private:
     QStringList procedureInputs(const QString &procedure);
-    void prepareOrThrow(QSqlQuery &query, const QString &sql, const QVariantMap &params);
+    void setUpQuery(const QString &name, Query &query);
 
     QString m_connectionName;
     bool m_inTransaction = false;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+    std::map<QString, std::unique_ptr<Query>> m_queries;
     QHash<QString, QStringList> m_procedureInputs;
+    Query m_qryTmp{QStringLiteral("qryTmp")};
+    Query m_qryTmp1{QStringLiteral("qryTmp1")};
+    csv::CsvDataSet m_jvListaPart29{QStringLiteral("ID:%,PARTCODE:$3,PART:$27,OPIS:$30")};
 };
 
 // True for a plain SQL name (a letter, then letters, digits, "_" or "$", at most 63 characters): the only

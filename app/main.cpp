@@ -4,6 +4,7 @@
 // the working-time routines and SQL texts; the login (only without a command-line argument; cancelled, it
 // ends the program); then the message loop, whose first show of the main window applies the menu rules
 // and runs the command-line job, if any.
+#include "app/ProgramServices.h"
 #include "app/QtDialogSeam.h"
 #include "app/ReportRegistry.h"
 #include "app/Startup.h"
@@ -64,10 +65,9 @@ int main(int argc, char **argv)
     // Every report handler is registered here, under the name of the menu handler that starts it.
     brx::ReportRegistry registry;
 
-    brx::Startup::Services services;
-    services.quit = [](int code) { QCoreApplication::exit(code); };
-
-    brx::Startup startup(start, registry, brx::InstallSettings::load().privilegedUserIds(), services);
+    const brx::InstallSettings installation = brx::InstallSettings::load();
+    brx::ProgramServices program(start, installation);
+    brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
     if (!startup.prepare())
         return startup.exitCode();
     startup.mainWindow()->show();

@@ -35,6 +35,10 @@ private:
 // Report variables: plain values by name. A value is shown as it is and never evaluated.
 using Variables = QList<QPair<QString, QVariant>>;
 
+// The names of the data sets a layout reads (its data bands and every field in its expressions), each once,
+// in the order they first appear. Expressions that do not parse are skipped (binding reports them).
+QStringList referencedDataSets(const Layout &layout);
+
 // Turns a layout and its data into pages.
 //
 // prepare() walks the data once and keeps, per page, only the small state the page starts from (cursor rows,

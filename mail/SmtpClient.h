@@ -19,7 +19,7 @@ struct SmtpSettings
     QString user;     // empty: no login
     QString password; // never logged or shown
     QString caFile;
-    int connectTimeoutSeconds = 30;
+    int connectTimeoutSeconds = 30; // until the server has greeted and answered EHLO
     // The conversation fails when nothing moves for this long.
     int stallTimeoutSeconds = 120;
 

@@ -5,6 +5,8 @@
 #include "app/frFuncStr.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
 #include "reportframe/ReportRights.h"
 #include "layout/Expression.h"
 #include "layout/Layout.h"
@@ -48,7 +50,46 @@ QString stockPdfPath(const QString &library, const QDateTime &now)
                        + now.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".pdf"));
 }
 
+namespace {
+
+// A report data set opens its query when the layout reads it and the query is closed; it stays open after
+// the report. Masters open before their details, which take parameters from them.
+void openUsedQueries(const layout::Layout &layout, const ReportDataSets &dataSets)
+{
+    std::vector<Query *> closed;
+    for (const QString &name : layout::referencedDataSets(layout))
+        if (auto *q = dynamic_cast<Query *>(dataSets.find(name)); q && !q->isActive())
+            closed.push_back(q);
+    while (!closed.empty()) {
+        auto ready = std::find_if(closed.begin(), closed.end(), [&](Query *q) {
+            return std::find(closed.begin(), closed.end(), q->master()) == closed.end();
+        });
+        if (ready == closed.end())
+            ready = closed.begin();
+        (*ready)->open();
+        closed.erase(ready);
+    }
+}
+
+ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets);
+
+} // namespace
+
 ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets)
+{
+    try {
+        return runReport(options, vars, dataSets);
+    } catch (const DataError &e) {
+        writeLog(e.logText());
+        ReportRunResult failed;
+        failed.error = e.userMessage();
+        return failed;
+    }
+}
+
+namespace {
+
+ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets)
 {
     registerReportFunctions();
     ReportRunResult result;
@@ -102,6 +143,7 @@ ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &var
         }
     }
 
+    openUsedQueries(layout, dataSets);
     layout::DataSources sources;
     for (const auto &[name, dataSet] : dataSets.all())
         sources.add(name, dataSet);
@@ -137,5 +179,7 @@ ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &var
     result.outcome = ReportRunResult::Outcome::Previewed;
     return result;
 }
+
+} // namespace
 
 } // namespace brx

@@ -301,19 +301,21 @@ std::string rewriteList(const std::string &sqref, const std::function<bool(End &
 
 } // namespace
 
-std::string shiftRowsInserted(const std::string &formula, const std::string &sheetName, int row, int count)
+std::string shiftRowsInserted(const std::string &formula, const std::string &sheetName, int row, int count,
+                              bool qualifiedOnly)
 {
     return rewrite(formula, [&](End &a, std::optional<End> &b, bool qualified, const std::string &sheet) {
-        if (qualified && !sameSheet(sheet, sheetName))
+        if (qualified ? !sameSheet(sheet, sheetName) : qualifiedOnly)
             return true;
         return insertTransform(a, b, row, count);
     });
 }
 
-std::string shiftRowsDeleted(const std::string &formula, const std::string &sheetName, int row, int count)
+std::string shiftRowsDeleted(const std::string &formula, const std::string &sheetName, int row, int count,
+                             bool qualifiedOnly)
 {
     return rewrite(formula, [&](End &a, std::optional<End> &b, bool qualified, const std::string &sheet) {
-        if (qualified && !sameSheet(sheet, sheetName))
+        if (qualified ? !sameSheet(sheet, sheetName) : qualifiedOnly)
             return true;
         return deleteTransform(a, b, row, count);
     });

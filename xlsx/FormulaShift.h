@@ -10,10 +10,13 @@ namespace brx::xlsx {
 //
 // Rows inserted: `count` rows at `row` push every reference to `row` or below down by `count`
 // ("SUM(A5:A9)" with 2 rows at 7 becomes "SUM(A5:A11)").
-std::string shiftRowsInserted(const std::string &formula, const std::string &sheetName, int row, int count);
+// With `qualifiedOnly` (defined names, which always name their sheet) references without a sheet stay.
+std::string shiftRowsInserted(const std::string &formula, const std::string &sheetName, int row, int count,
+                              bool qualifiedOnly = false);
 // Rows deleted: rows `row` .. `row + count - 1` go; references below move up, ranges shrink, and a
 // reference wholly inside the deleted rows becomes "#REF!".
-std::string shiftRowsDeleted(const std::string &formula, const std::string &sheetName, int row, int count);
+std::string shiftRowsDeleted(const std::string &formula, const std::string &sheetName, int row, int count,
+                             bool qualifiedOnly = false);
 // A formula copied by `rows` and `columns`: its relative references move with it, "$" parts stay.
 std::string offsetRelative(const std::string &formula, int rows, int columns);
 // The same for a range reference alone ("A5:C7" in merge lists and sqref lists); "" when it vanishes.

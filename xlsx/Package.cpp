@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace brx::xlsx {
@@ -16,6 +18,70 @@ QString zipErrorText(zip_error_t *error)
 {
     return QString::fromUtf8(zip_error_strerror(error));
 }
+
+// Serves a part that is made of several pieces to libzip, piece after piece.
+struct SliceReader
+{
+    explicit SliceReader(const std::vector<PartSlice> &s) : slices(s)
+    {
+        for (const PartSlice &p : slices)
+            size += zip_uint64_t(p.length);
+    }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<SliceReader *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self->index = 0;
+            self->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            zip_uint64_t done = 0;
+            char *out = static_cast<char *>(data);
+            while (done < length && self->index < self->slices.size()) {
+                const PartSlice &p = self->slices[self->index];
+                const zip_uint64_t left = zip_uint64_t(p.length - self->position);
+                const zip_uint64_t n = std::min(left, length - done);
+                std::memcpy(out + done, p.data.constData() + p.offset + self->position, n);
+                done += n;
+                self->position += qsizetype(n);
+                if (self->position == p.length) {
+                    ++self->index;
+                    self->position = 0;
+                }
+            }
+            return zip_int64_t(done);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(data);
+            zip_stat_init(st);
+            st->size = self->size;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    std::vector<PartSlice> slices;
+    zip_uint64_t size = 0;
+    size_t index = 0;
+    qsizetype position = 0;
+    zip_error_t error{};
+};
 
 } // namespace
 
@@ -46,7 +112,8 @@ bool Package::readArchive(zip_t *archive, QString *detail)
             *detail = name + QStringLiteral(": uszkodzone dane");
             return false;
         }
-        m_entries.push_back({name, std::move(data)});
+        const qsizetype size = data.size();
+        m_entries.push_back({name, {PartSlice{std::move(data), 0, size}}});
     }
     return true;
 }
@@ -116,7 +183,10 @@ bool Package::write(QByteArray *out, QString *detail, int level) const
         return false;
     };
     for (const Entry &e : m_entries) {
-        zip_source_t *s = zip_source_buffer(archive, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        zip_source_t *s = e.slices.size() == 1
+            ? zip_source_buffer(archive, e.slices[0].data.constData() + e.slices[0].offset,
+                                zip_uint64_t(e.slices[0].length), 0)
+            : zip_source_function(archive, &SliceReader::callback, new SliceReader(e.slices));
         if (!s)
             return fail(QString::fromUtf8(zip_strerror(archive)));
         const zip_int64_t index = zip_file_add(archive, e.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
@@ -161,16 +231,34 @@ int Package::find(const QString &name) const
 QByteArray Package::part(const QString &name) const
 {
     const int i = find(name);
-    return i >= 0 ? m_entries[size_t(i)].data : QByteArray();
+    if (i < 0)
+        return QByteArray();
+    const std::vector<PartSlice> &slices = m_entries[size_t(i)].slices;
+    if (slices.size() == 1 && slices[0].offset == 0 && slices[0].length == slices[0].data.size())
+        return slices[0].data;
+    QByteArray joined;
+    qsizetype size = 0;
+    for (const PartSlice &s : slices)
+        size += s.length;
+    joined.reserve(size);
+    for (const PartSlice &s : slices)
+        joined.append(s.data.constData() + s.offset, s.length);
+    return joined;
 }
 
 void Package::setPart(const QString &name, QByteArray data)
 {
+    const qsizetype size = data.size();
+    setPart(name, std::vector<PartSlice>{PartSlice{std::move(data), 0, size}});
+}
+
+void Package::setPart(const QString &name, std::vector<PartSlice> slices)
+{
     const int i = find(name);
     if (i >= 0)
-        m_entries[size_t(i)].data = std::move(data);
+        m_entries[size_t(i)].slices = std::move(slices);
     else
-        m_entries.push_back({name, std::move(data)});
+        m_entries.push_back({name, std::move(slices)});
 }
 
 void Package::removePart(const QString &name)

@@ -370,7 +370,6 @@ int Styles::numberFormatId(const QString &code)
     const int builtin = builtinNumberFormatId(code);
     if (builtin >= 0)
         return builtin;
-    static const char *afterNumFmts[] = {"fonts", "fills", "borders", "cellStyleXfs", "cellXfs", nullptr};
     const QByteArray utf8 = code.toUtf8();
     pugi::xml_node list = m_doc.document_element().child("numFmts");
     int maxId = 163;
@@ -380,9 +379,9 @@ int Styles::numberFormatId(const QString &code)
         maxId = std::max(maxId, f.attribute("numFmtId").as_int());
     }
     if (!list) {
+        // numFmts is the first element of a style sheet.
         pugi::xml_node root = m_doc.document_element();
         list = root.first_child() ? root.insert_child_before("numFmts", root.first_child()) : root.append_child("numFmts");
-        (void)afterNumFmts;
     }
     pugi::xml_node f = list.append_child("numFmt");
     f.append_attribute("numFmtId") = maxId + 1;

@@ -322,8 +322,8 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
         s.flushPending();
         doc.reset(s.m_doc);
         pugi::xml_node sheetData = doc.document_element().child("sheetData");
-        for (const auto &[row, text] : s.m_textRows)
-            sheetData.append_buffer(text.data(), text.size(), kParseOptions);
+        for (const Worksheet::TextRow &t : s.m_textRows)
+            sheetData.append_buffer(s.m_arena.constData() + t.offset, t.length, kParseOptions);
         // Text rows were appended after the DOM rows: order the rows again.
         std::vector<std::pair<int, pugi::xml_node>> rows;
         for (pugi::xml_node r : sheetData.children("row"))
@@ -476,6 +476,21 @@ bool Workbook::deleteSheet(int index, Error *error)
     return true;
 }
 
+void Workbook::shiftDefinedNames(const std::function<std::string(const std::string &)> &shift)
+{
+    bool changed = false;
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
+        const std::string before = dn.text().get();
+        const std::string after = shift(before);
+        if (after != before) {
+            dn.text().set(after.c_str());
+            changed = true;
+        }
+    }
+    if (changed)
+        touchWorkbook();
+}
+
 int Workbook::activeSheetIndex()
 {
     const int tab = workbookRoot().child("bookViews").child("workbookView").attribute("activeTab").as_int();
@@ -537,9 +552,7 @@ bool Workbook::assemble(Error *error)
             // The part now holds the sheet; it is read again when next used.
             s->m_doc.reset();
             s->m_rows.clear();
-            s->m_textRows.clear();
-            s->m_textFormulas = false;
-            s->m_textMaxColumn = 0;
+            s->clearTextRows();
             s->m_loaded = false;
             s->m_modified = false;
             s->m_rowIndexValid = false;

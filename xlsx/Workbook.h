@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -105,7 +106,7 @@ public:
     void setFullCalculationOnLoad(bool on);
     bool fullCalculationOnLoad();
 
-    // Compression level of the next saves (1 fastest .. 9 smallest; 6 by default).
+    // Compression level of the next saves (1 fastest .. 9 smallest; 4 by default, see Package::write).
     void setCompressionLevel(int level) { m_level = level; }
 
 private:
@@ -120,6 +121,8 @@ private:
     QString relsTargetOf(const QString &sheetPart, const QString &type);
     bool validSheetName(const QString &name, int except, Error *error) const;
     bool assemble(Error *error);
+    // Defined names (print areas, titles, named cells) follow rows that move on a sheet.
+    void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 
     QString m_fileName;
     std::unique_ptr<Package> m_package;
@@ -138,7 +141,7 @@ private:
     bool m_workbookModified = false;
     bool m_relsModified = false;
     bool m_contentTypesModified = false;
-    int m_level = 6;
+    int m_level = 4;
 };
 
 } // namespace brx::xlsx

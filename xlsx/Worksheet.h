@@ -3,6 +3,7 @@
 #include "xlsx/CellRef.h"
 #include "xlsx/Format.h"
 #include "xlsx/NumberFormat.h"
+#include "xlsx/Package.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,10 +59,11 @@ public:
 
     // --- writing values
     void setNumber(int row, int column, double value);
+    // Texts are cut to Excel's 32767 characters per cell.
     void setText(int row, int column, const QString &text);
     void setBool(int row, int column, bool value);
     // A date as its serial number; a cell without a date format gets "yyyy-mm-dd" (with a time part
-    // "yyyy-mm-dd hh:mm:ss").
+    // "yyyy-mm-dd hh:mm:ss"). Excel counts no days before 1900: earlier dates are written as that text.
     void setDate(int row, int column, const QDate &date);
     void setDateTime(int row, int column, const QDateTime &dateTime);
     // A formula, with or without its leading "=" ("=Sum(I8:I10)"); Excel computes it on opening.
@@ -94,7 +97,8 @@ public:
     // --- rows and columns
     // Inserts `count` empty rows before `row`; everything from `row` down moves down (cells, merged
     // areas, formulas' references on this sheet, conditional formats, validations, hyperlinks, page
-    // breaks). With formatFromAbove the new rows take the formats of the row above, as Excel's
+    // breaks, the workbook's names of ranges on this sheet such as the print area). Formulas on other sheets
+    // and drawings keep their positions. With formatFromAbove the new rows take the formats of the row above, as Excel's
     // Rows(n).Insert does.
     void insertRows(int row, int count, bool formatFromAbove = true);
     // Deletes rows `row` .. `row + count - 1`; what lies below moves up. References to deleted cells
@@ -103,6 +107,7 @@ public:
     // Width in characters, as Excel's ColumnWidth; negative when the column has the default width.
     double columnWidth(int column);
     void setColumnWidth(int column, double width);
+    // Merges the range; merged areas it overlaps are unmerged first.
     void mergeCells(const Range &range);
     QList<Range> mergedRanges();
     // Replaces the text of the comment that the cell carries; false when it has none.
@@ -128,14 +133,14 @@ private:
     int columnStyle(int column);
     // writing
     enum class Kind { Clear, Number, Text, Bool, Formula };
-    void write(int row, int column, Kind kind, const std::string &payload, int dateStyleFor = 0);
+    void write(int row, int column, Kind kind, std::string_view payload, QStringView text = {}, int dateMode = 0);
     int dateStyle(int style, bool withTime);
     int cellStyle(int row, int column);
     void setCellStyle(int row, int column, int style);
     void shiftAll(const std::function<std::string(const std::string &)> &formulaShift,
                   const std::function<std::string(const std::string &)> &rangeShift);
-    // saving
-    QByteArray serialize();
+    // saving: the sheet's XML as pieces (the rows kept as text are not copied again)
+    std::vector<PartSlice> serialize();
 
     Workbook *m_book;
     QString m_name;
@@ -147,17 +152,33 @@ private:
     std::vector<std::pair<int, pugi::xml_node>> m_rows;
     bool m_rowIndexValid = false;
 
-    // Rows kept as text (row number -> "<row ...>...</row>"), and the row being written now.
-    std::map<int, std::string> m_textRows;
+    // Rows kept as text: their XML lies in one arena (few allocations however many rows), indexed by
+    // row number in ascending order. The row being written collects its cells first.
+    struct TextRow
+    {
+        int row;
+        size_t offset;
+        size_t length;
+    };
+    std::vector<TextRow> m_textRows;
+    QByteArray m_arena;
+    qsizetype m_arenaCapacity = 0;
     bool m_textFormulas = false;
     int m_textMaxColumn = 0;
     struct PendingCell
     {
         int column;
-        std::string xml;
+        size_t offset;
+        size_t length;
     };
     int m_pendingRow = 0;
+    std::string m_pendingXml;
     std::vector<PendingCell> m_pending;
+    bool m_pendingOrdered = true;
+    std::vector<TextRow>::iterator findTextRow(int row);
+    bool hasTextRow(int row);
+    void addTextRow(int row, const std::string &xml);
+    void clearTextRows();
 
     struct ColumnRange
     {

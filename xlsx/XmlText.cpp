@@ -1,6 +1,7 @@
 #include "xlsx/XmlText.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace brx::xlsx {
@@ -53,6 +54,57 @@ void appendTextElement(std::string &out, const std::string &utf8)
 {
     out += needsPreserve(utf8) ? "<t xml:space=\"preserve\">" : "<t>";
     appendEscaped(out, utf8);
+    out += "</t>";
+}
+
+void appendTextElement(std::string &out, QStringView text)
+{
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const bool preserve = !text.isEmpty() && (blank(text.front()) || blank(text.back()));
+    out += preserve ? "<t xml:space=\"preserve\">" : "<t>";
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': out += "&amp;"; continue;
+            case u'<': out += "&lt;"; continue;
+            case u'>': out += "&gt;"; continue;
+            case u'\r': out += "&#13;"; continue;
+            default: break;
+            }
+            if (c < 0x20 && c != u'\t' && c != u'\n') {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(c));
+                out += buf;
+                continue;
+            }
+            out += char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", unsigned(c));
+            out += buf;
+            continue;
+        }
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
     out += "</t>";
 }
 

@@ -13,6 +13,8 @@ void appendEscaped(std::string &out, const std::string &text, bool attribute = f
 void appendEscaped(std::string &out, const char *text, bool attribute = false);
 // "<t>text</t>", with xml:space="preserve" when blanks at either end must survive.
 void appendTextElement(std::string &out, const std::string &utf8);
+// The same straight from UTF-16, with characters XML cannot carry written as Excel's "_xHHHH_".
+void appendTextElement(std::string &out, QStringView text);
 bool needsPreserve(const std::string &utf8);
 // A cell text as a file stores it: UTF-8, characters XML cannot carry written as Excel's "_xHHHH_".
 std::string encodeCellText(const QString &text);

@@ -2,13 +2,14 @@
 #include "app/LocalDbError.h"
 #include "app/SqlWaitCursor.h"
 #include "app/fDM.h"
-#include "app/tests/SqlQueryRows.h"
+#include "dataset/Query.h"
 #include "dataset/DataSet.h"
 #include "testing/TempProgramFolder.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -90,7 +91,7 @@ struct Fixture
     QStringList tableRows()
     {
         QStringList out;
-        QSqlQuery q(dm.IBDBReports());
+        Query q(QStringLiteral("rows"), dm.IBDBReports());
         if (dm.OpenIBQuery(q, QStringLiteral(
                 "select ID, coalesce(NAME, '<null>'), coalesce(cast(AMOUNT as varchar(30)), '<null>'),"
                 " coalesce(cast(QTY as varchar(20)), '<null>'), coalesce(cast(DOC_DATE as varchar(20)), '<null>'),"
@@ -192,7 +193,7 @@ TEST(CopyTable, ColumnsTheSelectDoesNotReturnAreFilledByTheDatabase)
     f.host.rows.appendRow({QStringLiteral("K2"), QStringLiteral("second")});
     f.copy.CopyTable(QStringLiteral("select CODE, NAME from QKF"), QStringLiteral("COPYTEST"));
 
-    QSqlQuery q(f.dm.IBDBReports());
+    Query q(QStringLiteral("rows"), f.dm.IBDBReports());
     ASSERT_TRUE(f.dm.OpenIBQuery(q, QStringLiteral("select ID, cast(CODE as varchar(3)), cast(FLAG as varchar(1)), QTY from COPYTEST order by ID")));
     QStringList rows;
     do
@@ -260,7 +261,8 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
         using MemoryDataSet::MemoryDataSet;
         bool next() override
         {
-            if (row() == 2)
+            // Several batches of rows have gone to the inserts by then.
+            if (row() == 1000)
                 throw std::runtime_error("connection to the host lost");
             return MemoryDataSet::next();
         }
@@ -272,7 +274,7 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
         DataSet &open(const QString &) override { return rows; }
         void close() override {}
     } broken;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 2000; ++i)
         broken.rows.appendRow({QStringLiteral("NEW"), QStringLiteral("2"), i, Null, Null, Null, QStringLiteral("B"), Null});
     HostToLocalCopy brokenCopy(f.dm, broken, [] { return QStringLiteral("PLQK0PD04"); });
     EXPECT_THROW(brokenCopy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), std::runtime_error);
@@ -396,8 +398,9 @@ TEST(CopyTable, SelectIsRetargetedToTheDealersLibrary)
     }
 }
 
-// The same copy from a real SQL source: a SQLite file through the SQLite ODBC driver, as the stand-in host.
-TEST(CopyTable, CopiesFromSqliteThroughOdbc)
+// The same copy through the program's own host query (qryTmp of the data module) over a SQLite file behind
+// the SQLite ODBC driver, as the stand-in host: columns declared with the host's types.
+TEST(CopyTable, CopiesFromTheHostScratchQueryOverOdbcSqlite)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("PLQK0PD04.db"));
@@ -411,26 +414,29 @@ TEST(CopyTable, CopiesFromSqliteThroughOdbc)
         QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection);
         host.setDatabaseName(QStringLiteral("DRIVER={SQLite3};Database=") + file);
         ASSERT_TRUE(host.open()) << host.lastError().text().toStdString();
-        QSqlQuery q(host);
-        ASSERT_TRUE(q.exec(QStringLiteral("create table QKF999 (NAME text, AMOUNT text, QTY integer, DOC_DATE text,"
-                                          " STAMP text, RATE real, CODE text, REMARKS text)")));
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "insert into QKF999 values ('O''BRIEN', '1234.5678', 17, '2024-02-29', '2024-01-31 10:15:30', 0.125, 'A1', 'memo'),"
-            " (null, null, null, null, null, null, 'N', null),"
-            " ('Zażółć', '-0.0001', -5, '1999-12-31', '2024-01-31-23.59.59.000000', -1.5, 'ZZ', null)")))
-            << q.lastError().text().toStdString();
-        q.finish();
-
-        brx::testing::SqlCopySource source(host, hostFields());
+        {
+            QSqlQuery q(host);
+            ASSERT_TRUE(q.exec(QStringLiteral(
+                "create table QKF999 (NAME varchar(40), AMOUNT decimal(18,4), QTY integer, DOC_DATE date,"
+                " STAMP timestamp, RATE double, CODE char(3), REMARKS text)")));
+            ASSERT_TRUE(q.exec(QStringLiteral(
+                "insert into QKF999 values ('O''BRIEN', '1234.5678', 17, '2024-02-29', '2024-01-31 10:15:30', 0.125, 'A1', 'memo'),"
+                " (null, null, null, null, null, null, 'N', null),"
+                " ('Zażółć', '-0.0001', -5, '1999-12-31', '2024-01-31 23:59:59', -1.5, 'ZZ', null)")))
+                << q.lastError().text().toStdString();
+        }
         Fixture f;
-        HostToLocalCopy copy(f.dm, source, [] { return QStringLiteral("main"); });
-        EXPECT_EQ(copy.CopyTable(QStringLiteral("select NAME, AMOUNT, QTY, DOC_DATE, STAMP, RATE, CODE, REMARKS "
+        f.dm.setHostDatabase(host);
+        HostToLocalCopy copy(f.dm, [] { return QStringLiteral("main"); });
+        EXPECT_EQ(copy.CopyTable(QStringLiteral("select NAME, AMOUNT, QTY, DOC_DATE, STAMP, RATE, CODE "
                                                 "from plqk0pd01.QKF999 order by rowid"),
                                  QStringLiteral("COPYTEST")),
                   3);
-        EXPECT_EQ(source.lastSql, QStringLiteral("select NAME, AMOUNT, QTY, DOC_DATE, STAMP, RATE, CODE, REMARKS "
-                                                 "from main.QKF999 order by rowid"));
+        EXPECT_EQ(f.dm.qryTmp().sql(), QStringLiteral("select NAME, AMOUNT, QTY, DOC_DATE, STAMP, RATE, CODE "
+                                                      "from main.QKF999 order by rowid"));
+        EXPECT_FALSE(f.dm.qryTmp().isActive());
         EXPECT_EQ(f.tableRows(), expected);
+        f.dm.setHostDatabase(QSqlDatabase());
     }
     QSqlDatabase::removeDatabase(connection);
 }

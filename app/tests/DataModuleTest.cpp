@@ -3,11 +3,14 @@
 #include "app/fDM.h"
 #include "testing/TempProgramFolder.h"
 
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+
 #include <QFile>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+using brx::DataError;
 using brx::LocalDbError;
 using brx::SqlWaitCursor;
 using brx::TDM;
@@ -31,7 +34,7 @@ struct CursorLog
 int committedCount(const QString &table)
 {
     TDM other(QStringLiteral("other-reader"));
-    QSqlQuery &q = other.query(QStringLiteral("q"));
+    brx::Query &q = other.query(QStringLiteral("q"));
     EXPECT_TRUE(other.OpenIBQuery(q, QStringLiteral("select count(*) from ") + table));
     return q.value(0).toInt();
 }
@@ -125,14 +128,14 @@ TEST(DataModule, FailuresCarryTheStatementAndRestoreTheCursor)
     try {
         dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("delete from NO_SUCH_TABLE"));
         FAIL() << "no error";
-    } catch (const LocalDbError &e) {
-        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("delete from NO_SUCH_TABLE")));
-        EXPECT_TRUE(e.details().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.details().toStdString();
+    } catch (const DataError &e) {
+        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.userMessage().toStdString();
+        EXPECT_TRUE(e.details().contains(QStringLiteral("delete from NO_SUCH_TABLE"))) << e.details().toStdString();
     }
     EXPECT_EQ(cursor.events, (QStringList{QStringLiteral("wait"), QStringLiteral("restore")}));
     EXPECT_FALSE(SqlWaitCursor::isShown());
 
-    EXPECT_THROW(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from NO_SUCH_TABLE")), LocalDbError);
+    EXPECT_THROW(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from NO_SUCH_TABLE")), DataError);
     EXPECT_EQ(cursor.events.size(), 4);
     EXPECT_FALSE(SqlWaitCursor::isShown());
 
@@ -141,7 +144,7 @@ TEST(DataModule, FailuresCarryTheStatementAndRestoreTheCursor)
     {
         SqlWaitCursor outer;
         dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from PIP_WERSJA"));
-        EXPECT_THROW(dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("bad sql")), LocalDbError);
+        EXPECT_THROW(dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("bad sql")), DataError);
         EXPECT_TRUE(SqlWaitCursor::isShown());
     }
     EXPECT_EQ(cursor.events, (QStringList{QStringLiteral("wait"), QStringLiteral("restore")}));
@@ -214,4 +217,95 @@ TEST(DataModule, PlainSqlNames)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(brx::isPlainSqlName(QString::fromLatin1(c.text)), c.plain);
     }
+}
+
+TEST(DataModule, PartListKeepsEditsUpperCasedAndMirrorsToItsFile)
+{
+    brx::testing::TempProgramFolder folder;
+    TDM dm;
+    dm.connect();
+    brx::Query &list = dm.qryListaPart29();
+    list.open();
+    EXPECT_TRUE(list.eof());
+    const auto row = [](const char *code, const char *part, const char *opis) {
+        return QVariantMap{{QStringLiteral("PARTCODE"), QString::fromUtf8(code)},
+                           {QStringLiteral("PART"), QString::fromUtf8(part)},
+                           {QStringLiteral("OPIS"), QString::fromUtf8(opis)}};
+    };
+    const QVariant id1 = list.insertRecord(row("vo", "20514 320", "Filtr oleju"));
+    list.insertRecord(row("abc", "x-1", "Uszczelka \"O\""));
+    list.insertRecord(row("VO", "0001", "Żarówka"));
+    list.first();
+    list.modifyRecord({{QStringLiteral("PART"), QStringLiteral("20514 321a")}});
+    EXPECT_EQ(list.pendingUpdateCount(), 3);
+    list.applyUpdates();
+    dm.commitAndRestart();
+
+    list.close();
+    list.open();
+    QStringList rows;
+    for (bool more = !list.eof(); more; more = list.next())
+        rows << list.value(QStringLiteral("ID")).toString() + QLatin1Char('|') + list.value(QStringLiteral("PARTCODE")).toString()
+                    + QLatin1Char('|') + list.value(QStringLiteral("PART")).toString() + QLatin1Char('|')
+                    + list.value(QStringLiteral("OPIS")).toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("2|ABC|X-1|Uszczelka \"O\""), QStringLiteral("3|VO|0001|Żarówka"),
+                                 QStringLiteral("1|VO|20514 321A|Filtr oleju")}));
+    EXPECT_EQ(id1.toInt(), 1);
+
+    // The file mirror, field by field in the query's order, written and read back.
+    brx::csv::CsvDataSet &file = dm.jvListaPart29();
+    file.clear();
+    for (bool more = list.first(); more; more = list.next()) {
+        const int r = file.appendRecord();
+        file.setInteger(r, QStringLiteral("ID"), list.value(0).toInt());
+        for (int f = 1; f < 4; ++f)
+            file.setText(r, file.fields().at(f).name, list.value(f).toString());
+    }
+    QString error;
+    ASSERT_TRUE(file.save(TDM::listaPart29File(), &error)) << error.toStdString();
+    brx::csv::CsvDataSet reread(QStringLiteral("ID:%,PARTCODE:$3,PART:$27,OPIS:$30"));
+    ASSERT_EQ(reread.load(TDM::listaPart29File()), brx::csv::CsvDataSet::LoadResult::Read);
+    ASSERT_EQ(reread.recordCount(), 3);
+    EXPECT_EQ(reread.integer(2, QStringLiteral("ID")), 1);
+    EXPECT_EQ(reread.text(2, QStringLiteral("PART")), QStringLiteral("20514 321A"));
+    EXPECT_EQ(reread.text(1, QStringLiteral("OPIS")), QStringLiteral("Żarówka"));
+    EXPECT_EQ(reread.text(0, QStringLiteral("OPIS")), QStringLiteral("Uszczelka \"O\""));
+
+    // A deletion reaches the table too.
+    list.first();
+    list.deleteRecord();
+    list.applyUpdates();
+    dm.commitAndRestart();
+    EXPECT_EQ(committedCount(QStringLiteral("LISTA_PART")), 2);
+}
+
+TEST(DataModule, WorkshopHoursAreEditedWithExactDecimals)
+{
+    brx::testing::TempProgramFolder folder;
+    TDM dm;
+    dm.connect();
+    brx::Query &hours = dm.qryPIP_CONTROL();
+    hours.open();
+    hours.insertRecord({{QStringLiteral("BRANCH"), 2}, {QStringLiteral("SDATE"), QDate(2024, 1, 1)},
+                        {QStringLiteral("STIME"), QStringLiteral("7.30")}, {QStringLiteral("FTIME"), QStringLiteral("15.30")}});
+    hours.insertRecord({{QStringLiteral("BRANCH"), 1}, {QStringLiteral("SDATE"), QDate(2024, 3, 1)},
+                        {QStringLiteral("FDATE"), QDate(2024, 12, 31)}, {QStringLiteral("STIME"), QStringLiteral("6.00")},
+                        {QStringLiteral("FTIME"), QStringLiteral("22.00")}});
+    hours.insertRecord({{QStringLiteral("BRANCH"), 1}, {QStringLiteral("SDATE"), QDate(2024, 3, 1)},
+                        {QStringLiteral("STIME"), QStringLiteral("5.45")}, {QStringLiteral("FTIME"), QStringLiteral("13.45")}});
+    hours.applyUpdates();
+    dm.commitAndRestart();
+    hours.close();
+    hours.open();
+    QStringList rows;
+    for (bool more = !hours.eof(); more; more = hours.next())
+        rows << hours.value(QStringLiteral("BRANCH")).toString() + QLatin1Char('|')
+                    + hours.value(QStringLiteral("SDATE")).toDate().toString(Qt::ISODate) + QLatin1Char('|')
+                    + (hours.isNull(QStringLiteral("FDATE")) ? QStringLiteral("-")
+                                                             : hours.value(QStringLiteral("FDATE")).toDate().toString(Qt::ISODate))
+                    + QLatin1Char('|') + hours.value(QStringLiteral("STIME")).toString() + QLatin1Char('|')
+                    + hours.value(QStringLiteral("FTIME")).toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1|2024-03-01|-|5.45|13.45"),
+                                 QStringLiteral("1|2024-03-01|2024-12-31|6.00|22.00"),
+                                 QStringLiteral("2|2024-01-01|-|7.30|15.30")}));
 }

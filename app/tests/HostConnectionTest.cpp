@@ -3,6 +3,7 @@
 #include "core/InstallSettings.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
+#include "testing/StandinHost.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -38,8 +39,8 @@ private:
     brx::SqlWaitCursor::Hook m_previous;
 };
 
-// Two data sources, KW19 and KW28, each a SQLite file with a table that names it, and a library file
-// PLQK0PD04 with the dealer's company table; ODBCINI points at their odbc.ini while the object lives.
+// Two data sources, KW19 and KW28, each a SQLite file with a table that names it; ODBCINI points at their
+// odbc.ini while the object lives.
 class OdbcSources
 {
 public:
@@ -51,10 +52,6 @@ public:
                                              QStringLiteral("insert into SOURCE values ('KW19')")});
         makeFile(QStringLiteral("kw28.db"), {QStringLiteral("create table SOURCE (NAME char(10))"),
                                              QStringLiteral("insert into SOURCE values ('KW28')")});
-        makeFile(QStringLiteral("PLQK0PD04.db"), {QStringLiteral("create table QKF220 (ILCONM char(30))"),
-                                                  QStringLiteral("insert into QKF220 values ('Dealer 04')")});
-        makeFile(QStringLiteral("PLQK0PD05.db"), {QStringLiteral("create table QKF220 (ILCONM char(30))"),
-                                                  QStringLiteral("insert into QKF220 values ('Dealer 05')")});
         QFile ini(m_dir.filePath(QStringLiteral("odbc.ini")));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[KW19]\nDriver=%1\nDatabase=%2\n\n[KW28]\nDriver=%1\nDatabase=%3\n")
@@ -72,17 +69,6 @@ public:
             qunsetenv("ODBCINI");
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    // The stand-in attaches one file per library; here the test does it.
-    void attachLibraries(const QSqlDatabase &db) const
-    {
-        for (const char *lib : {"PLQK0PD04", "PLQK0PD05"}) {
-            QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(QStringLiteral("attach database '%1' as %2")
-                                   .arg(path(QLatin1String(lib) + QStringLiteral(".db")), QLatin1String(lib))))
-                << q.lastError().text().toStdString();
-        }
-    }
 
 private:
     void makeFile(const QString &name, const QStringList &statements)
@@ -279,33 +265,39 @@ TEST(HostConnection, ConnectsToTheSourceWithQuotedValues)
 
 TEST(HostConnection, OpenQuerySubstitutesTheLibraryUnderTheWaitCursor)
 {
-    OdbcSources sources;
+    brx::testing::StandinHost standin;
+    standin.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF220"), {{{QStringLiteral("ILCONM"), QStringLiteral("Dealer 04")}}});
+    standin.addRows(QStringLiteral("PLQK0PD05"), QStringLiteral("QKF220"), {{{QStringLiteral("ILCONM"), QStringLiteral("Dealer 05")}}});
+    ASSERT_TRUE(standin.build()) << standin.errorText().toStdString();
     CountingCursor cursor;
     HostConnection host(QStringLiteral("host-openquery-test"));
-    host.setAccount({QStringLiteral("KW19"), QStringLiteral("U"), QStringLiteral("p")});
+    host.setAccount({standin.dsn(), QStringLiteral("U"), QStringLiteral("p")});
     host.setLibrary(QStringLiteral(" PLQK0PD04 "));
-    host.open();
-    sources.attachLibraries(host.database());
-    cursor.shown = cursor.restored = 0;
 
+    // The connection opens on the first query.
     Query qryTmp(QStringLiteral("qryTmp"));
-    host.openQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD01.Qkf220"));
+    host.OpenQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD01.Qkf220"));
+    EXPECT_TRUE(host.isOpen());
     EXPECT_TRUE(qryTmp.isActive());
     EXPECT_EQ(qryTmp.value(QStringLiteral("ILCONM")).toString().trimmed(), QStringLiteral("Dealer 04"));
     EXPECT_EQ(qryTmp.sql(), QStringLiteral("select ILCONM from PLQK0PD04.Qkf220"));
     EXPECT_EQ(cursor.shown, 1);
     EXPECT_EQ(cursor.restored, 1);
 
+    // Another library by name stays as written.
+    host.OpenQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD05.Qkf220 where ILCONM > ' ' fetch first 1 row only"));
+    EXPECT_EQ(qryTmp.value(QStringLiteral("ILCONM")).toString().trimmed(), QStringLiteral("Dealer 05"));
+
     // A failing statement: the failure reaches the caller and the cursor comes back.
-    EXPECT_THROW(host.openQuery(qryTmp, QStringLiteral("select * from plqk0pd01.NO_SUCH")), DataError);
+    EXPECT_THROW(host.OpenQuery(qryTmp, QStringLiteral("select * from plqk0pd01.NO_SUCH")), DataError);
     EXPECT_FALSE(qryTmp.isActive());
-    EXPECT_EQ(cursor.shown, 2);
-    EXPECT_EQ(cursor.restored, 2);
+    EXPECT_EQ(cursor.shown, 3);
+    EXPECT_EQ(cursor.restored, 3);
 
     // A library that may not go into SQL text: refused before any SQL runs.
     host.setLibrary(QStringLiteral("PLQK0PD04;x"));
     try {
-        host.openQuery(qryTmp, QStringLiteral("select ILCONM from plqk0pd01.Qkf220"));
+        host.OpenQuery(qryTmp, QStringLiteral("select ILCONM from plqk0pd01.Qkf220"));
         FAIL() << "opened with a bad library";
     } catch (const DataError &e) {
         EXPECT_EQ(e.userMessage(),
@@ -328,21 +320,21 @@ TEST(HostConnection, RetargetingRegisteredQueriesAndConnectingOnOpen)
     host.registerQuery(qryFirma);
     host.registerQuery(qryBonus);
 
-    host.retargetQueries();
+    host.ZmienLIBRARY();
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD04.Qkf220"));
     EXPECT_EQ(qryFirma.sqlTemplate(), qryFirma.sql());
     EXPECT_EQ(qryBonus.sql(), QStringLiteral("select * from plqk0pq01.PIP_BONUS"));
 
     // Without the previous library a second run changes nothing; with it the texts follow.
     host.setLibrary(QStringLiteral("PLQK0PD05"));
-    host.retargetQueries();
+    host.ZmienLIBRARY();
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD04.Qkf220"));
-    host.retargetQueries(QStringLiteral("PLQK0PD04"));
+    host.ZmienLIBRARY(QStringLiteral("PLQK0PD04"));
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD05.Qkf220"));
 
     // A bad library leaves every text as it was.
     host.setLibrary(QString());
-    EXPECT_THROW(host.retargetQueries(QStringLiteral("PLQK0PD05")), DataError);
+    EXPECT_THROW(host.ZmienLIBRARY(QStringLiteral("PLQK0PD05")), DataError);
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD05.Qkf220"));
 
     // Opening a registered query while the connection is closed connects first.

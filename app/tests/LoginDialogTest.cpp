@@ -5,6 +5,7 @@
 #include "testing/TempProgramFolder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,12 @@ private:
 
 struct Fixture
 {
+    // The login makes the program folder the current directory; the folder goes away after the test.
+    struct KeepCurrentDir
+    {
+        QString path = QDir::currentPath();
+        ~KeepCurrentDir() { QDir::setCurrent(path); }
+    } keepCurrentDir;
     brx::testing::TempProgramFolder folder;
     ReportRegistry registry;
     TfrmMain mainWindow{registry};
@@ -111,6 +118,7 @@ TEST(LoginDialog, AFailedStepIsReportedAndTheWindowShownAgainUntilTheLoginSuccee
         },
     });
     EXPECT_TRUE(login.Execute());
+    EXPECT_EQ(QDir::currentPath(), QDir(f.folder.path()).canonicalPath());
     EXPECT_FALSE(okEnabledBeforeTyping);
     EXPECT_TRUE(panelShownForOutsideEntry);
     EXPECT_EQ(f.mainWindow.windowTitle(), QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       () "));

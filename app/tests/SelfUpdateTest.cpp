@@ -1,5 +1,9 @@
 #include "app/SelfUpdate.h"
 
+#include "app/ReportRegistry.h"
+#include "app/fMain.h"
+#include "core/InstallSettings.h"
+
 #include "mail/download/tests/TestServers.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -7,6 +11,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -253,6 +260,8 @@ TEST_F(SelfUpdateTest, SetupWithoutThePublishersSignatureIsNeverStarted)
         EXPECT_TRUE(dialogs.lastText().contains(QString::fromUtf8(c.reason))) << dialogs.lastText().toStdString();
         EXPECT_EQ(quitRequests, 0);
         EXPECT_FALSE(view.panelVisible);
+        // The refused download does not stay behind.
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
     }
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(marker));
@@ -298,6 +307,7 @@ TEST_F(SelfUpdateTest, NoOfferTellsOnlyTheMenuUser)
         ScriptedDialogs dialogs;
         dialogs.expectMessage(QStringLiteral("Nowa wersja programu nie jest dostępna."));
         EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NoOffer);
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
     }
 }
 
@@ -324,6 +334,39 @@ TEST_F(SelfUpdateTest, DeclinedOfferFailedDownloadAndRunsWithArguments)
         ctx.startedWithArguments = true;
         EXPECT_EQ(SelfUpdate(ctx, view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NotRun);
     }
+    EXPECT_EQ(quitRequests, 0);
+}
+
+TEST_F(SelfUpdateTest, MainWindowShowsTheDownloadInItsOwnWidgets)
+{
+    ASSERT_TRUE(brx::InstallSettings::write(program.filePath(brx::InstallSettings::fileName()),
+                                            {{QStringLiteral("UpdateBaseUrl"), server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty")},
+                                             {QStringLiteral("UpdatePublisherKey"), publisher.publicKeyPem()}}));
+    offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), publisher.sign(setup));
+
+    brx::ReportRegistry registry;
+    brx::TfrmMain window(registry);
+    window.show();
+    const QString caption = window.windowTitle();
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Czy wykonać aktualizację ?"), Answer::Yes)
+        .expectMessage(QStringLiteral("Czy uruchomić ?"), Answer::No);
+    EXPECT_EQ(brx::runUpdateCheck(window, window.btnSprawdzWersje(), QStringLiteral("PLQK0PD04"), false),
+              SelfUpdate::Outcome::Declined);
+    EXPECT_EQ(window.ProgressBarUpdate()->maximum(), setup.size());
+    EXPECT_EQ(window.ProgressBarUpdate()->value(), setup.size());
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_TRUE(window.lbUpdProgram()->text().isEmpty());
+    EXPECT_FALSE(window.pnlUpdate()->isVisible());
+    EXPECT_EQ(window.btnSprawdzWersje()->isVisible(), brx::TfrmMain::isDebuggerAttached());
+    for (const auto &shown : dialogs.shown())
+        EXPECT_EQ(shown.message.title, caption);
+
+    // The automatic check with an argument on the command line does nothing.
+    ScriptedDialogs none;
+    EXPECT_EQ(brx::runUpdateCheck(window, nullptr, QStringLiteral("PLQK0PD04"), true), SelfUpdate::Outcome::NotRun);
     EXPECT_EQ(quitRequests, 0);
 }
 

@@ -1,136 +1,112 @@
-// Copy benchmark. Builds a SQLite host file of N rows (default 200000) of 20 mixed columns, reads it
-// through the SQLite ODBC driver (a DSN in an odbc.ini written here) and copies it with CopyTable into a
-// local Firebird table; beside it, isql-fb loads the same rows from a script of literal inserts in one
-// transaction. Prints time, rows per second and peak memory of each.
+// Copy benchmark. Builds a stand-in host whose QKF010 (invoice headers) holds N rows (default 200000), copies
+// 20 of its columns (texts, decimals, integers, dates) with CopyTable into a local Firebird table through the
+// data module's host scratch query, and beside it lets isql-fb load the same rows from a script of literal
+// inserts in one transaction. Prints time, rows per second and peak memory of each, then the two insert
+// paths alone (rows already in memory): CopyTable's and Qt's QIBASE with one prepared insert.
 //
-// Usage: copytable_bench [rows] [work folder]   (the work folder is kept when given)
+// Usage: copytable_bench [rows] [copy]   ("copy" runs the host read and the copy only)
 
 #include "app/CopyTable.h"
 #include "app/fDM.h"
-#include "app/tests/SqlQueryRows.h"
-#include "core/InstallSettings.h"
+#include "dataset/Query.h"
+#include "testing/StandinHost.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 using namespace brx;
 
 namespace {
 
-// The local table: eight texts, five decimals, three integers, two dates, a time stamp and a double.
-const char *const LocalColumns =
-    "T01 char(10), T02 varchar(30), T03 varchar(40), T04 char(3), T05 varchar(20), T06 char(15),"
-    " T07 varchar(50), T08 char(1), D01 numeric(15,2), D02 numeric(15,4), D03 numeric(18,4),"
-    " D04 numeric(9,2), D05 numeric(11,3), I01 integer, I02 smallint, I03 bigint, DT1 date, DT2 date,"
-    " TS1 timestamp, F01 double precision";
-
-const char *const Names[20] = {"T01", "T02", "T03", "T04", "T05", "T06", "T07", "T08", "D01", "D02",
-                               "D03", "D04", "D05", "I01", "I02", "I03", "DT1", "DT2", "TS1", "F01"};
-
-QList<FieldDef> hostFields()
+// The copied columns: name, local type, host kind ('C' text of `width`, 'N' number, 'D' date).
+struct Column
 {
-    QList<FieldDef> f;
-    for (int i = 0; i < 20; ++i) {
-        const FieldType t = i < 8    ? FieldType::Text
-                            : i < 13 ? FieldType::Decimal
-                            : i < 16 ? FieldType::Integer
-                            : i < 18 ? FieldType::Date
-                            : i < 19 ? FieldType::DateTime
-                                     : FieldType::Float;
-        f.append({QString::fromLatin1(Names[i]), t});
-    }
-    return f;
+    const char *name;
+    const char *localType;
+    char kind;
+    int width;
+};
+const Column Columns[20] = {
+    {"AJGNN2", "integer", 'N', 0},      {"AJORNO", "integer", 'N', 0},      {"AJCD1", "char(1)", 'C', 1},
+    {"AJCD2", "char(1)", 'C', 1},       {"AJINDT", "date", 'D', 0},         {"AJORDT", "date", 'D', 0},
+    {"AJINVN", "integer", 'N', 0},      {"AJCNUM", "integer", 'N', 0},      {"AJCA30", "varchar(45)", 'C', 45},
+    {"AJADD1", "varchar(35)", 'C', 35}, {"AJCITY", "varchar(25)", 'C', 25}, {"AJPSCD", "varchar(10)", 'C', 10},
+    {"AJVATN", "varchar(20)", 'C', 20}, {"AJRGNO", "varchar(12)", 'C', 12}, {"AJMILE", "integer", 'N', 0},
+    {"AJUSID", "varchar(10)", 'C', 10}, {"AJSUBV", "numeric(13,2)", 'N', 0}, {"AJVATX", "numeric(13,2)", 'N', 0},
+    {"AJITOT", "numeric(13,2)", 'N', 0}, {"AJERAT", "numeric(9,4)", 'N', 0},
+};
+
+QString columnList()
+{
+    QStringList names;
+    for (const Column &c : Columns)
+        names << QString::fromLatin1(c.name);
+    return names.join(QLatin1Char(','));
 }
 
-// One host row as texts (NULL: a null QString) and whether each is quoted as a literal.
-QStringList hostRow(int i)
+QString localTable(const QString &name)
+{
+    QStringList cols;
+    for (const Column &c : Columns)
+        cols << QString::fromLatin1(c.name) + QLatin1Char(' ') + QString::fromLatin1(c.localType);
+    return QStringLiteral("create table ") + name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString decimal(qint64 v, int scale)
+{
+    QString s = QString::number(v < 0 ? -v : v).rightJustified(scale + 1, QLatin1Char('0'));
+    s.insert(s.size() - scale, QLatin1Char('.'));
+    return v < 0 ? QLatin1Char('-') + s : s;
+}
+
+// One host row; every 50th row has no VAT number (NULL).
+QVariantList hostRow(int i)
 {
     const QDate d = QDate(2020, 1, 1).addDays(i % 1500);
-    auto dec = [](qint64 v, int scale) -> QString {
-        QString s = QString::number(v < 0 ? -v : v).rightJustified(scale + 1, QLatin1Char('0'));
-        s.insert(s.size() - scale, QLatin1Char('.'));
-        return (v < 0 ? QStringLiteral("-") : QString()) + s;
-    };
     return {
-        QStringLiteral("%1").arg(i % 99991, 6, 10, QLatin1Char('0')).leftJustified(10),
-        QStringLiteral("Klient %1 sp. z o.o.").arg(i % 7919),
-        QStringLiteral("O'BRIEN \"Zażółć\" nr %1").arg(i),
-        QStringLiteral("PL").leftJustified(3),
-        i % 50 == 0 ? QString() : QStringLiteral("WARSZAWA"),
-        QStringLiteral("A%1").arg(i % 1000).leftJustified(15),
-        QStringLiteral("Część zamienna %1 / filtr oleju").arg(i % 3331),
+        i % 20 + 1,
+        i + 1,
         QStringLiteral("C"),
-        dec(qint64(i) * 37 % 10000000 - 5000000, 2),
-        dec(qint64(i) * 7919 % 100000000, 4),
-        dec(qint64(i) * 104729 % 1000000000000LL, 4),
-        dec(i % 99999, 2),
-        i % 50 == 0 ? QString() : dec(qint64(i) * 13 % 100000000, 3),
-        QString::number(i),
-        QString::number(i % 30000),
-        QString::number(qint64(i) * 1000003),
-        d.toString(Qt::ISODate),
-        d.addDays(30).toString(Qt::ISODate),
-        QDateTime(d, QTime(i % 24, i % 60, i % 60)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-        QString::number(i * 0.25, 'g', 17),
+        i % 7 == 0 ? QStringLiteral("C") : QStringLiteral("I"),
+        d,
+        d.addDays(-3),
+        i + 100000,
+        i % 7919,
+        QStringLiteral("Klient %1 O'BRIEN \"Zażółć\" sp. z o.o.").arg(i % 7919),
+        QStringLiteral("ul. Grochowska %1").arg(i % 300),
+        QStringLiteral("WARSZAWA"),
+        QStringLiteral("04-%1").arg(i % 1000, 3, 10, QLatin1Char('0')),
+        i % 50 == 0 ? QVariant() : QVariant(QStringLiteral("PL%1").arg(5250000000LL + i)),
+        QStringLiteral("WX %1").arg(i % 99999, 5, 10, QLatin1Char('0')),
+        i * 3 % 900000,
+        QStringLiteral("USER%1").arg(i % 40),
+        decimal(qint64(i) * 7919 % 10000000000LL - 5000000, 2),
+        decimal(qint64(i) * 1821 % 2300000000LL, 2),
+        decimal(qint64(i) * 9739 % 12300000000LL, 2),
+        decimal(43000 + i % 2000, 4),
     };
 }
 
-bool buildSqlite(const QString &file, int rows)
+// A value as the host hands it back: CHAR texts blank-padded to their width.
+QVariant asRead(int column, const QVariant &v)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return false;
-    QString create = QStringLiteral("create table QKF900 (");
-    for (int c = 0; c < 20; ++c) {
-        // The host's own column types, as the stand-in host declares them.
-        static const char *const types[20] = {
-            "char(10)", "varchar(30)", "varchar(40)", "char(3)", "varchar(20)", "char(15)", "varchar(50)",
-            "char(1)", "decimal(15,2)", "decimal(15,4)", "decimal(18,4)", "decimal(9,2)", "decimal(11,3)",
-            "integer", "smallint", "bigint", "date", "date", "timestamp", "double"};
-        const char *type = types[c];
-        create += QString::fromLatin1(Names[c]) + QLatin1Char(' ') + QString::fromLatin1(type)
-                  + (c < 19 ? QStringLiteral(", ") : QStringLiteral(")"));
-    }
-    sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "insert into QKF900 values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        const QStringList r = hostRow(i);
-        for (int c = 0; c < 20; ++c) {
-            if (r[c].isNull())
-                sqlite3_bind_null(st, c + 1);
-            else if (c >= 13 && c < 16)
-                sqlite3_bind_int64(st, c + 1, r[c].toLongLong());
-            else if (c == 19)
-                sqlite3_bind_double(st, c + 1, r[c].toDouble());
-            else {
-                const QByteArray b = r[c].toUtf8();
-                sqlite3_bind_text(st, c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            }
-        }
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    const Column &c = Columns[column];
+    if (c.kind == 'C' && !v.isNull())
+        return v.toString().leftJustified(c.width);
+    return v;
 }
 
 bool writeScript(const QString &file, int rows)
@@ -141,108 +117,149 @@ bool writeScript(const QString &file, int rows)
     QTextStream out(&f);
     out.setEncoding(QStringConverter::Utf8);
     out << "SET AUTODDL OFF;\n";
-    QString cols;
-    for (int c = 0; c < 20; ++c)
-        cols += QString::fromLatin1(Names[c]) + (c < 19 ? QStringLiteral(",") : QString());
+    const QString cols = columnList();
     for (int i = 0; i < rows; ++i) {
-        const QStringList r = hostRow(i);
+        const QVariantList r = hostRow(i);
         QStringList values;
         for (int c = 0; c < 20; ++c) {
-            if (r[c].isNull())
+            const QVariant v = asRead(c, r[c]);
+            if (v.isNull())
                 values << QStringLiteral("NULL");
-            else if ((c >= 8 && c < 16) || c == 19)
-                values << r[c];
+            else if (Columns[c].kind == 'N')
+                values << v.toString();
+            else if (Columns[c].kind == 'D')
+                values << QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'');
             else
-                values << QLatin1Char('\'') + QString(r[c]).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+                values << QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
         }
         out << "INSERT INTO COPYBENCH_SCRIPT (" << cols << ") VALUES (" << values.join(QLatin1Char(',')) << ");\n";
     }
     out << "COMMIT;\n";
-    return true;
+    return out.status() == QTextStream::Ok;
 }
+
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Peak memory of one step: the peak is reset to the resident size at the start, and the step's figure
+// is how far the peak rose above that.
+long g_baseKb = 0;
 
 void resetPeakMemory()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+    g_baseKb = statusKb("VmRSS:");
 }
 
 long peakMemoryKb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return statusKb("VmHWM:") - g_baseKb;
 }
 
 void report(const char *what, int rows, qint64 ms, long peakKb)
 {
-    std::printf("%-46s %8.2f s %10.0f rows/s   peak memory %7.1f MB\n", what, ms / 1000.0,
+    std::printf("%-50s %8.2f s %10.0f rows/s   memory peak +%6.1f MB\n", what, ms / 1000.0,
                 ms > 0 ? rows * 1000.0 / ms : 0.0, peakKb / 1024.0);
 }
 
-// The host read alone, then the whole copy.
-void benchHost(QSqlDatabase host)
+int count(TDM &dm, const char *table)
+{
+    dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from ") + QString::fromLatin1(table));
+    const int n = dm.qryTmpHdrFB().value(0).toInt();
+    dm.qryTmpHdrFB().close();
+    return n;
+}
+
+// The host read alone, then the whole copy, both through the program's host query class.
+void benchHost(const QSqlDatabase &host)
 {
     {
-        brx::testing::SqlCopySource source(host, hostFields());
+        Query r(QStringLiteral("hostRead"), host);
+        r.setForwardOnly(true);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
-        DataSet &r = source.open(QStringLiteral("select * from main.QKF900"));
+        r.setSqlTemplate(QStringLiteral("select ") + columnList() + QStringLiteral(" from PLQK0PD04.QKF010"));
+        r.open();
         int n = 0;
-        for (bool more = r.first(); more; more = r.next(), ++n)
+        for (bool more = !r.eof(); more; more = r.next(), ++n)
             for (int c = 0; c < 20; ++c)
                 r.value(c);
-        source.close();
-        report("host read only (QODBC, SQLite ODBC driver)", n, t.elapsed(), peakMemoryKb());
+        r.close();
+        report("host read alone (stand-in host, QODBC)", n, t.elapsed(), peakMemoryKb());
     }
     TDM dm;
     dm.connect();
-    brx::testing::SqlCopySource source(host, hostFields());
-    HostToLocalCopy copy(dm, source, [] { return QStringLiteral("main"); });
+    dm.setHostDatabase(host);
+    HostToLocalCopy copy(dm, [] { return QStringLiteral("PLQK0PD04"); });
     int statusTexts = 0;
     copy.setStatusHook([&](const QString &) { ++statusTexts; });
     resetPeakMemory();
     QElapsedTimer t;
     t.start();
-    const int n = copy.CopyTable(QStringLiteral("select * from plqk0pd01.QKF900"), QStringLiteral("COPYBENCH"));
+    const int n = copy.CopyTable(QStringLiteral("select ") + columnList() + QStringLiteral(" from plqk1pd01.QKF010"),
+                                 QStringLiteral("COPYBENCH"));
     report("CopyTable: host read and local insert", n, t.elapsed(), peakMemoryKb());
-    std::printf("  status texts shown: %d\n", statusTexts);
-    dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from COPYBENCH"));
-    const int copied = dm.qryTmpHdrFB().value(0).toInt();
-    dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from COPYBENCH_SCRIPT"));
-    std::printf("  rows in the tables: copy %d, script %d\n", copied, dm.qryTmpHdrFB().value(0).toInt());
-    dm.qryTmpHdrFB().finish();
+    QStringList same;
+    for (const Column &c : Columns)
+        same << QStringLiteral("a.%1 is not distinct from b.%1").arg(QString::fromLatin1(c.name));
+    dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from COPYBENCH a join COPYBENCH_SCRIPT b on ")
+                                         + same.join(QStringLiteral(" and ")));
+    const int identical = dm.qryTmpHdrFB().value(0).toInt();
+    dm.qryTmpHdrFB().close();
+    std::printf("  status texts shown: %d; rows in the tables: copy %d, script %d, identical in every column %d\n",
+                statusTexts, count(dm, "COPYBENCH"), count(dm, "COPYBENCH_SCRIPT"), identical);
+    dm.setHostDatabase(QSqlDatabase());
 }
 
 // The insert paths alone, from rows held in memory: CopyTable's (the client API on the QIBASE
-// attachment) and Qt's own QIBASE with one prepared insert.
+// attachment, inserts on their own thread) and Qt's own QIBASE with one prepared insert.
 void benchInsertPaths(int rows)
 {
-    MemoryDataSet memory(QStringLiteral("rows"), hostFields());
-    for (int i = 0; i < rows; ++i) {
-        const QStringList r = hostRow(i);
-        QVariantList v;
-        for (int c = 0; c < 20; ++c) {
-            if (r[c].isNull())
-                v << QVariant();
-            else if (c >= 13 && c < 16)
-                v << r[c].toLongLong();
-            else if (c == 16 || c == 17)
-                v << QDate::fromString(r[c], Qt::ISODate);
-            else if (c == 18)
-                v << QDateTime::fromString(r[c], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            else if (c == 19)
-                v << r[c].toDouble();
-            else
-                v << r[c];
+    QList<FieldDef> fields;
+    for (const Column &c : Columns)
+        fields.append({QString::fromLatin1(c.name), c.kind == 'C'   ? FieldType::Text
+                                                    : c.kind == 'D' ? FieldType::Date
+                                                    : QByteArray(c.localType).startsWith("numeric") ? FieldType::Decimal
+                                                                                                     : FieldType::Integer});
+    // Rows in a plain vector (appending to a memory data set one by one costs more than the copy).
+    struct Rows : DataSet
+    {
+        QList<FieldDef> defs;
+        std::vector<QVariantList> data;
+        int pos = -1;
+        bool isActive() const override { return true; }
+        int fieldCount() const override { return int(defs.size()); }
+        FieldDef field(int i) const override { return defs.value(i); }
+        bool first() override { return seek(0); }
+        bool next() override { return seek(pos + 1); }
+        bool seek(int r) override
+        {
+            pos = qMin(r, int(data.size()));
+            return pos < int(data.size());
         }
-        memory.appendRow(v);
+        bool eof() const override { return pos < 0 || pos >= int(data.size()); }
+        int row() const override { return pos; }
+        int recordCount() const override { return int(data.size()); }
+        QVariant value(int i) const override { return eof() ? QVariant() : data[std::size_t(pos)].value(i); }
+    } memory;
+    memory.defs = fields;
+    memory.data.reserve(std::size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        QVariantList r = hostRow(i);
+        for (int c = 0; c < 20; ++c)
+            r[c] = asRead(c, r[c]);
+        memory.data.push_back(r);
     }
     struct Source : CopySource
     {
@@ -254,27 +271,26 @@ void benchInsertPaths(int rows)
 
     TDM dm;
     dm.connect();
-    for (const char *table : {"COPYBENCH_MEM", "COPYBENCH_QT"})
-        dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("create table ") + QString::fromLatin1(table) + QStringLiteral(" (")
-                                        + QString::fromLatin1(LocalColumns) + QLatin1Char(')'));
+    dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_MEM")));
+    dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_QT")));
     dm.commitAndRestart();
     {
         HostToLocalCopy copy(dm, source, [] { return QString(); });
+        resetPeakMemory();
         QElapsedTimer t;
         t.start();
         const int n = copy.CopyTable(QStringLiteral("select"), QStringLiteral("COPYBENCH_MEM"));
         report("CopyTable insert path alone (rows in memory)", n, t.elapsed(), peakMemoryKb());
     }
     {
-        QStringList cols, marks;
-        for (int c = 0; c < 20; ++c) {
-            cols << QString::fromLatin1(Names[c]);
+        QStringList marks;
+        for (int c = 0; c < 20; ++c)
             marks << QStringLiteral("?");
-        }
         QSqlQuery q(dm.IBDBReports());
+        resetPeakMemory();
         QElapsedTimer t;
         t.start();
-        q.prepare(QStringLiteral("insert into COPYBENCH_QT (") + cols.join(QLatin1Char(',')) + QStringLiteral(") values (")
+        q.prepare(QStringLiteral("insert into COPYBENCH_QT (") + columnList() + QStringLiteral(") values (")
                   + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         int n = 0;
         for (bool more = memory.first(); more; more = memory.next(), ++n) {
@@ -295,78 +311,101 @@ void benchInsertPaths(int rows)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 200000;
-    QTemporaryDir tmp;
-    const QString work = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
-    QDir().mkpath(work + QStringLiteral("/program/Dane"));
+    const bool copyOnly = argc > 2 && QByteArray(argv[2]) == "copy";
+    QTemporaryDir work;
 
     // A program folder of its own: the built database and installation settings.
     const QString built = QString::fromUtf8(BRX_BUILT_PROGRAM_DIR);
-    const QString dbFile = work + QStringLiteral("/program/Dane/BRXReports.FDB");
-    QFile::remove(dbFile);
-    QFile::remove(work + QStringLiteral("/program/ReportsBRX.ini"));
+    const QString dbFile = work.filePath(QStringLiteral("program/Dane/BRXReports.FDB"));
+    QDir().mkpath(work.filePath(QStringLiteral("program/Dane")));
     if (!QFile::copy(built + QStringLiteral("/Dane/BRXReports.FDB"), dbFile)
-        || !QFile::copy(built + QStringLiteral("/ReportsBRX.ini"), work + QStringLiteral("/program/ReportsBRX.ini"))) {
+        || !QFile::copy(built + QStringLiteral("/ReportsBRX.ini"), work.filePath(QStringLiteral("program/ReportsBRX.ini")))) {
         std::fprintf(stderr, "cannot copy the built program folder %s\n", qPrintable(built));
         return 1;
     }
     QFile::setPermissions(dbFile, QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("BRX_PROGRAM_DIR", QFile::encodeName(work + QStringLiteral("/program")));
+    qputenv("BRX_PROGRAM_DIR", QFile::encodeName(work.filePath(QStringLiteral("program"))));
 
-    // The host: a SQLite file behind a DSN of an odbc.ini of our own.
-    const QString hostFile = work + QStringLiteral("/PLQK0PD04.db");
-    QFile::remove(hostFile);
-    std::printf("Preparing %d host rows of 20 columns...\n", rows);
-    if (!buildSqlite(hostFile, rows))
-        return 1;
-    const QString odbcIni = work + QStringLiteral("/odbc.ini");
+    std::printf("Building a stand-in host with %d rows of QKF010...\n", rows);
+    brx::testing::StandinHost standin;
     {
-        QFile f(odbcIni);
-        f.open(QIODevice::WriteOnly);
-        f.write("[BENCHHOST]\nDriver=SQLite3\nDatabase=" + QFile::encodeName(hostFile) + "\n");
+        QList<QVariantMap> hostRows;
+        hostRows.reserve(rows);
+        for (int i = 0; i < rows; ++i) {
+            const QVariantList r = hostRow(i);
+            QVariantMap m;
+            for (int c = 0; c < 20; ++c)
+                m.insert(QString::fromLatin1(Columns[c].name), r[c]);
+            hostRows.append(m);
+        }
+        standin.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF010"), hostRows);
     }
-    qputenv("ODBCINI", QFile::encodeName(odbcIni));
-    const QString script = work + QStringLiteral("/load.sql");
-    writeScript(script, rows);
-
+    if (!standin.build()) {
+        std::fprintf(stderr, "stand-in host: %s\n", qPrintable(standin.errorText()));
+        return 1;
+    }
     {
         TDM dm;
         dm.connect();
-        dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("create table COPYBENCH (") + QString::fromLatin1(LocalColumns) + QLatin1Char(')'));
-        dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("create table COPYBENCH_SCRIPT (") + QString::fromLatin1(LocalColumns) + QLatin1Char(')'));
+        dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH")));
+        dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_SCRIPT")));
         dm.commit();
     }
 
-    // isql-fb with the script of literal inserts, one transaction.
-    {
-        QProcess isql;
+    if (!copyOnly) {
+        const QString script = work.filePath(QStringLiteral("load.sql"));
+        if (!writeScript(script, rows))
+            return 1;
+        // Started and reaped here, so that its own peak memory can be read.
+        const QByteArray isqlPath = BRX_ISQL_FB, scriptPath = QFile::encodeName(script), dbPath = QFile::encodeName(dbFile);
+        const char *const args[] = {isqlPath.constData(), "-q", "-bail", "-ch", "UTF8", "-user", "SYSDBA", "-i",
+                                    scriptPath.constData(), dbPath.constData(), nullptr};
         QElapsedTimer t;
         t.start();
-        isql.start(QString::fromUtf8(BRX_ISQL_FB),
-                   {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                    QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, dbFile});
-        isql.waitForFinished(-1);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execv(args[0], const_cast<char *const *>(args));
+            _exit(127);
+        }
+        // Its own peak, read from its status while it runs (the peak of a forked child would start
+        // from this process's size).
+        int status = 0;
+        long isqlPeakKb = 0;
+        QFile procStatus(QStringLiteral("/proc/%1/status").arg(pid));
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (procStatus.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> lines = procStatus.readAll().split('\n');
+                procStatus.close();
+                // Counted only once the child runs isql-fb itself.
+                if (!lines.isEmpty() && lines.first().trimmed().endsWith("isql-fb"))
+                    for (const QByteArray &line : lines)
+                        if (line.startsWith("VmHWM:"))
+                            isqlPeakKb = qMax(isqlPeakKb, line.mid(6).trimmed().split(' ').value(0).toLong());
+            }
+            usleep(20000);
+        }
         const qint64 ms = t.elapsed();
-        if (isql.exitCode() != 0) {
-            std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardError().constData());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "isql-fb failed (%d)\n", status);
             return 1;
         }
-        struct rusage ru{};
-        getrusage(RUSAGE_CHILDREN, &ru);
-        report("isql-fb, script of literal inserts", rows, ms, ru.ru_maxrss);
+        std::printf("%-50s %8.2f s %10.0f rows/s   its peak memory %6.1f MB\n", "isql-fb, script of literal inserts",
+                    ms / 1000.0, rows * 1000.0 / ms, isqlPeakKb / 1024.0);
     }
 
     {
         QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-host"));
-        // A bare data source name: Qt then connects with SQLConnect, which finds the DSN of ODBCINI.
-        host.setDatabaseName(QStringLiteral("BENCHHOST"));
+        host.setDatabaseName(standin.dsn());
         if (!host.open()) {
-            std::fprintf(stderr, "cannot open the DSN BENCHHOST: %s\n", qPrintable(host.lastError().text()));
+            std::fprintf(stderr, "cannot open the stand-in host: %s\n", qPrintable(host.lastError().text()));
             return 1;
         }
         benchHost(host);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-host"));
-    benchInsertPaths(rows);
+    if (!copyOnly)
+        benchInsertPaths(rows);
     return 0;
 }

@@ -16,6 +16,13 @@ using brx::Query;
 
 namespace {
 
+// The address sanitizer keeps freed memory in quarantine, so resident size says nothing under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeIsMeaningful = false;
+#else
+constexpr bool kResidentSizeIsMeaningful = true;
+#endif
+
 // A small host: document headers and their lines, with host column types.
 class HostQueryTest : public ::testing::Test
 {
@@ -298,7 +305,8 @@ TEST(HostQueryBulk, StreamsThreeHundredThousandRows)
         EXPECT_EQ(rows, 300000);
         EXPECT_EQ(sum, 300000LL * 300001 / 2);
         EXPECT_EQ(q.recordCount(), 300000);
-        EXPECT_LT(residentKb() - before, 24 * 1024) << "a forward-only pass grew the process by more than 24 MB";
+        if (kResidentSizeIsMeaningful)
+            EXPECT_LT(residentKb() - before, 24 * 1024) << "a forward-only pass grew the process by more than 24 MB";
     }
 
     // Random access keeps the rows compactly and can go back.
@@ -312,5 +320,6 @@ TEST(HostQueryBulk, StreamsThreeHundredThousandRows)
     EXPECT_EQ(q.value(QStringLiteral("NAME")).toString(), QStringLiteral("Część 42"));
     EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toString(), QStringLiteral("42.25"));
     EXPECT_EQ(q.value(QStringLiteral("D")).toDate(), QDate(2024, 2, 12));
-    EXPECT_LT(residentKb() - before, 80 * 1024) << "300000 rows kept took more than 80 MB";
+    if (kResidentSizeIsMeaningful)
+        EXPECT_LT(residentKb() - before, 80 * 1024) << "300000 rows kept took more than 80 MB";
 }

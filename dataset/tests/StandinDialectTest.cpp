@@ -1,6 +1,4 @@
 // The host syntax rewritten for the stand-in runs against the stand-in itself, with its date functions.
-#if __has_include("testing/StandinHost.h")
-
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
@@ -69,12 +67,14 @@ TEST(StandinDialect, HostSyntaxRunsOnTheStandin)
         EXPECT_EQ(q.recordCount(), 2);
         EXPECT_EQ(q.value(QStringLiteral("ALJNUM")).toString().trimmed(), QStringLiteral("B2"));
         EXPECT_EQ(q.field(q.fieldIndex(QStringLiteral("ALTM41"))).type, brx::FieldType::Decimal);
-        EXPECT_DOUBLE_EQ(q.decimalValue(QStringLiteral("ALTM41")), 2.25);
+        EXPECT_EQ(q.field(q.fieldIndex(QStringLiteral("ALTM41"))).scale, 2);
+        EXPECT_EQ(q.value(QStringLiteral("ALTM41")).toString(), QStringLiteral("2.25"));
         EXPECT_EQ(q.value(QStringLiteral("DAY_BEFORE")).toString(), QStringLiteral("2023-03-31"));
         EXPECT_EQ(q.value(QStringLiteral("TODAY")).toString(), QStringLiteral("2024-03-31"));
         q.next();
         EXPECT_EQ(q.value(QStringLiteral("NEXT_MONTH")).toString(), QStringLiteral("2024-02-29"));
         EXPECT_EQ(q.value(QStringLiteral("DIGIT")).toString(), QStringLiteral("3"));
+        EXPECT_EQ(q.value(QStringLiteral("ALTM41")).toString(), QStringLiteral("0.05"));
 
         brx::Query first(QStringLiteral("qryFirst"), db);
         first.setSql(QStringLiteral("select ALJNUM from PLQK0PD04.QKF012 where ALJBDT between :OdDaty - 1 YEAR and :DoDaty "
@@ -88,5 +88,3 @@ TEST(StandinDialect, HostSyntaxRunsOnTheStandin)
     }
     QSqlDatabase::removeDatabase(name);
 }
-
-#endif

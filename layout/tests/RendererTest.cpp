@@ -4,7 +4,10 @@
 #include "layout/ReportRenderer.h"
 #include "layout/Value.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -431,4 +434,125 @@ TEST(Renderer, PagesTakeTheSizeAndOrientationOfTheirPageDefinition)
     // A4 landscape is 842 x 595 points, A5 portrait 420 x 595.
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +842 x 595")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +420 x 595")))) << info.toStdString();
+}
+
+TEST(Renderer, SubDetailsAndSeveralListsOnOnePage)
+{
+    MemoryDataSet orders(QStringLiteral("frxZlec"), {{QStringLiteral("NR"), FieldType::Text}});
+    MemoryDataSet ops(QStringLiteral("frxOper"), {{QStringLiteral("NR"), FieldType::Text}, {QStringLiteral("OP"), FieldType::Text}});
+    MemoryDataSet parts(QStringLiteral("frxCzesci"),
+                        {{QStringLiteral("OP"), FieldType::Text}, {QStringLiteral("CZESC"), FieldType::Text},
+                         {QStringLiteral("KOSZT"), FieldType::Decimal, 15, 2}});
+    MemoryDataSet codes(QStringLiteral("frxKody"), {{QStringLiteral("KOD"), FieldType::Text}});
+    orders.appendRow({QStringLiteral("Z1")});
+    orders.appendRow({QStringLiteral("Z2")});
+    ops.appendRow({QStringLiteral("Z1"), QStringLiteral("Z1-A")});
+    ops.appendRow({QStringLiteral("Z1"), QStringLiteral("Z1-B")});
+    ops.appendRow({QStringLiteral("Z2"), QStringLiteral("Z2-A")});
+    parts.appendRow({QStringLiteral("Z1-A"), QStringLiteral("śruba"), QStringLiteral("1.11")});
+    parts.appendRow({QStringLiteral("Z1-A"), QStringLiteral("nakrętka"), QStringLiteral("2.22")});
+    parts.appendRow({QStringLiteral("Z2-A"), QStringLiteral("olej"), QStringLiteral("10.00")});
+    codes.appendRow({QStringLiteral("K1")});
+    codes.appendRow({QStringLiteral("K2")});
+    ops.linkToMaster(&orders, {QStringLiteral("NR")}, {QStringLiteral("NR")});
+    parts.linkToMaster(&ops, {QStringLiteral("OP")}, {QStringLiteral("OP")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxZlec"), &orders);
+    sources.add(QStringLiteral("frxOper"), &ops);
+    sources.add(QStringLiteral("frxCzesci"), &parts);
+    sources.add(QStringLiteral("frxKody"), &codes);
+    const QByteArray xml = R"(<layout><page>
+        <data dataset="frxZlec">
+          <row height="5"><text x="0" y="0" width="100" height="5">Zlecenie [frxZlec.NR]</text></row>
+          <data dataset="frxOper">
+            <row height="5"><text x="0" y="0" width="100" height="5">Operacja [frxOper.OP]</text></row>
+            <data dataset="frxCzesci">
+              <row height="5"><text x="0" y="0" width="100" height="5">Część [frxCzesci.CZESC]</text></row>
+              <footer height="5"><text x="0" y="0" width="100" height="5">Koszt operacji [SUM(frxCzesci.KOSZT)]</text></footer>
+            </data>
+          </data>
+          <footer height="5"><text x="0" y="0" width="100" height="5">Koszt zleceń [SUM(frxCzesci.KOSZT)]</text></footer>
+        </data>
+        <data dataset="frxKody">
+          <header height="5"><text x="0" y="0" width="100" height="5">Kody:</text></header>
+          <row height="5"><text x="0" y="0" width="100" height="5">[frxKody.KOD]</text></row>
+          <footer height="5"><text x="0" y="0" width="100" height="5">Kodów: [COUNT()]</text></footer>
+        </data>
+      </page></layout>)";
+    Layout layout;
+    ASSERT_TRUE(parseLayout(xml, &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(renderer.prepare(&error));
+    const QStringList expected = {
+        QStringLiteral("Zlecenie Z1"), QStringLiteral("Operacja Z1-A"), QStringLiteral("Część śruba"),
+        QStringLiteral("Część nakrętka"), QStringLiteral("Koszt operacji 3,33"), QStringLiteral("Operacja Z1-B"),
+        QStringLiteral("Zlecenie Z2"), QStringLiteral("Operacja Z2-A"), QStringLiteral("Część olej"),
+        QStringLiteral("Koszt operacji 10,00"), QStringLiteral("Koszt zleceń 13,33"), QStringLiteral("Kody:"),
+        QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("Kodów: 2"),
+    };
+    EXPECT_EQ(renderer.pageTexts(0), expected);
+}
+
+TEST(Renderer, PdfThatCannotBeWrittenIsAnErrorNamingTheFile)
+{
+    SalesFixture f(1);
+    Layout layout;
+    ASSERT_TRUE(parseLayout("<layout><page><data dataset=\"frxSales\"><row height=\"5\"/></data></page></layout>", &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, f.sources, {}, QString(), &error));
+    ASSERT_TRUE(renderer.prepare(&error));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brak/folderu/raport.pdf"));
+    EXPECT_FALSE(renderer.exportPdf(path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Nie można zapisać pliku PDF ") + path)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(Renderer, PicturesFromAFileBelowTheBaseFolderAndFromData)
+{
+    QTemporaryDir dir;
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Reports"))));
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("Reports/logo.png"))));
+    QImage blue(20, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray blueBytes;
+    {
+        QBuffer buffer(&blueBytes);
+        buffer.open(QIODevice::WriteOnly);
+        blue.save(&buffer, "PNG");
+    }
+    MemoryDataSet firm(QStringLiteral("frxFirma"), {{QStringLiteral("LOGO"), FieldType::Blob}});
+    firm.appendRow({blueBytes});
+    DataSources sources;
+    sources.add(QStringLiteral("frxFirma"), &firm);
+    const QByteArray xml = R"(<layout><page size="100x100" margins="0,0,0,0">
+        <reportTitle height="60">
+          <picture x="10" y="10" width="40" height="20" file="Reports/logo.png"/>
+          <picture x="10" y="40" width="20" height="20">frxFirma.LOGO</picture>
+        </reportTitle></page></layout>)";
+    Layout layout;
+    ASSERT_TRUE(parseLayout(xml, &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, dir.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(renderer.prepare(&error));
+    QImage page(100, 100, QImage::Format_RGB32); // one pixel per millimetre
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        renderer.paintPage(0, p);
+    }
+    EXPECT_EQ(page.pixelColor(30, 20), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(20, 50), QColor(Qt::blue));
+    EXPECT_EQ(page.pixelColor(70, 50), QColor(Qt::white));
+
+    // A picture file that is not there is a fault of the layout, named in the message.
+    ReportRenderer missing;
+    EXPECT_FALSE(missing.setLayout(layout, sources, {}, dir.filePath(QStringLiteral("inny")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nie można odczytać obrazu"))) << error.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "layout/ui/PreviewWindow.h"
 
 #include "core/DialogSeam.h"
+#include "core/Log.h"
 #include "layout/ReportRenderer.h"
 
 #include <QComboBox>
@@ -65,7 +66,18 @@ void PageView::paintEvent(QPaintEvent *)
         QPainter p(&m_cache);
         const double pxPerMm = logicalDpiX() / 25.4 * m_zoom;
         p.scale(pxPerMm, pxPerMm);
-        m_renderer->paintPage(m_page, p);
+        try {
+            m_renderer->paintPage(m_page, p);
+        } catch (const std::exception &e) {
+            // The data layer failed while re-reading the page's rows: say so on the page, never crash the
+            // event loop.
+            const QString message = QStringLiteral("Nie można pokazać strony %1: %2").arg(m_page + 1).arg(QString::fromUtf8(e.what()));
+            writeLog(message);
+            p.resetTransform();
+            p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+            p.setPen(Qt::red);
+            p.drawText(QRect(QPoint(20, 20), size() - QSize(40, 40)), Qt::TextWordWrap, message);
+        }
     }
     QPainter w(this);
     w.drawPixmap(0, 0, m_cache);
@@ -148,7 +160,27 @@ void PreviewWindow::updateNavigation()
     m_pageCount->setText(QStringLiteral(" / %1 ").arg(m_renderer->pageCount()));
 }
 
+namespace {
+// Runs a step of the preview that reads data again; a failure of the data layer is told to the user.
+template <typename F>
+bool guarded(F step)
+{
+    try {
+        return step();
+    } catch (const std::exception &e) {
+        writeLog(QString::fromUtf8(e.what()));
+        DialogSeam::inform(QStringLiteral("BŁĄD !"), QString::fromUtf8(e.what()), DialogSeam::Icon::Error);
+        return false;
+    }
+}
+} // namespace
+
 bool PreviewWindow::findText(const QString &text)
+{
+    return guarded([&] { return findTextUnguarded(text); });
+}
+
+bool PreviewWindow::findTextUnguarded(const QString &text)
 {
     const int n = m_renderer->pageCount();
     if (text.trimmed().isEmpty() || n == 0)
@@ -167,6 +199,11 @@ bool PreviewWindow::findText(const QString &text)
 }
 
 bool PreviewWindow::exportPdf()
+{
+    return guarded([&] { return exportPdfUnguarded(); });
+}
+
+bool PreviewWindow::exportPdfUnguarded()
 {
     DialogSeam::FileRequest request;
     request.caption = QStringLiteral("Zapisz raport jako PDF");
@@ -205,9 +242,12 @@ void PreviewWindow::print()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = currentPage();
     }
-    QString error;
-    if (!m_renderer->render(printer, &error, from, to))
-        DialogSeam::inform(QStringLiteral("BŁĄD !"), error, DialogSeam::Icon::Error);
+    guarded([&] {
+        QString error;
+        if (!m_renderer->render(printer, &error, from, to))
+            DialogSeam::inform(QStringLiteral("BŁĄD !"), error, DialogSeam::Icon::Error);
+        return true;
+    });
 }
 
 } // namespace brx::layout

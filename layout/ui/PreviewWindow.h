@@ -58,6 +58,8 @@ public:
 
 private:
     void updateNavigation();
+    bool findTextUnguarded(const QString &text);
+    bool exportPdfUnguarded();
 
     ReportRenderer *m_renderer;
     PageView *m_view;

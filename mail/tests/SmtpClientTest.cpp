@@ -3,10 +3,12 @@
 
 #include "testing/TempProgramFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +72,11 @@ TEST_F(SmtpClientTest, SendsHtmlWithAttachmentsCcAndPolishSubject)
     m.cc = splitAddressList(QStringLiteral("szef@dealer.example.pl"));
     m.subject = QStringLiteral("Raport sprzedaży części – Łódź, 2026-11-01 do: 2026-11-30, ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ");
     m.htmlBody = QStringLiteral("Dzień dobry,<br>\r\n<br>\r\nW załączeniu przesyłam zestawienie.<br>");
+    const QString longName =
+        QStringLiteral("Zestawienie_sprzedaży_części_zamiennych_dla_oddziału_Łódź_Śródmieście_listopad_2026.xlsx");
     m.attachments = {writeFile(QStringLiteral("StanMag.pdf"), pdf),
-                     writeFile(QStringLiteral("Zestawienie_żółć.csv"), csv)};
+                     writeFile(QStringLiteral("Zestawienie_żółć.csv"), csv),
+                     writeFile(longName, csv + csv)};
 
     QStringList events;
     const SendResult r = sendMail(m, settingsFor(sink), [&events](const QString &e) { events << e; });
@@ -99,7 +104,7 @@ TEST_F(SmtpClientTest, SendsHtmlWithAttachmentsCcAndPolishSubject)
     EXPECT_EQ(parsed.value(QStringLiteral("content_type")).toString(), QStringLiteral("multipart/mixed"));
 
     const QJsonArray parts = parsed.value(QStringLiteral("parts")).toArray();
-    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(parts.size(), 4);
     const QJsonObject html = parts.at(0).toObject();
     EXPECT_EQ(html.value(QStringLiteral("content_type")).toString(), QStringLiteral("text/html"));
     EXPECT_EQ(html.value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
@@ -114,6 +119,11 @@ TEST_F(SmtpClientTest, SendsHtmlWithAttachmentsCcAndPolishSubject)
     const QJsonObject second = parts.at(2).toObject();
     EXPECT_EQ(second.value(QStringLiteral("filename")).toString(), QStringLiteral("Zestawienie_żółć.csv"));
     EXPECT_TRUE(QByteArray::fromBase64(second.value(QStringLiteral("data")).toString().toLatin1()) == csv);
+    const QJsonObject third = parts.at(3).toObject();
+    EXPECT_EQ(third.value(QStringLiteral("filename")).toString(), longName);
+    EXPECT_TRUE(QByteArray::fromBase64(third.value(QStringLiteral("data")).toString().toLatin1()) == csv + csv);
+    for (const QByteArray &line : mail.raw.split('\n'))
+        EXPECT_LE(line.size(), 999) << "an SMTP line may not be longer than 1000 characters";
 
     EXPECT_EQ(events, (QStringList{QStringLiteral("Assigning mail message properties"),
                                    QStringLiteral("Trying to sendmail via: 127.0.0.1"),
@@ -255,6 +265,44 @@ TEST_F(SmtpClientTest, TryModeUsesStartTlsWhenOfferedAndNeverFallsBackToClearTex
     EXPECT_FALSE(required.sent);
     EXPECT_TRUE(required.userMessage.contains(QStringLiteral("nie oferuje szyfrowania (STARTTLS)"))) << required.userMessage.toStdString();
     EXPECT_EQ(plain.received().size(), 1);
+}
+
+TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds)
+{
+    // A server that accepts the connection but never greets: the kernel completes the handshake for a
+    // listening socket, nobody answers.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+
+    Message m;
+    m.sender = QStringLiteral("brx@x.pl");
+    m.to = {QStringLiteral("a@x.pl")};
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = ntohs(addr.sin_port);
+    s.connectTimeoutSeconds = 2; // for SMTP this covers the greeting too
+    s.stallTimeoutSeconds = 2;
+    QElapsedTimer clock;
+    clock.start();
+    const SendResult r = sendMail(m, s);
+    ::close(fd);
+    EXPECT_FALSE(r.sent);
+    EXPECT_TRUE(r.userMessage.contains(QStringLiteral("nie odpowiada"))) << r.userMessage.toStdString();
+    EXPECT_LT(clock.elapsed(), 15000);
+    // Timers kept firing during the wait: the event loop was not blocked.
+    EXPECT_GT(ticks, 30);
 }
 
 TEST(SmtpSettingsTest, ComeFromTheInstallationSettings)

@@ -87,6 +87,8 @@ inline SmtpSink::SmtpSink(const Options &options)
     env.insert(QStringLiteral("PYTHONPATH"), brx::testing::sourceDir() + QStringLiteral("/mail/tests"));
     env.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
     m_process.setProcessEnvironment(env);
+    // The test's own folder, whatever the test binary's current folder is (it may be gone already).
+    m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
                      QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
@@ -155,6 +157,7 @@ inline bool makeLoopbackCertificate(const QString &folder, QString *certFile, QS
     *certFile = folder + QStringLiteral("/cert.pem");
     *keyFile = folder + QStringLiteral("/key.pem");
     QProcess openssl;
+    openssl.setWorkingDirectory(folder);
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),

@@ -3,6 +3,7 @@
 
 #include "core/InstallSettings.h"
 #include "dataset/DataSet.h"
+#include "dataset/Query.h"
 #include "layout/ReportRenderer.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -324,4 +325,41 @@ TEST(CheckReportRights, DealerKey)
     EXPECT_EQ(dealerKey(QStringLiteral("PLQK0PD04")), QStringLiteral("PL04"));
     EXPECT_EQ(dealerKey(QStringLiteral("plqk0pd11")), QStringLiteral("PL11"));
     EXPECT_EQ(dealerKey(QStringLiteral("PL")), QStringLiteral("PL"));
+}
+
+// A closed query that the layout reads is opened by the run (and stays open); one that cannot be opened fails
+// the run with the data layer's message.
+TEST(RunReport, OpensTheClosedQueriesTheLayoutReads)
+{
+    RightsDb local;
+    ASSERT_TRUE(local.opened) << local.db.lastError().text().toStdString();
+    local.add(QStringLiteral("JKOWAL1"), QStringLiteral("PIP"), QStringLiteral("PL04"), 99999);
+    local.add(QStringLiteral("ANOWAK2"), QStringLiteral("PIP"), QStringLiteral("PL04"), 2);
+    writeFile(local.folder.filePath(QStringLiteral("Reports/Prawa.fr3")),
+              R"(<layout><page><data dataset="frxAuth"><row height="6">
+                   <text x="0" y="0" width="60" height="5">[frxAuth.BALDOID] [frxAuth.BRANCH]</text>
+                 </row></data></page></layout>)");
+    Query auth(QStringLiteral("qryAuth"), local.db);
+    auth.setSql(QStringLiteral("select BALDOID, BRANCH from PIP_AUTH order by BALDOID"));
+    Query unused(QStringLiteral("qryUnused"), local.db);
+    unused.setSql(QStringLiteral("select * from PIP_AUTH"));
+    ReportDataSets sets;
+    sets.add(QStringLiteral("frxAuth"), &auth);
+    sets.add(QStringLiteral("frxUnused"), &unused);
+    Calls calls;
+    ReportRunResult r = RunReport(optionsRecording(calls, QStringLiteral("Reports/Prawa.fr3")), periodVars(), sets);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(calls.firstPage, (QStringList{QStringLiteral("ANOWAK2 2"), QStringLiteral("JKOWAL1 99999")}));
+    EXPECT_TRUE(auth.isActive());
+    EXPECT_FALSE(unused.isActive());
+
+    Query broken(QStringLiteral("qryAuth"), local.db);
+    broken.setSql(QStringLiteral("select BALDOID, BRANCH from NIE_MA_TAKIEJ_TABELI"));
+    ReportDataSets brokenSets;
+    brokenSets.add(QStringLiteral("frxAuth"), &broken);
+    Calls none;
+    r = RunReport(optionsRecording(none, QStringLiteral("Reports/Prawa.fr3")), periodVars(), brokenSets);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(none.previews, 0);
 }

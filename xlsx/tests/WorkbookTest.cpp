@@ -113,6 +113,8 @@ TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
         s->setText(row, 7, QStringLiteral("a\u0001b"));
         s->setDateTime(row + 1, 4, QDateTime(QDate(2025, 3, 3), QTime(14, 5)));
     }
+    s->setDate(30, 1, QDate(1899, 12, 31));     // before Excel's first day
+    s->setText(30, 2, QString(40000, QLatin1Char('x')));
     s->setValue(3, 1, QVariant());            // the marker text goes
     s->setValue(3, 2, QVariant(7));           // integer
     s->setValue(3, 3, QVariant(QStringLiteral("=A1"))); // text, not formula
@@ -137,6 +139,8 @@ TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
     EXPECT_EQ(r->numberFormat(20, 3), QStringLiteral("#,##0.00"));
     EXPECT_EQ(r->numberFormat(4, 3), QStringLiteral("#,##0.00"));
     EXPECT_EQ(r->numberFormat(4, 1), QStringLiteral("@"));
+    EXPECT_EQ(r->value(30, 1), QVariant(QStringLiteral("1899-12-31")));
+    EXPECT_EQ(r->text(30, 2).size(), 32767);
     EXPECT_FALSE(r->value(3, 1).isValid());
     EXPECT_EQ(r->value(3, 2), QVariant(7.0));
     EXPECT_EQ(r->value(3, 3), QVariant(QStringLiteral("=A1")));
@@ -296,6 +300,11 @@ TEST(Workbook, InsertsRowsMovingCellsMergesAndFormulas)
     const QByteArray xml = p.part(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(xml.contains("<conditionalFormatting sqref=\"C4:C9\">")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("<dimension ref=\"A1:E14\"/>")) << xml.toStdString();
+    // The print area of the sheet grows with it; names of other sheets stay.
+    const QByteArray wb = p.part(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(wb.contains(">Dane!$A$1:$E$23</definedName>")) << wb.toStdString();
+    EXPECT_TRUE(wb.contains(">Wzor!$A$6:$C$8</definedName>"));
+    EXPECT_TRUE(wb.contains(">Trzeci!$A$1</definedName>"));
 }
 
 TEST(Workbook, DeletesRowsMovingWhatIsBelow)
@@ -321,6 +330,8 @@ TEST(Workbook, DeletesRowsMovingWhatIsBelow)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->sheet(1)->text(577, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(again->sheet(1)->formula(578, 1), QStringLiteral("SUM(A17:A506)"));
+    Package p = packageOf(*again);
+    EXPECT_TRUE(p.part(QStringLiteral("xl/workbook.xml")).contains(">Dane!$A$1:$E$17</definedName>"));
 }
 
 TEST(Workbook, CopiesAStyledBlockToAnotherSheet)
@@ -343,6 +354,9 @@ TEST(Workbook, CopiesAStyledBlockToAnotherSheet)
     EXPECT_EQ(r->numberFormat(16, 1), QStringLiteral("@"));
     EXPECT_TRUE(r->mergedRanges().contains(Range{14, 1, 14, 2}));
     EXPECT_TRUE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
+    r->mergeCells(Range{8, 2, 9, 2}); // overlaps A9:C9, which gives way
+    EXPECT_EQ(r->mergedRanges().size(), 2);
+    EXPECT_FALSE(r->mergedRanges().contains(Range{9, 1, 9, 3}));
     Worksheet *w = again->sheet(2);
     EXPECT_EQ(w->formula(12, 4), QStringLiteral("C12*$B$8+B12"));
     EXPECT_TRUE(w->mergedRanges().contains(Range{10, 2, 10, 3}));

@@ -196,3 +196,45 @@ TEST(PreviewWindow, PrinterGetsTheChosenPages)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Strona 2 / 3")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Strona 3 / 3")));
 }
+
+namespace {
+// Rows that can no longer be read again (a lost connection, say).
+class FailingRows : public MemoryDataSet
+{
+public:
+    using MemoryDataSet::MemoryDataSet;
+    bool failing = false;
+    bool seek(int row) override
+    {
+        if (failing)
+            throw std::runtime_error("Utracono połączenie z bazą");
+        return MemoryDataSet::seek(row);
+    }
+    bool first() override { return seek(0); }
+};
+} // namespace
+
+TEST(PreviewWindow, ADataFailureWhileBrowsingIsToldNotFatal)
+{
+    FailingRows rows(QStringLiteral("frxX"), {{QStringLiteral("A"), FieldType::Text}});
+    for (int i = 0; i < 200; ++i)
+        rows.appendRow({QStringLiteral("wiersz %1").arg(i)});
+    DataSources sources;
+    sources.add(QStringLiteral("frxX"), &rows);
+    Layout layout;
+    ASSERT_TRUE(parseLayout("<layout><page><data dataset=\"frxX\"><row height=\"6\"><text x=\"0\" y=\"0\" width=\"50\" height=\"5\">[frxX.A]</text></row></data></page></layout>",
+                            &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, QString(), &error));
+    ASSERT_TRUE(renderer.prepare(&error));
+    ASSERT_GT(renderer.pageCount(), 2);
+    rows.failing = true;
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(&renderer, QStringLiteral("Test"));
+    window.showPage(1);
+    const QImage shot = window.grab().toImage(); // paints the page: the failure shows on it
+    EXPECT_FALSE(shot.isNull());
+    dialogs.expectMessage(QStringLiteral("Utracono połączenie z bazą"));
+    EXPECT_FALSE(window.findText(QStringLiteral("wiersz 150")));
+}

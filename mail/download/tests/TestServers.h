@@ -21,6 +21,8 @@ public:
     HttpFolderServer()
     {
         m_port = mail::testing::freeLoopbackPort();
+        // The test's own folder, whatever the test binary's current folder is (it may be gone already).
+        m_process.setWorkingDirectory(m_dir.path());
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(mail::testing::systemPython(),
@@ -84,9 +86,9 @@ class SigningKey
 public:
     SigningKey()
     {
-        m_ok = run({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
+        m_ok = run(m_dir.path(), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
                     QStringLiteral("-out"), privatePath()})
-            && run({QStringLiteral("pkey"), QStringLiteral("-in"), privatePath(), QStringLiteral("-pubout"),
+            && run(m_dir.path(), {QStringLiteral("pkey"), QStringLiteral("-in"), privatePath(), QStringLiteral("-pubout"),
                     QStringLiteral("-out"), m_dir.filePath(QStringLiteral("public.pem"))});
     }
     bool isValid() const { return m_ok; }
@@ -108,7 +110,7 @@ public:
         f.write(content);
         f.close();
         QFile::remove(out);
-        if (!run({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
+        if (!run(m_dir.path(), {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
                   privatePath(), QStringLiteral("-in"), in, QStringLiteral("-out"), out}))
             return QByteArray();
         QFile s(out);
@@ -117,9 +119,10 @@ public:
 
 private:
     QString privatePath() const { return m_dir.filePath(QStringLiteral("private.pem")); }
-    static bool run(const QStringList &args)
+    static bool run(const QString &folder, const QStringList &args)
     {
         QProcess openssl;
+        openssl.setWorkingDirectory(folder);
         openssl.setProcessChannelMode(QProcess::MergedChannels);
         openssl.start(QStringLiteral("openssl"), args);
         return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;

@@ -1,0 +1,403 @@
+#include "layout/RendererInternal.h"
+
+#include "layout/Barcode.h"
+
+#include "dataset/DataSet.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brx::layout {
+
+Value ReportRenderer::Impl::system(int which) const
+{
+    switch (which) {
+    case SysPage: return Value::fromInt(curPage + 1);
+    case SysTotalPages: return Value::fromInt(totalPages);
+    case SysLine: {
+        if (curState && curNode >= 0)
+            for (const Frame &f : curState->frames)
+                if (f.node == curNode)
+                    return Value::fromInt(f.row + 1);
+        return Value::fromInt(0);
+    }
+    case SysDate: return Value::fromDate(printTime.date());
+    case SysNow: return Value::fromDateTime(printTime);
+    }
+    return Value();
+}
+
+Value ReportRenderer::Impl::aggregate(int slot) const
+{
+    const AccState &a = curState->accs[size_t(slot)];
+    switch (aggs[size_t(slot)].func) {
+    case AggFunc::Count: return Value::fromInt(a.count);
+    case AggFunc::Sum: return a.value.isNull() ? Value::fromInt(0) : a.value;
+    default: return a.value;
+    }
+}
+
+void ReportRenderer::Impl::accumulate(RunState &s, int node)
+{
+    curState = &s;
+    curNode = node;
+    for (int slot : nodes[node].accumulate) {
+        const CAgg &agg = aggs[size_t(slot)];
+        AccState &acc = s.accs[size_t(slot)];
+        if (agg.func == AggFunc::Count) {
+            ++acc.count;
+            continue;
+        }
+        const Value v = evaluate(*agg.arg, *this);
+        if (v.isNull())
+            continue;
+        if (agg.func == AggFunc::Sum) {
+            if (v.isNumber())
+                acc.value = addValues(acc.value, v);
+        } else if (acc.count == 0 || (agg.func == AggFunc::Min ? v.compare(acc.value) < 0 : v.compare(acc.value) > 0)) {
+            acc.value = v;
+        }
+        ++acc.count;
+    }
+}
+
+void ReportRenderer::Impl::reset(RunState &s, const std::vector<int> &slotList)
+{
+    for (int slot : slotList)
+        s.accs[size_t(slot)] = AccState();
+}
+
+RunState ReportRenderer::Impl::initialState() const
+{
+    RunState s;
+    s.accs.resize(aggs.size());
+    return s;
+}
+
+// Moves the state forward through the steps that print nothing (cursor moves, group checks) until the
+// next step prints a band. Returns false at the end of the report.
+bool ReportRenderer::Impl::settle(RunState &s)
+{
+    for (;;) {
+        if (s.pageDef >= int(pages.size()))
+            return false;
+        CPage &P = pages[size_t(s.pageDef)];
+        switch (s.phase) {
+        case Phase::Title:
+            if (P.title)
+                return true;
+            s.phase = Phase::Nodes;
+            continue;
+        case Phase::Summary:
+            if (P.summary)
+                return true;
+            s.phase = Phase::End;
+            continue;
+        case Phase::End:
+            ++s.pageDef;
+            s.phase = Phase::Title;
+            s.top = 0;
+            continue;
+        case Phase::Nodes:
+            break;
+        }
+        if (s.frames.empty()) {
+            if (s.top >= int(P.topNodes.size())) {
+                s.phase = Phase::Summary;
+                continue;
+            }
+            Frame f;
+            f.node = P.topNodes[size_t(s.top++)];
+            s.frames.push_back(f);
+            continue;
+        }
+        Frame &f = s.frames.back();
+        CNode &N = nodes[size_t(f.node)];
+        const int groupCount = int(N.groups.size());
+        switch (f.stage) {
+        case Stage::Start:
+            reset(s, N.resetNode);
+            if (!N.dataSet->first()) {
+                s.frames.pop_back();
+                continue;
+            }
+            f.row = 0;
+            f.keys.assign(size_t(groupCount), Value());
+            f.stage = Stage::Header;
+            continue;
+        case Stage::Header:
+            if (N.header)
+                return true;
+            f.stage = Stage::GroupHead;
+            f.idx = 0;
+            continue;
+        case Stage::GroupHead:
+            if (f.idx >= groupCount) {
+                f.stage = Stage::Row;
+                continue;
+            }
+            if (N.groups[size_t(f.idx)].header)
+                return true;
+            startGroup(s, f, N);
+            continue;
+        case Stage::Row:
+            return true;
+        case Stage::Child:
+            if (f.idx < int(N.children.size())) {
+                Frame c;
+                c.node = N.children[size_t(f.idx++)];
+                s.frames.push_back(c); // f is no longer valid from here
+                continue;
+            }
+            f.stage = Stage::Advance;
+            continue;
+        case Stage::Advance: {
+            const bool more = N.dataSet->next();
+            int level = groupCount;
+            if (more) {
+                ++f.row;
+                curState = &s;
+                curNode = f.node;
+                for (int g = 0; g < groupCount; ++g) {
+                    if (!evaluate(*N.groups[size_t(g)].condition, *this).equals(f.keys[size_t(g)])) {
+                        level = g;
+                        break;
+                    }
+                }
+                if (level == groupCount) {
+                    f.stage = Stage::GroupHead;
+                    f.idx = groupCount;
+                    continue;
+                }
+                // Footers show the last row of their group.
+                N.dataSet->seek(--f.row);
+                f.pendingNext = true;
+            } else {
+                N.dataSet->seek(f.row);
+                f.atEnd = true;
+                level = 0;
+            }
+            f.footLevel = level;
+            f.idx = groupCount - 1;
+            f.stage = Stage::GroupFoot;
+            continue;
+        }
+        case Stage::GroupFoot:
+            if (f.idx < f.footLevel) {
+                f.stage = Stage::AfterFoot;
+                continue;
+            }
+            if (N.groups[size_t(f.idx)].footer)
+                return true;
+            --f.idx;
+            continue;
+        case Stage::AfterFoot:
+            if (f.atEnd) {
+                f.stage = Stage::Footer;
+                continue;
+            }
+            N.dataSet->seek(++f.row);
+            f.pendingNext = false;
+            f.idx = f.footLevel;
+            f.stage = Stage::GroupHead;
+            continue;
+        case Stage::Footer:
+            if (N.footer)
+                return true;
+            f.stage = Stage::Done;
+            continue;
+        case Stage::Done:
+            s.frames.pop_back();
+            continue;
+        }
+    }
+}
+
+void ReportRenderer::Impl::startGroup(RunState &s, Frame &f, CNode &N)
+{
+    curState = &s;
+    curNode = f.node;
+    reset(s, N.resetGroup[size_t(f.idx)]);
+    f.keys[size_t(f.idx)] = evaluate(*N.groups[size_t(f.idx)].condition, *this);
+    ++f.idx;
+}
+
+// The band the settled state prints, and the step past it. Moves no cursor, so that a state copied
+// before emitBand() can be taken back when the band goes to the next page.
+Item ReportRenderer::Impl::emitBand(RunState &s)
+{
+    CPage &P = pages[size_t(s.pageDef)];
+    Item item;
+    if (s.phase == Phase::Title) {
+        item.band = P.title;
+        s.phase = Phase::Nodes;
+        return item;
+    }
+    if (s.phase == Phase::Summary) {
+        item.band = P.summary;
+        s.phase = Phase::End;
+        return item;
+    }
+    Frame &f = s.frames.back();
+    CNode &N = nodes[size_t(f.node)];
+    switch (f.stage) {
+    case Stage::Header:
+        item.band = N.header;
+        item.headerOf = f.node;
+        f.stage = Stage::GroupHead;
+        f.idx = 0;
+        break;
+    case Stage::GroupHead:
+        item.band = N.groups[size_t(f.idx)].header;
+        item.headerOf = f.node;
+        startGroup(s, f, N);
+        break;
+    case Stage::Row:
+        item.band = N.row;
+        item.rowNode = f.node;
+        f.stage = Stage::Child;
+        f.idx = 0;
+        break;
+    case Stage::GroupFoot:
+        item.band = N.groups[size_t(f.idx)].footer;
+        --f.idx;
+        break;
+    case Stage::Footer:
+        item.band = N.footer;
+        f.stage = Stage::Done;
+        break;
+    default:
+        break;
+    }
+    return item;
+}
+
+// Puts every cursor where the state says it stands.
+void ReportRenderer::Impl::restoreCursors(const RunState &s)
+{
+    for (DataSet *ds : freeDataSets)
+        if (!ds->master())
+            ds->first();
+    for (const Frame &f : s.frames)
+        if (f.row >= 0)
+            nodes[size_t(f.node)].dataSet->seek(f.row);
+}
+
+// Headers of the open data bands that repeat on a continued page, outermost first.
+std::vector<std::pair<CBand *, int>> ReportRenderer::Impl::repeatedHeaders(const RunState &s) const
+{
+    std::vector<std::pair<CBand *, int>> out;
+    for (const Frame &f : s.frames) {
+        const CNode &N = nodes[size_t(f.node)];
+        if (f.stage == Stage::Start || f.stage == Stage::Footer || f.stage == Stage::Done)
+            continue;
+        if (f.stage != Stage::Header && N.header && N.header->src->repeatOnEveryPage)
+            out.push_back({N.header, f.node});
+        for (int g = 0; g < int(N.groups.size()); ++g) {
+            const bool started = f.stage == Stage::GroupHead ? g < f.idx
+                : f.stage == Stage::GroupFoot                 ? g <= f.idx
+                : f.stage != Stage::Header && f.stage != Stage::AfterFoot;
+            CBand *h = N.groups[size_t(g)].header;
+            if (started && h && h->src->repeatOnEveryPage)
+                out.push_back({h, f.node});
+        }
+    }
+    return out;
+}
+
+// Lays out one page from state `s`, painting it when `out` has a painter; leaves `s` at the start of the
+// next page. Returns false when the report ended on this page.
+bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
+{
+    curPage = pageNo;
+    const int pageDef = s.pageDef;
+    const CPage &P = pages[size_t(pageDef)];
+    const PageDef &pd = *P.src;
+    const double left = pd.margins.left();
+    const double paperHeight = pd.paperSize().height();
+    const double footerHeight = P.pageFooter ? P.pageFooter->src->height : 0;
+    const double bottom = paperHeight - pd.margins.bottom() - footerHeight;
+    double y = pd.margins.top();
+    reset(s, P.resetPage);
+
+    if (out.painter) {
+        out.painter->save();
+        out.painter->translate(left * kUnitsPerMm, 0);
+    }
+    auto place = [&](CBand *band, int owner, double height) {
+        if (out.painter || out.texts)
+            paintBand(*band, y, height, s, owner, out);
+        y += height;
+    };
+
+    if (s.phase == Phase::Title && settle(s) && s.phase == Phase::Title) {
+        const Item title = emitBand(s);
+        place(title.band, -1, bandHeight(*title.band, s));
+    }
+    if (P.pageHeader)
+        place(P.pageHeader, -1, bandHeight(*P.pageHeader, s));
+    if (P.columnHeader)
+        place(P.columnHeader, -1, bandHeight(*P.columnHeader, s));
+    for (const auto &[band, owner] : repeatedHeaders(s))
+        place(band, owner, bandHeight(*band, s));
+
+    bool content = false;
+    bool more = true;
+    for (;;) {
+        if (!settle(s)) {
+            more = false;
+            break;
+        }
+        if (s.pageDef != pageDef)
+            break; // the next page definition starts on a page of its own
+        RunState before = s;
+        const Item item = emitBand(s);
+        const double h = bandHeight(*item.band, s);
+        double need = h;
+        if (item.headerOf >= 0)
+            need += nodes[size_t(item.headerOf)].row->src->height;
+        if (content && (item.band->src->startNewPage || y + need > bottom + kEpsilon)) {
+            s = std::move(before);
+            break;
+        }
+        // The row counts before it is painted, so that a sum in the row band is a running total.
+        if (item.rowNode >= 0)
+            accumulate(s, item.rowNode);
+        place(item.band, item.band->ownerNode, h);
+        content = true;
+    }
+    if (P.pageFooter) {
+        y = paperHeight - pd.margins.bottom() - footerHeight;
+        place(P.pageFooter, -1, footerHeight);
+    }
+    if (out.painter)
+        out.painter->restore();
+    return more;
+}
+
+bool ReportRenderer::Impl::paginate(QString *error)
+{
+    if (!bound) {
+        if (error)
+            *error = QStringLiteral("Układ wydruku nie został wczytany.");
+        return false;
+    }
+    printTime = QDateTime::currentDateTime();
+    starts.clear();
+    totalPages = 0;
+    RunState s = initialState();
+    restoreCursors(s);
+    bool more = true;
+    while (more) {
+        starts.push_back(s);
+        more = runPage(s, int(starts.size()) - 1, Output());
+    }
+    totalPages = int(starts.size());
+    return true;
+}
+
+} // namespace brx::layout

@@ -1,0 +1,218 @@
+#pragma once
+
+// Inside the report renderer: the layout compiled against its data, the state a page starts from, and the
+// renderer's private implementation. Not for use outside layout/.
+
+#include "layout/Expression.h"
+#include "layout/ReportRenderer.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+
+#include <optional>
+#include <vector>
+
+namespace brx::layout {
+
+namespace render {
+
+// Painting works in hundredths of a millimetre, so that fonts can be given as whole pixel sizes without
+// visible rounding: 1 pt = 25.4 / 72 mm = 35.28 units.
+constexpr double kUnitsPerMm = 100.0;
+constexpr double kUnitsPerPoint = 25.4 / 72.0 * kUnitsPerMm;
+constexpr double kTextPadding = 0.5; // mm inside a text frame, left and right
+constexpr double kEpsilon = 0.001;
+
+enum class FormatKind { None, Number, Fixed, Date, DateTime };
+enum class Scope { Report, Page, Node, Group };
+enum class AggFunc { Sum, Count, Min, Max };
+
+struct CObject
+{
+    CObject() = default;
+    CObject(CObject &&) = default;
+    CObject(const CObject &) = delete;
+    const LayoutObject *src = nullptr;
+    TextTemplate text;
+    QFont font;
+    FormatKind format = FormatKind::None;
+    int decimals = 2;
+    QString dateFormat;
+    QImage picture; // picture read from a file
+};
+
+struct CBand
+{
+    const Band *src = nullptr;
+    std::vector<CObject> objects;
+    bool growable = false;
+    int ownerNode = -1; // the data band the band belongs to, -1 for page bands
+};
+
+struct CGroup
+{
+    std::unique_ptr<ExprNode> condition;
+    CBand *header = nullptr;
+    CBand *footer = nullptr;
+};
+
+struct CNode
+{
+    const DataNode *src = nullptr;
+    DataSet *dataSet = nullptr;
+    CBand *header = nullptr;
+    CBand *row = nullptr;
+    CBand *footer = nullptr;
+    std::vector<CGroup> groups;
+    std::vector<int> children;
+    int parent = -1;
+    int pageDef = 0;
+    std::vector<int> resetNode;                // aggregates reset when the data band starts
+    std::vector<std::vector<int>> resetGroup;  // per group: aggregates reset when the group starts
+    std::vector<int> accumulate;               // aggregates fed by each row
+};
+
+struct CPage
+{
+    const PageDef *src = nullptr;
+    CBand *title = nullptr, *pageHeader = nullptr, *columnHeader = nullptr, *summary = nullptr, *pageFooter = nullptr;
+    std::vector<int> topNodes;
+    std::vector<int> resetPage;
+};
+
+struct CAgg
+{
+    AggFunc func = AggFunc::Sum;
+    const ExprNode *arg = nullptr;
+    int source = -1;
+};
+
+struct AccState
+{
+    qint64 count = 0;
+    Value value;
+};
+
+enum class Phase { Title, Nodes, Summary, End };
+enum class Stage { Start, Header, GroupHead, Row, Child, Advance, GroupFoot, AfterFoot, Footer, Done };
+
+struct Frame
+{
+    int node = -1;
+    Stage stage = Stage::Start;
+    int row = -1;   // the row the data set's cursor stands on
+    int idx = 0;    // group or child index of the stage
+    int footLevel = 0;
+    bool pendingNext = false;
+    bool atEnd = false;
+    std::vector<Value> keys;
+};
+
+struct RunState
+{
+    int pageDef = 0;
+    Phase phase = Phase::Title;
+    int top = 0;
+    std::vector<Frame> frames;
+    std::vector<AccState> accs;
+};
+
+struct Item
+{
+    CBand *band = nullptr;
+    int rowNode = -1;
+    int headerOf = -1; // a data or group header of this node: keep it with the node's first row
+};
+
+} // namespace render
+
+using namespace render;
+
+struct ReportRenderer::Impl : public EvalEnvironment
+{
+    Layout layout;
+    QString baseDir;
+    std::vector<std::unique_ptr<CBand>> bands;
+    std::vector<CNode> nodes;
+    std::vector<CPage> pages;
+    std::vector<CAgg> aggs;
+    std::vector<Value> variableValues;
+    QStringList variableNames;
+    std::vector<DataSet *> freeDataSets; // bound data sets that no data band iterates
+    bool bound = false;
+
+    std::vector<RunState> starts; // the state each page starts from
+    int totalPages = 0;
+    QDateTime printTime;
+
+    // Evaluation context.
+    const RunState *curState = nullptr;
+    int curPage = 0;
+    int curNode = -1;
+
+    // ---- binding -------------------------------------------------------------------------------------
+
+    QString bindError;
+    void failBind(const QString &where, const QString &message);
+    static QString bandLabel(const Band &b);
+    Scope scopeOf(const Band &b) const;
+    int nodeIterating(DataSet *ds, int pageDef, int within) const;
+    int nodeByName(const QString &name, int pageDef) const;
+    static DataSet *firstFieldSet(const ExprNode &n);
+
+    struct BindContext
+    {
+        QString where;
+        const DataSources *sources = nullptr;
+        const Band *band = nullptr; // null for group conditions
+        int ownerNode = -1;
+        int groupIndex = -1;
+        int pageDef = 0;
+        bool insideAggregate = false;
+    };
+    void bindExpr(ExprNode &n, BindContext &ctx);
+    void bindCall(ExprNode &n, BindContext &ctx);
+    static bool parseFormat(const QString &fmt, CObject &o);
+    CBand *compileBand(const Band &b, const DataSources &sources, int pageDef, int ownerNode, int groupIndex);
+    CBand *compileOptional(const std::optional<Band> &b, const DataSources &s, int pageDef, int owner, int group);
+    int createNode(const DataNode &d, const DataSources &sources, int pageDef, int parent);
+    void compileNode(int id, const DataSources &sources);
+    bool bind(const DataSources &sources, const Variables &vars, QString *error);
+
+    // ---- evaluation ----------------------------------------------------------------------------------
+
+    Value variable(int slot) const override { return variableValues[size_t(slot)]; }
+
+    Value system(int which) const override;
+    Value aggregate(int slot) const override;
+    void accumulate(RunState &s, int node);
+    static void reset(RunState &s, const std::vector<int> &slotList);
+    QString objectText(const CObject &o);
+    static int textFlags(const CObject &o);
+
+    // ---- the band stream -----------------------------------------------------------------------------
+
+    RunState initialState() const;
+    bool settle(RunState &s);
+    void startGroup(RunState &s, Frame &f, CNode &N);
+    Item emitBand(RunState &s);
+    void restoreCursors(const RunState &s);
+
+    // ---- measuring and painting ----------------------------------------------------------------------
+
+    struct Output
+    {
+        QPainter *painter = nullptr;
+        QStringList *texts = nullptr;
+    };
+    double bandHeight(const CBand &b, RunState &s);
+    void paintBand(const CBand &b, double top, double height, RunState &s, int owner, const Output &out);
+    static void paintBorders(QPainter &p, const QRectF &r, const LayoutObject &o);
+    std::vector<std::pair<CBand *, int>> repeatedHeaders(const RunState &s) const;
+    bool runPage(RunState &s, int pageNo, const Output &out);
+    bool paginate(QString *error);
+    void beginPainting(QPainter &painter);
+};
+
+} // namespace brx::layout

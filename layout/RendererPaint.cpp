@@ -1,0 +1,163 @@
+#include "layout/RendererInternal.h"
+
+#include "layout/Barcode.h"
+
+#include "dataset/DataSet.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brx::layout {
+
+QString ReportRenderer::Impl::objectText(const CObject &o)
+{
+    QString out;
+    for (const auto &seg : o.text.segments) {
+        if (!seg.expr) {
+            out += seg.literal;
+            continue;
+        }
+        const Value v = evaluate(*seg.expr, *this);
+        if (o.src->hideZeros && v.isZero())
+            continue;
+        switch (o.format) {
+        case FormatKind::Number: out += v.isNull() ? QString() : formatPolishNumber(v, o.decimals, true); break;
+        case FormatKind::Fixed: out += v.isNull() ? QString() : formatPolishNumber(v, o.decimals, false); break;
+        case FormatKind::Date:
+        case FormatKind::DateTime: out += formatDateValue(v, o.dateFormat); break;
+        default: out += v.toText();
+        }
+    }
+    return out;
+}
+
+int ReportRenderer::Impl::textFlags(const CObject &o)
+{
+    return int(o.src->align) | (o.src->wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
+{
+    double h = b.src->height;
+    if (!b.growable)
+        return h;
+    curState = &s;
+    curNode = b.ownerNode;
+    for (const CObject &o : b.objects) {
+        if (o.src->kind != ObjectKind::Text || !o.src->canGrow)
+            continue;
+        const QString text = objectText(o);
+        const double width = std::max(0.0, o.src->geometry.width() - 2 * kTextPadding) * kUnitsPerMm;
+        const QRectF r = QFontMetricsF(o.font).boundingRect(QRectF(0, 0, width, 1e9), textFlags(o), text);
+        h = std::max(h, o.src->geometry.y() + std::max(o.src->geometry.height(), r.height() / kUnitsPerMm));
+    }
+    return h;
+}
+
+void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, RunState &s, int owner, const Output &out)
+{
+    curState = &s;
+    curNode = owner;
+    QPainter *p = out.painter;
+    const double u = kUnitsPerMm;
+    for (const CObject &o : b.objects) {
+        const LayoutObject &src = *o.src;
+        QRectF r(src.geometry.x() * u, (top + src.geometry.y()) * u, src.geometry.width() * u,
+                 src.geometry.height() * u);
+        if (src.stretch || (src.kind == ObjectKind::Text && src.canGrow))
+            r.setBottom(std::max(r.bottom(), (top + (src.stretch ? height : src.geometry.y() + height)) * u));
+        if (src.stretch)
+            r.setBottom((top + height) * u);
+        switch (src.kind) {
+        case ObjectKind::Text: {
+            const QString text = objectText(o);
+            if (out.texts && !text.isEmpty())
+                out.texts->append(text);
+            if (!p)
+                break;
+            if (src.fill.isValid())
+                p->fillRect(r, src.fill);
+            if (!text.isEmpty()) {
+                p->setPen(src.color);
+                if (p->font() != o.font)
+                    p->setFont(o.font);
+                p->drawText(r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0), textFlags(o), text);
+            }
+            if (src.borders)
+                paintBorders(*p, r, src);
+            break;
+        }
+        case ObjectKind::Line:
+            if (p) {
+                p->setPen(QPen(src.color, src.lineWidth * u, Qt::SolidLine, Qt::FlatCap));
+                p->drawLine(QLineF(src.geometry.topLeft() * u + QPointF(0, top * u),
+                                   src.geometry.bottomRight() * u + QPointF(0, top * u)));
+            }
+            break;
+        case ObjectKind::Rect:
+            if (p) {
+                if (src.fill.isValid())
+                    p->fillRect(r, src.fill);
+                if (src.lineWidth > 0) {
+                    p->setPen(QPen(src.color, src.lineWidth * u));
+                    p->setBrush(Qt::NoBrush);
+                    p->drawRect(r);
+                }
+            }
+            break;
+        case ObjectKind::Picture: {
+            if (!p)
+                break;
+            QImage image = o.picture;
+            if (image.isNull() && !o.text.segments.empty() && o.text.segments.front().expr) {
+                const Value v = evaluate(*o.text.segments.front().expr, *this);
+                if (v.type == Value::Type::Bytes)
+                    image.loadFromData(v.bytes);
+            }
+            if (!image.isNull()) {
+                QSizeF size = image.size();
+                size.scale(r.size(), Qt::KeepAspectRatio);
+                p->drawImage(QRectF(r.topLeft(), size), image);
+            }
+            break;
+        }
+        case ObjectKind::Barcode: {
+            const QString data = objectText(o);
+            if (out.texts && src.showText && !data.isEmpty())
+                out.texts->append(data);
+            if (!p || data.isEmpty())
+                break;
+            QString error;
+            if (!paintBarcode(*p, r, src.symbology, data, src.showText, o.font, &error)) {
+                // The page still prints; the place of the code says why it is missing.
+                p->setPen(Qt::red);
+                p->setFont(o.font);
+                p->drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Błąd kodu kreskowego: ") + error);
+            }
+            break;
+        }
+        }
+    }
+}
+
+void ReportRenderer::Impl::paintBorders(QPainter &p, const QRectF &r, const LayoutObject &o)
+{
+    p.setPen(QPen(o.color, o.lineWidth * kUnitsPerMm, Qt::SolidLine, Qt::SquareCap));
+    if (o.borders & BorderLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (o.borders & BorderTop) p.drawLine(r.topLeft(), r.topRight());
+    if (o.borders & BorderRight) p.drawLine(r.topRight(), r.bottomRight());
+    if (o.borders & BorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void ReportRenderer::Impl::beginPainting(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(1.0 / kUnitsPerMm, 1.0 / kUnitsPerMm);
+}
+
+} // namespace brx::layout

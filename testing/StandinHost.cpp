@@ -1,0 +1,144 @@
+#include "testing/StandinHost.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTime>
+
+namespace brx::testing {
+
+namespace {
+
+QJsonValue jsonValue(const QVariant &value)
+{
+    if (value.isNull())
+        return QJsonValue(QJsonValue::Null);
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000"));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        // Whole numbers as text so that large ones stay exact through JSON.
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+StandinHost::StandinHost() = default;
+
+StandinHost::~StandinHost()
+{
+    if (!m_odbcIniSet)
+        return;
+    if (m_hadOdbcIni)
+        qputenv("ODBCINI", m_previousOdbcIni);
+    else
+        qunsetenv("ODBCINI");
+}
+
+void StandinHost::addLibrary(const QString &library)
+{
+    if (!m_libraries.contains(library.toUpper()))
+        m_libraries.append(library.toUpper());
+}
+
+void StandinHost::addRows(const QString &library, const QString &table, const QList<QVariantMap> &rows)
+{
+    addLibrary(library);
+    QVariantMap block;
+    block.insert(QStringLiteral("library"), library.toUpper());
+    block.insert(QStringLiteral("table"), table.toUpper());
+    QVariantList list;
+    for (const QVariantMap &row : rows)
+        list.append(row);
+    block.insert(QStringLiteral("rows"), list);
+    m_blocks.append(block);
+}
+
+QString StandinHost::odbcIni() const
+{
+    return m_dir.filePath(QStringLiteral("odbc.ini"));
+}
+
+QString StandinHost::builderScript()
+{
+    return QStringLiteral(BRX_STANDIN_BUILDER);
+}
+
+QString StandinHost::extensionPath()
+{
+    return QStringLiteral(BRX_STANDIN_EXTENSION);
+}
+
+bool StandinHost::build()
+{
+    m_error.clear();
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder: ") + m_dir.errorString();
+        return false;
+    }
+    QJsonArray blocks;
+    for (const QVariantMap &block : m_blocks) {
+        QJsonArray rows;
+        for (const QVariant &row : block.value(QStringLiteral("rows")).toList()) {
+            QJsonObject object;
+            const QVariantMap map = row.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                object.insert(it.key(), jsonValue(it.value()));
+            rows.append(object);
+        }
+        QJsonObject b;
+        b.insert(QStringLiteral("library"), block.value(QStringLiteral("library")).toString());
+        b.insert(QStringLiteral("table"), block.value(QStringLiteral("table")).toString());
+        b.insert(QStringLiteral("rows"), rows);
+        blocks.append(b);
+    }
+    QJsonObject fixture;
+    fixture.insert(QStringLiteral("libraries"), QJsonArray::fromStringList(m_libraries));
+    fixture.insert(QStringLiteral("rows"), blocks);
+
+    const QString fixturePath = m_dir.filePath(QStringLiteral("fixture.json"));
+    QFile file(fixturePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(fixture).toJson(QJsonDocument::Compact)) < 0) {
+        m_error = QStringLiteral("cannot write ") + fixturePath + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    file.close();
+
+    QStringList arguments{builderScript(), QStringLiteral("--fixture"), fixturePath, QStringLiteral("--extension"),
+                          extensionPath(), m_dir.path()};
+    if (m_demo)
+        arguments.append(QStringLiteral("--demo"));
+    QProcess builder;
+    builder.setProcessChannelMode(QProcess::MergedChannels);
+    builder.start(QStringLiteral("python3"), arguments);
+    if (!builder.waitForFinished(180000) || builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
+        m_error = QStringLiteral("build_host.py failed: ") + QString::fromUtf8(builder.readAll()) + builder.errorString();
+        return false;
+    }
+    if (!m_odbcIniSet) {
+        m_hadOdbcIni = qEnvironmentVariableIsSet("ODBCINI");
+        m_previousOdbcIni = qgetenv("ODBCINI");
+        m_odbcIniSet = true;
+    }
+    qputenv("ODBCINI", QFile::encodeName(odbcIni()));
+    return true;
+}
+
+} // namespace brx::testing

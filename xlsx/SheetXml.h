@@ -1,0 +1,119 @@
+#pragma once
+
+// Small pieces of sheet XML handling that the worksheet's files share (internal to the layer).
+
+#include <QByteArray>
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <string>
+
+namespace brx::xlsx::sheetxml {
+
+inline const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Elements that follow sheetData, in schema order (new elements go before the first present one).
+inline const char *const kAfterMerge[] = {"phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks",
+                                   "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks",
+                                   "colBreaks", "customProperties", "cellWatches", "ignoredErrors", "smartTags",
+                                   "drawing", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects",
+                                   "controls", "webPublishItems", "tableParts", "extLst", nullptr};
+
+inline pugi::xml_node insertBeforeFirst(pugi::xml_node parent, const char *name, const char *const before[])
+{
+    for (int i = 0; before[i]; ++i)
+        if (pugi::xml_node b = parent.child(before[i]))
+            return parent.insert_child_before(name, b);
+    return parent.append_child(name);
+}
+
+// "AB12" (ASCII) -> row, column; false when it is no cell reference.
+inline bool parseRefAscii(const char *s, int *row, int *column)
+{
+    int col = 0;
+    int i = 0;
+    while (s[i] >= 'A' && s[i] <= 'Z') {
+        col = col * 26 + (s[i] - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i > 3)
+        return false;
+    int r = 0;
+    int digits = 0;
+    while (s[i] >= '0' && s[i] <= '9') {
+        r = r * 10 + (s[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || s[i] != 0)
+        return false;
+    *row = r;
+    *column = col;
+    return true;
+}
+
+inline int cellColumn(pugi::xml_node c)
+{
+    int row = 0, col = 0;
+    return parseRefAscii(c.attribute("r").value(), &row, &col) ? col : 0;
+}
+
+inline void appendColumnRef(std::string &out, int column, int row)
+{
+    char buf[16];
+    int n = 0;
+    char letters[4];
+    while (column > 0) {
+        letters[n++] = char('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    while (n > 0)
+        out += letters[--n];
+    const auto res = std::to_chars(buf, buf + sizeof buf, row);
+    out.append(buf, res.ptr);
+}
+
+inline std::string refText(int row, int column)
+{
+    std::string s;
+    appendColumnRef(s, column, row);
+    return s;
+}
+
+inline std::string numberText(double value)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+inline void setAttr(pugi::xml_node node, const char *name, const char *value)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        a = node.append_attribute(name);
+    a.set_value(value);
+}
+
+inline void setAttr(pugi::xml_node node, const char *name, int value)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        a = node.append_attribute(name);
+    a.set_value(value);
+}
+
+struct StringWriter : pugi::xml_writer
+{
+    std::string *out;
+    void write(const void *data, size_t size) override { out->append(static_cast<const char *>(data), size); }
+};
+
+struct ByteArrayWriter : pugi::xml_writer
+{
+    QByteArray *out;
+    void write(const void *data, size_t size) override { out->append(static_cast<const char *>(data), qsizetype(size)); }
+};
+
+} // namespace brx::xlsx::sheetxml
