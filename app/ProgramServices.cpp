@@ -89,6 +89,8 @@ void ProgramServices::createHolders(TfrmMain &w)
     context.settings = m_settings.get();
     context.localDb = m_dm.get();
     context.host = m_host.get();
+    context.queries = m_queries;
+    context.state = m_state;
     w.setReportContext(context);
     // The data module's host scratch query (the copies' source) reads through the host connection.
     if (m_dm) {
