@@ -10,6 +10,8 @@
 #include "app/SettingsStore.h"
 #include "app/fDM.h"
 #include "app/fMyLogin.h"
+#include "app/fUstawienia.h"
+#include "app/CopyTable.h"
 #include "app/fTools.h"
 #include "app/fMain.h"
 #include "dataset/Query.h"
@@ -28,7 +30,11 @@ ProgramServices::ProgramServices(StartupArguments arguments, InstallSettings ins
 {
 }
 
-ProgramServices::~ProgramServices() = default;
+ProgramServices::~ProgramServices()
+{
+    if (m_dm)
+        m_host->unregisterQuery(m_dm->qryTmp());
+}
 
 Startup::Services ProgramServices::startupServices()
 {
@@ -37,6 +43,7 @@ Startup::Services ProgramServices::startupServices()
     s.createHolders = [this](TfrmMain &w) { createHolders(w); };
     s.login = [this](TfrmMain &w) { return login(w); };
     s.checkForUpdate = [this](QObject *sender) { checkForUpdate(sender); };
+    s.openSettingsDialog = [this] { openSettingsDialog(); };
     s.settingsLibrary = [this] { return m_settings->value(ust::LIBRARY); };
     s.settingsUser = [this] { return m_settings->value(ust::UZ); };
     s.closeSettings = [this] { m_settings->close(); };
@@ -82,7 +89,14 @@ void ProgramServices::createHolders(TfrmMain &w)
     context.settings = m_settings.get();
     context.localDb = m_dm.get();
     context.host = m_host.get();
+    context.queries = m_queries;
+    context.state = m_state;
     w.setReportContext(context);
+    // The data module's host scratch query (the copies' source) reads through the host connection.
+    if (m_dm) {
+        m_dm->qryTmp().setDatabase(m_host->database());
+        m_host->registerQuery(m_dm->qryTmp());
+    }
     // A run without login connects when a report first opens a host query: with the stored user, or with
     // the batch account for the jobs that use it.
     if (!m_arguments.runsLogin())
@@ -116,6 +130,31 @@ bool ProgramServices::login(TfrmMain &w)
     backends.checkForUpdate = [this](QObject *sender) { checkForUpdate(sender); };
     TfrmMyLogin dialog(w, std::move(backends), &w);
     return dialog.Execute();
+}
+
+void ProgramServices::openSettingsDialog()
+{
+    if (!m_mainWindow)
+        return;
+    const QString previousLibrary = m_settings->value(ust::LIBRARY);
+    SettingsDialogContext context;
+    context.settings = m_settings.get();
+    context.dm = m_dm.get();
+    context.caption = m_mainWindow->caption();
+    if (m_dm) {
+        context.copyTable = [this](const QString &select, const QString &table) {
+            HostToLocalCopy copy(*m_dm, [this] { return m_settings->value(ust::LIBRARY); });
+            copy.setStatusHook([this](const QString &text) { m_mainWindow->setStatusLine(text); });
+            return copy.CopyTable(select, table);
+        };
+    }
+    context.retargetQueries = [this, previousLibrary] {
+        m_host->setLibrary(m_settings->value(ust::LIBRARY));
+        m_host->ZmienLIBRARY(previousLibrary);
+    };
+    // The stored settings take effect at the next start.
+    if (ShowSettingsDialog(context, m_mainWindow) == SettingsDialogOutcome::Stored)
+        QCoreApplication::exit(0);
 }
 
 void ProgramServices::checkForUpdate(QObject *sender)

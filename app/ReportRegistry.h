@@ -10,6 +10,8 @@
 namespace brx {
 
 class HostConnection;
+class MainQueries;
+struct ReportState;
 class SettingsStore;
 class ShellServices;
 class TDM;
@@ -27,6 +29,10 @@ struct ReportContext
     SettingsStore *settings = nullptr;
     TDM *localDb = nullptr;
     HostConnection *host = nullptr;
+    // The main window's host queries and the state the reports share with the print-parameter dialog
+    // (report variables, period); owned by the program, null only in tests that need neither.
+    MainQueries *queries = nullptr;
+    ReportState *state = nullptr;
 };
 
 // One report (or one job step) behind one interface. The menu and the command-line jobs create a handler
