@@ -94,6 +94,7 @@ void ProgramServices::createHolders(TfrmMain &w)
     w.setReportContext(context);
     // The data module's host scratch query (the copies' source) reads through the host connection.
     if (m_dm) {
+        m_dm->setStatusHook([this](const QString &text) { m_mainWindow->setStatusLine(text); });
         m_dm->qryTmp().setDatabase(m_host->database());
         m_host->registerQuery(m_dm->qryTmp());
     }
