@@ -25,11 +25,11 @@ const Column kColumns[] = {
     {"#[AJINDT]", "Data faktury", 12, 2},
     {"#[AJCA30]", "Nabywca", 34, 0},
     {"#[AJCNUM]", "Nr klienta", 10, 1},
-    {"#[FXDLDT]", "Termin płatności", 12, 2},
+    {"#[FXDLDT]", "Termin", 12, 2},
     {"#[NETTO]", "Netto", 14, 3},
     {"#[VAT]", "VAT", 13, 3},
     {"#[BRUTTO]", "Brutto", 14, 3},
-    {"#[AJCD2]", "Rodzaj dok.", 8, 0},
+    {"#[AJCD2]", "Rodzaj", 8, 0},
     {"#[AJUSID]", "Wystawił", 11, 0},
 };
 const int kColumnCount = sizeof(kColumns) / sizeof(kColumns[0]);
@@ -91,7 +91,7 @@ lxw_format *cellFormat(const Formats &f, int kind)
 void block(lxw_worksheet *ws, const Formats &f, int first, int dataRows, bool markers)
 {
     worksheet_set_row(ws, first, 18, f.label);
-    worksheet_set_row(ws, first + 1, 30, nullptr);
+    worksheet_set_row(ws, first + 1, 16, nullptr);
     for (int c = 0; c < kColumnCount; ++c) {
         worksheet_write_string(ws, first + 1, c, kColumns[c].heading, f.heading);
         for (int r = 0; r < dataRows; ++r) {

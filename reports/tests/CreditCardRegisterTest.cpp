@@ -156,12 +156,15 @@ struct RegisterRun
     ReportRegistry registry;
     QDateTime now{QDate(2026, 4, 2), QTime(14, 5)};
 
-    RegisterRun(bool withRows = true)
+    enum class Data { Rows, Empty, Demo };
+    explicit RegisterRun(Data data = Data::Rows)
     {
-        if (withRows)
+        if (data == Data::Rows)
             addRegisterRows(host);
-        else
+        else if (data == Data::Empty)
             host.addLibrary(QStringLiteral("PLQK0PD04"));
+        else
+            host.addDemoData();
         EXPECT_TRUE(host.build()) << host.errorText().toStdString();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), hostName);
         db.setDatabaseName(host.dsn());
@@ -306,7 +309,7 @@ TEST(CreditCardRegister, EmptyPeriodGoesOnWithTotalsAndEndRow)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("pusty.xlsx"));
-    RegisterRun r(false);
+    RegisterRun r(RegisterRun::Data::Empty);
     ScriptedDialogs dialogs;
     dialogs.expectSaveFile(target)
         .expectMessage(QStringLiteral("Brak danych "))
@@ -322,6 +325,38 @@ TEST(CreditCardRegister, EmptyPeriodGoesOnWithTotalsAndEndRow)
     EXPECT_EQ(s.formula(8, 9).toUpper(), QStringLiteral("SUM(I8:I7)"));
     EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_TRUE(s.text(6, 1).isEmpty()) << "no branch, no label";
+}
+
+// The demo dealer 04 has card payments with credit notes in both branches.
+TEST(CreditCardRegister, DemoDealerFillsBothBranches)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("demo.xlsx"));
+    RegisterRun r(RegisterRun::Data::Demo);
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    ASSERT_EQ(r.run().outcome, ReportRegistry::Outcome::Done);
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    ASSERT_NE(book->sheet(1), nullptr);
+    xlsx::Worksheet &s = *book->sheet(1);
+    QStringList labels;
+    int rows = 0, negative = 0;
+    for (int row = 6; row <= s.lastRow(); ++row) {
+        if (s.text(row, 1).startsWith(QStringLiteral("Oddzial: ")))
+            labels << s.text(row, 1);
+        if (s.value(row, 2).toDouble() > 0) {
+            ++rows;
+            EXPECT_EQ(s.text(row, 13).isEmpty(), false);
+            if (s.value(row, 11).toDouble() < 0)
+                ++negative;
+        }
+    }
+    EXPECT_EQ(labels, (QStringList{S("Oddzial: Tir-Mar Wrocław"), QStringLiteral("Oddzial: Tir-Mar Legnica")}));
+    EXPECT_GT(rows, 5);
+    EXPECT_EQ(s.text(s.lastRow(), 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_GE(negative, 1) << "a card credit note of the month";
 }
 
 TEST(CreditCardRegister, CancelsAndMissingTemplate)
