@@ -65,16 +65,17 @@ class PrintedReportHandler : public ReportHandler
 public:
     PrintedReportHandler(SalesEnvironment env, PrintedReport report) : m_env(std::move(env)), m_report(std::move(report)) {}
 
-    bool run(ReportContext &) override
+    bool run(ReportContext &context) override
     {
         m_error.clear();
         try {
-            if (m_env.showDialog(m_report.mode, m_report.page, m_report.title) != 1)
+            const SalesEnvironment env = withProgramDefaults(m_env, context);
+            if (env.showDialog(m_report.mode, m_report.page, m_report.title) != 1)
                 return true;
             ReportDataSets sets;
             QList<Query *> opened;
             for (const QString &name : m_report.queries) {
-                Query *q = m_env.query(name);
+                Query *q = env.query(name);
                 if (!q)
                     throw DataError(QString::fromUtf8("Brak zapytania %1 w oknie głównym.").arg(name));
                 sets.add(QStringLiteral("frx") + name.mid(3), q);
@@ -83,15 +84,15 @@ public:
                 q->close();
                 if (m_report.signedAmounts.contains(name))
                     addSignedFields(*q);
-                const ReportVars &vars = m_env.reportVars();
+                const ReportVars &vars = env.reportVars();
                 q->setParam(QStringLiteral("OdDaty"), QDate::fromString(GetParam(vars, QStringLiteral("OdDaty"), QStringLiteral("D")), Qt::ISODate));
                 q->setParam(QStringLiteral("DoDaty"), QDate::fromString(GetParam(vars, QStringLiteral("DoDaty"), QStringLiteral("D")), Qt::ISODate));
-                q->setParam(QStringLiteral("Oddzial"), m_env.branch());
+                q->setParam(QStringLiteral("Oddzial"), env.branch());
                 opened << q;
             }
             for (Query *q : opened)
                 q->open();
-            const ReportRunResult result = RunReport(m_env.runOptions(m_report.layout), m_env.reportVars(), sets);
+            const ReportRunResult result = RunReport(env.runOptions(m_report.layout), env.reportVars(), sets);
             if (!result.ok()) {
                 m_error = result.error;
                 return false;

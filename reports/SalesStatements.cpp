@@ -32,6 +32,7 @@ public:
 
     bool run(ReportContext &context) override
     {
+        const SalesEnvironment env = withProgramDefaults(m_env, context);
         ExcelStatementOptions o;
         o.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
         o.prefix = QStringLiteral("Sprzedaz-KartaKredytowa_");
@@ -40,21 +41,21 @@ public:
         o.empty = ExcelStatementOptions::EmptyResult::GoOn;
         o.cursor = ExcelStatementOptions::Cursor::SqlWait;
         ExcelStatement statement(*context.shell, o);
-        statement.clock = m_env.clock;
+        statement.clock = env.clock;
         CreditCardFill fill;
         fill.shell = context.shell;
-        statement.showDialog = [&] { return m_env.showDialog(0, 0, kSalesDialogTitle); };
+        statement.showDialog = [&] { return env.showDialog(0, 0, kSalesDialogTitle); };
         statement.openQuery = [&] {
-            fill.library = m_env.library();
+            fill.library = env.library();
             fill.from = paramDate(m_env, QStringLiteral("OdDaty"));
             fill.to = paramDate(m_env, QStringLiteral("DoDaty"));
             writeLog(QStringLiteral("Karta kredytowa - start ") + fill.from.toString(Qt::ISODate) + QStringLiteral(" - ")
                      + fill.to.toString(Qt::ISODate));
-            return m_env.openQuery(creditCardRegisterSql(fill.library, fill.from, fill.to));
+            return env.openQuery(creditCardRegisterSql(fill.library, fill.from, fill.to));
         };
         statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
-            fill.now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
-            const QSqlDatabase local = m_env.localDb ? m_env.localDb() : QSqlDatabase();
+            fill.now = env.clock ? env.clock() : QDateTime::currentDateTime();
+            const QSqlDatabase local = env.localDb ? env.localDb() : QSqlDatabase();
             fill.branchName = [local](const QString &key, int branch) { return branchDisplayName(local, key, branch); };
             fillCreditCardRegister(excel, rows, fill);
             writeLog(QStringLiteral("Karta kredytowa - koniec, wierszy: ") + QString::number(rows.recordCount()));

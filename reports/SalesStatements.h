@@ -16,7 +16,8 @@ class ReportRegistry;
 class ReportVars;
 struct ReportRunOptions;
 
-// What the sales statements use of the main window, handed in when they are registered.
+// What the sales statements use of the main window, handed in when they are registered. Steps left empty
+// are the program's own (withProgramDefaults); tests put their own in.
 struct SalesEnvironment
 {
     // The print-parameter dialog (mode, page, title); 1 is OK.
@@ -52,6 +53,10 @@ SignedAmounts signedInvoiceAmounts(const QString &cd2, const QVariant &itot, con
 
 // The branch's display name from P_QKF220 for a dealer key (PL04), empty when none (or unreadable: logged).
 QString branchDisplayName(const QSqlDatabase &local, const QString &dealerKey, int branch);
+
+// The environment with every step it leaves empty taken from the program through the handler's context.
+struct ReportContext;
+SalesEnvironment withProgramDefaults(const SalesEnvironment &given, const ReportContext &context);
 
 // Registers the sales registers and invoice lists: MIRejestrSprzedayPTCCClick (the credit-card register),
 // MIRejestrSprzedazyPTAllClick (the payment-form register), ZestawienieFaktur1Click,
