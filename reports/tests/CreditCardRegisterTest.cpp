@@ -7,6 +7,12 @@
 #include "app/ReportRegistry.h"
 #include "app/fTools.h"
 #include "dataset/Query.h"
+#include "reportframe/MainQueries.h"
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/ParamDialog.h"
+#include "reportframe/ReportState.h"
+#include "reportframe/ReportVars.h"
+#include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
@@ -154,6 +160,8 @@ struct RegisterRun
     QString localName = QStringLiteral("cc-local");
     TestShell shell;
     ReportRegistry registry;
+    ReportState state;
+    std::unique_ptr<MainQueries> queries;
     QDateTime now{QDate(2026, 4, 2), QTime(14, 5)};
 
     enum class Data { Rows, Empty, Demo };
@@ -175,16 +183,31 @@ struct RegisterRun
         local.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         EXPECT_TRUE(local.open()) << local.lastError().text().toStdString();
 
+        queries = std::make_unique<MainQueries>(db);
+        for (const QString &name : queries->names())
+            queries->query(name).rewriteSql([](const QString &sql) { return substituteLibrary(sql, QStringLiteral("PLQK0PD04")); });
+
         SalesEnvironment env;
-        env.showDialog = [](int mode, int page, const QString &title) {
+        // The print-parameter dialog itself, with March typed in and OK pressed.
+        env.showDialog = [this](int mode, int page, const QString &title) {
             EXPECT_EQ(mode, 0);
             EXPECT_EQ(page, 0);
             EXPECT_EQ(title, QStringLiteral("Rejestr sprzedazy wg form platnosci"));
-            return 1;
+            ParamDialog::Environment e;
+            e.state = &state;
+            e.queries = queries.get();
+            e.settings = {1, QStringLiteral("PLQK0PD04"), 26};
+            e.today = QDate(2026, 4, 2);
+            ParamDialog d(e);
+            d.prepare(mode, page, title);
+            d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(QDate(2026, 3, 1));
+            d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(QDate(2026, 3, 31));
+            d.btnOKClick();
+            if (d.modalResult() == ParamDialog::mrOk)
+                d.StoreReportVars();
+            return d.modalResult();
         };
-        env.param = [](const QString &name) {
-            return name == QLatin1String("OdDaty") ? QStringLiteral("2026-03-01") : QStringLiteral("2026-03-31");
-        };
+        env.param = [this](const QString &name) { return GetParam(state.reportVars, name, QStringLiteral("D")); };
         env.library = [] { return QStringLiteral("PLQK0PD04"); };
         const QString h = hostName;
         env.openQuery = [h](const QString &sql) {
@@ -201,6 +224,7 @@ struct RegisterRun
     }
     ~RegisterRun()
     {
+        queries.reset();
         QSqlDatabase::database(hostName, false).close();
         QSqlDatabase::database(localName, false).close();
         QSqlDatabase::removeDatabase(hostName);

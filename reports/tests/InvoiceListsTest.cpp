@@ -6,6 +6,10 @@
 #include "dataset/Query.h"
 #include "layout/ReportRenderer.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/ParamDialog.h"
+#include "reportframe/ReportState.h"
+#include "reportframe/fParametryWydruku.h"
 #include "reportframe/ReportRunner.h"
 #include "reportframe/ReportVars.h"
 #include "testing/ScriptedDialogs.h"
@@ -81,7 +85,7 @@ struct ListRun
     StandinHost host;
     QString hostName = QStringLiteral("lists-host");
     std::unique_ptr<MainQueries> queries;
-    ReportVars vars;
+    ReportState state;
     TestShell shell;
     ReportRegistry registry;
     QTemporaryDir out;
@@ -123,15 +127,25 @@ struct ListRun
         pdf = out.filePath(QStringLiteral("lista.pdf"));
 
         SalesEnvironment env;
-        // The period the dialog's mode 0 writes into slots 1 and 2.
-        env.showDialog = [this](int mode, int page, const QString &) {
+        // The print-parameter dialog itself, with March typed in and OK pressed.
+        env.showDialog = [this](int mode, int page, const QString &title) {
             dialogCalls << QList<int>{mode, page};
-            vars.setPair(1, QStringLiteral("OdDaty"), QDate(2026, 3, 1));
-            vars.setPair(2, QStringLiteral("DoDaty"), QDate(2026, 3, 31));
-            return 1;
+            ParamDialog::Environment e;
+            e.state = &state;
+            e.queries = queries.get();
+            e.settings = {1, QStringLiteral("PLQK0PD04"), 26};
+            e.today = QDate(2026, 4, 10);
+            ParamDialog d(e);
+            d.prepare(mode, page, title);
+            d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(QDate(2026, 3, 1));
+            d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(QDate(2026, 3, 31));
+            d.btnOKClick();
+            if (d.modalResult() == ParamDialog::mrOk)
+                d.StoreReportVars();
+            return d.modalResult();
         };
         env.query = [this](const QString &name) { return queries->find(name); };
-        env.reportVars = [this]() -> const ReportVars & { return vars; };
+        env.reportVars = [this]() -> const ReportVars & { return state.reportVars; };
         env.branch = [] { return 1; };
         env.runOptions = [this](const QString &layout) {
             ReportRunOptions o;
