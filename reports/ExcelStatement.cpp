@@ -93,6 +93,48 @@ QString printDateText(const QDateTime &now)
     return QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString periodFromText(const QString &from)
+{
+    return QStringLiteral("Od daty  ") + from;
+}
+
+QString periodToText(const QString &to)
+{
+    return QStringLiteral("Do daty  ") + to;
+}
+
+QString titleWithPeriod(const QString &title, const QString &from, const QString &to)
+{
+    return title + QStringLiteral(" od ") + from + QStringLiteral(" do ") + to;
+}
+
+QString companyBlockSql(int branch)
+{
+    return QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM plqk0pd01.qkf220, "
+                          "plqk0pd01.qkf221 where IMBRKY =")
+           + QString::number(branch);
+}
+
+void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly)
+{
+    if (!company.first())
+        return;
+    const QString name = company.value(QStringLiteral("ILCONM")).toString().trimmed();
+    if (nameOnly) {
+        sheet.Cells(1, 1).setValue(QString(QStringLiteral("Firma - ") + name));
+        return;
+    }
+    sheet.Cells(1, 1).setValue(name);
+    int row = 2;
+    for (const char *field : {"IMBRNM", "IMADD1", "IMADD2", "IMADD3"})
+        sheet.Cells(row++, 1).setValue(company.value(QLatin1String(field)).toString().trimmed());
+}
+
+QString rowProgressText(int lp)
+{
+    return QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: ") + QString::number(lp);
+}
+
 QString producedFileQuestion(const QString &fileName)
 {
     return QStringLiteral("Powstał zbiór: ") + fileName + QStringLiteral(". Czy chcesz go otworzyć ?");
@@ -165,6 +207,8 @@ bool ExcelStatement::runSteps()
     if (!copyFile(templatePath, workFile))
         return false;
 
+    if (!m_options.statusBeforeQuery.isEmpty())
+        m_shell.setStatusLine(m_options.statusBeforeQuery);
     std::unique_ptr<DataSet> rows = openQuery();
     if (!rows->first()) {
         m_shell.ShowInfo(QStringLiteral("Brak danych "));
@@ -172,6 +216,8 @@ bool ExcelStatement::runSteps()
             return true;
     }
 
+    if (!m_options.statusBeforeExcel.isEmpty())
+        m_shell.setStatusLine(m_options.statusBeforeExcel);
     {
         ExcelAutomation excel;
         ExcelGuard guard(excel);

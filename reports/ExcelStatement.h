@@ -32,6 +32,9 @@ struct ExcelStatementOptions
     bool checkTemplate = true;
     EmptyResult empty = EmptyResult::Stop;
     Cursor cursor = Cursor::SqlWait;
+    // Status line texts written before the query and before the workbook is filled (empty: none).
+    QString statusBeforeQuery;  // "Pobieranie danych z AS400"
+    QString statusBeforeExcel;  // "Wyprowadzanie danych do pliku excela"
 };
 
 // Documents folder + "/" + prefix + yyyymmdd_hhmm + extension.
@@ -43,6 +46,20 @@ QString sumFormula(const QString &column, int firstRow, int lastRow);
 QString qtSaveFilter(const QString &filter);
 // " Data wydruku : " + yyyy-mm-dd hh:mm:ss
 QString printDateText(const QDateTime &now);
+// The period texts of the header: "Od daty  2025-03-01" and "Do daty  2025-03-31"; and the title with
+// " od 2025-03-01 do 2025-03-31" appended.
+QString periodFromText(const QString &from);
+QString periodToText(const QString &to);
+QString titleWithPeriod(const QString &title, const QString &from, const QString &to);
+// The company block's query for the user's branch (settings ODDZIAL): company name and the branch's name and
+// address lines.
+QString companyBlockSql(int branch);
+// Writes the company block from the query's row: ILCONM, IMBRNM, IMADD1..3 into A1..A5, or only
+// "Firma - " + ILCONM into A1 (`nameOnly`). Without a row the template's cells stay.
+void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly);
+// "Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"
+QString rowProgressText(int lp);
+
 // "Powstał zbiór: <file>. Czy chcesz go otworzyć ?"
 QString producedFileQuestion(const QString &fileName);
 

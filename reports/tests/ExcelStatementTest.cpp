@@ -20,6 +20,11 @@ using brx::testing::TestShell;
 
 namespace {
 
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
 TEST(ExcelStatementNames, DefaultNameFormulaAndFilter)
 {
     EXPECT_EQ(statementDefaultName(QStringLiteral("/home/jan/Dokumenty"), QStringLiteral("RejestrFaktur_"),
@@ -31,6 +36,39 @@ TEST(ExcelStatementNames, DefaultNameFormulaAndFilter)
     EXPECT_EQ(sumFormula(QStringLiteral("I"), 8, 10), QStringLiteral("=Sum(I8:I10)"));
     EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xlsx")), QStringLiteral("Excel (*.xlsx)"));
     EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xls")), QStringLiteral("Excel (*.xls)"));
+}
+
+TEST(ExcelStatementHeader, PeriodTextsAndCompanyBlock)
+{
+    EXPECT_EQ(periodFromText(QStringLiteral("2025-03-01")), QStringLiteral("Od daty  2025-03-01"));
+    EXPECT_EQ(periodToText(QStringLiteral("2025-03-31")), QStringLiteral("Do daty  2025-03-31"));
+    EXPECT_EQ(titleWithPeriod(QStringLiteral("Rejestr"), QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")),
+              QStringLiteral("Rejestr od 2025-03-01 do 2025-03-31"));
+    EXPECT_EQ(companyBlockSql(4), QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM "
+                                                 "plqk0pd01.qkf220, plqk0pd01.qkf221 where IMBRKY =4"));
+    EXPECT_EQ(rowProgressText(12), QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"));
+
+    TempProgramFolder program;
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(program.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx")), &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    ExcelWorksheet sheet(book->sheet(1));
+    const QList<FieldDef> fields = {{QStringLiteral("ILCONM"), FieldType::Text}, {QStringLiteral("IMBRKY"), FieldType::Integer},
+                                    {QStringLiteral("IMBRNM"), FieldType::Text}, {QStringLiteral("IMADD1"), FieldType::Text},
+                                    {QStringLiteral("IMADD2"), FieldType::Text}, {QStringLiteral("IMADD3"), FieldType::Text}};
+    MemoryDataSet none(QStringLiteral("qryTmp1"), fields);
+    writeCompanyBlock(sheet, none, false);
+    EXPECT_EQ(sheet.Cells(1, 1).Text(), S("Rejestr sprzedaży - karta kredytowa")) << "no row: the template's text stays";
+    MemoryDataSet company(QStringLiteral("qryTmp1"), fields);
+    company.appendRow({QStringLiteral("Tir-Mar Sp. z o.o.   "), 1, QStringLiteral("Wrocław "), QStringLiteral("ul. Krzywoustego 301"),
+                       QStringLiteral("51-312 Wrocław"), QString()});
+    writeCompanyBlock(sheet, company, true);
+    EXPECT_EQ(sheet.Cells(1, 1).Text(), QStringLiteral("Firma - Tir-Mar Sp. z o.o."));
+    writeCompanyBlock(sheet, company, false);
+    const QStringList expected = {QStringLiteral("Tir-Mar Sp. z o.o."), S("Wrocław"), QStringLiteral("ul. Krzywoustego 301"),
+                                  S("51-312 Wrocław"), QString()};
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(sheet.Cells(row, 1).Text(), expected[row - 1]) << row;
 }
 
 // A statement on the credit-card template with a one-column data set and a fill that writes the rows into
