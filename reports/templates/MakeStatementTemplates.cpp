@@ -14,7 +14,7 @@ struct Column
     const char *marker;
     const char *heading;
     double width;
-    int kind; // 0 text, 1 number, 2 date, 3 money
+    int kind; // 0 text, 1 number, 2 date, 3 money, 4 code (centred text)
 };
 
 const Column kColumns[] = {
@@ -29,7 +29,7 @@ const Column kColumns[] = {
     {"#[NETTO]", "Netto", 14, 3},
     {"#[VAT]", "VAT", 13, 3},
     {"#[BRUTTO]", "Brutto", 14, 3},
-    {"#[AJCD2]", "Rodzaj", 8, 0},
+    {"#[AJCD2]", "Rodzaj", 8, 4},
     {"#[AJUSID]", "Wystawił", 11, 0},
 };
 const int kColumnCount = sizeof(kColumns) / sizeof(kColumns[0]);
@@ -37,7 +37,7 @@ const int kColumnCount = sizeof(kColumns) / sizeof(kColumns[0]);
 struct Formats
 {
     lxw_format *title, *header, *label, *heading, *text, *number, *date, *money;
-    lxw_format *columnNumber, *columnDate, *columnMoney;
+    lxw_format *columnNumber, *columnDate, *columnMoney, *columnCode;
 };
 
 Formats makeFormats(lxw_workbook *wb)
@@ -61,14 +61,19 @@ Formats makeFormats(lxw_workbook *wb)
     f.text = workbook_add_format(wb);
     f.number = workbook_add_format(wb);
     format_set_num_format(f.number, "0");
+    format_set_align(f.number, LXW_ALIGN_CENTER);
     f.date = workbook_add_format(wb);
     format_set_num_format(f.date, "yyyy-mm-dd");
     format_set_align(f.date, LXW_ALIGN_CENTER);
     f.money = workbook_add_format(wb);
     format_set_num_format(f.money, "#,##0.00");
     // The rows below the marker row and the totals take the column's format.
+    // Numbers and codes are written as text where the marker's format is no amount: centred, like the codes.
     f.columnNumber = workbook_add_format(wb);
     format_set_num_format(f.columnNumber, "0");
+    format_set_align(f.columnNumber, LXW_ALIGN_CENTER);
+    f.columnCode = workbook_add_format(wb);
+    format_set_align(f.columnCode, LXW_ALIGN_CENTER);
     f.columnDate = workbook_add_format(wb);
     format_set_num_format(f.columnDate, "yyyy-mm-dd");
     format_set_align(f.columnDate, LXW_ALIGN_CENTER);
@@ -80,6 +85,7 @@ Formats makeFormats(lxw_workbook *wb)
 lxw_format *cellFormat(const Formats &f, int kind)
 {
     switch (kind) {
+    case 4: return f.columnCode;
     case 1: return f.number;
     case 2: return f.date;
     case 3: return f.money;
@@ -109,6 +115,7 @@ void columns(lxw_worksheet *ws, const Formats &f)
         lxw_format *format = kColumns[c].kind == 1 ? f.columnNumber
                              : kColumns[c].kind == 2 ? f.columnDate
                              : kColumns[c].kind == 3 ? f.columnMoney
+                             : kColumns[c].kind == 4 ? f.columnCode
                                                      : nullptr;
         worksheet_set_column(ws, c, c, kColumns[c].width, format);
     }
