@@ -8,6 +8,7 @@
 #include "app/ProgramServices.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportState.h"
+#include "reports/SalesStatements.h"
 #include "app/QtDialogSeam.h"
 #include "app/ReportRegistry.h"
 #include "app/Startup.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
 
     // Every report handler is registered here, under the name of the menu handler that starts it.
     brx::ReportRegistry registry;
+    brx::registerSalesStatements(registry, {});
 
     const brx::InstallSettings installation = brx::InstallSettings::load();
     brx::ProgramServices program(start, installation);

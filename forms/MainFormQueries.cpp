@@ -324,6 +324,7 @@ select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
         t << MainFormQueryText{QStringLiteral("qryCustomerList"), sqlText(kCustomerList), {}};
         t << MainFormQueryText{QStringLiteral("qryCustTOperiod"), sqlText(kCustTOperiod),
                                QStringLiteral("qryCustomerList")};
+        t << salesQueryTexts();
         return t;
     }();
     return texts;

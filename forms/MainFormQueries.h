@@ -20,4 +20,7 @@ struct MainFormQueryText
 // order masters before details.
 const QList<MainFormQueryText> &mainFormQueryTexts();
 
+// The queries of each report family, kept in the family's own file and collected by mainFormQueryTexts().
+QList<MainFormQueryText> salesQueryTexts();
+
 } // namespace brx

@@ -68,7 +68,7 @@ OPERATIONS = [("OP1001", "Przegląd okresowy", 2.5), ("OP1002", "Wymiana oleju i
               ("UTYL", "Utylizacja odpadów", 0.2)]
 NONPRODUCTIVE = [("XLNCH", "Przerwa obiadowa"), ("XTECH", "Prace techniczne"), ("XTEAB", "Szkolenie techniczne"),
                  ("XCLEA", "Sprzątanie stanowiska")]
-PAYMENT_TERMS = [("000", "Gotówka", 0), ("0KK", "Karta płatnicza", 0), ("007", "Przelew 7 dni", 7),
+PAYMENT_TERMS = [("000", "Gotówka", 0), ("004", "Karta płatnicza", 0), ("007", "Przelew 7 dni", 7),
                  ("014", "Przelew 14 dni", 14), ("030", "Przelew 30 dni", 30)]
 # Payment codes of lines (characters 4-5 of ITKEY5) and the sale class they stand for.
 PAY_CODES = [("10", "E", "Sprzedaż zewnętrzna"), ("12", "E", "Sprzedaż zewnętrzna lada"),
@@ -370,7 +370,7 @@ class Dealer:
             header.update({"RGNO": vehicle["AARGNO"], "MILE": rng.randint(20000, 900000), "CHNO": vehicle["AACHNO"],
                            "VIN1": vehicle["AAF010"], "VIN2": vehicle["AACDE1"], "VIN3": vehicle["AAF006"],
                            "CONU": vehicle["AACONU"]})
-        if term[0] == "0KK":
+        if term[0] == "004":
             header["NOTE"] = "Karta: **** %04d" % rng.randint(0, 9999)
         return header
 

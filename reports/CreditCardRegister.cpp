@@ -1,0 +1,262 @@
+#include "reports/CreditCardRegister.h"
+
+#include "app/ShellServices.h"
+#include "core/Log.h"
+#include "dataset/DataSet.h"
+#include "reportframe/ExcelAutomation.h"
+#include "reports/ExcelStatement.h"
+
+#include <QCoreApplication>
+
+namespace brx {
+
+namespace {
+
+const QString kBlockSheet = QStringLiteral("Wzor");
+const int kMarkerColumns = 50;
+
+QString quotedDate(const QDate &d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// One generation of orders (prefix o: "AT" or "AJ") with one of invoices (prefix i: "FX" or "EF").
+QString generationSelect(const QString &orders, const QString &o, const QString &invoices, const QString &i,
+                         const QString &from, const QString &to, const QString &payment)
+{
+    auto sum = [&](const QString &col) -> QString {
+        QStringList parts;
+        for (int n = 1; n <= 9; ++n)
+            parts << i + col + QString::number(n);
+        return QLatin1Char('(') + parts.join(QLatin1Char('+')) + QLatin1Char(')');
+    };
+    const QString sign = QStringLiteral("(case when %1CDE2 = 'C' then -1 else 1 end)").arg(i);
+    const QString net = sign + QLatin1Char('*') + sum(QStringLiteral("TAM"));
+    const QString vat = sign + QLatin1Char('*') + sum(QStringLiteral("VAT"));
+    QString s = QStringLiteral("select '' RECNO, ");
+    for (const char *c : {"GNN2", "ORNO", "INVN", "CNUM", "CA30", "INDT", "SUBV", "VATX", "ITOT", "CD2", "USID"})
+        s += o + QLatin1String(c) + QLatin1Char(' ') + QStringLiteral("AJ") + QLatin1String(c) + QStringLiteral(", ");
+    s += i + QStringLiteral("DLDT FXDLDT, ") + o + QStringLiteral("NOTE AJNOTE, ");
+    s += net + QStringLiteral(" NETTO, ") + vat + QStringLiteral(" VAT, ") + net + QLatin1Char('+') + vat
+         + QStringLiteral(" BRUTTO, CSIVLK, ");
+    s += QStringLiteral("case when trim(I9EXIN) <> '' then I9EXIN else CAST(%1INVN as VARCHAR(26)) end I9EXIN ").arg(i);
+    s += QStringLiteral("from plqk0pd01.%1 join plqk0pd01.%2 on %3ORNO = %4ORNO and %3GNN2 = %4BRNN ")
+             .arg(orders, invoices, o, i);
+    s += QStringLiteral("left outer join plqk0pd01.qkf875 on %1BRNN = I9BRNN and %1INVN = I9INVN ").arg(i);
+    s += QStringLiteral("left outer join plqk0pd01.qkf071 on %1CNUM = CSCUNO ").arg(o);
+    s += QStringLiteral("where (%1STCN = 5 or %1STCN = 6) and %1CDC = 'E' and %1INDT between %2 and %3 and trim( %1PTCD ) ")
+             .arg(o, from, to);
+    s += QString(payment).replace(QStringLiteral("%1"), o);
+    return s;
+}
+
+} // namespace
+
+QString libraryCountryCode(const QString &library)
+{
+    return library.left(2).toUpper();
+}
+
+QString dealerKeyOfLibrary(const QString &library)
+{
+    return libraryCountryCode(library) + library.mid(7, 2);
+}
+
+QString creditCardRegisterSql(const QString &library, const QDate &from, const QDate &to)
+{
+    const QString country = libraryCountryCode(library);
+    QString payment; // %1: the order prefix of the generation
+    if (country == QLatin1String("SK"))
+        payment = QStringLiteral(" in ( '01' )");
+    else if (country == QLatin1String("RO"))
+        payment = QStringLiteral(" in ( '007', '000' ) and %1GNN1 = 3 ");
+    else
+        payment = QStringLiteral(" in ( '004' )");
+    const QString f = quotedDate(from), t = quotedDate(to);
+    const QString at = QStringLiteral("AT"), aj = QStringLiteral("AJ");
+    return generationSelect(QStringLiteral("qkf020"), at, QStringLiteral("qkf164"), QStringLiteral("FX"), f, t, payment)
+           + QStringLiteral(" union ")
+           + generationSelect(QStringLiteral("qkf010"), aj, QStringLiteral("qkf164"), QStringLiteral("FX"), f, t, payment)
+           + QStringLiteral(" union ")
+           + generationSelect(QStringLiteral("qkf020"), at, QStringLiteral("qkf110"), QStringLiteral("EF"), f, t, payment)
+           + QStringLiteral(" order by 2, 4 ");
+}
+
+int MarkerColumns::column(const QString &field) const
+{
+    const int i = names.indexOf(field.trimmed().toUpper());
+    return field.trimmed().isEmpty() || i < 0 ? 0 : i + 1;
+}
+
+QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format)
+{
+    if (field.compare(QLatin1String("RECNO"), Qt::CaseInsensitive) == 0)
+        return lp;
+    const QString text = value.isNull() ? QString() : value.toString();
+    const QString lower = format.toLower();
+    const bool dateFormat = lower == QLatin1String("rrrr-mm-dd") || lower == QLatin1String("rr-mm-dd")
+                            || lower.contains(QLatin1String("rr")) || lower.contains(QLatin1String("yy"));
+    if (text != QLatin1String("0001-01-01") && dateFormat) {
+        QDate d = value.toDate();
+        if (!d.isValid())
+            d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        // Excel's day number: days since 1899-12-30; dates up to 1940-01-01 stand for "no date".
+        if (d.isValid() && d > QDate(1940, 1, 1))
+            return double(QDate(1899, 12, 30).daysTo(d));
+        return QString();
+    }
+    if (lower == QLatin1String("##0,00") || lower.contains(QLatin1String("##"))) {
+        bool ok = false;
+        const double n = text.trimmed().toDouble(&ok);
+        if (ok)
+            return n == 0 ? QVariant(QString()) : QVariant(n);
+    }
+    return text.trimmed();
+}
+
+namespace {
+
+MarkerColumns scanMarkers(const ExcelWorksheet &sheet)
+{
+    MarkerColumns m;
+    for (int r = 1; r <= 20 && m.row == 0; ++r)
+        if (sheet.Cells(r, 1).Text().startsWith(QLatin1String("#[")))
+            m.row = r;
+    if (m.row < 3)
+        throw xlsx::XlsxError(QString::fromUtf8("Wzorzec zestawienia nie ma wiersza znaczników (#[...]) "
+                                                "w wierszach 3 do 20 kolumny A."));
+    for (int c = 1; c <= kMarkerColumns; ++c) {
+        const ExcelRange cell = sheet.Cells(m.row, c);
+        QString name = cell.Text();
+        if (!name.startsWith(QLatin1String("#[")))
+            name.clear();
+        name = name.remove(QLatin1String("#[")).remove(QLatin1Char(']')).trimmed().toUpper();
+        m.names << name;
+        m.formats << (name.isEmpty() ? QString() : cell.NumberFormat());
+    }
+    return m;
+}
+
+class Writer
+{
+public:
+    Writer(ExcelAutomation &excel, const CreditCardFill &fill) : m_excel(excel), m_sheet(excel.ExcelSheet), m_fill(fill) {}
+
+    void label(int row, int branch)
+    {
+        const QString name = m_fill.branchName ? m_fill.branchName(dealerKeyOfLibrary(m_fill.library), branch) : QString();
+        ExcelRange cell = m_sheet.Cells(row, 1);
+        cell.setValue(QString(QStringLiteral("Oddzial: ") + (name.trimmed().isEmpty() ? QString::number(branch) : name.trimmed())));
+        cell.setFontBold(true);
+    }
+
+    void totals(int totalsRow, int firstRow)
+    {
+        for (const char *c : {"I", "J", "K"})
+            m_sheet.Cells(totalsRow, QLatin1String(c)).setFormula(sumFormula(QLatin1String(c), firstRow, totalsRow - 1));
+        m_sheet.Cells(totalsRow, QStringLiteral("F")).setValue(QString::fromUtf8("Suma forma płatności: Karta kredytowa:"));
+    }
+
+    void row(DataSet &rows, const MarkerColumns &m, int sheetRow, int lp)
+    {
+        for (int f = 0; f < rows.fieldCount(); ++f) {
+            const FieldDef def = rows.field(f);
+            if (def.type == FieldType::Blob || def.type == FieldType::Memo)
+                continue;
+            const int col = m.column(def.name);
+            if (col == 0)
+                continue;
+            m_sheet.Cells(sheetRow, col).setValue(creditCardCellValue(def.name, lp, rows.value(f), m.formats[col - 1]));
+        }
+    }
+
+    void copyBlock(int firstRow)
+    {
+        ExcelWorksheet block = m_excel.ExcelApp->Workbooks(1).WorkSheets(2);
+        if (block.Name().compare(kBlockSheet, Qt::CaseInsensitive) != 0)
+            throw xlsx::XlsxError(QString::fromUtf8("Wzorzec zestawienia nie ma arkusza „Wzor”."));
+        block.Range(QStringLiteral("A6"), QStringLiteral("M13")).Copy(m_sheet.Cells(firstRow, 1));
+    }
+
+private:
+    ExcelAutomation &m_excel;
+    ExcelWorksheet m_sheet;
+    const CreditCardFill &m_fill;
+};
+
+int branchOf(const DataSet &rows)
+{
+    return int(rows.value(QStringLiteral("AJGNN2")).toDouble());
+}
+
+void failWith(const CreditCardFill &fill, const QString &text)
+{
+    writeLog(QStringLiteral("blad: ") + text);
+    if (fill.shell)
+        fill.shell->ShowInfo(QStringLiteral("blad: ") + text);
+}
+
+} // namespace
+
+void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditCardFill &fill)
+{
+    ExcelWorksheet sheet = excel.ExcelSheet;
+    const int total = rows.recordCount();
+    if (fill.shell)
+        fill.shell->setStatusPanel(3, QStringLiteral("%1/%1").arg(total));
+    sheet.Range(QStringLiteral("F1")).setFontColorIndex(31);
+    ExcelRange f2 = sheet.Range(QStringLiteral("F2"));
+    f2.setValue(QString(QStringLiteral(" Data wydruku : ") + fill.from.toString(QStringLiteral("yyyy-MM-dd"))
+                        + QStringLiteral("  do daty: ") + fill.to.toString(QStringLiteral("yyyy-MM-dd"))));
+    f2.setFontColorIndex(31);
+
+    const MarkerColumns m = scanMarkers(sheet);
+    // Field names only: the rows themselves carry customers' data and stay out of the log.
+    writeLog(QStringLiteral("Karta kredytowa - pola: ") + m.names.join(QLatin1Char(' ')).simplified());
+
+    Writer w(excel, fill);
+    int offset = 0, lp = 0, firstRow = m.row, recordNo = 0;
+    if (!rows.eof())
+        w.label(m.row - 2, branchOf(rows));
+    while (!rows.eof()) {
+        ++lp;
+        try {
+            w.row(rows, m, m.row + offset, lp);
+        } catch (const xlsx::XlsxError &e) {
+            failWith(fill, e.message());
+            throw;
+        }
+        if (offset % 500 == 0)
+            QCoreApplication::processEvents();
+        ++offset;
+        const int branch = branchOf(rows);
+        rows.next();
+        ++recordNo;
+        if (fill.shell)
+            fill.shell->setStatusPanel(3, QStringLiteral("%1/%2").arg(recordNo).arg(total));
+        if (!rows.eof() && branchOf(rows) != branch) {
+            writeLog(QStringLiteral("Nowy oddzial: ") + QString::number(branchOf(rows)));
+            w.totals(m.row + offset, firstRow);
+            offset += 3;
+            const int blockFirst = m.row + offset;
+            w.copyBlock(blockFirst);
+            w.label(blockFirst, branchOf(rows));
+            offset += 2;
+            lp = 0;
+            firstRow = blockFirst + 2;
+        }
+    }
+    const int totalsRow = m.row + offset;
+    w.totals(totalsRow, firstRow);
+    sheet.Range(QStringLiteral("I1")).setValue(
+        QString(QStringLiteral("Data wydruku : ") + fill.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    sheet.Cells(totalsRow + 3, 1).setValue(endOfStatementText());
+    try {
+        excel.DeleteWorksheet(kBlockSheet);
+    } catch (const xlsx::XlsxError &e) {
+        failWith(fill, QStringLiteral("delete WorkSheets ") + e.message());
+        throw;
+    }
+}
+
+} // namespace brx

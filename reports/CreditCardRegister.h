@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace brx {
+
+class DataSet;
+class ExcelAutomation;
+class ShellServices;
+
+// The credit-card sales register: the invoices of a period paid by card, over all branches, one block of
+// rows per branch with its own totals, written into "Skeleton/Sprzedaz-KartaKredytowa.xlsx".
+
+// The first two characters of the settings LIBRARY, upper-cased ("PL", "SK", "RO").
+QString libraryCountryCode(const QString &library);
+// The key of a dealer's branch names in P_QKF220: country code + characters 8 and 9 of LIBRARY ("PL04").
+QString dealerKeyOfLibrary(const QString &library);
+
+// The register's query over the three generations of orders and invoices, written against the library
+// placeholder plqk0pd01; the period goes in as quoted yyyy-mm-dd literals, the card payment codes by country.
+QString creditCardRegisterSql(const QString &library, const QDate &from, const QDate &to);
+
+// The marker row of the first sheet: field names (upper case, "" for a cell without a marker) and their cells'
+// number formats, columns 1 to 50.
+struct MarkerColumns
+{
+    int row = 0; // 0: none found in rows 1 to 20
+    QStringList names;
+    QStringList formats;
+    int column(const QString &field) const; // 1-based, 0 when the field has no marker
+};
+
+// What one field's value becomes in its marker's cell: RECNO the running number; a date (unless its text is
+// "0001-01-01") under a date format as Excel's day number, or empty up to 1940-01-01; a number under a "##"
+// format as a number, empty for 0; anything else its trimmed text.
+QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format);
+
+struct CreditCardFill
+{
+    QString library;   // settings LIBRARY
+    QDate from, to;    // the period
+    QDateTime now;     // the print time
+    // The display name of a dealer's branch from P_QKF220 (dealer key, branch), empty when none.
+    std::function<QString(const QString &dealerKey, int branch)> branchName;
+    ShellServices *shell = nullptr; // status panel 3 and the row error box; may be null
+};
+
+// Fills the opened workbook (excel.ExcelSheet is its first sheet) from the rows (on their first record, maybe
+// none) and deletes the block sheet "Wzor". Throws on failure, after logging and showing it.
+void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditCardFill &fill);
+
+} // namespace brx

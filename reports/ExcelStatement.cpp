@@ -1,0 +1,248 @@
+#include "reports/ExcelStatement.h"
+
+#include "app/ShellServices.h"
+#include "app/SqlWaitCursor.h"
+#include "app/fTools.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+#include "dataset/DataError.h"
+#include "dataset/DataSet.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+
+namespace brx {
+
+namespace {
+
+bool s_running = false;
+
+// Marks the one statement that runs; the flag drops on every way out.
+class RunningMark
+{
+public:
+    RunningMark() { s_running = true; }
+    ~RunningMark() { s_running = false; }
+};
+
+// The statement's cursor while Excel is filled; restored on every way out.
+class FillCursor
+{
+public:
+    explicit FillCursor(ExcelStatementOptions::Cursor cursor)
+    {
+        if (cursor == ExcelStatementOptions::Cursor::SqlWait)
+            m_sqlWait = std::make_unique<SqlWaitCursor>();
+        else if (QApplication::instance()) {
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            m_hourGlass = true;
+        }
+    }
+    ~FillCursor()
+    {
+        if (m_hourGlass)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    std::unique_ptr<SqlWaitCursor> m_sqlWait;
+    bool m_hourGlass = false;
+};
+
+// Excel is quit on every way out, also when filling fails.
+class ExcelGuard
+{
+public:
+    explicit ExcelGuard(ExcelAutomation &excel) : m_excel(excel) {}
+    ~ExcelGuard() { m_excel.CloseExcel(); }
+
+private:
+    ExcelAutomation &m_excel;
+};
+
+} // namespace
+
+QString statementDefaultName(const QString &documentsFolder, const QString &prefix, const QDateTime &now,
+                             const QString &extension)
+{
+    QString folder = documentsFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + prefix + now.toString(QStringLiteral("yyyyMMdd_HHmm")) + extension;
+}
+
+QString sumFormula(const QString &column, int firstRow, int lastRow)
+{
+    return QStringLiteral("=Sum(%1%2:%1%3)").arg(column).arg(firstRow).arg(lastRow);
+}
+
+QString qtSaveFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
+                   + QLatin1Char(')');
+    return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
+}
+
+QString printDateText(const QDateTime &now)
+{
+    return QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString periodFromText(const QString &from)
+{
+    return QStringLiteral("Od daty  ") + from;
+}
+
+QString periodToText(const QString &to)
+{
+    return QStringLiteral("Do daty  ") + to;
+}
+
+QString titleWithPeriod(const QString &title, const QString &from, const QString &to)
+{
+    return title + QStringLiteral(" od ") + from + QStringLiteral(" do ") + to;
+}
+
+QString companyBlockSql(int branch)
+{
+    return QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM plqk0pd01.qkf220, "
+                          "plqk0pd01.qkf221 where IMBRKY =")
+           + QString::number(branch);
+}
+
+void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly)
+{
+    if (!company.first())
+        return;
+    const QString name = company.value(QStringLiteral("ILCONM")).toString().trimmed();
+    if (nameOnly) {
+        sheet.Cells(1, 1).setValue(QString(QStringLiteral("Firma - ") + name));
+        return;
+    }
+    sheet.Cells(1, 1).setValue(name);
+    int row = 2;
+    for (const char *field : {"IMBRNM", "IMADD1", "IMADD2", "IMADD3"})
+        sheet.Cells(row++, 1).setValue(company.value(QLatin1String(field)).toString().trimmed());
+}
+
+QString rowProgressText(int lp)
+{
+    return QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: ") + QString::number(lp);
+}
+
+QString producedFileQuestion(const QString &fileName)
+{
+    return QStringLiteral("Powstał zbiór: ") + fileName + QStringLiteral(". Czy chcesz go otworzyć ?");
+}
+
+ExcelStatement::ExcelStatement(ShellServices &shell, ExcelStatementOptions options)
+    : m_shell(shell), m_options(std::move(options))
+{
+}
+
+bool ExcelStatement::isRunning()
+{
+    return s_running;
+}
+
+bool ExcelStatement::run()
+{
+    m_error.clear();
+    m_produced = false;
+    if (s_running) {
+        m_shell.ShowInfo(QString::fromUtf8("Trwa tworzenie innego zestawienia. Poczekaj na jego zakończenie."));
+        return true;
+    }
+    RunningMark mark;
+    try {
+        return runSteps();
+    } catch (const DataError &e) {
+        m_error = e.userMessage();
+    } catch (const xlsx::XlsxError &e) {
+        m_error = e.message();
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8("Błąd zestawienia: ") + QString::fromLocal8Bit(e.what());
+    }
+    writeLog(QStringLiteral("blad: ") + m_error);
+    return false;
+}
+
+bool ExcelStatement::copyFile(const QString &from, const QString &to)
+{
+    if (QFile::copy(from, to))
+        return true;
+    m_error = QString::fromUtf8("Nie można skopiować pliku %1 do %2.").arg(from, to);
+    writeLog(m_error);
+    return false;
+}
+
+bool ExcelStatement::runSteps()
+{
+    if (!showDialog || showDialog() != 1)
+        return true;
+    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    const QString defaultName = statementDefaultName(MyDocumentsFolder(), m_options.prefix, now, m_options.extension);
+    const QString templatePath = programPath(QStringLiteral("Skeleton/") + m_options.templateName);
+    if (m_options.checkTemplate && !QFileInfo::exists(templatePath)) {
+        m_shell.ShowInfo(QStringLiteral("Brak zbioru: ") + templatePath);
+        return true;
+    }
+    m_target = m_shell.saveFileName(defaultName, qtSaveFilter(m_options.filter));
+    if (m_target.isEmpty())
+        return true;
+
+    QString workFile = m_target;
+    if (m_options.copy == ExcelStatementOptions::Copy::Temp)
+        workFile = TempFolder() + QFileInfo(m_target).fileName();
+    // A leftover work file, or with DIRECT the old target, is replaced without a question.
+    if (QFileInfo::exists(workFile) && !QFile::remove(workFile)) {
+        m_error = QString::fromUtf8("Nie można usunąć pliku %1.").arg(workFile);
+        return false;
+    }
+    if (!copyFile(templatePath, workFile))
+        return false;
+
+    if (!m_options.statusBeforeQuery.isEmpty())
+        m_shell.setStatusLine(m_options.statusBeforeQuery);
+    std::unique_ptr<DataSet> rows = openQuery();
+    if (!rows->first()) {
+        m_shell.ShowInfo(QStringLiteral("Brak danych "));
+        if (m_options.empty == ExcelStatementOptions::EmptyResult::Stop)
+            return true;
+    }
+
+    if (!m_options.statusBeforeExcel.isEmpty())
+        m_shell.setStatusLine(m_options.statusBeforeExcel);
+    {
+        ExcelAutomation excel;
+        ExcelGuard guard(excel);
+        excel.OpenExcel(false);
+        excel.ExcelApp->DisplayAlerts = false;
+        ExcelWorkbook &book = excel.ExcelApp->Open(workFile);
+        excel.ExcelSheet = book.WorkSheets(1);
+        FillCursor cursor(m_options.cursor);
+        fill(excel, *rows);
+        excel.ExcelApp->Workbooks(1).Save();
+        excel.ExcelApp->Close();
+    }
+
+    if (m_options.copy == ExcelStatementOptions::Copy::Temp) {
+        if (QFileInfo::exists(m_target) && !QFile::remove(m_target)) {
+            m_error = QString::fromUtf8("Nie można zastąpić pliku %1.").arg(m_target);
+            return false;
+        }
+        if (!copyFile(workFile, m_target))
+            return false;
+    }
+    m_produced = true;
+    if (m_shell.AskYesNo(producedFileQuestion(m_target)))
+        m_shell.openProducedFile(m_target);
+    return true;
+}
+
+} // namespace brx

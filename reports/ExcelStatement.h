@@ -1,0 +1,112 @@
+#pragma once
+
+#include "reportframe/ExcelAutomation.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace brx {
+
+class DataSet;
+class ShellServices;
+
+// The one sequence every Excel statement of the main window runs: parameters, default name, template
+// check, save dialog, working copy, query, empty-result rule, workbook filled on the statement's own
+// cells, save, publish and the question whether to open the file. A statement is its options plus three
+// steps: the dialog, the query and the filling of the first sheet.
+
+struct ExcelStatementOptions
+{
+    enum class Copy { Temp, Direct };       // work on a copy in the temporary folder, or on the target
+    enum class EmptyResult { Stop, GoOn };  // "Brak danych " ends the statement, or an empty workbook follows
+    enum class Cursor { SqlWait, HourGlass };
+
+    QString templateName;                        // below Skeleton/ of the program folder
+    QString prefix;                              // of the default name
+    QString extension = QStringLiteral(".xlsx"); // of the default name
+    QString filter = QStringLiteral("Excel|*.xlsx");
+    Copy copy = Copy::Temp;
+    bool checkTemplate = true;
+    EmptyResult empty = EmptyResult::Stop;
+    Cursor cursor = Cursor::SqlWait;
+    // Status line texts written before the query and before the workbook is filled (empty: none).
+    QString statusBeforeQuery;  // "Pobieranie danych z AS400"
+    QString statusBeforeExcel;  // "Wyprowadzanie danych do pliku excela"
+};
+
+// Documents folder + "/" + prefix + yyyymmdd_hhmm + extension.
+QString statementDefaultName(const QString &documentsFolder, const QString &prefix, const QDateTime &now,
+                             const QString &extension);
+// "=Sum(I8:I10)": the total of one money column.
+QString sumFormula(const QString &column, int firstRow, int lastRow);
+// "Excel|*.xlsx" -> "Excel (*.xlsx)": the save dialog's filter as the statements write it, for Qt.
+QString qtSaveFilter(const QString &filter);
+// " Data wydruku : " + yyyy-mm-dd hh:mm:ss
+QString printDateText(const QDateTime &now);
+// The period texts of the header: "Od daty  2025-03-01" and "Do daty  2025-03-31"; and the title with
+// " od 2025-03-01 do 2025-03-31" appended.
+QString periodFromText(const QString &from);
+QString periodToText(const QString &to);
+QString titleWithPeriod(const QString &title, const QString &from, const QString &to);
+// The company block's query for the user's branch (settings ODDZIAL): company name and the branch's name and
+// address lines.
+QString companyBlockSql(int branch);
+// Writes the company block from the query's row: ILCONM, IMBRNM, IMADD1..3 into A1..A5, or only
+// "Firma - " + ILCONM into A1 (`nameOnly`). Without a row the template's cells stay.
+void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly);
+// "Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"
+QString rowProgressText(int lp);
+
+// "Powstał zbiór: <file>. Czy chcesz go otworzyć ?"
+QString producedFileQuestion(const QString &fileName);
+
+inline const QString &endOfStatementText()
+{
+    static const QString text = QStringLiteral("KONIEC ZESTAWIENIA");
+    return text;
+}
+
+class ExcelStatement
+{
+public:
+    // Step 1: the print-parameter dialog; 1 is OK, anything else ends the statement silently.
+    std::function<int()> showDialog;
+    // Step 8: runs the statement's query and returns its rows (open, on the first record). Throws
+    // DataError with the user's message when the host fails.
+    std::function<std::unique_ptr<DataSet>()> openQuery;
+    // Steps 11 to 14: header cells, rows, totals and end row on the opened workbook; the rows are on the
+    // first record (maybe none). Throws on failure.
+    std::function<void(ExcelAutomation &excel, DataSet &rows)> fill;
+    // The clock (tests fix it); empty = now.
+    std::function<QDateTime()> clock;
+
+    ExcelStatement(ShellServices &shell, ExcelStatementOptions options);
+
+    // Runs the whole sequence. False with errorString() when it failed (the Polish message; details are in
+    // the log); a cancel, the "Brak danych " stop and the file offered are true. Excel is always closed on
+    // the way out, and the temporary work file is left in place for a failed run, the target untouched.
+    bool run();
+    QString errorString() const { return m_error; }
+    // The file chosen in the save dialog (empty before step 6).
+    QString target() const { return m_target; }
+    bool produced() const { return m_produced; }
+
+    // True while any statement runs: a second one is refused with a message until the first has ended
+    // (the Excel objects and the status panels exist once).
+    static bool isRunning();
+
+private:
+    bool runSteps();
+    bool copyFile(const QString &from, const QString &to);
+
+    ShellServices &m_shell;
+    ExcelStatementOptions m_options;
+    QString m_error;
+    QString m_target;
+    bool m_produced = false;
+};
+
+} // namespace brx

@@ -1,0 +1,408 @@
+#include "reports/CreditCardRegister.h"
+#include "reports/ExcelStatement.h"
+#include "reports/SalesStatements.h"
+#include "reports/tests/TestShell.h"
+
+#include "app/HostConnection.h"
+#include "app/ReportRegistry.h"
+#include "app/fTools.h"
+#include "dataset/Query.h"
+#include "reportframe/MainQueries.h"
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/ParamDialog.h"
+#include "reportframe/ReportState.h"
+#include "reportframe/ReportVars.h"
+#include "reportframe/fParametryWydruku.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/StandinHost.h"
+#include "testing/TempProgramFolder.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+#include "xlsx/testing/LibreOfficeCsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using brx::testing::ScriptedDialogs;
+using brx::testing::StandinHost;
+using brx::testing::TempProgramFolder;
+using brx::testing::TestShell;
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST(CreditCardRegisterSql, PaymentCodesByCountry)
+{
+    struct Case
+    {
+        const char *name, *library, *fragment, *archiveExtra, *currentExtra;
+    } cases[] = {
+        {"Poland: card code 004", "PLQK0PD04", " in ( '004' )", nullptr, nullptr},
+        {"lower-case sk is upper-cased first", "skQK0PD02", " in ( '01' )", nullptr, nullptr},
+        {"Romania adds the customer group", "ROQK0PD07", " in ( '007', '000' ) and ATGNN1 = 3 ", "ATGNN1 = 3",
+         "AJGNN1 = 3"},
+        {"any other country", "CZQK0PD01", " in ( '004' )", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sql = creditCardRegisterSql(S(c.library), QDate(2026, 3, 1), QDate(2026, 3, 31));
+        EXPECT_TRUE(sql.contains(QStringLiteral("trim( ATPTCD ) ") + S(c.fragment))) << sql.toStdString();
+        EXPECT_EQ(sql.count(QStringLiteral("'2026-03-01' and '2026-03-31'")), 3);
+        EXPECT_TRUE(sql.endsWith(QStringLiteral("order by 2, 4 ")));
+        if (c.archiveExtra) {
+            EXPECT_EQ(sql.count(S(c.archiveExtra)), 2);
+            EXPECT_EQ(sql.count(S(c.currentExtra)), 1);
+        } else {
+            EXPECT_FALSE(sql.contains(QStringLiteral("GNN1 = 3")));
+        }
+    }
+    EXPECT_EQ(dealerKeyOfLibrary(QStringLiteral("plqk0pd04")), QStringLiteral("PL04"));
+}
+
+TEST(CreditCardRegisterCells, ValueRules)
+{
+    struct Case
+    {
+        const char *name;
+        const char *field;
+        QVariant value;
+        const char *format;
+        QVariant expected;
+    } cases[] = {
+        {"RECNO is the running number", "RECNO", QString(), "0", 7},
+        {"date as Excel's day number", "AJINDT", QDate(2026, 3, 5), "yyyy-mm-dd", 46086.0},
+        {"date under a Polish format", "AJINDT", QDate(2026, 3, 5), "rrrr-mm-dd", 46086.0},
+        {"date on 1940-01-01 is empty", "FXDLDT", QDate(1940, 1, 1), "yyyy-mm-dd", QString()},
+        {"0001-01-01 is written as its text", "FXDLDT", QDate(1, 1, 1), "yyyy-mm-dd", QStringLiteral("0001-01-01")},
+        {"zero amount is empty", "NETTO", 0.0, "#,##0.00", QString()},
+        {"negative amount stays a number", "NETTO", -100.0, "#,##0.00", -100.0},
+        {"amount as decimal text", "VAT", QStringLiteral("23.00"), "##0,00", 23.0},
+        {"text trimmed", "AJCA30", QStringLiteral("Firma X   "), "General", QStringLiteral("Firma X")},
+        {"number under a general format is its text", "AJORNO", 104001.0, "General", QStringLiteral("104001")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(creditCardCellValue(S(c.field), 7, c.value, S(c.format)), c.expected);
+    }
+}
+
+QVariantMap order(int branch, int orderNo, int invoiceNo, const char *kind, const QDate &day, const char *payment,
+                  int customer, const char *name)
+{
+    return {{QStringLiteral("AJGNN2"), branch}, {QStringLiteral("AJORNO"), orderNo}, {QStringLiteral("AJINVN"), invoiceNo},
+            {QStringLiteral("AJSTCN"), 5}, {QStringLiteral("AJCDC"), QStringLiteral("E")}, {QStringLiteral("AJCD1"), QStringLiteral("W")},
+            {QStringLiteral("AJCD2"), S(kind)}, {QStringLiteral("AJINDT"), day}, {QStringLiteral("AJPTCD"), S(payment)},
+            {QStringLiteral("AJCNUM"), customer}, {QStringLiteral("AJCA30"), S(name)}, {QStringLiteral("AJUSID"), QStringLiteral("ANOWAK")},
+            {QStringLiteral("AJSUBV"), QStringLiteral("100.00")}, {QStringLiteral("AJVATX"), QStringLiteral("23.00")},
+            {QStringLiteral("AJITOT"), QStringLiteral("123.00")}, {QStringLiteral("AJNOTE"), QStringLiteral("Karta: **** 1234")}};
+}
+
+QVariantMap invoice(const char *prefix, int branch, int orderNo, int invoiceNo, const char *flag, const char *net1,
+                    const char *net2, const char *vat1, const QDate &due)
+{
+    const QString p = S(prefix);
+    return {{p + QStringLiteral("BRNN"), branch}, {p + QStringLiteral("INVN"), invoiceNo}, {p + QStringLiteral("ORNO"), orderNo},
+            {p + QStringLiteral("CDE2"), S(flag)}, {p + QStringLiteral("TAM1"), S(net1)}, {p + QStringLiteral("TAM2"), S(net2)},
+            {p + QStringLiteral("VAT1"), S(vat1)}, {p + QStringLiteral("DLDT"), due}};
+}
+
+// Two branches: branch 1 with three card invoices (one a credit note, one from the archive orders, one with an
+// e-invoice number), branch 3 with two; around them a cash invoice, an internal sale and an invoice outside
+// the period that the register leaves out.
+void addRegisterRows(StandinHost &host)
+{
+    const QString lib = QStringLiteral("PLQK0PD04");
+    const QDate d1(2026, 3, 3), d2(2026, 3, 10), d3(2026, 3, 20), due(2026, 3, 31);
+    host.addRows(lib, QStringLiteral("QKF010"),
+                 {order(1, 101, 5001, "F", d1, "004", 11, "Trans-Pol Sp. z o.o."),
+                  order(1, 103, 5003, "C", d3, "004", 11, "Trans-Pol Sp. z o.o."),
+                  order(3, 301, 7001, "F", d1, "004", 12, "Łukasz Wiśniewski"),
+                  order(3, 302, 7002, "F", d2, "004", 13, "Spedycja Żółw"),
+                  order(1, 104, 5004, "F", d2, "000", 11, "Gotówkowy klient"),
+                  order(1, 105, 5005, "F", QDate(2026, 4, 1), "004", 11, "Poza okresem")});
+    QVariantMap internal = order(1, 106, 5006, "F", d2, "004", 11, "Sprzedaż wewnętrzna");
+    internal[QStringLiteral("AJCDC")] = QStringLiteral(" ");
+    host.addRows(lib, QStringLiteral("QKF010"), {internal});
+    QVariantMap archived = order(1, 102, 5002, "F", d2, "004", 14, "Auto-Mar");
+    QVariantMap archiveRow;
+    for (auto it = archived.begin(); it != archived.end(); ++it)
+        archiveRow.insert(QStringLiteral("AT") + it.key().mid(2), it.value());
+    host.addRows(lib, QStringLiteral("QKF020"), {archiveRow});
+    host.addRows(lib, QStringLiteral("QKF164"),
+                 {invoice("FX", 1, 101, 5001, "F", "150.00", "50.00", "46.00", due),
+                  invoice("FX", 1, 103, 5003, "C", "60.00", "40.00", "23.00", due),
+                  invoice("FX", 3, 301, 7001, "F", "10.00", "0.00", "2.30", due),
+                  invoice("FX", 3, 302, 7002, "F", "0.00", "0.00", "0.00", due),
+                  invoice("FX", 1, 104, 5004, "F", "999.00", "0", "0", due),
+                  invoice("FX", 1, 105, 5005, "F", "999.00", "0", "0", due),
+                  invoice("FX", 1, 106, 5006, "F", "999.00", "0", "0", due)});
+    host.addRows(lib, QStringLiteral("QKF110"), {invoice("EF", 1, 102, 5002, "F", "1000.00", "0.00", "230.00", due)});
+    host.addRows(lib, QStringLiteral("QKF875"),
+                 {{{QStringLiteral("I9BRNN"), 1}, {QStringLiteral("I9INVN"), 5001}, {QStringLiteral("I9EXIN"), QStringLiteral("KSEF-2026-0001")}},
+                  {{QStringLiteral("I9BRNN"), 3}, {QStringLiteral("I9INVN"), 7001}, {QStringLiteral("I9EXIN"), QString()}}});
+    host.addRows(lib, QStringLiteral("QKF071"), {{{QStringLiteral("CSCUNO"), 11}, {QStringLiteral("CSIVLK"), QStringLiteral("T")}}});
+}
+
+struct RegisterRun
+{
+    TempProgramFolder program;
+    StandinHost host;
+    QString hostName = QStringLiteral("cc-host");
+    QString localName = QStringLiteral("cc-local");
+    TestShell shell;
+    ReportRegistry registry;
+    ReportState state;
+    std::unique_ptr<MainQueries> queries;
+    QDateTime now{QDate(2026, 4, 2), QTime(14, 5)};
+
+    enum class Data { Rows, Empty, Demo };
+    explicit RegisterRun(Data data = Data::Rows)
+    {
+        if (data == Data::Rows)
+            addRegisterRows(host);
+        else if (data == Data::Empty)
+            host.addLibrary(QStringLiteral("PLQK0PD04"));
+        else
+            host.addDemoData();
+        EXPECT_TRUE(host.build()) << host.errorText().toStdString();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), hostName);
+        db.setDatabaseName(host.dsn());
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), localName);
+        local.setDatabaseName(program.localDatabasePath());
+        local.setUserName(QStringLiteral("SYSDBA"));
+        local.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        EXPECT_TRUE(local.open()) << local.lastError().text().toStdString();
+
+        queries = std::make_unique<MainQueries>(db);
+        for (const QString &name : queries->names())
+            queries->query(name).rewriteSql([](const QString &sql) { return substituteLibrary(sql, QStringLiteral("PLQK0PD04")); });
+
+        SalesEnvironment env;
+        // The print-parameter dialog itself, with March typed in and OK pressed.
+        env.showDialog = [this](int mode, int page, const QString &title) {
+            EXPECT_EQ(mode, 0);
+            EXPECT_EQ(page, 0);
+            EXPECT_EQ(title, QStringLiteral("Rejestr sprzedazy wg form platnosci"));
+            ParamDialog::Environment e;
+            e.state = &state;
+            e.queries = queries.get();
+            e.settings = {1, QStringLiteral("PLQK0PD04"), 26};
+            e.today = QDate(2026, 4, 2);
+            ParamDialog d(e);
+            d.prepare(mode, page, title);
+            d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(QDate(2026, 3, 1));
+            d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(QDate(2026, 3, 31));
+            d.btnOKClick();
+            if (d.modalResult() == ParamDialog::mrOk)
+                d.StoreReportVars();
+            return d.modalResult();
+        };
+        env.param = [this](const QString &name) { return GetParam(state.reportVars, name, QStringLiteral("D")); };
+        env.library = [] { return QStringLiteral("PLQK0PD04"); };
+        const QString h = hostName;
+        env.openQuery = [h](const QString &sql) {
+            auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), QSqlDatabase::database(h, false));
+            q->setSql(substituteLibrary(sql, QStringLiteral("PLQK0PD04")));
+            q->open();
+            return std::unique_ptr<DataSet>(std::move(q));
+        };
+        const QString l = localName;
+        env.localDb = [l] { return QSqlDatabase::database(l, false); };
+        const QDateTime fixed = now;
+        env.clock = [fixed] { return fixed; };
+        registerSalesStatements(registry, env);
+    }
+    ~RegisterRun()
+    {
+        queries.reset();
+        QSqlDatabase::database(hostName, false).close();
+        QSqlDatabase::database(localName, false).close();
+        QSqlDatabase::removeDatabase(hostName);
+        QSqlDatabase::removeDatabase(localName);
+    }
+    ReportRegistry::Result run()
+    {
+        brx::ReportContext context;
+        context.shell = &shell;
+        return registry.run(QStringLiteral("MIRejestrSprzedayPTCCClick"), context);
+    }
+};
+
+TEST(CreditCardRegister, TwoBranchesOfThreeAndTwoInvoices)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("karta.xlsx"));
+    RegisterRun r;
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::Yes);
+    const auto result = r.run();
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialogs.shown().at(0).request.fileName, QStringLiteral("Sprzedaz-KartaKredytowa_20260402_1405.xlsx"));
+    EXPECT_EQ(QDir(dialogs.shown().at(0).request.directory), QDir(MyDocumentsFolder()));
+    EXPECT_EQ(dialogs.shown().at(0).request.filter, QStringLiteral("Excel (*.xlsx)"));
+    EXPECT_EQ(dialogs.shown().at(1).message.text, QStringLiteral("Powstał zbiór: ") + target + QStringLiteral(". Czy chcesz go otworzyć ?"));
+    EXPECT_EQ(r.shell.opened, QStringList{target});
+    EXPECT_TRUE(QFile::exists(TempFolder() + QStringLiteral("karta.xlsx"))) << "the working copy stays";
+    EXPECT_EQ(r.shell.panel3.first(), QStringLiteral("5/5"));
+    EXPECT_EQ(r.shell.panel3.last(), QStringLiteral("5/5"));
+
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    EXPECT_EQ(book->sheetNames(), QStringList{QStringLiteral("Karta kredytowa")}) << "the block sheet is deleted";
+    ASSERT_NE(book->sheet(1), nullptr);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.text(6, 1), S("Oddzial: Tir-Mar Wrocław"));
+    EXPECT_TRUE(s.format(6, 1).font.bold);
+    EXPECT_EQ(s.text(2, 6), QStringLiteral(" Data wydruku : 2026-03-01  do daty: 2026-03-31"));
+    EXPECT_EQ(s.format(2, 6).font.color, xlsx::Color::fromColorIndex(31));
+    EXPECT_EQ(s.format(1, 6).font.color, xlsx::Color::fromColorIndex(31));
+    EXPECT_EQ(s.text(1, 9), QStringLiteral("Data wydruku : 2026-04-02 14:05:00"));
+
+    // Branch 1: rows 8 to 10 by invoice number, then the totals.
+    struct Row
+    {
+        int row;
+        int lp;
+        QVariant branch, invoice;
+        const char *number;
+        QVariant net, vat, gross;
+        const char *kind;
+    } rows[] = {
+        {8, 1, 1.0, 101.0, "KSEF-2026-0001", 200.0, 46.0, 246.0, "F"},
+        {9, 2, 1.0, 102.0, "5002", 1000.0, 230.0, 1230.0, "F"},
+        {10, 3, 1.0, 103.0, "5003", -100.0, -23.0, -123.0, "C"},
+        {16, 1, 3.0, 301.0, "7001", 10.0, 2.3, 12.3, "F"},
+        {17, 2, 3.0, 302.0, "7002", QString(), QString(), QString(), "F"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.row);
+        EXPECT_EQ(s.value(row.row, 1), QVariant(double(row.lp)));
+        EXPECT_EQ(s.value(row.row, 2), row.branch);
+        EXPECT_EQ(s.value(row.row, 3), row.invoice);
+        EXPECT_EQ(s.text(row.row, 4), S(row.number));
+        EXPECT_EQ(s.value(row.row, 5), QVariant(double(QDate(1899, 12, 30).daysTo(row.row == 9 ? QDate(2026, 3, 10) : row.row == 10 ? QDate(2026, 3, 20) : row.row == 17 ? QDate(2026, 3, 10) : QDate(2026, 3, 3)))));
+        EXPECT_EQ(s.numberFormat(row.row, 5), QStringLiteral("yyyy-mm-dd"));
+        for (int c = 9; c <= 11; ++c) {
+            const QVariant want = c == 9 ? row.net : c == 10 ? row.vat : row.gross;
+            if (want.toString().isEmpty())
+                EXPECT_TRUE(s.text(row.row, c).isEmpty());
+            else
+                EXPECT_NEAR(s.value(row.row, c).toDouble(), want.toDouble(), 1e-9);
+        }
+        EXPECT_EQ(s.text(row.row, 12), S(row.kind));
+    }
+    EXPECT_EQ(s.formula(11, 9).toUpper(), QStringLiteral("SUM(I8:I10)"));
+    EXPECT_EQ(s.formula(11, 11).toUpper(), QStringLiteral("SUM(K8:K10)"));
+    EXPECT_EQ(s.text(11, 6), S("Suma forma płatności: Karta kredytowa:"));
+    EXPECT_TRUE(s.text(12, 1).isEmpty());
+    EXPECT_EQ(s.text(14, 1), QStringLiteral("Oddzial: 3")) << "no P_QKF220 row for branch 3";
+    EXPECT_TRUE(s.format(14, 1).font.bold);
+    EXPECT_EQ(s.text(15, 9), QStringLiteral("Netto")) << "the heading row of the copied block";
+    EXPECT_EQ(s.formula(18, 10).toUpper(), QStringLiteral("SUM(J16:J17)"));
+    EXPECT_EQ(s.text(18, 6), S("Suma forma płatności: Karta kredytowa:"));
+    EXPECT_EQ(s.text(21, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s.lastRow(), 21);
+
+    // LibreOffice opens it and computes the totals.
+    brx::xlsx::testing::SheetTexts sheets;
+    QString loError;
+    ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(target, &sheets, &loError)) << loError.toStdString();
+    const QList<QStringList> csv = sheets.first();
+    ASSERT_GE(csv.size(), 21);
+    EXPECT_EQ(csv[7].value(3), QStringLiteral("KSEF-2026-0001"));
+    EXPECT_EQ(csv[7].value(4), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(csv[9].value(8), QStringLiteral("-100.00"));
+    EXPECT_EQ(csv[10].value(8), QStringLiteral("1,100.00")) << "the branch total";
+    EXPECT_EQ(csv[10].value(10), QStringLiteral("1,353.00"));
+    EXPECT_EQ(csv[17].value(10), QStringLiteral("12.30"));
+    EXPECT_EQ(csv[20].value(0), QStringLiteral("KONIEC ZESTAWIENIA"));
+}
+
+TEST(CreditCardRegister, EmptyPeriodGoesOnWithTotalsAndEndRow)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("pusty.xlsx"));
+    RegisterRun r(RegisterRun::Data::Empty);
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target)
+        .expectMessage(QStringLiteral("Brak danych "))
+        .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const auto result = r.run();
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_TRUE(r.shell.opened.isEmpty()) << "No opens nothing";
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    ASSERT_NE(book->sheet(1), nullptr);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.formula(8, 9).toUpper(), QStringLiteral("SUM(I8:I7)"));
+    EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_TRUE(s.text(6, 1).isEmpty()) << "no branch, no label";
+}
+
+// The demo dealer 04 has card payments with credit notes in both branches.
+TEST(CreditCardRegister, DemoDealerFillsBothBranches)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("demo.xlsx"));
+    RegisterRun r(RegisterRun::Data::Demo);
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    ASSERT_EQ(r.run().outcome, ReportRegistry::Outcome::Done);
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    ASSERT_NE(book->sheet(1), nullptr);
+    xlsx::Worksheet &s = *book->sheet(1);
+    QStringList labels;
+    int rows = 0, negative = 0;
+    for (int row = 6; row <= s.lastRow(); ++row) {
+        if (s.text(row, 1).startsWith(QStringLiteral("Oddzial: ")))
+            labels << s.text(row, 1);
+        if (s.value(row, 2).toDouble() > 0) {
+            ++rows;
+            EXPECT_EQ(s.text(row, 13).isEmpty(), false);
+            if (s.value(row, 11).toDouble() < 0)
+                ++negative;
+        }
+    }
+    EXPECT_EQ(labels, (QStringList{S("Oddzial: Tir-Mar Wrocław"), QStringLiteral("Oddzial: Tir-Mar Legnica")}));
+    EXPECT_GT(rows, 5);
+    EXPECT_EQ(s.text(s.lastRow(), 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_GE(negative, 1) << "a card credit note of the month";
+}
+
+TEST(CreditCardRegister, CancelsAndMissingTemplate)
+{
+    {
+        SCOPED_TRACE("save dialog cancelled: no file, no question");
+        RegisterRun r;
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(QString());
+        EXPECT_EQ(r.run().outcome, ReportRegistry::Outcome::Done);
+        EXPECT_TRUE(r.shell.opened.isEmpty());
+    }
+    {
+        SCOPED_TRACE("template missing: the full path, no save dialog");
+        RegisterRun r;
+        const QString path = r.program.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx"));
+        ASSERT_TRUE(QFile::remove(path));
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("Brak zbioru: ") + path);
+        EXPECT_EQ(r.run().outcome, ReportRegistry::Outcome::Done);
+        EXPECT_EQ(dialogs.lastText(), QStringLiteral("Brak zbioru: ") + path);
+    }
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "reports/ExcelStatement.h"
+#include "reports/tests/TestShell.h"
+
+#include "app/fTools.h"
+#include "dataset/DataSet.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempProgramFolder.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using brx::testing::ScriptedDialogs;
+using brx::testing::TempProgramFolder;
+using brx::testing::TestShell;
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST(ExcelStatementNames, DefaultNameFormulaAndFilter)
+{
+    EXPECT_EQ(statementDefaultName(QStringLiteral("/home/jan/Dokumenty"), QStringLiteral("RejestrFaktur_"),
+                                   QDateTime(QDate(2025, 3, 3), QTime(14, 5, 59)), QStringLiteral(".xlsx")),
+              QStringLiteral("/home/jan/Dokumenty/RejestrFaktur_20250303_1405.xlsx"));
+    EXPECT_EQ(statementDefaultName(QStringLiteral("/d/"), QStringLiteral("X_"), QDateTime(QDate(2025, 12, 31), QTime(0, 0)),
+                                   QStringLiteral(".xls")),
+              QStringLiteral("/d/X_20251231_0000.xls"));
+    EXPECT_EQ(sumFormula(QStringLiteral("I"), 8, 10), QStringLiteral("=Sum(I8:I10)"));
+    EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xlsx")), QStringLiteral("Excel (*.xlsx)"));
+    EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xls")), QStringLiteral("Excel (*.xls)"));
+}
+
+TEST(ExcelStatementHeader, PeriodTextsAndCompanyBlock)
+{
+    EXPECT_EQ(periodFromText(QStringLiteral("2025-03-01")), QStringLiteral("Od daty  2025-03-01"));
+    EXPECT_EQ(periodToText(QStringLiteral("2025-03-31")), QStringLiteral("Do daty  2025-03-31"));
+    EXPECT_EQ(titleWithPeriod(QStringLiteral("Rejestr"), QStringLiteral("2025-03-01"), QStringLiteral("2025-03-31")),
+              QStringLiteral("Rejestr od 2025-03-01 do 2025-03-31"));
+    EXPECT_EQ(companyBlockSql(4), QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM "
+                                                 "plqk0pd01.qkf220, plqk0pd01.qkf221 where IMBRKY =4"));
+    EXPECT_EQ(rowProgressText(12), QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"));
+
+    TempProgramFolder program;
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(program.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx")), &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    ExcelWorksheet sheet(book->sheet(1));
+    const QList<FieldDef> fields = {{QStringLiteral("ILCONM"), FieldType::Text}, {QStringLiteral("IMBRKY"), FieldType::Integer},
+                                    {QStringLiteral("IMBRNM"), FieldType::Text}, {QStringLiteral("IMADD1"), FieldType::Text},
+                                    {QStringLiteral("IMADD2"), FieldType::Text}, {QStringLiteral("IMADD3"), FieldType::Text}};
+    MemoryDataSet none(QStringLiteral("qryTmp1"), fields);
+    writeCompanyBlock(sheet, none, false);
+    EXPECT_EQ(sheet.Cells(1, 1).Text(), S("Rejestr sprzedaży - karta kredytowa")) << "no row: the template's text stays";
+    MemoryDataSet company(QStringLiteral("qryTmp1"), fields);
+    company.appendRow({QStringLiteral("Tir-Mar Sp. z o.o.   "), 1, QStringLiteral("Wrocław "), QStringLiteral("ul. Krzywoustego 301"),
+                       QStringLiteral("51-312 Wrocław"), QString()});
+    writeCompanyBlock(sheet, company, true);
+    EXPECT_EQ(sheet.Cells(1, 1).Text(), QStringLiteral("Firma - Tir-Mar Sp. z o.o."));
+    writeCompanyBlock(sheet, company, false);
+    const QStringList expected = {QStringLiteral("Tir-Mar Sp. z o.o."), S("Wrocław"), QStringLiteral("ul. Krzywoustego 301"),
+                                  S("51-312 Wrocław"), QString()};
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(sheet.Cells(row, 1).Text(), expected[row - 1]) << row;
+}
+
+// A statement on the credit-card template with a one-column data set and a fill that writes the rows into
+// column A from row 8, the total into B and the end row.
+struct Statement
+{
+    TempProgramFolder program;
+    TestShell shell;
+    MemoryDataSet rows{QStringLiteral("qryTmp"), {{QStringLiteral("KWOTA"), FieldType::Float}}};
+    ExcelStatementOptions options;
+    std::function<void()> duringFill;
+
+    Statement(ExcelStatementOptions::Copy copy, ExcelStatementOptions::EmptyResult empty)
+    {
+        options.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
+        options.prefix = QStringLiteral("Test_");
+        options.copy = copy;
+        options.empty = empty;
+    }
+    bool run(QString *error = nullptr, int dialogResult = 1)
+    {
+        ExcelStatement s(shell, options);
+        s.showDialog = [dialogResult] { return dialogResult; };
+        s.openQuery = [this] {
+            auto copy = std::make_unique<MemoryDataSet>(QStringLiteral("qryTmp"), rows.fields());
+            for (bool ok = rows.first(); ok; ok = rows.next())
+                copy->appendRow({rows.value(0)});
+            return std::unique_ptr<DataSet>(std::move(copy));
+        };
+        s.fill = [this](ExcelAutomation &excel, DataSet &data) {
+            int row = 8;
+            for (; !data.eof(); data.next(), ++row)
+                excel.ExcelSheet.Cells(row, 9).setValue(data.value(0));
+            excel.ExcelSheet.Cells(row, 9).setFormula(sumFormula(QStringLiteral("I"), 8, row - 1));
+            excel.ExcelSheet.Cells(row + 2, 1).setValue(endOfStatementText());
+            if (duringFill)
+                duringFill();
+        };
+        const bool ok = s.run();
+        if (error)
+            *error = s.errorString();
+        return ok;
+    }
+};
+
+std::unique_ptr<xlsx::Workbook> openBook(const QString &path)
+{
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(path, &error);
+    EXPECT_TRUE(book) << error.text().toStdString();
+    return book;
+}
+
+TEST(ExcelStatement, DirectReplacesAnExistingFileWithoutAQuestion)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("stary.xlsx"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("not a workbook");
+    }
+    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Stop);
+    st.rows.appendRow({12.5});
+    st.rows.appendRow({-2.5});
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::No);
+    ASSERT_TRUE(st.run());
+    auto book = openBook(target);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheet(1)->value(9, 9), QVariant(-2.5));
+    EXPECT_EQ(book->sheet(1)->formula(10, 9).toUpper(), QStringLiteral("SUM(I8:I9)"));
+    EXPECT_EQ(book->sheet(1)->text(12, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_FALSE(ExcelStatement::isRunning());
+}
+
+TEST(ExcelStatement, EmptyResultStopLeavesTheUnfilledCopy)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("pusty.xlsx"));
+    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Stop);
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Brak danych "));
+    ASSERT_TRUE(st.run());
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Brak danych "));
+    auto book = openBook(target);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheet(1)->text(8, 1), QStringLiteral("#[RECNO]")) << "the template as it was";
+}
+
+TEST(ExcelStatement, TempReplacesALeftoverWorkFileAndPublishes)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("zestawienie-temp-test.xlsx"));
+    const QString work = TempFolder() + QStringLiteral("zestawienie-temp-test.xlsx");
+    {
+        QFile leftover(work);
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("leftover");
+    }
+    Statement st(ExcelStatementOptions::Copy::Temp, ExcelStatementOptions::EmptyResult::GoOn);
+    st.rows.appendRow({1.0});
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::Yes);
+    ASSERT_TRUE(st.run());
+    EXPECT_EQ(st.shell.opened, QStringList{target});
+    auto published = openBook(target);
+    auto working = openBook(work);
+    ASSERT_TRUE(published && working);
+    EXPECT_EQ(published->sheet(1)->value(8, 9), QVariant(1.0));
+    EXPECT_EQ(working->sheet(1)->value(8, 9), QVariant(1.0));
+    QFile::remove(work);
+}
+
+TEST(ExcelStatement, CancelledDialogsWriteNothing)
+{
+    QTemporaryDir out;
+    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Stop);
+    {
+        SCOPED_TRACE("parameter dialog cancelled");
+        ScriptedDialogs dialogs;
+        EXPECT_TRUE(st.run(nullptr, 2));
+    }
+    {
+        SCOPED_TRACE("save dialog cancelled");
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(QString());
+        EXPECT_TRUE(st.run());
+    }
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+}
+
+TEST(ExcelStatement, FillFailureLeavesTheTargetAndEndsTheRun)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("blad-test.xlsx"));
+    Statement st(ExcelStatementOptions::Copy::Temp, ExcelStatementOptions::EmptyResult::GoOn);
+    st.rows.appendRow({1.0});
+    st.duringFill = [] { throw xlsx::XlsxError(QString::fromUtf8("Błąd zapisu komórki")); };
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target);
+    QString error;
+    EXPECT_FALSE(st.run(&error));
+    EXPECT_EQ(error, QString::fromUtf8("Błąd zapisu komórki"));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(ExcelStatement::isRunning());
+    QFile::remove(TempFolder() + QStringLiteral("blad-test.xlsx"));
+}
+
+TEST(ExcelStatement, SecondStatementIsRefusedWhileOneRuns)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("pierwszy.xlsx"));
+    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::GoOn);
+    st.rows.appendRow({1.0});
+    bool secondRan = true;
+    st.duringFill = [&] {
+        ExcelStatement second(st.shell, st.options);
+        second.showDialog = [] { return 1; };
+        EXPECT_TRUE(second.run());
+        secondRan = second.produced();
+    };
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target)
+        .expectMessage(QStringLiteral("Trwa tworzenie innego zestawienia"))
+        .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    ASSERT_TRUE(st.run());
+    EXPECT_FALSE(secondRan);
+}
+
+} // namespace

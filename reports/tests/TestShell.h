@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/FileServices.h"
+#include "app/MessageHelpers.h"
+#include "app/ShellServices.h"
+
+#include <QStringList>
+
+namespace brx::testing {
+
+// The main window's services for statement tests: every box, question and save dialog goes through the dialog
+// seam (scripted by the test); the status panels and the files asked to be opened are recorded.
+class TestShell : public ShellServices
+{
+public:
+    QString caption() const override { return QStringLiteral("BRX Raporty"); }
+    void setCaption(const QString &) override {}
+    void ShowInfo(const QString &text) override { brx::ShowInfo(caption(), text); }
+    bool AskYesNo(const QString &text) override { return brx::AskYesNo(caption(), text); }
+    void setStatusLine(const QString &text) override { statusLines << text; }
+    void setStatusPanel(int index, const QString &text) override
+    {
+        if (index == 3)
+            panel3 << text;
+    }
+    QString saveFileName(const QString &fileName, const QString &filter) override
+    {
+        SaveDialogXLS dialog;
+        dialog.FileName = fileName;
+        dialog.Filter = filter;
+        return dialog.Execute() ? dialog.FileName : QString();
+    }
+    bool openProducedFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QString pickFolder(const QString &) override { return QString(); }
+
+    QStringList statusLines;
+    QStringList panel3;
+    QStringList opened;
+};
+
+} // namespace brx::testing
