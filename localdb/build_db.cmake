@@ -5,7 +5,6 @@ get_filename_component(out_dir "${OUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${out_dir}")
 file(WRITE "${WORK}/create.sql"
   "SET SQL DIALECT 3;\n"
-  "SET NAMES WIN1250;\n"
   "CREATE DATABASE '${OUT}.tmp' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1250;\n")
 foreach(script IN LISTS SCRIPTS)
   file(READ "${script}" body)

@@ -1,6 +1,6 @@
 /* Display names of the dealers' branches, shipped with the program: the branch label of the
    credit-card register and of the working-time statements. LIB is the dealer key (PL04).
-   The names are written as UTF-8 literals: the script runs with the connection set to WIN1250. */
+   The names are written as UTF-8 literals. */
 CREATE TABLE P_QKF220 (
   DEALER_NAME VARCHAR(60),
   LIB         VARCHAR(10) NOT NULL,
