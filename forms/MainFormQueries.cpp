@@ -1,0 +1,332 @@
+#include "forms/MainFormQueries.h"
+
+namespace brx {
+
+namespace {
+
+// The texts are laid out over several lines here for reading; the query gets them with runs of white space
+// folded to one blank (no literal in them holds two blanks in a row).
+QString sqlText(const char *text)
+{
+    return QString::fromLatin1(text).simplified();
+}
+
+// One branch-restricted half of the internal-issue (RW) document list: movements joined to the current or
+// archive orders, restricted to the issue kinds 'I' and 'J' of one branch and period.
+const char *const kRWPCW = R"(
+select distinct DXPCCZ, DXBRNN from (
+  select DXPCCZ, DXBRNN from plqk0pd01.QKF102
+    join plqk0pd01.QKF010 on DXBRNN = AJGNN2 and DXORNP = AJORNO
+   where DXCDE1 in ('I', 'J') and DXBRNN = :LNBRAN and DXDATP between :OdDaty and :DoDaty and AJCD1 = 'W'
+  union
+  select DXPCCZ, DXBRNN from plqk0pd01.QKF102
+    join plqk0pd01.QKF020 on DXBRNN = ATGNN2 and DXORNP = ATORNO
+   where DXCDE1 in ('I', 'J') and DXBRNN = :LNBRAN and DXDATP between :OdDaty and :DoDaty and ATCD1 = 'W'
+  union
+  select CQPCCZ as DXPCCZ, CQBRNN as DXBRNN from plqk0pd01.QKF069
+    join plqk0pd01.QKF020 on CQBRNN = ATGNN2 and CQORNP = ATORNO
+   where CQCDE1 in ('I', 'J') and CQBRNN = :LNBRAN and CQDATP between :OdDaty and :DoDaty and ATCD1 = 'W'
+) as RWPC
+order by 1, 2
+)";
+
+const char *const kRWPCOther = R"(
+select distinct DXPCCZ, DXBRNN from (
+  select DXPCCZ, DXBRNN from plqk0pd01.QKF102
+    join plqk0pd01.QKF010 on DXBRNN = AJGNN2 and DXORNP = AJORNO
+   where DXCDE1 in ('I', 'J') and DXBRNN = :LNBRAN and DXDATP between :OdDaty and :DoDaty and AJCD1 <> 'W'
+  union
+  select DXPCCZ, DXBRNN from plqk0pd01.QKF102
+    join plqk0pd01.QKF020 on DXBRNN = ATGNN2 and DXORNP = ATORNO
+   where DXCDE1 in ('I', 'J') and DXBRNN = :LNBRAN and DXDATP between :OdDaty and :DoDaty and ATCD1 <> 'W'
+  union
+  select CQPCCZ as DXPCCZ, CQBRNN as DXBRNN from plqk0pd01.QKF069
+    join plqk0pd01.QKF020 on CQBRNN = ATGNN2 and CQORNP = ATORNO
+   where CQCDE1 in ('I', 'J') and CQBRNN = :LNBRAN and CQDATP between :OdDaty and :DoDaty and ATCD1 <> 'W'
+) as RWPC
+order by 1, 2
+)";
+
+const char *const kRWFakturyW = R"(
+select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from (
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+    join plqk0pd01.QKF010 on DXBRNN = AJGNN2 and DXORNP = AJORNO
+    left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
+   where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and AJCD1 = 'W'
+     and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
+  union all
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+    join plqk0pd01.QKF020 on DXBRNN = ATGNN2 and DXORNP = ATORNO
+    left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
+   where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and ATCD1 = 'W'
+     and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
+  union all
+  select CQCP03 as DXCP03, CQDATP as DXDATP, CQCDE2 as DXCDE2, CQPCCZ as DXPCCZ, CQBRNN as DXBRNN,
+         CQORNP as DXORNP, I9EXIN from plqk0pd01.QKF069
+    join plqk0pd01.QKF020 on CQBRNN = ATGNN2 and CQORNP = ATORNO
+    left join plqk0pd01.QKF875 on I9BRNN = CQBRNN and I9INVN = CQCP03
+   where CQCDE1 in ('I', 'J') and CQDATP between :OdDaty and :DoDaty and ATCD1 = 'W'
+     and CQPCCZ = :DXPCCZ and CQBRNN = :DXBRNN
+) as RWF
+group by DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN
+order by 1
+)";
+
+const char *const kRWFakturyOther = R"(
+select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from (
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+    join plqk0pd01.QKF010 on DXBRNN = AJGNN2 and DXORNP = AJORNO
+    left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
+   where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and AJCD1 <> 'W'
+     and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
+  union all
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+    join plqk0pd01.QKF020 on DXBRNN = ATGNN2 and DXORNP = ATORNO
+    left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
+   where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and ATCD1 <> 'W'
+     and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
+  union all
+  select CQCP03 as DXCP03, CQDATP as DXDATP, CQCDE2 as DXCDE2, CQPCCZ as DXPCCZ, CQBRNN as DXBRNN,
+         CQORNP as DXORNP, I9EXIN from plqk0pd01.QKF069
+    join plqk0pd01.QKF020 on CQBRNN = ATGNN2 and CQORNP = ATORNO
+    left join plqk0pd01.QKF875 on I9BRNN = CQBRNN and I9INVN = CQCP03
+   where CQCDE1 in ('I', 'J') and CQDATP between :OdDaty and :DoDaty and ATCD1 <> 'W'
+     and CQPCCZ = :DXPCCZ and CQBRNN = :DXBRNN
+) as RWF
+group by DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN
+order by 1
+)";
+
+// The lines of one internal-issue document (the same text for both chains: the document's key decides).
+const char *const kZestawienieRW = R"(
+select DXBRNN, DXPRPR, DXPRTN, DXCP03, DXTRQY, DXTRNC, DXDATP, DXSPRC, DXCDE2, DXTRND, DVCA02, LXCP72, DXMM02, DXLNNO
+from (
+  select DXBRNN, DXPRPR, DXPRTN, DXCP03, DXTRQY, DXTRNC, DXDATP, DXSPRC, DXCDE2, DXTRND, DVCA02, LXCP72, DXMM02, DXLNNO
+    from plqk0pd01.QKF102
+    join plqk0pd01.QKF100 on DVBRNN = DXBRNN and DVPRPR = DXPRPR and DVPRTN = DXPRTN
+    join plqk0pd01.QKF310 on LXBRNN = DXBRNN and LXORNO = DXORNP and LXLNNO = DXLNNO
+                          and LXPRP1 = DXPRPR and LXPRT1 = DXPRTN
+   where DXBRNN = :DXBRNN and DXCP03 = :DXCP03 and DXDATP = :DXDATP and DXPCCZ = :DXPCCZ
+  union all
+  select DXBRNN, DXPRPR, DXPRTN, DXCP03, DXTRQY, DXTRNC, DXDATP, DXSPRC, DXCDE2, DXTRND, DVCA02, NLCP72 as LXCP72,
+         DXMM02, DXLNNO
+    from plqk0pd01.QKF102
+    join plqk0pd01.QKF100 on DVBRNN = DXBRNN and DVPRPR = DXPRPR and DVPRTN = DXPRTN
+    join plqk0pd01.QKF350 on NLBRNN = DXBRNN and NLORNO = DXORNP and NLLNNO = DXLNNO
+                          and NLPRP1 = DXPRPR and NLPRT1 = DXPRTN
+   where DXBRNN = :DXBRNN and DXCP03 = :DXCP03 and DXDATP = :DXDATP and DXPCCZ = :DXPCCZ
+  union all
+  select CQBRNN as DXBRNN, CQPRPR as DXPRPR, CQPRTN as DXPRTN, CQCP03 as DXCP03, CQTRQY as DXTRQY,
+         CQTRNC as DXTRNC, CQDATP as DXDATP, CQSPRC as DXSPRC, CQCDE2 as DXCDE2, CQTRND as DXTRND, DVCA02,
+         NLCP72 as LXCP72, CQMM02 as DXMM02, CQLNNO as DXLNNO
+    from plqk0pd01.QKF069
+    join plqk0pd01.QKF100 on DVBRNN = CQBRNN and DVPRPR = CQPRPR and DVPRTN = CQPRTN
+    join plqk0pd01.QKF350 on NLBRNN = CQBRNN and NLORNO = CQORNP and NLLNNO = CQLNNO
+                          and NLPRP1 = CQPRPR and NLPRT1 = CQPRTN
+   where CQBRNN = :DXBRNN and CQCP03 = :DXCP03 and CQDATP = :DXDATP and CQPCCZ = :DXPCCZ
+) as RW
+where DXMM02 in ('11', '21', '32', '40', '41', '42', '43', '44', '45', '46', '47', '49', '60', '61', '62', '63',
+                 '64', '65', '66', '67', '68', '69', '70')
+group by DXBRNN, DXPRPR, DXPRTN, DXCP03, DXTRQY, DXTRNC, DXDATP, DXSPRC, DXCDE2, DXTRND, DVCA02, LXCP72, DXMM02, DXLNNO
+order by 4, 2, 3
+)";
+
+// Invoiced orders of the workshop sales statement (GB110): the archive and the current order file, the
+// fees signed by the credit-note flag. `%1` is the order kind's condition.
+QString gb110Orders(const char *kindCondition)
+{
+    const QString text = QString::fromLatin1(R"(
+select ATORNO as AJORNO, ATINVN as AJINVN, ATCNUM as AJCNUM, ATCA30 as AJCA30, ATINDT as AJINDT,
+       ATSUBV as AJSUBV, ATVATX as AJVATX, ATITOT as AJITOT, ATCD2 as AJCD2,
+       ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as AJFAM1, I9EXIN
+  from plqk0pd01.QKF020
+  left join plqk0pd01.QKF875 on I9BRNN = ATGNN2 and I9INVN = ATINVN
+ where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :Oddzial and ATSTCN in (5, 6) and %1
+union all
+select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT, AJSUBV, AJVATX, AJITOT, AJCD2,
+       AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as AJFAM1, I9EXIN
+  from plqk0pd01.QKF010
+  left join plqk0pd01.QKF875 on I9BRNN = AJGNN2 and I9INVN = AJINVN
+ where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :Oddzial and AJSTCN in (5, 6) and %2
+order by 2
+)");
+    QString archive = QString::fromLatin1(kindCondition);
+    archive.replace(QLatin1String("AJ"), QLatin1String("AT"));
+    return text.arg(archive, QString::fromLatin1(kindCondition)).simplified();
+}
+
+const char *const kGB110 = R"(
+select FXORNO, FXINVN, FXCNUM, FXIDAT,
+       FXITO2 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXITO2,
+       FXDISX * (case when FXCDE2 = 'C' then -1 else 1 end) as FXDISX,
+       FXITO1 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXITO1,
+       FXVAT1 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT1,
+       FXVAT2 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT2,
+       FXVAT3 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT3,
+       FXVAT4 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT4,
+       FXVAT5 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT5,
+       FXVAT6 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT6,
+       FXVAT7 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT7,
+       FXVAT8 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT8,
+       FXVAT9 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT9,
+       I9EXIN
+from (
+  select FXORNO, FXINVN, FXCNUM, FXIDAT, FXITO2, FXDISX, FXITO1, FXVAT1, FXVAT2, FXVAT3, FXVAT4, FXVAT5, FXVAT6,
+         FXVAT7, FXVAT8, FXVAT9, FXCDE2, FXBRNN, FXCDE1
+    from plqk0pd01.QKF164
+  union all
+  select EFORNO, EFINVN, EFCNUM, EFIDAT, EFITO2, EFDISX, EFITO1, EFVAT1, EFVAT2, EFVAT3, EFVAT4, EFVAT5, EFVAT6,
+         EFVAT7, EFVAT8, EFVAT9, EFCDE2, EFBRNN, EFCDE1
+    from plqk0pd01.QKF110
+) as F
+left join plqk0pd01.QKF875 on I9BRNN = FXBRNN and I9INVN = FXINVN
+where FXCDE1 = 'W' and FXIDAT between :OdDaty and :DoDaty and FXBRNN = :Oddzial
+  and FXINVN in (select AJINVN from plqk0pd01.QKF010 where AJCDC = 'E'
+                 union select ATINVN from plqk0pd01.QKF020 where ATCDC = 'E')
+)";
+
+const char *const kListaMMHdr = R"(
+with TMP as (
+  select DXCDE1, DXDATP, DXSTKM, DXMM02, DXBTID, sum(DXTRNC * DXTRQY) as DXAMOUNT, DXBRNN, DXREFN
+    from plqk0pd01.QKF102
+   where DXBRNN = :LNBRAN and DXDATP between :OdDaty and :DoDaty and DXCDE1 in ('M', 'S') and DXMM02 = '61'
+   group by DXCDE1, DXDATP, DXSTKM, DXMM02, DXBTID, DXBRNN, DXREFN
+  union all
+  select DXCDE1, DXDATP, DXSTKM, DXMM02, DXBTID, sum(DXTRNC * DXTRQY) as DXAMOUNT, DXBRNN, DXREFN
+    from plqk0pd01.QKF102
+   where DXBRNN = :LNBRAN and DXDATP between :OdDaty and :DoDaty and DXCDE1 in ('N', 'S') and DXMM02 = '60'
+   group by DXCDE1, DXDATP, DXSTKM, DXMM02, DXBTID, DXBRNN, DXREFN
+  union all
+  select CQCDE1 as DXCDE1, CQDATP as DXDATP, CQSTKM as DXSTKM, CQMM02 as DXMM02, CQBTID as DXBTID,
+         sum(CQTRNC * CQTRQY) as DXAMOUNT, CQBRNN as DXBRNN, CQREFN as DXREFN
+    from plqk0pd01.QKF069
+   where CQBRNN = :LNBRAN and CQDATP between :OdDaty and :DoDaty and CQCDE1 in ('M', 'S') and CQMM02 = '61'
+   group by CQCDE1, CQDATP, CQSTKM, CQMM02, CQBTID, CQBRNN, CQREFN
+  union all
+  select CQCDE1 as DXCDE1, CQDATP as DXDATP, CQSTKM as DXSTKM, CQMM02 as DXMM02, CQBTID as DXBTID,
+         sum(CQTRNC * CQTRQY) as DXAMOUNT, CQBRNN as DXBRNN, CQREFN as DXREFN
+    from plqk0pd01.QKF069
+   where CQBRNN = :LNBRAN and CQDATP between :OdDaty and :DoDaty and CQCDE1 in ('N', 'S') and CQMM02 = '60'
+   group by CQCDE1, CQDATP, CQSTKM, CQMM02, CQBTID, CQBRNN, CQREFN
+)
+select TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT, TMP.DXBRNN, TMP.DXREFN,
+       max(FUSTKM) as FUSTKM
+  from TMP
+  left join plqk0pd01.QKF151 on TMP.DXDATP = FUPODT and CAST(FUBRAN AS integer) = TMP.DXBRNN
+   and ((TMP.DXCDE1 in ('M', 'S') and FUTRAT = 'IF' and trim(TMP.DXBTID) = trim(FUREFE))
+     or (TMP.DXCDE1 in ('N', 'S') and FUTRAT = 'IT' and trim(TMP.DXREFN) = trim(FUSTKM)))
+ group by TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT, TMP.DXBRNN, TMP.DXREFN
+ order by TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT, TMP.DXBRNN, TMP.DXREFN
+)";
+
+const char *const kCustomerList = R"(
+select FXCNUM as fcnum, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
+       CRBRN2, CRBALN, CRCRDL, CRCCCN, CRPAYC, CRDLPE, CRDIPA, CRDIDP, CRDSCN
+  from plqk0pd01.QKF164
+  join plqk0pd01.QKF071 on FXCNUM = CSCUNO
+  join plqk0pd01.QKF070 on FXCNUM = CRCUNO
+ where FXIDAT between :OdDaty and :DoDaty
+ group by FXCNUM, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
+          CRBRN2, CRBALN, CRCRDL, CRCCCN, CRPAYC, CRDLPE, CRDIPA, CRDIDP, CRDSCN
+ order by fcnum
+)";
+
+const char *const kCustTOperiod = R"(
+select AJCNUM as CusNo,
+       sum((AJITOT - AJVATX + AJFAM1) * (case when AJCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
+       0 as TOT_PYTD, 0 as TOT_PY
+  from plqk0pd01.QKF010
+ where AJCNUM = :fcnum and AJSTCN in (5, 6) and AJINDT between :OdDaty2 and :DoDaty2
+ group by AJCNUM
+union
+select ATCNUM as CusNo,
+       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
+       0 as TOT_PYTD, 0 as TOT_PY
+  from plqk0pd01.QKF020
+ where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty2 and :DoDaty2
+ group by ATCNUM
+union
+select ATCNUM as CusNo, 0 as TOT_YTD,
+       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PYTD,
+       0 as TOT_PY
+  from plqk0pd01.QKF020
+ where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty3 and :DoDaty3
+ group by ATCNUM
+union
+select ATCNUM as CusNo, 0 as TOT_YTD, 0 as TOT_PYTD,
+       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PY
+  from plqk0pd01.QKF020
+ where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty4 and :DoDaty4
+ group by ATCNUM
+)";
+
+const char *const kPartsOnOrders = R"(
+select A.DXBRNN, A.dxprpr, A.dxprtn, sum(A.dxtrqy) as ilosc, B.DVCOS1 as CENA_ZAK, B.DVSTKN, B.DVPDE1, B.DVOOQT
+  from plqk0pd01.qkf102 A
+  join plqk0pd01.qkf100 B on A.DXBRNN = B.DVBRNN and A.dxprpr = B.DVPRPR and A.dxprtn = B.DVPRTN
+ where (A.dxcde1 = 'A' or A.dxcde1 = 'G') and A.DXBRNN = :pNrOddz and A.DXDATP between :OdDaty and :DoDaty
+ group by A.DXBRNN, A.dxprpr, A.dxprtn, B.DVCOS1, B.DVSTKN, B.DVPDE1, B.DVOOQT
+having sum(A.dxtrqy) <> 0
+ order by A.DXBRNN, A.dxprpr, A.dxprtn
+)";
+
+} // namespace
+
+const QList<MainFormQueryText> &mainFormQueryTexts()
+{
+    static const QList<MainFormQueryText> texts = [] {
+        const QString oddzialy = QStringLiteral("qryOddzialy");
+        QList<MainFormQueryText> t;
+        t << MainFormQueryText{QStringLiteral("qryOddz"),
+                               sqlText("select * from plqk0pd01.QKF221 where IMBRKY = :pNrOddz"), {}};
+        t << MainFormQueryText{oddzialy, sqlText("select * from plqk0pd01.tff301"), {}};
+        t << MainFormQueryText{QStringLiteral("qryQKF237"), sqlText("select * from plqk0pd01.QKF237"), {}};
+        t << MainFormQueryText{QStringLiteral("qryQKF233"), sqlText("select * from plqk0pd01.QKF233"), {}};
+        t << MainFormQueryText{QStringLiteral("qryProductCode"),
+                               sqlText("select * from plqk0pd01.QKF233 where IYCA25 = :pProductText"), {}};
+        t << MainFormQueryText{QStringLiteral("qryFirma"), sqlText("select * from plqk1pd01.QKF220"), {}};
+        t << MainFormQueryText{QStringLiteral("qryWartMagNaDzien"), QString(), {}};
+        t << MainFormQueryText{QStringLiteral("qryZestawieniePZ"), sqlText(R"(
+select FUBRAN, FUUSID, FUPODT, FUSTKM, sum(FUDRVP) as FUDRVP, FUREFE
+  from plqk0pd01.QKF151
+ where CAST(FUBRAN AS integer) = :LNBRAN and futrat = 'GR' and FUPODT between :OdDaty and :DoDaty
+ group by FUBRAN, FUUSID, FUPODT, FUSTKM, FUREFE
+ order by FUPODT, FUSTKM
+)"), oddzialy};
+        t << MainFormQueryText{QStringLiteral("qryZestawieniePR"), sqlText(R"(
+select FUBRAN, FUPODT, FUSTKM, FUUSID, sum(FUDRVP * (case when FUYNC1 = 'N' then -1 else 1 end)) as FUDRVP
+  from plqk0pd01.QKF151
+ where CAST(FUBRAN AS integer) = :LNBRAN and futrat in ('SA', 'CA', 'SC') and FUPODT between :OdDaty and :DoDaty
+ group by FUBRAN, FUPODT, FUSTKM, FUUSID
+ order by FUBRAN, FUPODT, FUSTKM, FUUSID
+)"), oddzialy};
+        t << MainFormQueryText{QStringLiteral("qryPrzyczynaPR"), sqlText(R"(
+select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
+  from plqk0pd01.QKF102
+  join plqk0pd01.QKF482 on SNPRPR = DXPRPR and SNPART = DXPRTN and SNDATE = DXDATP and SNTIME = DXTIMP
+ where DXREFN = :FUSTKM and DXCDE1 = 'E' and DXBRNN = CAST(:FUBRAN AS integer)
+ fetch first 1 row only
+)"), QStringLiteral("qryZestawieniePR")};
+        t << MainFormQueryText{QStringLiteral("qryListaMMHdr"), sqlText(kListaMMHdr), oddzialy};
+        t << MainFormQueryText{QStringLiteral("qryRWPC"), sqlText(kRWPCW), oddzialy};
+        t << MainFormQueryText{QStringLiteral("qryRWFaktury"), sqlText(kRWFakturyW), QStringLiteral("qryRWPC")};
+        t << MainFormQueryText{QStringLiteral("qryZestawienieRW163"), sqlText(kZestawienieRW),
+                               QStringLiteral("qryRWFaktury")};
+        t << MainFormQueryText{QStringLiteral("qryRWPC2"), sqlText(kRWPCOther), oddzialy};
+        t << MainFormQueryText{QStringLiteral("qryRWFaktury2"), sqlText(kRWFakturyOther), QStringLiteral("qryRWPC2")};
+        t << MainFormQueryText{QStringLiteral("qryZestawienieRW102"), sqlText(kZestawienieRW),
+                               QStringLiteral("qryRWFaktury2")};
+        t << MainFormQueryText{QStringLiteral("qryGB110"), sqlText(kGB110), {}};
+        t << MainFormQueryText{QStringLiteral("qryGB110_GW"), gb110Orders("AJCDE = 'W'"), {}};
+        t << MainFormQueryText{QStringLiteral("qryGB110_WEW"), gb110Orders("AJCDD = 'I'"), {}};
+        t << MainFormQueryText{QStringLiteral("qryGB110_KON"), gb110Orders("(AJCD12 = 'M' or AJCD14 = 'S')"), {}};
+        t << MainFormQueryText{QStringLiteral("qryPartsOnOrders"), sqlText(kPartsOnOrders), {}};
+        t << MainFormQueryText{QStringLiteral("qryCustomerList"), sqlText(kCustomerList), {}};
+        t << MainFormQueryText{QStringLiteral("qryCustTOperiod"), sqlText(kCustTOperiod),
+                               QStringLiteral("qryCustomerList")};
+        return t;
+    }();
+    return texts;
+}
+
+} // namespace brx

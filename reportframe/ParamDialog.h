@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QListWidget;
+
+namespace brx {
+
+class DialogSeam;
+class RowMarks;
+class TDM;
+class MainQueries;
+class Query;
+class TfrmParametryWydruku;
+struct ReportContext;
+
+// What the dialog reads of the settings record: ODDZIAL, LIBRARY and RCP_REPMONTH_DAY.
+struct ParamDialogSettings
+{
+    int oddzial = 0;
+    QString library;
+    int repMonthDay = 0;
+};
+
+// The print-parameter dialog: ShowDialog with a mode, a page and a title. It presets the form for the mode,
+// shows it modally and, on OK, runs the mode's block (checks, report variables, period state, queries
+// prepared and opened). Everything it writes goes into the caller's ReportContext and main-window queries.
+//
+// "Today" and the dialog seam come from the caller, so a test fixes both and drives the dialog without
+// exec(): prepare(), set the controls, btnOKClick(), then look at modalResult() and the context.
+class ParamDialog : public QObject
+{
+    Q_OBJECT
+public:
+    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+    struct Environment
+    {
+        ReportContext *context = nullptr; // required
+        MainQueries *queries = nullptr;   // required
+        ParamDialogSettings settings;
+        QDate today;
+        DialogSeam *seam = nullptr; // nullptr: the seam in force
+        // The main window's status line Label5 (may be empty).
+        std::function<void(const QString &)> statusLine;
+        // The data module: modes 29 and 37 start its transaction when none is active (may be nullptr).
+        TDM *dataModule = nullptr;
+    };
+
+    explicit ParamDialog(Environment env);
+    ~ParamDialog() override;
+
+    // Creates, presets, shows modally; returns 1 (OK) or 2 (Cancel, close box). Throws DataError when a query
+    // that the presets need cannot be opened: the dialog is then not shown.
+    static int ShowDialog(const Environment &env, int mode, int page, const QString &title);
+
+    // Steps up to the modal show: creates the form and presets it for the mode (throws DataError as above).
+    void prepare(int mode, int page, const QString &title);
+    // Shows the prepared form modally; after OK, StoreReportVars.
+    int exec();
+
+    TfrmParametryWydruku &form() const { return *m_form; }
+    int Mode() const { return m_mode; }
+    int Page() const { return m_page; }
+    int modalResult() const { return m_result; }
+    // The rows ticked in a grid with a check box per row (created on first use, kept with the dialog).
+    RowMarks &marks(const QString &gridName);
+
+    // Handlers of the form.
+    void btnOKClick();
+    void btnCancelClick();
+    void JvBitBtn1Click();
+    void FormClose();
+    void EdOrderNrExit();
+    void EdPartNrExit();
+    void RGProductCodeClick();
+    void RGProdCodeClick();
+    void JvDBSearchCBoxProductCodeChange(const QString &text);
+    void JvDBSearchCBoxProdCodeChange(const QString &text);
+
+    void StoreReportVars();
+    void FillBranchLists(QListWidget *names, QListWidget *numbers);
+    void FillCashCreditList(QListWidget *list);
+    void OpenSelectedBranches(QListWidget *names, QListWidget *numbers);
+
+    // The OK blocks by mode; a mode without an entry keeps the dialog open.
+    using OkBlock = void (ParamDialog::*)();
+    static const std::map<int, OkBlock> &okBlocks();
+
+private:
+    void applyPresets(int mode);
+    void setTitleAndPage(int mode, int page, const QString &title);
+    void openWithRetry(Query &query);
+    Query &q(const QString &name) const;
+    void closeIfPresent(const QString &name) const;
+    void productCodeClick(const char *group, const char *combo);
+
+    // Shared steps of the OK blocks.
+    void keepOpen();
+    bool datesInOrder(const char *fromEdit, const char *toEdit, const char *focusEdit = nullptr);
+    QDate date(const char *edit) const;
+    void periodPair(const char *fromEdit, const char *toEdit);
+    void showError(const QString &text);
+    void focus(const QString &name);
+
+    // Mode blocks.
+    void okDateModes();
+    void okMode2();
+    void okMode3();
+    void okMode5();
+    void okMode7();
+    void okMode10();
+    void okMode13();
+    void okMode14();
+    void okMode16();
+    void okMode18();
+    void okPeriodMonth();
+    void okMode38();
+    void okNotBuiltYet();
+
+    Environment m_env;
+    std::map<QString, std::unique_ptr<RowMarks>> m_marks;
+    std::unique_ptr<TfrmParametryWydruku> m_form;
+    int m_mode = -1;
+    int m_page = -1;
+    int m_result = mrNone;
+    bool m_closed = false;
+};
+
+} // namespace brx

@@ -1,0 +1,169 @@
+#include "reportframe/ParamDialogLogic.h"
+
+#include "app/HostConnection.h"
+#include "app/fTools.h"
+#include "dataset/DataError.h"
+
+namespace brx {
+
+namespace {
+DatePreset pair(const char *from, const char *to, const DateRange &range)
+{
+    return {QString::fromLatin1(from), QString::fromLatin1(to), range};
+}
+} // namespace
+
+QList<DatePreset> datePresets(int mode, int page, const QDate &today, int reportingMonthDay)
+{
+    switch (mode) {
+    case 0: case 24: case 25: case 31:
+        if (page == 11)
+            return {pair("JvDEActiveCustomersOdDaty", "JvDEActiveCustomersDoDaty", yearStartToToday(today))};
+        return {pair("jvDE1OdDaty", "jvDE1DoDaty", monthStartToYesterday(today))};
+    case 1: case 2: case 30: return {pair("JvDEPZOdDaty", "JvDEPZDoDaty", monthStartToToday(today))};
+    case 3: case 4: return {pair("JvDEPROdDaty", "JvDEPRDoDaty", monthStartToToday(today))};
+    case 7: return {pair("JvDERWOdDaty", "JvDERWDoDaty", monthStartToToday(today))};
+    case 10: return {pair("jvDEWMOdDaty", "jvDEWMDoDaty", monthStartToToday(today))};
+    case 13: return {pair("JvDEOdDatyGB111", "JvDEDoDatyGB111", monthStartToToday(today))};
+    case 15: return {pair("JvDECTOOdDaty", "JvDECTODoDaty", monthStartToToday(today))};
+    case 16: return {pair("JvDECDOdDaty", "JvDECDDoDaty", yearStartToToday(today))};
+    case 18: return {pair("JvDEPonOOdDaty", "JvDEPonODoDaty", monthStartToToday(today))};
+    case 20: return {pair("JvDESIOdDaty", "JvDESIDoDaty", monthStartToToday(today))};
+    case 21: return {pair("JvDEPAOdDaty", "JvDEPADoDaty", monthStartToToday(today))};
+    case 22: return {pair("JvDEPSOdDaty", "JvDEPSDoDaty", monthStartToToday(today))};
+    case 27: return {pair("jv27OdDaty", "jv27DoDaty", previousMonth(today))};
+    case 28: return {pair("JvDEGwarOdDaty", "JvDEGwarDoDaty", monthStartToToday(today))};
+    case 29: return {pair("jv29OdDaty", "jv29DoDaty", previousMonth(today))};
+    case 32: return {pair("JvDEIRExcOdDaty", "JvDEIRExcDoDaty", monthStartToToday(today))};
+    case 34: return {pair("JvDEMMOdDaty", "JvDEMMDoDaty", monthStartToToday(today))};
+    case 35:
+        return {pair("JvDEHoursOdDaty", "JvDEHoursDoDaty", previousMonth(today)),
+                pair("JvDESPOdDaty", "JvDESPDoDaty", monthStartToEndInTwoMonths(today))};
+    case 37: return {pair("jv37OdDaty", "jv37DoDaty", previousMonth(today))};
+    case 38: return {pair("jvDEPIPOdDaty", "jvDEPIPDoDaty", reportingMonth(today, reportingMonthDay))};
+    default: return {};
+    }
+}
+
+DialogSize dialogSize(int mode)
+{
+    switch (mode) {
+    case 21: return {QSize(850, 700), false};
+    case 29: return {QSize(1115, 535), true};
+    case 33: return {QSize(950, 500), false};
+    case 35: return {QSize(850, 720), false};
+    case 37: return {QSize(1115, 720), true};
+    default: return {QSize(696, 480), false};
+    }
+}
+
+QString branchNumberForSql(const QString &number)
+{
+    const QString n = number.trimmed();
+    bool digits = !n.isEmpty();
+    for (const QChar c : n)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits)
+        throw DataError(QString::fromUtf8("Nieprawidłowy numer oddziału \"%1\" na liście oddziałów.").arg(number));
+    return n;
+}
+
+QString allBranchesSql(const QString &library)
+{
+    return QStringLiteral("select * from ") + libraryForSql(library) + QStringLiteral(".tff301");
+}
+
+QString selectedBranchesSql(const QString &library, const QStringList &checkedNumbers)
+{
+    QString sql = allBranchesSql(library);
+    for (int i = 0; i < checkedNumbers.size(); ++i)
+        sql += (i == 0 ? QStringLiteral(" where LNBRAN = ") : QStringLiteral(" or LNBRAN = "))
+               + branchNumberForSql(checkedNumbers.at(i));
+    return sql;
+}
+
+QString checkedCodesList(const QStringList &items)
+{
+    QString out;
+    for (int i = 0; i < items.size(); ++i)
+        out += (i == 0 ? QStringLiteral(" ( ") : QStringLiteral(" , ")) + items.at(i);
+    return out + QStringLiteral(" ) ");
+}
+
+QString wartMagNaDzienSql(const QString &library, int levelIndex, const QDate &from, const QDate &to)
+{
+    const QString dealer = libraryForSql(library).mid(7, 2);
+    const QString queryLibrary = libraryForSql(QStringLiteral("plqk0pq") + dealer);
+    const auto quoted = [](const QString &s) -> QString { return QLatin1Char('\'') + s + QLatin1Char('\''); };
+    QString sql = QStringLiteral("select *  from ") + queryLibrary + QStringLiteral(".STANWARMAG ")
+                  + QStringLiteral(" where BREAKLVL = ") + quoted(QString::number(levelIndex + 1))
+                  + QStringLiteral(" and DATASTANU >= ") + quoted(DateToIso(from))
+                  + QStringLiteral(" and DATASTANU <= ") + quoted(DateToIso(to));
+    sql += levelIndex == 0 ? QStringLiteral(" ORDER BY DATASTANU,  CZASSTANU ")
+                           : QStringLiteral(" ORDER BY DATASTANU, CZASSTANU, DVBRNN, DVPRPR");
+    return sql;
+}
+
+CustomerDataDates customerDataDates(const QDate &from, const QDate &to, const QDate &today)
+{
+    // A year back by calendar months: 29 February 2024 - 12 months = 28 February 2023.
+    const QDate yearStart = FirstDayOfYear(today);
+    return {from, to, addMonthsClamped(from, -12), addMonthsClamped(to, -12),
+            QDate(yearStart.year() - 1, 1, 1), yearStart.addDays(-1)};
+}
+
+QString customerDataDateError(const QDate &from, const QDate &to, const QDate &today)
+{
+    if (!from.isValid() || from < FirstDayOfYear(today))
+        return QString::fromUtf8("Błędna data - wybierz rok bieżący");
+    if (!to.isValid() || to < from)
+        return QString::fromUtf8("Błędna data - data początku nie może być większa od daty końcowej");
+    return {};
+}
+
+std::optional<PeriodMonth> periodMonth(int monthIndex, const QStringList &yearItems, int yearIndex)
+{
+    if (monthIndex < 0 || monthIndex > 11 || yearIndex < 0 || yearIndex >= yearItems.size())
+        return std::nullopt;
+    bool ok = false;
+    const int year = yearItems.at(yearIndex).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    PeriodMonth p;
+    p.year = year;
+    p.month = monthIndex + 1;
+    p.from = QDate(year, p.month, 1);
+    p.to = LastDayOfMonth(p.from);
+    return p;
+}
+
+std::optional<CancelStep> cancelBackStep(int mode, const QString &activePageName)
+{
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *n : list)
+            out << QString::fromLatin1(n);
+        return out;
+    };
+    const QString page = activePageName;
+    if (mode == 1 && page == QLatin1String("KopiaPZ_Lista"))
+        return CancelStep{1, {}, names({"qryListaPZ"})};
+    if (mode == 1 && page == QLatin1String("KopiaPZ_Czesci"))
+        return CancelStep{2, {}, names({"qryPZCzesci", "qrySupplier", "qryParts", "qryDostawy"})};
+    if (mode == 4 && page == QLatin1String("KopiaPR_Lista"))
+        return CancelStep{4, {}, names({"qryListaPR"})};
+    if (mode == 4 && page == QLatin1String("KopiaPR_Czesci"))
+        return CancelStep{5, names({"qryPRNumerCzesci"}), names({"qryPRCzesci", "qryPRParts"})};
+    if (mode == 6 && page == QLatin1String("KopiaMM_Lista"))
+        return CancelStep{7, {}, names({"qryListaMMHdr", "qryListaMMDet", "qryMMCzesci"})};
+    if (mode == 6 && page == QLatin1String("KopiaMM_Czesci"))
+        return CancelStep{8, {}, {}};
+    return std::nullopt;
+}
+
+QString cashCreditItem(const QString &jckey5, const QString &jcca22)
+{
+    return jckey5.mid(3, 2) + QLatin1Char(' ') + jcca22;
+}
+
+} // namespace brx

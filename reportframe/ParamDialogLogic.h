@@ -1,0 +1,96 @@
+#pragma once
+
+#include "reportframe/PeriodPresets.h"
+
+#include <QDate>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace brx {
+
+// The decisions of the print-parameter dialog as plain functions: presets per mode, sizes, SQL texts built
+// at run time, the Cancel back steps. The form only maps widgets to these and back.
+
+// A preset date range for one pair of date edits.
+struct DatePreset
+{
+    QString fromEdit;
+    QString toEdit;
+    DateRange range;
+    bool operator==(const DatePreset &o) const
+    {
+        return fromEdit == o.fromEdit && toEdit == o.toEdit && range == o.range;
+    }
+};
+
+// The date pairs that a mode presets on `page` for `today` (mode 38's reporting month included, given the
+// reporting-month day). Modes that preset no dates give an empty list.
+QList<DatePreset> datePresets(int mode, int page, const QDate &today, int reportingMonthDay);
+
+// The dialog's size for a mode (696 x 480 unless the mode asks for another) and whether the buttons move
+// with the width (the wide layout of modes 29 and 37).
+struct DialogSize
+{
+    QSize size;
+    bool moveButtons = false;
+};
+DialogSize dialogSize(int mode);
+
+// Branch numbers read from the hidden numbers twin go into SQL text: they must be digits only.
+// Throws DataError with a Polish message otherwise.
+QString branchNumberForSql(const QString &number);
+
+// The branch list of the checked branches: "select * from " + library + ".tff301", then " where LNBRAN = "
+// before the first checked number and " or LNBRAN = " before each further one. No number: every branch.
+// The library is checked to be letters and digits; the numbers to be digits (DataError otherwise).
+QString selectedBranchesSql(const QString &library, const QStringList &checkedNumbers);
+// "select * from " + library + ".tff301" (the branch table of the dealer's library), the library checked.
+QString allBranchesSql(const QString &library);
+
+// " ( 1 , 3 ) ": a bracketed list for an SQL in-clause, one blank each side of every bracket and comma;
+// the items as given (callers check or quote them).
+QString checkedCodesList(const QStringList &items);
+
+// Mode 10: the stock-value snapshots of the dealer's query library ("plqk0pq" + characters 8 and 9 of the
+// trimmed library) for a break level (item index 0 to 2) and a period, dates as quoted "yyyy-mm-dd".
+QString wartMagNaDzienSql(const QString &library, int levelIndex, const QDate &from, const QDate &to);
+
+// Mode 16: the dates of the customer-turnover queries.
+struct CustomerDataDates
+{
+    QDate odDaty2, doDaty2; // the chosen period
+    QDate odDaty3, doDaty3; // the same period a year before (month arithmetic, clamped)
+    QDate odDaty4, doDaty4; // the whole previous year
+};
+CustomerDataDates customerDataDates(const QDate &from, const QDate &to, const QDate &today);
+
+// The error text of mode 16's checks, or an empty text when the dates pass.
+QString customerDataDateError(const QDate &from, const QDate &to, const QDate &today);
+
+// The period month of modes 19, 119 and 39 from the chosen items; nothing when no month or year is chosen.
+struct PeriodMonth
+{
+    int year = 0;
+    int month = 0;
+    QDate from, to;
+};
+std::optional<PeriodMonth> periodMonth(int monthIndex, const QStringList &yearItems, int yearIndex);
+
+// The Cancel back step of the document-copy wizards: the page to go back to and the main-window queries to
+// close (those in `closeBeforePage` before the page changes). Nothing: Cancel closes the dialog.
+struct CancelStep
+{
+    int page = -1;
+    QStringList closeBeforePage;
+    QStringList close;
+};
+std::optional<CancelStep> cancelBackStep(int mode, const QString &activePageName);
+
+// One item of a payment-type list: characters 4 and 5 of JCKEY5, a blank, JCCA22.
+QString cashCreditItem(const QString &jckey5, const QString &jcca22);
+
+} // namespace brx

@@ -1,0 +1,414 @@
+#include "reportframe/fParametryWydruku.h"
+
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/ParamDialogPages.h"
+
+#include "dataset/DataSetModel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace brx {
+
+namespace {
+
+constexpr int FormWidth = 696;
+constexpr int FormHeight = 480;
+
+QListWidget *makeCheckList(const QString &name, const QStringList &items, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    for (const QString &text : items) {
+        auto *item = new QListWidgetItem(text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    list->setMinimumHeight(70);
+    return list;
+}
+
+void fillRadioGroup(QGroupBox *box, QButtonGroup *group, const QStringList &items, int columns)
+{
+    for (QAbstractButton *b : group->buttons()) {
+        group->removeButton(b);
+        delete b;
+    }
+    auto *grid = static_cast<QGridLayout *>(box->layout());
+    columns = std::max(1, columns);
+    const int rows = (int(items.size()) + columns - 1) / columns;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), box);
+        button->setObjectName(box->objectName() + QLatin1Char('_') + QString::number(i));
+        group->addButton(button, i);
+        grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
+        // Items set at run time join a group that may already have been laid out or shown.
+        button->show();
+    }
+}
+
+QWidget *makeRadioGroup(const ParamControl &c, QWidget *parent)
+{
+    auto *box = new QGroupBox(c.caption, parent);
+    box->setObjectName(c.name);
+    box->setProperty("radioColumns", c.columns);
+    new QGridLayout(box);
+    auto *group = new QButtonGroup(box);
+    group->setObjectName(c.name + QLatin1String("_buttons"));
+    group->setExclusive(true);
+    fillRadioGroup(box, group, c.items, c.columns);
+    return box;
+}
+
+QWidget *makeDatePair(const ParamControl &c, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *from = new NullableDateEdit(row);
+    from->setObjectName(c.name);
+    auto *to = new NullableDateEdit(row);
+    to->setObjectName(c.name2);
+    layout->addWidget(new QLabel(QStringLiteral("Od daty"), row));
+    layout->addWidget(from);
+    layout->addSpacing(24);
+    layout->addWidget(new QLabel(QStringLiteral("Do daty"), row));
+    layout->addWidget(to);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget *makeBranchLists(const ParamControl &c, QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    if (!c.name.isEmpty())
+        panel->setObjectName(c.name);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(c.caption, panel));
+    layout->addWidget(makeCheckList(c.name2, {}, panel));
+    QListWidget *numbers = makeCheckList(c.name2 + QLatin1Char('N'), {}, panel);
+    numbers->hide();
+    layout->addWidget(numbers);
+    return panel;
+}
+
+QWidget *makeGrid(const ParamControl &c, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(c.name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->horizontalHeader()->setStretchLastSection(true);
+    // The grid's columns: "FIELD=Title" pairs, applied when a data set is attached.
+    view->setProperty("gridColumns", c.items);
+    return view;
+}
+
+} // namespace
+
+TfrmParametryWydruku::TfrmParametryWydruku(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmParametryWydruku"));
+    setWindowTitle(QStringLiteral("Parametry Wydruku"));
+    resize(FormWidth, FormHeight);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("pnlTitle"));
+    m_title->setFixedHeight(41);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(QStringLiteral("QLabel#pnlTitle { background: #dfe6f0; color: #1f3f73; }"));
+    outer->addWidget(m_title);
+
+    auto *screen = new QWidget(this);
+    screen->setObjectName(QStringLiteral("pnScreen"));
+    auto *screenLayout = new QVBoxLayout(screen);
+    screenLayout->setContentsMargins(16, 12, 16, 8);
+    m_ntb = new QStackedWidget(screen);
+    m_ntb->setObjectName(QStringLiteral("NTB"));
+    for (const ParamPage &page : parameterPages()) {
+        m_pageIndex.insert(page.name, page.index);
+        m_ntb->addWidget(buildPage(page.index));
+    }
+    screenLayout->addWidget(m_ntb);
+    outer->addWidget(screen, 1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("Panel1"));
+    bottom->setFixedHeight(51);
+    m_ok = new QPushButton(QStringLiteral("OK"), bottom);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setGeometry(148, 10, 120, 33);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), bottom);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setGeometry(399, 10, 120, 33);
+    outer->addWidget(bottom);
+
+    // The form definition's initial choices; every other radio group starts with nothing chosen.
+    for (const char *group : {"rgBreakLvl", "RGProductCode", "RGProdCode"})
+        setRadioIndex(QString::fromLatin1(group), 0);
+}
+
+QWidget *TfrmParametryWydruku::buildPage(int index)
+{
+    const ParamPage &spec = parameterPages().at(index);
+    auto *page = new QWidget;
+    page->setObjectName(spec.name);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *target = layout;
+    QWidget *targetParent = page;
+    QHBoxLayout *listRow = nullptr; // check lists of one page stand side by side
+
+    for (const ParamControl &c : spec.controls) {
+        QWidget *w = nullptr;
+        switch (c.kind) {
+        case ParamControl::Label: {
+            auto *label = new QLabel(c.caption, targetParent);
+            if (!c.name.isEmpty())
+                label->setObjectName(c.name);
+            QFont f = label->font();
+            f.setBold(true);
+            label->setFont(f);
+            w = label;
+            break;
+        }
+        case ParamControl::DatePair: w = makeDatePair(c, targetParent); break;
+        case ParamControl::BranchPanel:
+        case ParamControl::BranchLists:
+        case ParamControl::CheckList: {
+            if (!listRow) {
+                listRow = new QHBoxLayout;
+                target->addLayout(listRow, 1);
+            }
+            QWidget *box = nullptr;
+            if (c.kind == ParamControl::CheckList) {
+                box = new QWidget(targetParent);
+                auto *v = new QVBoxLayout(box);
+                v->setContentsMargins(0, 0, 0, 0);
+                v->addWidget(new QLabel(c.caption, box));
+                v->addWidget(makeCheckList(c.name, c.items, box));
+            } else {
+                box = makeBranchLists(c, targetParent);
+            }
+            listRow->addWidget(box);
+            continue;
+        }
+        case ParamControl::RadioGroup: w = makeRadioGroup(c, targetParent); break;
+        case ParamControl::Edit: {
+            auto *row = new QWidget(targetParent);
+            auto *form = new QFormLayout(row);
+            form->setContentsMargins(0, 0, 0, 0);
+            auto *edit = new QLineEdit(row);
+            edit->setObjectName(c.name);
+            edit->setMaximumWidth(320);
+            form->addRow(c.caption, edit);
+            w = row;
+            break;
+        }
+        case ParamControl::Grid: w = makeGrid(c, targetParent); break;
+        case ParamControl::SearchCombo: {
+            auto *combo = new QComboBox(targetParent);
+            combo->setObjectName(c.name);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->hide();
+            w = combo;
+            break;
+        }
+        case ParamControl::Combo: {
+            auto *row = new QWidget(targetParent);
+            auto *form = new QFormLayout(row);
+            form->setContentsMargins(0, 0, 0, 0);
+            auto *combo = new QComboBox(row);
+            combo->setObjectName(c.name);
+            combo->addItems(c.items);
+            form->addRow(c.caption, combo);
+            w = row;
+            break;
+        }
+        case ParamControl::CheckBox: {
+            auto *box = new QCheckBox(c.caption, targetParent);
+            box->setObjectName(c.name);
+            w = box;
+            break;
+        }
+        case ParamControl::Button: {
+            auto *button = new QPushButton(c.caption, targetParent);
+            button->setObjectName(c.name);
+            button->setMaximumWidth(260);
+            w = button;
+            break;
+        }
+        case ParamControl::GroupBegin: {
+            auto *group = new QGroupBox(c.caption, page);
+            group->setObjectName(c.name);
+            layout->addWidget(group, 1);
+            target = new QVBoxLayout(group);
+            targetParent = group;
+            listRow = nullptr;
+            continue;
+        }
+        case ParamControl::GroupEnd:
+            target = layout;
+            targetParent = page;
+            listRow = nullptr;
+            continue;
+        case ParamControl::DataText: {
+            auto *label = new QLabel(targetParent);
+            label->setObjectName(c.name);
+            label->setProperty("dataField", c.caption);
+            w = label;
+            break;
+        }
+        }
+        if (w)
+            target->addWidget(w, c.kind == ParamControl::Grid ? 1 : 0);
+    }
+    if (!listRow)
+        layout->addStretch(1);
+    return page;
+}
+
+int TfrmParametryWydruku::pageIndex(const QString &pageName) const
+{
+    return m_pageIndex.value(pageName, -1);
+}
+
+QString TfrmParametryWydruku::activePageName() const
+{
+    const QWidget *page = m_ntb->currentWidget();
+    return page ? page->objectName() : QString();
+}
+
+void TfrmParametryWydruku::showPage(int index)
+{
+    if (index >= 0 && index < m_ntb->count())
+        m_ntb->setCurrentIndex(index);
+}
+
+NullableDateEdit *TfrmParametryWydruku::dateEdit(const QString &name) const
+{
+    return findChild<NullableDateEdit *>(name);
+}
+
+QListWidget *TfrmParametryWydruku::checkList(const QString &name) const
+{
+    return findChild<QListWidget *>(name);
+}
+
+void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet, RowMarks *marks)
+{
+    auto *view = findChild<QTableView *>(gridName);
+    if (!view)
+        return;
+    QAbstractItemModel *old = view->model();
+    if (!dataSet) {
+        view->setModel(nullptr);
+        delete old;
+        return;
+    }
+    auto *model = new DataSetModel(dataSet, view);
+    QList<DataSetModel::Column> columns;
+    for (const QString &spec : view->property("gridColumns").toStringList()) {
+        const int eq = spec.indexOf(QLatin1Char('='));
+        columns << DataSetModel::Column{spec.left(eq), spec.mid(eq + 1)};
+    }
+    model->setColumns(columns);
+    model->setRowMarks(marks);
+    view->setModel(model);
+    delete old;
+    // The row the user stands on is the data set's current row: the caller prints or reads that one.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model](const QModelIndex &current) {
+                         if (current.isValid())
+                             model->setCurrentRow(current.row());
+                     });
+}
+
+int TfrmParametryWydruku::radioIndex(const QString &groupName) const
+{
+    auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons"));
+    return group ? group->checkedId() : -1;
+}
+
+void TfrmParametryWydruku::setRadioIndex(const QString &groupName, int index)
+{
+    auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons"));
+    if (!group)
+        return;
+    if (QAbstractButton *b = group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    // No item: an exclusive group cannot uncheck its button, so exclusivity pauses for it.
+    if (QAbstractButton *checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+void TfrmParametryWydruku::setRadioItems(const QString &groupName, const QStringList &items)
+{
+    auto *box = findChild<QGroupBox *>(groupName);
+    auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons"));
+    if (box && group)
+        fillRadioGroup(box, group, items, box->property("radioColumns").toInt());
+}
+
+QStringList TfrmParametryWydruku::radioItems(const QString &groupName) const
+{
+    QStringList out;
+    if (auto *group = findChild<QButtonGroup *>(groupName + QLatin1String("_buttons")))
+        for (int i = 0; group->button(i); ++i)
+            out << group->button(i)->text();
+    return out;
+}
+
+void TfrmParametryWydruku::setTitle(const QString &title)
+{
+    m_title->setText(title.trimmed().isEmpty() ? QString() : title);
+    QFont f = m_title->font();
+    if (!title.trimmed().isEmpty()) {
+        f.setPointSize(12);
+        f.setBold(true);
+    }
+    m_title->setFont(f);
+}
+
+void TfrmParametryWydruku::resizeDialog(int width, int height, bool moveButtons)
+{
+    if (moveButtons) {
+        // Half the width gained, rounded half to even: 696 -> 1115 moves both buttons 210 pixels right.
+        const int shift = int(std::nearbyint((width - this->width()) / 2.0));
+        m_ok->move(m_ok->x() + shift, m_ok->y());
+        m_cancel->move(m_cancel->x() + shift, m_cancel->y());
+    }
+    resize(width, height);
+}
+
+} // namespace brx

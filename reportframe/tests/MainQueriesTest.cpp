@@ -1,0 +1,94 @@
+#include "reportframe/MainQueries.h"
+
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "forms/MainFormQueries.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+// Every query the dialog prepares takes exactly the parameters the dialog and its masters give it.
+TEST(MainQueries, ParametersOfTheReportQueries)
+{
+    MainQueries queries;
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *n : list)
+            out << QString::fromLatin1(n).toUpper();
+        return out;
+    };
+    const struct
+    {
+        const char *query;
+        QStringList params;
+    } cases[] = {
+        {"qryOddz", names({"pNrOddz"})},
+        {"qryProductCode", names({"pProductText"})},
+        {"qryZestawieniePZ", names({"LNBRAN", "OdDaty", "DoDaty"})},
+        {"qryZestawieniePR", names({"LNBRAN", "OdDaty", "DoDaty"})},
+        {"qryPrzyczynaPR", names({"FUSTKM", "FUBRAN"})},
+        {"qryListaMMHdr", names({"LNBRAN", "OdDaty", "DoDaty"})},
+        {"qryRWPC", names({"LNBRAN", "OdDaty", "DoDaty"})},
+        {"qryRWPC2", names({"LNBRAN", "OdDaty", "DoDaty"})},
+        {"qryRWFaktury", names({"OdDaty", "DoDaty", "DXPCCZ", "DXBRNN"})},
+        {"qryRWFaktury2", names({"OdDaty", "DoDaty", "DXPCCZ", "DXBRNN"})},
+        {"qryZestawienieRW163", names({"DXBRNN", "DXCP03", "DXDATP", "DXPCCZ"})},
+        {"qryZestawienieRW102", names({"DXBRNN", "DXCP03", "DXDATP", "DXPCCZ"})},
+        {"qryGB110", names({"OdDaty", "DoDaty", "Oddzial"})},
+        {"qryGB110_GW", names({"OdDaty", "DoDaty", "Oddzial"})},
+        {"qryGB110_WEW", names({"OdDaty", "DoDaty", "Oddzial"})},
+        {"qryGB110_KON", names({"OdDaty", "DoDaty", "Oddzial"})},
+        {"qryPartsOnOrders", names({"pNrOddz", "OdDaty", "DoDaty"})},
+        {"qryCustomerList", names({"OdDaty", "DoDaty"})},
+        {"qryCustTOperiod", names({"fcnum", "OdDaty2", "DoDaty2", "OdDaty3", "DoDaty3", "OdDaty4", "DoDaty4"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query);
+        QStringList got = queries.query(QString::fromLatin1(c.query)).paramNames();
+        for (QString &n : got)
+            n = n.toUpper();
+        got.sort();
+        QStringList expected = c.params;
+        expected.sort();
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_THROW(queries.query(QStringLiteral("qryNieMa")), DataError);
+    EXPECT_EQ(queries.find(QStringLiteral("qryNieMa")), nullptr);
+}
+
+// The texts name only the library placeholders, so the host connection can retarget all of them, and the
+// kind conditions of the two internal-issue chains and the four GB110 queries are where they belong.
+TEST(MainQueries, TextsUseTheLibraryPlaceholdersAndTheirConditions)
+{
+    const QRegularExpression library(QStringLiteral("(?:from|join)\\s+([A-Za-z0-9]+)\\.[A-Za-z]"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    int tables = 0;
+    for (const MainFormQueryText &t : mainFormQueryTexts()) {
+        SCOPED_TRACE(t.name.toStdString());
+        tables += int(t.sql.count(library));
+        for (auto it = library.globalMatch(t.sql); it.hasNext();) {
+            const QString lib = it.next().captured(1).toLower();
+            EXPECT_TRUE(lib == QLatin1String("plqk0pd01") || lib == QLatin1String("plqk1pd01"))
+                << lib.toStdString();
+        }
+    }
+    EXPECT_GT(tables, 60);
+    const auto text = [](const char *name) {
+        for (const MainFormQueryText &t : mainFormQueryTexts())
+            if (t.name == QLatin1String(name))
+                return t.sql;
+        return QString();
+    };
+    EXPECT_EQ(text("qryRWPC").count(QStringLiteral("CD1 = 'W'")), 3);
+    EXPECT_EQ(text("qryRWPC2").count(QStringLiteral("CD1 <> 'W'")), 3);
+    EXPECT_EQ(text("qryZestawienieRW163"), text("qryZestawienieRW102"));
+    EXPECT_TRUE(text("qryGB110_GW").contains(QStringLiteral("ATCDE = 'W'")));
+    EXPECT_TRUE(text("qryGB110_GW").contains(QStringLiteral("AJCDE = 'W'")));
+    EXPECT_TRUE(text("qryGB110_WEW").contains(QStringLiteral("AJCDD = 'I'")));
+    EXPECT_TRUE(text("qryGB110_KON").contains(QStringLiteral("(AJCD12 = 'M' or AJCD14 = 'S')")));
+    EXPECT_TRUE(text("qryGB110_KON").contains(QStringLiteral("(ATCD12 = 'M' or ATCD14 = 'S')")));
+    EXPECT_FALSE(text("qryZestawienieRW163").contains(QStringLiteral("'48'")));
+}
