@@ -14,6 +14,7 @@
 #include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "reports/ProgramReports.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -66,10 +67,14 @@ int main(int argc, char **argv)
     brx::ReportRegistry registry;
 
     const brx::InstallSettings installation = brx::InstallSettings::load();
+    brx::ProgramReports reports(start, installation);
+    reports.registerAll(registry);
     brx::ProgramServices program(start, installation);
     brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
     if (!startup.prepare())
         return startup.exitCode();
+    reports.setDataModule(program.dataModule());
+    reports.setParent(startup.mainWindow());
     startup.mainWindow()->show();
 
     // A smoke run (BRX_SMOKE_EXIT_MS) shows the window and ends on its own.

@@ -324,6 +324,8 @@ select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
         t << MainFormQueryText{QStringLiteral("qryCustomerList"), sqlText(kCustomerList), {}};
         t << MainFormQueryText{QStringLiteral("qryCustTOperiod"), sqlText(kCustTOperiod),
                                QStringLiteral("qryCustomerList")};
+        t << stockQueryTexts();
+        t << documentQueryTexts();
         return t;
     }();
     return texts;

@@ -20,4 +20,8 @@ struct MainFormQueryText
 // order masters before details.
 const QList<MainFormQueryText> &mainFormQueryTexts();
 
+// The families of report queries, each in its own file; mainFormQueryTexts() collects them after its own.
+QList<MainFormQueryText> stockQueryTexts();    // stock reports (StockQueries.cpp)
+QList<MainFormQueryText> documentQueryTexts(); // PZ, PR and MM documents (DocumentQueries.cpp)
+
 } // namespace brx
