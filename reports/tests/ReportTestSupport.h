@@ -4,6 +4,7 @@
 #include "app/ReportRegistry.h"
 #include "layout/ReportRenderer.h"
 #include "reportframe/MainQueries.h"
+#include "reports/DocumentReports.h"
 #include "reports/ReportServices.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
@@ -71,7 +72,9 @@ public:
             if (!keep.isEmpty())
                 QFile::copy(lastPdf, keep + QLatin1Char('/') + QFileInfo(title).completeBaseName() + QStringLiteral(".pdf"));
         };
+        qryListaMMDetCalcFields(*m_queries);
         registerStockReports(registry, services);
+        registerDocumentReports(registry, services);
     }
     ~ReportBench() { m_queries.reset(); }
 
