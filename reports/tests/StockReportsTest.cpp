@@ -2,6 +2,7 @@
 #include "reports/tests/ReportTestSupport.h"
 
 #include "dataset/Query.h"
+#include "reportframe/ParamDialogLogic.h"
 #include "reportframe/ReportVars.h"
 
 #include <QRegularExpression>
@@ -156,4 +157,42 @@ TEST(StockReports, EachReportPrintsTheBranchStockToPdf)
                                     QStringLiteral("qryPartsOnOrder"), QStringLiteral("qryWIPbyProdCode")})
             EXPECT_FALSE(bench.services.queries->query(name).isActive()) << name.toStdString();
     }
+}
+
+TEST(StockReports, StockValueOnTheDaysChosenInTheDialog)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    bool asked = false;
+    bench.services.showParamDialog = [&](int mode, int page, const QString &title) {
+        EXPECT_EQ(mode, 10);
+        EXPECT_EQ(page, 24);
+        EXPECT_EQ(title, QStringLiteral("Wartość magazynu dla wybranych dni "));
+        asked = true;
+        // What the dialog's OK step leaves: the variables and the opened query of the chosen level and days.
+        bench.vars.reset();
+        bench.vars.setPair(1, QStringLiteral("OdDaty"), QDate(2026, 3, 2));
+        bench.vars.setPair(2, QStringLiteral("DoDaty"), QDate(2026, 3, 4));
+        bench.vars.setPair(3, QStringLiteral("BREAKLVL"), QStringLiteral("2"));
+        bench.vars.setPair(4, QStringLiteral("NrOddz"), QStringLiteral("wszystkie"));
+        Query &values = bench.services.queries->query(QStringLiteral("qryWartMagNaDzien"));
+        values.close();
+        values.setSql(wartMagNaDzienSql(QStringLiteral("PLQK0PD04"), 1, QDate(2026, 3, 2), QDate(2026, 3, 4)));
+        values.open();
+        return true;
+    };
+    const ReportRegistry::Result result = bench.run(QStringLiteral("MIStanMagazynuNaDzienClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    ASSERT_TRUE(asked);
+    const QString text = pdfText(bench.lastPdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Wartość magazynu dla wybranych dni"))) << text.left(1500).toStdString();
+    for (const char *day : {"Stan z dnia 02.03.2026", "Stan z dnia 03.03.2026", "Stan z dnia 04.03.2026"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(day))) << day;
+    EXPECT_FALSE(text.contains(QStringLiteral("05.03.2026")));
+    EXPECT_FALSE(bench.services.queries->query(QStringLiteral("qryWartMagNaDzien")).isActive());
+
+    // Cancel: no report.
+    bench.lastPdf.clear();
+    bench.services.showParamDialog = [](int, int, const QString &) { return false; };
+    EXPECT_EQ(bench.run(QStringLiteral("MIStanMagazynuNaDzienClick")).outcome, ReportRegistry::Outcome::Done);
+    EXPECT_TRUE(bench.lastPdf.isEmpty());
 }
