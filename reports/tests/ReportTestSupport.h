@@ -69,8 +69,11 @@ public:
                 previewError = error;
             // BRX_REPORT_PDF_DIR keeps every report for a look at it (pdftoppm).
             const QString keep = qEnvironmentVariable("BRX_REPORT_PDF_DIR");
-            if (!keep.isEmpty())
-                QFile::copy(lastPdf, keep + QLatin1Char('/') + QFileInfo(title).completeBaseName() + QStringLiteral(".pdf"));
+            if (!keep.isEmpty()) {
+                const QString kept = keep + QLatin1Char('/') + QFileInfo(title).completeBaseName() + QStringLiteral(".pdf");
+                QFile::remove(kept);
+                QFile::copy(lastPdf, kept);
+            }
         };
         qryListaMMDetCalcFields(*m_queries);
         registerStockReports(registry, services);
