@@ -15,8 +15,8 @@ const char *const kHistory =
     "na podstawie danych systemu dealerskiego.\n"
     "\n"
     "Historia zmian:\n"
-    "6.03o – wersja dla systemu Linux; raporty do podglądu, PDF i arkuszy xlsx, poczta przez serwer SMTP,\n"
-    "        aktualizacje sprawdzane podpisem wydawcy.\n"
+    "6.03o – wersja dla systemu Linux: podgląd, PDF i arkusze xlsx,\n"
+    "        poczta przez serwer SMTP, aktualizacje z podpisem wydawcy.\n"
     "6.03  – raporty sprzedaży software wysyłane automatycznie.\n"
     "6.02  – stan magazynu z pracami w toku wysyłany pocztą z wiersza poleceń.\n"
     "6.01  – ewidencja czasu pracy i interfejs TETA.\n";
@@ -57,7 +57,7 @@ TAboutBox::TAboutBox(const QString &versionText, QWidget *parent)
     auto *history = new QPlainTextEdit(QString::fromUtf8(kHistory), this);
     history->setObjectName(QStringLiteral("memHistory"));
     history->setReadOnly(true);
-    history->setMinimumSize(560, 180);
+    history->setMinimumSize(620, 180);
     layout->addWidget(history, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

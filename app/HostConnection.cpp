@@ -251,7 +251,7 @@ void HostConnection::ensureOpen()
         open();
 }
 
-void HostConnection::openQuery(Query &query, const QString &sql)
+void HostConnection::OpenQuery(Query &query, const QString &sql)
 {
     SqlWaitCursor wait;
     query.close();
@@ -276,7 +276,7 @@ void HostConnection::unregisterQuery(Query &query)
         query.setBeforeOpen({});
 }
 
-void HostConnection::retargetQueries(const QString &previousLibrary)
+void HostConnection::ZmienLIBRARY(const QString &previousLibrary)
 {
     // All new texts first, so that a bad library leaves every query as it was.
     QList<QPair<QString, QString>> texts;

@@ -9,7 +9,7 @@ namespace brx {
 class InstallSettings;
 class Query;
 
-// The account and data source of one connect to the host.
+// The account and data source of one connect to the host (what the original sets in mDataBase1Connect).
 struct HostAccount
 {
     QString dsn;
@@ -62,7 +62,7 @@ QString libraryForSql(const QString &library);
 QString substituteLibrary(const QString &sql, const QString &library, const QString &previousLibrary = QString());
 
 // The main window's ODBC connection to the host (the original's mDataBase1): dirty-read isolation, the
-// SQL-wait cursor while it connects, `openQuery` for one host query with the library put into its text, and
+// SQL-wait cursor while it connects, `OpenQuery` for one host query with the library put into its text, and
 // the retargeting of every registered host query after the login or a change of library.
 //
 // Failures throw DataError with a Polish message (the driver's text where the driver refused). Passwords
@@ -90,17 +90,17 @@ public:
     // Connects when the connection is closed.
     void ensureOpen();
 
-    // OpenQuery: closes `query`, puts `sql` with the library substituted into it and opens it (connecting
+    // Closes `query`, puts `sql` with the library substituted into it and opens it (connecting
     // first when needed), under the wait cursor, which comes back also after a failure.
-    void openQuery(Query &query, const QString &sql);
+    void OpenQuery(Query &query, const QString &sql);
 
     // The host queries of the main window, in the order of registration. A registered query connects the
     // host when it is opened while the connection is closed. The query must be unregistered before it dies.
     void registerQuery(Query &query);
     void unregisterQuery(Query &query);
-    // ZmienLIBRARY: closes every registered query and substitutes the library in its SQL text (template and
+    // Closes every registered query and substitutes the library in its SQL text (template and
     // current text); `previousLibrary`, when not empty, is replaced as well so retargeted texts follow.
-    void retargetQueries(const QString &previousLibrary = QString());
+    void ZmienLIBRARY(const QString &previousLibrary = QString());
 
 private:
     void setReadUncommitted();

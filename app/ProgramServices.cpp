@@ -1,16 +1,22 @@
 #include "app/ProgramServices.h"
 
+#include "app/AboutBox.h"
+#include "app/DealerList.h"
+#include "app/HostConnection.h"
+#include "app/HostLogin.h"
 #include "app/LocalDbError.h"
 #include "app/SelfUpdate.h"
+#include "app/SettingsBackends.h"
+#include "app/SettingsStore.h"
 #include "app/fDM.h"
+#include "app/fMyLogin.h"
+#include "app/fUstawienia.h"
+#include "app/CopyTable.h"
+#include "app/fTools.h"
 #include "app/fMain.h"
+#include "dataset/Query.h"
 
 #include <QCoreApplication>
-#include <QFrame>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace brx {
@@ -18,18 +24,29 @@ namespace brx {
 ProgramServices::ProgramServices(StartupArguments arguments, InstallSettings installation)
     : m_arguments(std::move(arguments))
     , m_installation(std::move(installation))
+    , m_settings(std::make_unique<SettingsStore>())
+    , m_dealers(std::make_unique<DealerList>())
+    , m_host(std::make_unique<HostConnection>())
 {
 }
 
-ProgramServices::~ProgramServices() = default;
+ProgramServices::~ProgramServices()
+{
+    if (m_dm)
+        m_host->unregisterQuery(m_dm->qryTmp());
+}
 
 Startup::Services ProgramServices::startupServices()
 {
     Startup::Services s;
     s.openLocalDatabase = [this](QString *error) { return openLocalDatabase(error); };
-    s.createHolders = [this](TfrmMain &w) { m_mainWindow = &w; };
+    s.createHolders = [this](TfrmMain &w) { createHolders(w); };
+    s.login = [this](TfrmMain &w) { return login(w); };
     s.checkForUpdate = [this](QObject *sender) { checkForUpdate(sender); };
-    s.settingsLibrary = [this] { return settingsLibrary(); };
+    s.openSettingsDialog = [this] { openSettingsDialog(); };
+    s.settingsLibrary = [this] { return m_settings->value(ust::LIBRARY); };
+    s.settingsUser = [this] { return m_settings->value(ust::UZ); };
+    s.closeSettings = [this] { m_settings->close(); };
     s.quit = [](int code) { QCoreApplication::exit(code); };
     return s;
 }
@@ -65,21 +82,85 @@ bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
     }
 }
 
-QString ProgramServices::settingsLibrary() const
+void ProgramServices::createHolders(TfrmMain &w)
 {
-    return QString();
+    m_mainWindow = &w;
+    ReportContext context;
+    context.settings = m_settings.get();
+    context.localDb = m_dm.get();
+    context.host = m_host.get();
+    context.queries = m_queries;
+    context.state = m_state;
+    w.setReportContext(context);
+    // The data module's host scratch query (the copies' source) reads through the host connection.
+    if (m_dm) {
+        m_dm->qryTmp().setDatabase(m_host->database());
+        m_host->registerQuery(m_dm->qryTmp());
+    }
+    // A run without login connects when a report first opens a host query: with the stored user, or with
+    // the batch account for the jobs that use it.
+    if (!m_arguments.runsLogin())
+        applyHostAccount(*m_host, *m_settings, m_installation, m_arguments.batchAccount);
+    // Every open of the settings shows library, user and dealer in the status bar.
+    QObject::connect(m_settings.get(), &SettingsStore::opened, &w, [this] { showSettingsInStatusBar(); });
+    if (m_settings->isOpen())
+        showSettingsInStatusBar();
+}
+
+void ProgramServices::showSettingsInStatusBar()
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->setStatusPanel(0, m_settings->value(ust::LIBRARY).trimmed());
+    m_mainWindow->setStatusPanel(1, m_settings->value(ust::UZ).trimmed());
+    m_mainWindow->setStatusPanel(2, m_settings->value(ust::NAZWA_SK).trimmed());
+}
+
+bool ProgramServices::login(TfrmMain &w)
+{
+    StoreLoginSettings settings(*m_settings);
+    ConnectionLoginHost host(*m_host, *m_settings, m_installation, m_arguments.batchAccount);
+    TfrmMyLogin::Backends backends;
+    backends.settings = &settings;
+    backends.host = &host;
+    backends.dealers = [this] { return loginDealerRows(*m_dealers); };
+    backends.databaseVersion = [this](QString *version, QString *error) { return readDatabaseVersion(version, error); };
+    backends.probes = ClientProbes{IsAccessClientInstalled(), DsnSslInfo(), ClientAccessInfo()};
+    backends.showAbout = [&w] { showAboutBox(w.caption(), &w); };
+    backends.checkForUpdate = [this](QObject *sender) { checkForUpdate(sender); };
+    TfrmMyLogin dialog(w, std::move(backends), &w);
+    return dialog.Execute();
+}
+
+void ProgramServices::openSettingsDialog()
+{
+    if (!m_mainWindow)
+        return;
+    const QString previousLibrary = m_settings->value(ust::LIBRARY);
+    SettingsDialogContext context;
+    context.settings = m_settings.get();
+    context.dm = m_dm.get();
+    context.caption = m_mainWindow->caption();
+    if (m_dm) {
+        context.copyTable = [this](const QString &select, const QString &table) {
+            HostToLocalCopy copy(*m_dm, [this] { return m_settings->value(ust::LIBRARY); });
+            copy.setStatusHook([this](const QString &text) { m_mainWindow->setStatusLine(text); });
+            return copy.CopyTable(select, table);
+        };
+    }
+    context.retargetQueries = [this, previousLibrary] {
+        m_host->setLibrary(m_settings->value(ust::LIBRARY));
+        m_host->ZmienLIBRARY(previousLibrary);
+    };
+    // The stored settings take effect at the next start.
+    if (ShowSettingsDialog(context, m_mainWindow) == SettingsDialogOutcome::Stored)
+        QCoreApplication::exit(0);
 }
 
 void ProgramServices::checkForUpdate(QObject *sender)
 {
-    if (!m_mainWindow)
-        return;
-    TfrmMain &w = *m_mainWindow;
-    WidgetUpdateView view(&w, w.pnlUpdate(), w.lbUpdProgram(), w.ProgressBarUpdate(), w.btnSprawdzWersje());
-    UpdateContext context = UpdateContext::fromInstallation(m_installation, settingsLibrary(), m_arguments.hasArgument);
-    context.debuggerAttached = TfrmMain::isDebuggerAttached();
-    SelfUpdate update(std::move(context), view);
-    update.btnSprawdzWersjeClick(sender != nullptr);
+    if (m_mainWindow)
+        runUpdateCheck(*m_mainWindow, sender, m_settings->value(ust::LIBRARY), m_arguments.hasArgument);
 }
 
 } // namespace brx

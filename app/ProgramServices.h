@@ -7,6 +7,12 @@
 
 namespace brx {
 
+class DealerList;
+class MainQueries;
+struct ReportState;
+class HostConnection;
+class SettingsStore;
+class StoreLoginSettings;
 class TDM;
 class TfrmMain;
 
@@ -23,18 +29,35 @@ public:
     // The services start-up calls, bound to this object (which must outlive the start-up).
     Startup::Services startupServices();
 
+    // The report side's shared objects, handed to every report handler (owned by the caller).
+    void setReportShared(MainQueries *queries, ReportState *state)
+    {
+        m_queries = queries;
+        m_state = state;
+    }
+
     TDM *dataModule() const { return m_dm.get(); }
+    SettingsStore &settings() const { return *m_settings; }
+    HostConnection &host() const { return *m_host; }
 
 private:
     bool openLocalDatabase(QString *error);
     bool readDatabaseVersion(QString *version, QString *error);
     void checkForUpdate(QObject *sender);
-    QString settingsLibrary() const;
+    void openSettingsDialog();
+    void createHolders(TfrmMain &w);
+    bool login(TfrmMain &w);
+    void showSettingsInStatusBar();
 
     StartupArguments m_arguments;
     InstallSettings m_installation;
     std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<DealerList> m_dealers;
+    std::unique_ptr<HostConnection> m_host;
     TfrmMain *m_mainWindow = nullptr;
+    MainQueries *m_queries = nullptr;
+    ReportState *m_state = nullptr;
 };
 
 } // namespace brx

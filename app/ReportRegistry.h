@@ -9,7 +9,12 @@
 
 namespace brx {
 
+class HostConnection;
+class MainQueries;
+struct ReportState;
+class SettingsStore;
 class ShellServices;
+class TDM;
 
 // What a report handler is given when it runs.
 struct ReportContext
@@ -20,6 +25,14 @@ struct ReportContext
     QStringList arguments;
     // The main window's services; never null while a handler runs.
     ShellServices *shell = nullptr;
+    // The settings record and the local database of this run (null only in tests that need neither).
+    SettingsStore *settings = nullptr;
+    TDM *localDb = nullptr;
+    HostConnection *host = nullptr;
+    // The main window's host queries and the state the reports share with the print-parameter dialog
+    // (report variables, period); owned by the program, null only in tests that need neither.
+    MainQueries *queries = nullptr;
+    ReportState *state = nullptr;
 };
 
 // One report (or one job step) behind one interface. The menu and the command-line jobs create a handler

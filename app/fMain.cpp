@@ -174,8 +174,14 @@ void TfrmMain::buildCentralArea()
         label->setIndent(d.indent);
         label->setStyleSheet(d.italic ? QStringLiteral("color: #3a5f8f;") : QStringLiteral("color: #1b3a66;"));
         layout->addWidget(label);
-        if (d.pointSize > 40)
+        if (d.pointSize > 40) {
+            auto *rule = new QFrame(central);
+            rule->setObjectName(QStringLiteral("lnTitle"));
+            rule->setFixedSize(560, 3);
+            rule->setStyleSheet(QStringLiteral("background: #5a7fb0;"));
+            layout->addWidget(rule);
             layout->addSpacing(18);
+        }
     }
     layout->addStretch(1);
 
@@ -348,7 +354,7 @@ void TfrmMain::functionNotAvailable(const QString &itemName)
 
 ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName)
 {
-    ReportContext context;
+    ReportContext context = m_reportContext;
     context.unattended = m_unattended;
     context.arguments = m_arguments;
     context.shell = this;

@@ -59,6 +59,8 @@ public:
     // The command line of this run (without the program name); `unattended` for a command-line job.
     void setRun(const QStringList &arguments, bool unattended);
     bool isUnattended() const { return m_unattended; }
+    // What every report handler is given besides the run and the window: settings, databases.
+    void setReportContext(const ReportContext &base) { m_reportContext = base; }
     // Replaces the store of remembered user values (tests).
     void setUserSettings(std::unique_ptr<QSettings> store);
 
@@ -188,6 +190,7 @@ private:
     void functionNotAvailable(const QString &itemName);
 
     const ReportRegistry &m_registry;
+    ReportContext m_reportContext;
     Hooks m_hooks;
     QStringList m_arguments;
     bool m_unattended = false;

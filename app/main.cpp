@@ -4,7 +4,10 @@
 // the working-time routines and SQL texts; the login (only without a command-line argument; cancelled, it
 // ends the program); then the message loop, whose first show of the main window applies the menu rules
 // and runs the command-line job, if any.
+#include "app/HostConnection.h"
 #include "app/ProgramServices.h"
+#include "reportframe/MainQueries.h"
+#include "reportframe/ReportState.h"
 #include "app/QtDialogSeam.h"
 #include "app/ReportRegistry.h"
 #include "app/Startup.h"
@@ -70,6 +73,11 @@ int main(int argc, char **argv)
     brx::ProgramReports reports(start, installation);
     reports.registerAll(registry);
     brx::ProgramServices program(start, installation);
+    // The main window's host queries and the state the reports share with the parameter dialog.
+    brx::ReportState reportState;
+    brx::MainQueries mainQueries(program.host().database());
+    mainQueries.registerWith(program.host());
+    program.setReportShared(&mainQueries, &reportState);
     brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
     if (!startup.prepare())
         return startup.exitCode();

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace brx {
@@ -55,12 +56,24 @@ FieldType typeFromMeta(QMetaType::Type t)
     }
 }
 
-bool typeNameIsDecimal(const QString &name)
+// A decimal column told by its type name, as the SQLite stand-in reports it: "NUMERIC" (scale 0),
+// "NUMERIC_REAL_2" (scale 2), "DECIMAL(11,2)"; a bare "DECIMAL" or "DEC" says no scale (-1).
+// Returns false for other names.
+bool decimalFromTypeName(const QString &name, int *scale)
 {
-    const QString n = name.trimmed();
-    return n.startsWith(QLatin1String("decimal"), Qt::CaseInsensitive)
-        || n.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive)
-        || n.compare(QLatin1String("dec"), Qt::CaseInsensitive) == 0;
+    static const QRegularExpression pattern(
+        QStringLiteral("^(DECIMAL|NUMERIC|DEC)(?:_REAL_(\\d+))?\\s*(?:\\(\\s*\\d+\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name.trimmed());
+    if (!m.hasMatch())
+        return false;
+    if (!m.captured(2).isEmpty())
+        *scale = m.captured(2).toInt();
+    else if (!m.captured(3).isEmpty())
+        *scale = m.captured(3).toInt();
+    else
+        *scale = m.captured(1).compare(QLatin1String("NUMERIC"), Qt::CaseInsensitive) == 0 ? 0 : -1;
+    return true;
 }
 
 } // namespace
@@ -116,11 +129,12 @@ FieldDef fieldDefFor(const ColumnDescription &column, int *decimalScale)
         default:
             break;
         }
-        // The SQLite stand-in reports declared DECIMAL columns as texts or doubles; its type name still says
-        // what the column is. Its scale it does not report reliably.
-        if (def.type != FieldType::Decimal && typeNameIsDecimal(column.nativeTypeName)) {
+        // The SQLite stand-in reports its decimal columns as doubles (or texts); the type name still says
+        // what the column is, and the stand-in's names carry the scale.
+        int namedScale = -1;
+        if (def.type != FieldType::Decimal && decimalFromTypeName(column.nativeTypeName, &namedScale)) {
             def.type = FieldType::Decimal;
-            scale = -1;
+            scale = namedScale;
         }
     } else if (column.driverName == QLatin1String("QIBASE")) {
         switch (native & ~1) {

@@ -18,7 +18,7 @@ class TDM;
 class MainQueries;
 class Query;
 class TfrmParametryWydruku;
-struct ReportContext;
+struct ReportState;
 
 // What the dialog reads of the settings record: ODDZIAL, LIBRARY and RCP_REPMONTH_DAY.
 struct ParamDialogSettings
@@ -30,10 +30,10 @@ struct ParamDialogSettings
 
 // The print-parameter dialog: ShowDialog with a mode, a page and a title. It presets the form for the mode,
 // shows it modally and, on OK, runs the mode's block (checks, report variables, period state, queries
-// prepared and opened). Everything it writes goes into the caller's ReportContext and main-window queries.
+// prepared and opened). Everything it writes goes into the caller's ReportState and main-window queries.
 //
 // "Today" and the dialog seam come from the caller, so a test fixes both and drives the dialog without
-// exec(): prepare(), set the controls, btnOKClick(), then look at modalResult() and the context.
+// exec(): prepare(), set the controls, btnOKClick(), then look at modalResult() and the state.
 class ParamDialog : public QObject
 {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
 
     struct Environment
     {
-        ReportContext *context = nullptr; // required
+        ReportState *state = nullptr;     // required
         MainQueries *queries = nullptr;   // required
         ParamDialogSettings settings;
         QDate today;
@@ -94,6 +94,20 @@ public:
     static const std::map<int, OkBlock> &okBlocks();
 
 private:
+    // Installs the caller's seam while a handler runs (the seam in force when none was given).
+    class SeamScope
+    {
+    public:
+        explicit SeamScope(DialogSeam *seam);
+        ~SeamScope();
+        SeamScope(const SeamScope &) = delete;
+        SeamScope &operator=(const SeamScope &) = delete;
+
+    private:
+        bool m_installed;
+        DialogSeam *m_previous;
+    };
+
     void applyPresets(int mode);
     void setTitleAndPage(int mode, int page, const QString &title);
     void openWithRetry(Query &query);

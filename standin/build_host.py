@@ -309,6 +309,8 @@ def write_odbc_ini(output, extension):
             "LoadExt = %s" % os.path.abspath(extension),
             "NoCreat = 1",
             "Timeout = 10000",
+            # Rows are stepped from SQLite as they are fetched instead of being held whole in memory.
+            "StepAPI = 1",
         ]
     with open(os.path.join(output, "odbc.ini"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

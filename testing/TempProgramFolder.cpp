@@ -48,6 +48,7 @@ QString binaryDir() { return requiredEnv("BRX_BINARY_DIR"); }
 
 TempProgramFolder::TempProgramFolder()
 {
+    m_previousCurrentDir = QDir::currentPath();
     m_hadEnv = qEnvironmentVariableIsSet("BRX_PROGRAM_DIR");
     m_previousEnv = qgetenv("BRX_PROGRAM_DIR");
     const QString built = builtProgramDir();
@@ -55,12 +56,22 @@ TempProgramFolder::TempProgramFolder()
     QDir root(m_dir.path());
     for (const char *sub : {"log", "Wydruki", "tmp", "Dane", "Reports", "Skeleton"})
         root.mkpath(QString::fromLatin1(sub));
+    // The build never overwrites a settings file a user may have edited; tests start from the shipped ones.
+    const QDir shipped(QDir(sourceDir()).filePath(QStringLiteral("app/data")));
+    for (const char *name : {"ReportsBRX.bin", "Dealer.bin"}) {
+        const QString file = QString::fromLatin1(name);
+        QFile::remove(root.filePath(file));
+        m_valid = QFile::copy(shipped.filePath(file), root.filePath(file)) && m_valid;
+        QFile::setPermissions(root.filePath(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     qputenv("BRX_PROGRAM_DIR", QFile::encodeName(m_dir.path()));
     EXPECT_TRUE(m_valid) << "could not copy the program folder " << built.toStdString();
 }
 
 TempProgramFolder::~TempProgramFolder()
 {
+    // Code under test may change into the program folder, which is about to be removed.
+    QDir::setCurrent(m_previousCurrentDir);
     if (m_hadEnv)
         qputenv("BRX_PROGRAM_DIR", m_previousEnv);
     else

@@ -29,6 +29,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_previousEnv;
+    QString m_previousCurrentDir;
     bool m_hadEnv = false;
     bool m_valid = false;
 };

@@ -106,7 +106,7 @@ public:
     void setFullCalculationOnLoad(bool on);
     bool fullCalculationOnLoad();
 
-    // Compression level of the next saves (1 fastest .. 9 smallest; 6 by default).
+    // Compression level of the next saves (1 fastest .. 9 smallest; 4 by default, see Package::write).
     void setCompressionLevel(int level) { m_level = level; }
 
 private:
@@ -141,7 +141,7 @@ private:
     bool m_workbookModified = false;
     bool m_relsModified = false;
     bool m_contentTypesModified = false;
-    int m_level = 6;
+    int m_level = 4;
 };
 
 } // namespace brx::xlsx

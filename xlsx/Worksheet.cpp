@@ -7,6 +7,8 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/XmlText.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +17,23 @@
 namespace brx::xlsx {
 
 using namespace sheetxml;
+
+namespace {
+
+// The arena of a big sheet grows to tens of megabytes that are written once; on machines that page in
+// 4 KB steps, faulting them in costs more than writing them. Huge pages, where the system offers them on
+// request, halve that. Advice only: nothing changes where it is not taken.
+void adviseHugePages(const QByteArray &arena)
+{
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(arena.constData());
+    const uintptr_t start = (begin + Huge - 1) & ~(Huge - 1);
+    const uintptr_t end = (begin + uintptr_t(arena.capacity())) & ~(Huge - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+}
+
+} // namespace
 
 Worksheet::Worksheet(Workbook *book, const QString &name, const QString &partName)
     : m_book(book), m_name(name), m_part(partName)
@@ -211,6 +230,7 @@ void Worksheet::clearTextRows()
 {
     m_textRows.clear();
     m_arena = QByteArray();
+    m_arenaCapacity = 0;
     m_textFormulas = false;
     m_textMaxColumn = 0;
 }
@@ -271,6 +291,10 @@ void Worksheet::flushPending()
         }
     }
     m_arena.append("</row>");
+    if (m_arena.capacity() != m_arenaCapacity) {
+        m_arenaCapacity = m_arena.capacity();
+        adviseHugePages(m_arena);
+    }
     if (!m_pending.empty())
         m_textMaxColumn = std::max(m_textMaxColumn, m_pending.back().column);
     m_pending.clear();
@@ -461,7 +485,10 @@ void Worksheet::setNumber(int row, int column, double value)
 
 void Worksheet::setText(int row, int column, const QString &text)
 {
-    write(row, column, Kind::Text, {}, text.isNull() ? QStringView(u"") : QStringView(text));
+    // A cell holds at most 32767 characters; Excel calls a file with more damaged.
+    constexpr qsizetype MaxCellText = 32767;
+    const QStringView view = text.isNull() ? QStringView(u"") : QStringView(text);
+    write(row, column, Kind::Text, {}, view.left(MaxCellText));
 }
 
 void Worksheet::setBool(int row, int column, bool value)
@@ -475,6 +502,11 @@ void Worksheet::setDate(int row, int column, const QDate &date)
         clearValue(row, column);
         return;
     }
+    // Excel's days begin with 1900-01-01; an earlier date can only be shown as text.
+    if (date.year() < 1900) {
+        setText(row, column, date.toString(Qt::ISODate));
+        return;
+    }
     write(row, column, Kind::Number, numberText(dateToSerial(date)), {}, 1);
 }
 
@@ -485,6 +517,10 @@ void Worksheet::setDateTime(int row, int column, const QDateTime &dateTime)
         return;
     }
     const bool withTime = dateTime.time().msecsSinceStartOfDay() != 0;
+    if (dateTime.date().year() < 1900) {
+        setText(row, column, dateTime.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd")));
+        return;
+    }
     write(row, column, Kind::Number, numberText(dateTimeToSerial(dateTime)), {}, withTime ? 2 : 1);
 }
 

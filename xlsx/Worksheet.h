@@ -59,10 +59,11 @@ public:
 
     // --- writing values
     void setNumber(int row, int column, double value);
+    // Texts are cut to Excel's 32767 characters per cell.
     void setText(int row, int column, const QString &text);
     void setBool(int row, int column, bool value);
     // A date as its serial number; a cell without a date format gets "yyyy-mm-dd" (with a time part
-    // "yyyy-mm-dd hh:mm:ss").
+    // "yyyy-mm-dd hh:mm:ss"). Excel counts no days before 1900: earlier dates are written as that text.
     void setDate(int row, int column, const QDate &date);
     void setDateTime(int row, int column, const QDateTime &dateTime);
     // A formula, with or without its leading "=" ("=Sum(I8:I10)"); Excel computes it on opening.
@@ -161,6 +162,7 @@ private:
     };
     std::vector<TextRow> m_textRows;
     QByteArray m_arena;
+    qsizetype m_arenaCapacity = 0;
     bool m_textFormulas = false;
     int m_textMaxColumn = 0;
     struct PendingCell

@@ -276,7 +276,7 @@ TEST(HostConnection, OpenQuerySubstitutesTheLibraryUnderTheWaitCursor)
 
     // The connection opens on the first query.
     Query qryTmp(QStringLiteral("qryTmp"));
-    host.openQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD01.Qkf220"));
+    host.OpenQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD01.Qkf220"));
     EXPECT_TRUE(host.isOpen());
     EXPECT_TRUE(qryTmp.isActive());
     EXPECT_EQ(qryTmp.value(QStringLiteral("ILCONM")).toString().trimmed(), QStringLiteral("Dealer 04"));
@@ -285,11 +285,11 @@ TEST(HostConnection, OpenQuerySubstitutesTheLibraryUnderTheWaitCursor)
     EXPECT_EQ(cursor.restored, 1);
 
     // Another library by name stays as written.
-    host.openQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD05.Qkf220 where ILCONM > ' ' fetch first 1 row only"));
+    host.OpenQuery(qryTmp, QStringLiteral("select ILCONM from PLQK0PD05.Qkf220 where ILCONM > ' ' fetch first 1 row only"));
     EXPECT_EQ(qryTmp.value(QStringLiteral("ILCONM")).toString().trimmed(), QStringLiteral("Dealer 05"));
 
     // A failing statement: the failure reaches the caller and the cursor comes back.
-    EXPECT_THROW(host.openQuery(qryTmp, QStringLiteral("select * from plqk0pd01.NO_SUCH")), DataError);
+    EXPECT_THROW(host.OpenQuery(qryTmp, QStringLiteral("select * from plqk0pd01.NO_SUCH")), DataError);
     EXPECT_FALSE(qryTmp.isActive());
     EXPECT_EQ(cursor.shown, 3);
     EXPECT_EQ(cursor.restored, 3);
@@ -297,7 +297,7 @@ TEST(HostConnection, OpenQuerySubstitutesTheLibraryUnderTheWaitCursor)
     // A library that may not go into SQL text: refused before any SQL runs.
     host.setLibrary(QStringLiteral("PLQK0PD04;x"));
     try {
-        host.openQuery(qryTmp, QStringLiteral("select ILCONM from plqk0pd01.Qkf220"));
+        host.OpenQuery(qryTmp, QStringLiteral("select ILCONM from plqk0pd01.Qkf220"));
         FAIL() << "opened with a bad library";
     } catch (const DataError &e) {
         EXPECT_EQ(e.userMessage(),
@@ -320,21 +320,21 @@ TEST(HostConnection, RetargetingRegisteredQueriesAndConnectingOnOpen)
     host.registerQuery(qryFirma);
     host.registerQuery(qryBonus);
 
-    host.retargetQueries();
+    host.ZmienLIBRARY();
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD04.Qkf220"));
     EXPECT_EQ(qryFirma.sqlTemplate(), qryFirma.sql());
     EXPECT_EQ(qryBonus.sql(), QStringLiteral("select * from plqk0pq01.PIP_BONUS"));
 
     // Without the previous library a second run changes nothing; with it the texts follow.
     host.setLibrary(QStringLiteral("PLQK0PD05"));
-    host.retargetQueries();
+    host.ZmienLIBRARY();
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD04.Qkf220"));
-    host.retargetQueries(QStringLiteral("PLQK0PD04"));
+    host.ZmienLIBRARY(QStringLiteral("PLQK0PD04"));
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD05.Qkf220"));
 
     // A bad library leaves every text as it was.
     host.setLibrary(QString());
-    EXPECT_THROW(host.retargetQueries(QStringLiteral("PLQK0PD05")), DataError);
+    EXPECT_THROW(host.ZmienLIBRARY(QStringLiteral("PLQK0PD05")), DataError);
     EXPECT_EQ(qryFirma.sql(), QStringLiteral("select * from PLQK0PD05.Qkf220"));
 
     // Opening a registered query while the connection is closed connects first.

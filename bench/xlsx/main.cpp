@@ -129,10 +129,12 @@ int runBrx(int rows, const QString &out)
     int markerRow = 0, rowCount = 0;
     brx::FillExcelTemplate(nullptr, *book->sheet(1), data, markerRow, rowCount);
     book->sheet(1)->setText(markerRow + rowCount + 1, 1, QStringLiteral("KONIEC ZESTAWIENIA"));
+    const qint64 filled = timer.elapsed();
     if (!book->save(out, &error)) {
         std::fprintf(stderr, "%s\n", error.text().toUtf8().constData());
         return 1;
     }
+    std::fprintf(stderr, "filled in %.3f s, saved in %.3f s\n", filled / 1000.0, (timer.elapsed() - filled) / 1000.0);
     std::printf("%.3f %ld %lld\n", timer.elapsed() / 1000.0, peakKb(), QFileInfo(out).size());
     return 0;
 }

@@ -1,4 +1,6 @@
 #include "dataset/FieldTypes.h"
+
+#include <QSqlField>
 #include "dataset/SqlLexer.h"
 #include "TestDatabases.h"
 
@@ -71,5 +73,62 @@ TEST(FieldTypes, DecimalTextIsExact)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(brx::normalizeDecimalText(QString::fromUtf8(c.in), c.scale), QString::fromUtf8(c.out));
+    }
+}
+
+TEST(FieldTypes, ColumnsMapToFieldTypes)
+{
+    using brx::FieldType;
+    struct Case
+    {
+        const char *name;
+        const char *driver;
+        int nativeType;        // ODBC SQL type or Firebird sqltype
+        QMetaType::Type meta;
+        int precision;         // what Qt keeps as precision (Firebird: the scale)
+        const char *typeName;  // ODBC SQL_DESC_TYPE_NAME
+        int nativeScale;       // ODBC SQL_DESC_SCALE
+        FieldType type;
+        int decimalScale;
+    };
+    const Case cases[] = {
+        {"host DECIMAL with its scale", "QODBC", 3, QMetaType::Double, 2, "DECIMAL", 2, FieldType::Decimal, 2},
+        {"host NUMERIC", "QODBC", 2, QMetaType::Double, 0, "NUMERIC", 0, FieldType::Decimal, 0},
+        {"host INTEGER", "QODBC", 4, QMetaType::Int, 0, "INTEGER", 0, FieldType::Integer, -1},
+        {"host CHAR", "QODBC", 1, QMetaType::QString, 0, "CHAR", 0, FieldType::Text, -1},
+        {"host GRAPHIC as text", "QODBC", -95, QMetaType::QString, 0, "GRAPHIC", 0, FieldType::Text, -1},
+        {"host CLOB", "QODBC", -1, QMetaType::QString, 0, "CLOB", 0, FieldType::Memo, -1},
+        {"host DATE", "QODBC", 91, QMetaType::QDate, 0, "DATE", 0, FieldType::Date, -1},
+        {"host TIMESTAMP", "QODBC", 93, QMetaType::QDateTime, 0, "TIMESTAMP", 0, FieldType::DateTime, -1},
+        {"host DOUBLE", "QODBC", 8, QMetaType::Double, 0, "DOUBLE", 0, FieldType::Float, -1},
+        {"host binary", "QODBC", -3, QMetaType::QByteArray, 0, "VARBINARY", 0, FieldType::Blob, -1},
+        {"stand-in NUMERIC_REAL_2", "QODBC", 8, QMetaType::Double, 0, "NUMERIC_REAL_2", 0, FieldType::Decimal, 2},
+        {"stand-in NUMERIC", "QODBC", 8, QMetaType::Double, 0, "NUMERIC", 0, FieldType::Decimal, 0},
+        {"stand-in computed double", "QODBC", 8, QMetaType::Double, 0, "double", 0, FieldType::Float, -1},
+        {"SQLite decimal without a scale", "QODBC", 12, QMetaType::QString, 0, "decimal", 0, FieldType::Decimal, -1},
+        {"declared decimal(11,2)", "QODBC", 12, QMetaType::QString, 0, "decimal(11,2)", 0, FieldType::Decimal, 2},
+        {"NUMERICAL is no decimal", "QODBC", 12, QMetaType::QString, 0, "NUMERICAL", 0, FieldType::Text, -1},
+        {"Firebird NUMERIC(6,2)", "QIBASE", 496 | 1, QMetaType::Double, 2, "", -1, FieldType::Decimal, 2},
+        {"Firebird BIGINT", "QIBASE", 580, QMetaType::LongLong, 0, "", -1, FieldType::Integer, -1},
+        {"Firebird DOUBLE", "QIBASE", 480, QMetaType::Double, 0, "", -1, FieldType::Float, -1},
+        {"Firebird DATE", "QIBASE", 570 | 1, QMetaType::QDate, 0, "", -1, FieldType::Date, -1},
+        {"Firebird VARCHAR", "QIBASE", 448, QMetaType::QString, 0, "", -1, FieldType::Text, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::ColumnDescription col;
+        col.driverName = QString::fromLatin1(c.driver);
+        col.field = QSqlField(QStringLiteral("F"), QMetaType(c.meta));
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        col.field.setSqlType(c.nativeType);
+        QT_WARNING_POP
+        col.field.setPrecision(c.precision);
+        col.nativeTypeName = QString::fromLatin1(c.typeName);
+        col.nativeScale = c.nativeScale;
+        int scale = -2;
+        const brx::FieldDef def = brx::fieldDefFor(col, &scale);
+        EXPECT_EQ(int(def.type), int(c.type));
+        EXPECT_EQ(scale, c.decimalScale);
     }
 }

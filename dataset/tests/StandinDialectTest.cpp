@@ -67,12 +67,14 @@ TEST(StandinDialect, HostSyntaxRunsOnTheStandin)
         EXPECT_EQ(q.recordCount(), 2);
         EXPECT_EQ(q.value(QStringLiteral("ALJNUM")).toString().trimmed(), QStringLiteral("B2"));
         EXPECT_EQ(q.field(q.fieldIndex(QStringLiteral("ALTM41"))).type, brx::FieldType::Decimal);
-        EXPECT_DOUBLE_EQ(q.decimalValue(QStringLiteral("ALTM41")), 2.25);
+        EXPECT_EQ(q.field(q.fieldIndex(QStringLiteral("ALTM41"))).scale, 2);
+        EXPECT_EQ(q.value(QStringLiteral("ALTM41")).toString(), QStringLiteral("2.25"));
         EXPECT_EQ(q.value(QStringLiteral("DAY_BEFORE")).toString(), QStringLiteral("2023-03-31"));
         EXPECT_EQ(q.value(QStringLiteral("TODAY")).toString(), QStringLiteral("2024-03-31"));
         q.next();
         EXPECT_EQ(q.value(QStringLiteral("NEXT_MONTH")).toString(), QStringLiteral("2024-02-29"));
         EXPECT_EQ(q.value(QStringLiteral("DIGIT")).toString(), QStringLiteral("3"));
+        EXPECT_EQ(q.value(QStringLiteral("ALTM41")).toString(), QStringLiteral("0.05"));
 
         brx::Query first(QStringLiteral("qryFirst"), db);
         first.setSql(QStringLiteral("select ALJNUM from PLQK0PD04.QKF012 where ALJBDT between :OdDaty - 1 YEAR and :DoDaty "

@@ -3,8 +3,14 @@
 // What the tests' own servers on loopback share: a free port, a check that a port listens, and the Python that
 // runs them. Header only and without Qt Network, so that any test binary can use it.
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -56,6 +62,41 @@ inline QString systemPython()
             return p;
     }
     return QStringLiteral("python3");
+}
+
+// Starts `process` (already set up) as `program` with the arguments for a free port and waits until it
+// listens there. A server whose port was taken by someone else in the meantime ends at once; it is tried
+// again on another port. Returns an empty text and sets `port`, or what went wrong.
+inline QString startListening(QProcess &process, const QString &program,
+                              const std::function<QStringList(int port)> &arguments, int *port)
+{
+    QString error = QStringLiteral("no free port");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        *port = freeLoopbackPort();
+        if (*port == 0)
+            continue;
+        process.start(program, arguments(*port));
+        if (!process.waitForStarted(10000))
+            return QStringLiteral("cannot start %1: %2").arg(program, process.errorString());
+        const QDeadlineTimer deadline(15000);
+        bool ended = false;
+        while (!deadline.hasExpired()) {
+            if (process.state() != QProcess::Running) {
+                ended = true;
+                break;
+            }
+            if (loopbackListens(*port))
+                return QString();
+            QThread::msleep(50);
+        }
+        if (!ended) {
+            process.kill();
+            process.waitForFinished(2000);
+            return QStringLiteral("%1 did not start listening on port %2").arg(program).arg(*port);
+        }
+        error = QStringLiteral("%1 ended with code %2").arg(program).arg(process.exitCode());
+    }
+    return error;
 }
 
 } // namespace brx::mail::testing

@@ -78,11 +78,6 @@ inline int SmtpSink::freePort()
 
 inline SmtpSink::SmtpSink(const Options &options)
 {
-    m_port = freePort();
-    if (m_port == 0) {
-        m_error = QStringLiteral("no free port");
-        return;
-    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PYTHONPATH"), brx::testing::sourceDir() + QStringLiteral("/mail/tests"));
     env.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
@@ -90,31 +85,19 @@ inline SmtpSink::SmtpSink(const Options &options)
     // The test's own folder, whatever the test binary's current folder is (it may be gone already).
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                     QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                     QStringLiteral("-c"), QStringLiteral("smtp_sink.SavingHandler")};
-    if (!options.certFile.isEmpty())
-        args << QStringLiteral("--tlscert") << options.certFile << QStringLiteral("--tlskey") << options.keyFile
-             << QStringLiteral("--no-requiretls");
-    args << m_dir.path();
-    if (!options.user.isEmpty())
-        args << options.user << options.password;
-    m_process.start(python(), args);
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("cannot start %1: %2").arg(python(), m_process.errorString());
-        return;
-    }
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        if (m_process.state() != QProcess::Running) {
-            m_error = QStringLiteral("aiosmtpd ended with code %1").arg(m_process.exitCode());
-            return;
-        }
-        if (loopbackListens(m_port))
-            return;
-        QThread::msleep(50);
-    }
-    m_error = QStringLiteral("aiosmtpd did not start listening on port %1").arg(m_port);
+    const QString folder = m_dir.path();
+    m_error = startListening(m_process, python(), [&options, &folder](int port) {
+        QStringList args{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                         QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(port),
+                         QStringLiteral("-c"), QStringLiteral("smtp_sink.SavingHandler")};
+        if (!options.certFile.isEmpty())
+            args << QStringLiteral("--tlscert") << options.certFile << QStringLiteral("--tlskey") << options.keyFile
+                 << QStringLiteral("--no-requiretls");
+        args << folder;
+        if (!options.user.isEmpty())
+            args << options.user << options.password;
+        return args;
+    }, &m_port);
 }
 
 inline SmtpSink::~SmtpSink()

@@ -6,10 +6,11 @@
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
-#include "reportframe/ReportContext.h"
+#include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,11 +100,11 @@ private:
     QString m_name;
 };
 
-// The main window's side of a dialog run: context, queries retargeted to PLQK0PD04, settings, a fixed today.
+// The main window's side of a dialog run: report state, queries retargeted to PLQK0PD04, settings, a fixed today.
 struct Fixture
 {
     SmallHost host;
-    ReportContext context;
+    ReportState state;
     MainQueries queries{host.db()};
     ScriptedDialogs dialogs;
     QStringList statusLines;
@@ -116,7 +118,7 @@ struct Fixture
     ParamDialog::Environment env(const QDate &today = QDate(2026, 5, 10), int repMonthDay = 26)
     {
         ParamDialog::Environment e;
-        e.context = &context;
+        e.state = &state;
         e.queries = &queries;
         e.settings = {4, QStringLiteral("PLQK0PD04"), repMonthDay};
         e.today = today;
@@ -194,7 +196,7 @@ TEST(ParamDialog, OpensEveryModeOnItsPageWithItsPresets)
     Fixture fx;
     for (const auto &c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " page " + std::to_string(c.page));
-        fx.context.reportVars.setPair(5, QStringLiteral("Stare"), 1);
+        fx.state.reportVars.setPair(5, QStringLiteral("Stare"), 1);
         ParamDialog dialog(fx.env());
         dialog.prepare(c.mode, c.page, S("Tytuł raportu"));
         TfrmParametryWydruku &f = dialog.form();
@@ -202,8 +204,8 @@ TEST(ParamDialog, OpensEveryModeOnItsPageWithItsPresets)
         EXPECT_EQ(dialog.Mode(), c.mode == 34 ? 6 : c.mode);
         EXPECT_EQ(f.pnlTitle()->text(), S("Tytuł raportu"));
         EXPECT_EQ(f.size(), c.size);
-        EXPECT_TRUE(fx.context.reportVars.isAssigned());
-        EXPECT_EQ(fx.context.reportVars.slot(5).kind, ReportVars::Slot::Kind::Empty) << "a new empty array";
+        EXPECT_TRUE(fx.state.reportVars.isAssigned());
+        EXPECT_EQ(fx.state.reportVars.slot(5).kind, ReportVars::Slot::Kind::Empty) << "a new empty array";
         EXPECT_TRUE(fx.queries.query(QStringLiteral("qryOddz")).isActive());
         if (c.fromEdit) {
             EXPECT_EQ(edit(dialog, c.fromEdit)->nullableDate(), c.from);
@@ -289,12 +291,12 @@ TEST(ParamDialog, PresetsOfSingleModes)
         SCOPED_TRACE("mode 38 writes the reporting month into the period state");
         ParamDialog d(fx.env(QDate(2026, 5, 28), 26));
         d.prepare(38, 38, S("x"));
-        EXPECT_EQ(fx.context.gOdDaty, QDate(2026, 4, 26));
-        EXPECT_EQ(fx.context.gDoDaty, QDate(2026, 5, 25));
-        EXPECT_EQ(fx.context.gPipOdDaty, QDate(2026, 4, 26));
-        EXPECT_EQ(fx.context.gDay, 26);
-        EXPECT_EQ(fx.context.gMonth, 5);
-        EXPECT_EQ(fx.context.gDate, QDate(2026, 5, 28));
+        EXPECT_EQ(fx.state.gOdDaty, QDate(2026, 4, 26));
+        EXPECT_EQ(fx.state.gDoDaty, QDate(2026, 5, 25));
+        EXPECT_EQ(fx.state.gPipOdDaty, QDate(2026, 4, 26));
+        EXPECT_EQ(fx.state.gDay, 26);
+        EXPECT_EQ(fx.state.gMonth, 5);
+        EXPECT_EQ(fx.state.gDate, QDate(2026, 5, 28));
     }
     {
         SCOPED_TRACE("mode 15: search combo of product texts, hidden until chosen");
@@ -347,36 +349,36 @@ TEST(ParamDialog, OkOfTheDateModes)
         d.prepare(0, 0, S("Zestawienie faktur"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-        EXPECT_EQ(fx.context.gOdDaty, QDate(2026, 5, 1));
-        EXPECT_EQ(fx.context.gDoDaty, QDate(2026, 5, 9));
+        EXPECT_EQ(fx.state.gOdDaty, QDate(2026, 5, 1));
+        EXPECT_EQ(fx.state.gDoDaty, QDate(2026, 5, 9));
         d.StoreReportVars();
-        EXPECT_EQ(GetParam(fx.context.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
-        EXPECT_EQ(fx.context.reportVars.slot(2).value, QVariant(QDate(2026, 5, 9)));
+        EXPECT_EQ(GetParam(fx.state.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
+        EXPECT_EQ(fx.state.reportVars.slot(2).value, QVariant(QDate(2026, 5, 9)));
     }
     {
         SCOPED_TRACE("mode 0 page 11: the page's own dates");
-        fx.context.gOdDaty = QDate();
+        fx.state.gOdDaty = QDate();
         ParamDialog d(fx.env());
         d.prepare(0, 11, S("Lista aktywnych klientów z liczbą pojazdów"));
         edit(d, "JvDEActiveCustomersOdDaty")->setNullableDate(QDate(2025, 6, 1));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-        EXPECT_EQ(fx.context.gOdDaty, QDate(2025, 6, 1));
-        EXPECT_EQ(fx.context.gDoDaty, today);
-        EXPECT_EQ(fx.context.reportVars.slot(1).kind, ReportVars::Slot::Kind::Empty);
+        EXPECT_EQ(fx.state.gOdDaty, QDate(2025, 6, 1));
+        EXPECT_EQ(fx.state.gDoDaty, today);
+        EXPECT_EQ(fx.state.reportVars.slot(1).kind, ReportVars::Slot::Kind::Empty);
         d.StoreReportVars();
-        EXPECT_EQ(GetParam(fx.context.reportVars, S("OdDaty"), S("D")), S("2025-06-01"));
-        EXPECT_EQ(GetParam(fx.context.reportVars, S("DoDaty"), S("D")), S("2026-05-10"));
+        EXPECT_EQ(GetParam(fx.state.reportVars, S("OdDaty"), S("D")), S("2025-06-01"));
+        EXPECT_EQ(GetParam(fx.state.reportVars, S("DoDaty"), S("D")), S("2026-05-10"));
     }
     {
         SCOPED_TRACE("mode 25: period pair only");
-        fx.context.gOdDaty = QDate(2000, 1, 1);
+        fx.state.gOdDaty = QDate(2000, 1, 1);
         ParamDialog d(fx.env());
         d.prepare(25, 0, S("Eksport części, stan i sprzedaż"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-        EXPECT_EQ(fx.context.gOdDaty, QDate(2000, 1, 1));
-        EXPECT_EQ(GetParam(fx.context.reportVars, S("DoDaty"), S("D")), S("2026-05-09"));
+        EXPECT_EQ(fx.state.gOdDaty, QDate(2000, 1, 1));
+        EXPECT_EQ(GetParam(fx.state.reportVars, S("DoDaty"), S("D")), S("2026-05-09"));
     }
     {
         SCOPED_TRACE("mode 2: branches restrict the list, the list opens per branch");
@@ -393,7 +395,7 @@ TEST(ParamDialog, OkOfTheDateModes)
         ASSERT_TRUE(list.isActive());
         EXPECT_EQ(list.recordCount(), 1); // branch 1
         EXPECT_EQ(list.value(QStringLiteral("FUSTKM")).toString().trimmed(), S("PZ00002"));
-        EXPECT_EQ(GetParam(fx.context.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
+        EXPECT_EQ(GetParam(fx.state.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
         // The close of the dialog closes the branch list; the report opens it again with the restricted text.
         EXPECT_FALSE(branches.isActive());
         branches.open();
@@ -415,10 +417,10 @@ TEST(ParamDialog, OkOfTheDateModes)
                                  "'2026-05-01' and DATASTANU <= '2026-05-10' ORDER BY DATASTANU, CZASSTANU, DVBRNN, DVPRPR"));
         ASSERT_TRUE(stock.isActive());
         EXPECT_EQ(stock.recordCount(), 1);
-        EXPECT_EQ(fx.context.reportVars.slot(3).value, QVariant(S("2")));
-        EXPECT_EQ(fx.context.reportVars.slot(4).value, QVariant(4));
-        EXPECT_EQ(fx.context.reportVars.slot(3).name, S("BREAKLVL"));
-        EXPECT_EQ(fx.context.reportVars.slot(4).name, S("NrOddz"));
+        EXPECT_EQ(fx.state.reportVars.slot(3).value, QVariant(S("2")));
+        EXPECT_EQ(fx.state.reportVars.slot(4).value, QVariant(4));
+        EXPECT_EQ(fx.state.reportVars.slot(3).name, S("BREAKLVL"));
+        EXPECT_EQ(fx.state.reportVars.slot(4).name, S("NrOddz"));
     }
     {
         SCOPED_TRACE("mode 16: the six dates of the turnover");
@@ -451,11 +453,11 @@ TEST(ParamDialog, OkOfTheDateModes)
         d.prepare(19, 19, S("x"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-        EXPECT_EQ(fx.context.gOdDaty, QDate(2026, 4, 1));
-        EXPECT_EQ(fx.context.gPipDoDaty, QDate(2026, 4, 30));
-        EXPECT_EQ(fx.context.gYear, 2026);
-        EXPECT_EQ(fx.context.gMonth, 4);
-        EXPECT_EQ(fx.context.gDay, 1);
+        EXPECT_EQ(fx.state.gOdDaty, QDate(2026, 4, 1));
+        EXPECT_EQ(fx.state.gPipDoDaty, QDate(2026, 4, 30));
+        EXPECT_EQ(fx.state.gYear, 2026);
+        EXPECT_EQ(fx.state.gMonth, 4);
+        EXPECT_EQ(fx.state.gDay, 1);
     }
     {
         SCOPED_TRACE("mode 119: this month passes");
@@ -463,7 +465,7 @@ TEST(ParamDialog, OkOfTheDateModes)
         d.prepare(119, 19, S("x"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-        EXPECT_EQ(fx.context.gDoDaty, QDate(2026, 5, 31));
+        EXPECT_EQ(fx.state.gDoDaty, QDate(2026, 5, 31));
     }
     {
         SCOPED_TRACE("mode 38: the edited reporting month");
@@ -472,9 +474,9 @@ TEST(ParamDialog, OkOfTheDateModes)
         edit(d, "jvDEPIPDoDaty")->setNullableDate(QDate(2026, 5, 20));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-        EXPECT_EQ(fx.context.gPipDoDaty, QDate(2026, 5, 20));
-        EXPECT_EQ(fx.context.gDoDaty, QDate(2026, 5, 20));
-        EXPECT_EQ(fx.context.gDate, today);
+        EXPECT_EQ(fx.state.gPipDoDaty, QDate(2026, 5, 20));
+        EXPECT_EQ(fx.state.gDoDaty, QDate(2026, 5, 20));
+        EXPECT_EQ(fx.state.gDate, today);
     }
     {
         SCOPED_TRACE("mode 14 closes at once, modes 17 and 15 stay open");
@@ -536,8 +538,9 @@ TEST(ParamDialog, RefusalsKeepTheDialogOpen)
         ASSERT_EQ(fx.dialogs.shown().size(), 1);
         EXPECT_EQ(fx.dialogs.shown().at(0).message.text, S(c.message));
         EXPECT_EQ(fx.dialogs.shown().at(0).message.title, S("BŁĄD !"));
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(), S(c.focus));
+        }
         EXPECT_FALSE(d.form().isHidden());
         d.form().hide();
     }
@@ -552,8 +555,8 @@ TEST(ParamDialog, Mode39WithAMonthChosenRunsAsMode19)
     d.form().setRadioIndex(QStringLiteral("RGYear"), 0);
     d.btnOKClick();
     EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
-    EXPECT_EQ(fx.context.gOdDaty, QDate(2025, 2, 1));
-    EXPECT_EQ(fx.context.gDoDaty, QDate(2025, 2, 28));
+    EXPECT_EQ(fx.state.gOdDaty, QDate(2025, 2, 1));
+    EXPECT_EQ(fx.state.gDoDaty, QDate(2025, 2, 28));
 }
 
 // A query that cannot be opened while OK prepares the report: the user is told, the dialog stays open.
@@ -635,11 +638,11 @@ TEST(ParamDialog, CancelAndSmallHandlers)
     }
     {
         SCOPED_TRACE("page 35: files without sending to TETA, refused OK keeps it open and the switch off");
-        fx.context.SendToTeta = true;
+        fx.state.SendToTeta = true;
         ParamDialog d(fx.env());
         d.prepare(35, 35, S("Export danych o czasie pracy do TETA"));
         d.JvBitBtn1Click();
-        EXPECT_FALSE(fx.context.SendToTeta);
+        EXPECT_FALSE(fx.state.SendToTeta);
         EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
     }
     {
@@ -648,8 +651,8 @@ TEST(ParamDialog, CancelAndSmallHandlers)
         d.prepare(33, 33, S("x"));
         d.form().control<QLineEdit>(QStringLiteral("edWsad"))->setText(S("W123"));
         d.StoreReportVars();
-        EXPECT_EQ(fx.context.reportVars.slot(1).value, QVariant(S("W123")));
-        EXPECT_EQ(fx.context.reportVars.slot(2).value, QVariant(0));
+        EXPECT_EQ(fx.state.reportVars.slot(1).value, QVariant(S("W123")));
+        EXPECT_EQ(fx.state.reportVars.slot(2).value, QVariant(0));
     }
 }
 
@@ -678,4 +681,29 @@ TEST(ParamDialog, ScreenshotsOfPages)
         EXPECT_TRUE(d.form().grab().save(file)) << file.toStdString();
         d.form().hide();
     }
+}
+
+// The whole call as a report handler makes it: shown modally, OK pressed, the variables stored after it.
+TEST(ParamDialog, ShowDialogReturnsTheResultAndStoresTheVariables)
+{
+    Fixture fx;
+    const auto pressLater = [](const char *button) {
+        QTimer::singleShot(0, [button] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            modal->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+    };
+    pressLater("btnOK");
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 0, 0, S("Zestawienie faktur")), ParamDialog::mrOk);
+    EXPECT_EQ(GetParam(fx.state.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
+    EXPECT_EQ(GetParam(fx.state.reportVars, S("DoDaty"), S("D")), S("2026-05-09"));
+
+    pressLater("btnCancel");
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 0, 0, S("Zestawienie faktur")), ParamDialog::mrCancel);
+    EXPECT_TRUE(GetParam(fx.state.reportVars, S("OdDaty"), S("D")).isEmpty()) << "a new array, nothing stored";
+
+    // The close box closes with Cancel.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 19, 19, S("x")), ParamDialog::mrCancel);
 }

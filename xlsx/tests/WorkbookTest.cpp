@@ -113,6 +113,8 @@ TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
         s->setText(row, 7, QStringLiteral("a\u0001b"));
         s->setDateTime(row + 1, 4, QDateTime(QDate(2025, 3, 3), QTime(14, 5)));
     }
+    s->setDate(30, 1, QDate(1899, 12, 31));     // before Excel's first day
+    s->setText(30, 2, QString(40000, QLatin1Char('x')));
     s->setValue(3, 1, QVariant());            // the marker text goes
     s->setValue(3, 2, QVariant(7));           // integer
     s->setValue(3, 3, QVariant(QStringLiteral("=A1"))); // text, not formula
@@ -137,6 +139,8 @@ TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
     EXPECT_EQ(r->numberFormat(20, 3), QStringLiteral("#,##0.00"));
     EXPECT_EQ(r->numberFormat(4, 3), QStringLiteral("#,##0.00"));
     EXPECT_EQ(r->numberFormat(4, 1), QStringLiteral("@"));
+    EXPECT_EQ(r->value(30, 1), QVariant(QStringLiteral("1899-12-31")));
+    EXPECT_EQ(r->text(30, 2).size(), 32767);
     EXPECT_FALSE(r->value(3, 1).isValid());
     EXPECT_EQ(r->value(3, 2), QVariant(7.0));
     EXPECT_EQ(r->value(3, 3), QVariant(QStringLiteral("=A1")));

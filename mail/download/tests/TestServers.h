@@ -20,30 +20,16 @@ class HttpFolderServer
 public:
     HttpFolderServer()
     {
-        m_port = mail::testing::freeLoopbackPort();
         // The test's own folder, whatever the test binary's current folder is (it may be gone already).
         m_process.setWorkingDirectory(m_dir.path());
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(mail::testing::systemPython(),
-                        {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
-                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
-                         m_dir.path()});
-        if (!m_process.waitForStarted(10000)) {
-            m_error = QStringLiteral("cannot start http.server: ") + m_process.errorString();
-            return;
-        }
-        const QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired()) {
-            if (m_process.state() != QProcess::Running) {
-                m_error = QStringLiteral("http.server ended");
-                return;
-            }
-            if (mail::testing::loopbackListens(m_port))
-                return;
-            QThread::msleep(50);
-        }
-        m_error = QStringLiteral("http.server did not start listening");
+        const QString folder = m_dir.path();
+        m_error = mail::testing::startListening(m_process, mail::testing::systemPython(), [&folder](int port) {
+            return QStringList{QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                               QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                               folder};
+        }, &m_port);
     }
     ~HttpFolderServer()
     {

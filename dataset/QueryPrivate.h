@@ -1,0 +1,526 @@
+#pragma once
+
+// The inside of brx::Query, shared by the files that implement it (reading in Query.cpp, cached updates in
+// QueryEditing.cpp). Not part of the layer's interface.
+
+#include "dataset/DataError.h"
+#include "dataset/FieldTypes.h"
+#include "dataset/HostDialect.h"
+#include "dataset/Query.h"
+#include "dataset/RowStore.h"
+#include "dataset/SqlLexer.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <climits>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace brx {
+
+namespace queryinternal {
+
+// Names that the layer itself writes into SQL text (tables, columns, generators): letters, digits, "_", "$".
+bool isPlainName(const QString &name);
+// What an ODBC driver says of a result column beyond what Qt keeps: its type name and scale.
+void describeOdbcColumns(const QSqlQuery &q, std::vector<ColumnDescription> &columns);
+
+} // namespace queryinternal
+
+struct Query::Private
+{
+    Query *self = nullptr;
+    QSqlDatabase db;
+    QString templ;
+    QString text;
+    QHash<QString, QVariant> params; // by upper-cased name
+    RowPredicate filter;
+    struct Calc
+    {
+        FieldDef def;
+        RowFunction compute;
+    };
+    std::vector<Calc> calcs;
+    bool forwardOnly = false;
+    std::function<void()> beforeOpen;
+
+    // The statement as last prepared: for which text and dialect, and its markers.
+    QString preparedFor;
+    bool preparedForSqlite = false;
+    sql::PositionalSql positional;
+
+    // Open state.
+    bool active = false;
+    std::unique_ptr<QSqlQuery> cursor; // the driver's cursor while it has rows left
+    bool driverDone = true;
+    QList<FieldDef> fields;
+    int driverFields = 0;
+    std::vector<FieldType> types;
+    std::vector<int> scales;
+    std::vector<QVariant> bound;
+    QVariantList cur;
+    bool onRow = false;
+    bool evaluating = false;
+    int pos = -1;
+
+    // Random access.
+    RowStore store;
+    std::vector<QVariantList> extra; // inserted rows, after the stored ones
+    std::unordered_map<RowStore::Index, QVariantList> overrides;
+    std::unordered_set<RowStore::Index> removed;
+    std::vector<RowStore::Index> visible;
+    long long curStored = -1;
+    long long lastFetchedIndex = -1;
+    QVariantList lastFetched;
+
+    // Forward-only.
+    int forwardTotal = -1;
+
+    // Cached updates.
+    UpdateTarget target;
+    std::function<void(QVariantMap &)> beforePost;
+    struct Pending
+    {
+        enum Kind { Insert, Modify, Delete } kind;
+        QVariantList before;
+        QVariant oldKey;
+    };
+    std::map<RowStore::Index, Pending> pending;
+
+    QString name() const { return self->name().isEmpty() ? QStringLiteral("(bez nazwy)") : self->name(); }
+
+    [[noreturn]] void fail(const QString &message, const QString &details = QString())
+    {
+        throw DataError(message, details);
+    }
+
+    void resetRows()
+    {
+        cursor.reset();
+        driverDone = true;
+        store.clear();
+        extra.clear();
+        overrides.clear();
+        removed.clear();
+        visible.clear();
+        visible.shrink_to_fit();
+        pending.clear();
+        cur.clear();
+        onRow = false;
+        pos = -1;
+        curStored = -1;
+        lastFetchedIndex = -1;
+        lastFetched.clear();
+        forwardTotal = -1;
+    }
+
+    void closeAll()
+    {
+        active = false;
+        resetRows();
+        fields.clear();
+        types.clear();
+        scales.clear();
+        bound.clear();
+        driverFields = 0;
+    }
+
+    void prepareText()
+    {
+        const bool sqlite = dialectOf(db) == SqlDialect::Sqlite;
+        if (preparedFor == text && preparedForSqlite == sqlite && !positional.text.isEmpty())
+            return;
+        positional = sql::toPositional(sqlite ? rewriteHostSqlForSqlite(text) : text);
+        preparedFor = text;
+        preparedForSqlite = sqlite;
+    }
+
+    // The value of each marker: the explicit parameter, else the master's field of that name.
+    std::vector<QVariant> resolveParams()
+    {
+        std::vector<QVariant> values;
+        values.reserve(positional.names.size());
+        DataSet *m = self->master();
+        for (const QString &n : positional.names) {
+            const auto it = params.constFind(n.toUpper());
+            if (it != params.constEnd()) {
+                values.push_back(it.value());
+            } else if (m && m->fieldIndex(n) >= 0) {
+                const QVariant v = m->eof() ? QVariant() : m->value(n);
+                values.push_back(v);
+            } else {
+                fail(QStringLiteral("Brak wartości parametru %1 zapytania %2.").arg(n, name()));
+            }
+        }
+        return values;
+    }
+
+    void run(const std::vector<QVariant> &values)
+    {
+        cursor = std::make_unique<QSqlQuery>(db);
+        cursor->setForwardOnly(true);
+        cursor->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        bool ok;
+        if (values.empty()) {
+            ok = cursor->exec(positional.text);
+        } else {
+            ok = cursor->prepare(positional.text);
+            if (ok) {
+                for (const QVariant &v : values)
+                    cursor->addBindValue(v);
+                ok = cursor->exec();
+            }
+        }
+        if (!ok) {
+            const QString driverText = cursor->lastError().text();
+            cursor.reset();
+            fail(QStringLiteral("Błąd zapytania %1: %2").arg(name(), driverText),
+                 QStringLiteral("SQL: ") + positional.text);
+        }
+    }
+
+    void checkConnection()
+    {
+        if (beforeOpen)
+            beforeOpen();
+        if (!db.isValid() || !db.isOpen())
+            fail(QStringLiteral("Brak połączenia z bazą danych dla zapytania %1.").arg(name()));
+    }
+
+    void describeFields()
+    {
+        const QSqlRecord rec = cursor->record();
+        std::vector<ColumnDescription> columns(size_t(rec.count()));
+        for (int i = 0; i < rec.count(); ++i) {
+            columns[size_t(i)].driverName = db.driverName();
+            columns[size_t(i)].field = rec.field(i);
+        }
+        if (db.driverName() == QLatin1String("QODBC"))
+            queryinternal::describeOdbcColumns(*cursor, columns);
+        fields.clear();
+        types.clear();
+        scales.clear();
+        for (const ColumnDescription &c : columns) {
+            int scale = -1;
+            const FieldDef def = fieldDefFor(c, &scale);
+            fields << def;
+            types.push_back(def.type);
+            scales.push_back(scale);
+        }
+        driverFields = int(fields.size());
+        for (const Calc &c : calcs)
+            fields << c.def;
+    }
+
+    // Opens the statement with `values` and stands before the first row.
+    void execWith(const std::vector<QVariant> &values)
+    {
+        resetRows();
+        run(values);
+        bound = values;
+        driverDone = false;
+        if (!cursor->isSelect()) {
+            cursor.reset();
+            driverDone = true;
+        }
+        describeFields();
+        active = true;
+    }
+
+    bool fetchDriverRow(QVariantList &out)
+    {
+        if (driverDone || !cursor)
+            return false;
+        if (!cursor->next()) {
+            const QSqlError error = cursor->lastError();
+            cursor.reset();
+            driverDone = true;
+            if (error.isValid() && error.type() != QSqlError::NoError)
+                fail(QStringLiteral("Błąd odczytu zapytania %1: %2").arg(name(), error.text()));
+            return false;
+        }
+        out.clear();
+        out.reserve(driverFields + int(calcs.size()));
+        for (int i = 0; i < driverFields; ++i)
+            out.push_back(dataSetValue(cursor->value(i), types[size_t(i)], scales[size_t(i)]));
+        return true;
+    }
+
+    // Runs `f` with `row` standing as the current row (for calculated fields and the filter).
+    template <typename F>
+    auto withRow(QVariantList &row, F f)
+    {
+        std::swap(cur, row);
+        const bool wasEvaluating = evaluating;
+        evaluating = true;
+        struct Restore
+        {
+            Private *p;
+            QVariantList &row;
+            bool was;
+            ~Restore()
+            {
+                p->evaluating = was;
+                std::swap(p->cur, row);
+            }
+        } restore{this, row, wasEvaluating};
+        return f();
+    }
+
+    void addCalculated(QVariantList &row)
+    {
+        if (calcs.empty())
+            return;
+        while (row.size() > driverFields)
+            row.removeLast();
+        withRow(row, [&] {
+            for (const Calc &c : calcs) {
+                const QVariant v = c.compute(*self);
+                cur.push_back(v);
+            }
+            return 0;
+        });
+    }
+
+    bool passes(QVariantList &row)
+    {
+        if (!filter)
+            return true;
+        return withRow(row, [&] { return filter(*self); });
+    }
+
+    // --- random access
+
+    RowStore::Index storedCount() const { return RowStore::Index(store.size() + extra.size()); }
+
+    QVariantList rawRow(RowStore::Index idx) const
+    {
+        const auto o = overrides.find(idx);
+        if (o != overrides.end())
+            return o->second;
+        if (idx >= store.size())
+            return extra[idx - store.size()];
+        QVariantList out;
+        store.read(idx, out);
+        return out;
+    }
+
+    void setRaw(RowStore::Index idx, const QVariantList &values)
+    {
+        if (idx >= store.size())
+            extra[idx - store.size()] = values;
+        else
+            overrides[idx] = values;
+        if (curStored == idx)
+            curStored = -1;
+        if (lastFetchedIndex == idx)
+            lastFetchedIndex = -1;
+    }
+
+    QVariantList fullRow(RowStore::Index idx)
+    {
+        if (lastFetchedIndex == idx)
+            return lastFetched;
+        QVariantList row = rawRow(idx);
+        addCalculated(row);
+        return row;
+    }
+
+    bool fetchVisible(long long target)
+    {
+        while (static_cast<long long>(visible.size()) <= target && !driverDone) {
+            QVariantList row;
+            if (!fetchDriverRow(row))
+                break;
+            const RowStore::Index idx = store.append(row);
+            addCalculated(row);
+            if (passes(row)) {
+                visible.push_back(idx);
+                lastFetchedIndex = idx;
+                lastFetched = std::move(row);
+            }
+        }
+        return target >= 0 && target < static_cast<long long>(visible.size());
+    }
+
+    bool setCurrent(long long row)
+    {
+        if (row < 0)
+            row = 0;
+        if (fetchVisible(row)) {
+            const RowStore::Index idx = visible[size_t(row)];
+            if (curStored != idx) {
+                cur = fullRow(idx);
+                curStored = idx;
+            }
+            pos = int(row);
+            onRow = true;
+        } else {
+            pos = int(visible.size());
+            onRow = false;
+            cur.clear();
+            curStored = -1;
+        }
+        self->notifyMoved();
+        return onRow;
+    }
+
+    void rebuildVisible()
+    {
+        visible.clear();
+        const RowStore::Index n = storedCount();
+        for (RowStore::Index i = 0; i < n; ++i) {
+            if (removed.count(i))
+                continue;
+            QVariantList row = rawRow(i);
+            addCalculated(row);
+            if (passes(row))
+                visible.push_back(i);
+        }
+        curStored = -1;
+        lastFetchedIndex = -1;
+    }
+
+    // --- forward-only
+
+    bool forwardNext()
+    {
+        QVariantList row;
+        while (fetchDriverRow(row)) {
+            addCalculated(row);
+            if (passes(row)) {
+                cur = std::move(row);
+                ++pos;
+                onRow = true;
+                self->notifyMoved();
+                return true;
+            }
+        }
+        ++pos;
+        if (pos < 0)
+            pos = 0;
+        forwardTotal = pos;
+        onRow = false;
+        cur.clear();
+        self->notifyMoved();
+        return false;
+    }
+
+    // Back to before the first row of a forward-only query: the statement runs again.
+    void forwardRestart()
+    {
+        const std::vector<QVariant> values = bound;
+        execWith(values);
+    }
+
+    bool forwardSeek(int row)
+    {
+        if (row < 0)
+            row = 0;
+        if (pos == row && onRow) {
+            self->notifyMoved();
+            return true;
+        }
+        if (row < pos || (pos >= 0 && !onRow))
+            forwardRestart();
+        // Intermediate rows are passed without telling the details.
+        {
+            SilentMoves quiet(*self);
+            while (pos < row - 1 && forwardNext()) {
+            }
+        }
+        if (pos == row - 1 || (row == 0 && pos < 0))
+            return forwardNext();
+        self->notifyMoved();
+        return false;
+    }
+
+    // --- cached updates
+
+    void requireEditable()
+    {
+        if (!active)
+            fail(QStringLiteral("Zapytanie %1 nie jest otwarte.").arg(name()));
+        if (forwardOnly)
+            fail(QStringLiteral("Zapytanie %1 nie pozwala na edycję (odczyt jednokierunkowy).").arg(name()));
+        if (target.table.isEmpty() || target.keyField.isEmpty())
+            fail(QStringLiteral("Zapytanie %1 nie ma określonej tabeli do zapisu zmian.").arg(name()));
+        if (!queryinternal::isPlainName(target.table) || !queryinternal::isPlainName(target.keyField)
+            || (!target.generator.isEmpty() && !queryinternal::isPlainName(target.generator)))
+            fail(QStringLiteral("Nieprawidłowa nazwa tabeli, klucza lub generatora zapytania %1.").arg(name()));
+    }
+
+    int driverFieldIndex(const QString &field)
+    {
+        const int i = self->fieldIndex(field);
+        if (i < 0 || i >= driverFields)
+            fail(QStringLiteral("Zapytanie %1 nie ma pola %2.").arg(name(), field));
+        return i;
+    }
+
+    void putValues(QVariantList &raw, const QVariantMap &values)
+    {
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            const int i = driverFieldIndex(it.key());
+            raw[i] = dataSetValue(it.value(), types[size_t(i)], scales[size_t(i)]);
+        }
+    }
+
+    void runBeforePost(QVariantList &raw)
+    {
+        if (!beforePost)
+            return;
+        QVariantMap map;
+        for (int i = 0; i < driverFields; ++i)
+            map.insert(fields[i].name, raw[i]);
+        beforePost(map);
+        putValues(raw, map);
+    }
+
+    QVariant nextKey()
+    {
+        if (target.generator.isEmpty())
+            fail(QStringLiteral("Zapytanie %1 nie ma generatora numerów nowych wierszy.").arg(name()));
+        QSqlQuery g(db);
+        if (!g.exec(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(target.generator)) || !g.next())
+            fail(QStringLiteral("Nie udało się pobrać nowego numeru z generatora %1: %2")
+                     .arg(target.generator, g.lastError().text()));
+        return g.value(0).toLongLong();
+    }
+
+    QStringList writtenColumns()
+    {
+        QStringList cols = target.columns;
+        if (cols.isEmpty())
+            for (int i = 0; i < driverFields; ++i)
+                cols << fields[i].name;
+        for (const QString &c : cols) {
+            if (!queryinternal::isPlainName(c))
+                fail(QStringLiteral("Nieprawidłowa nazwa kolumny %1 tabeli %2.").arg(c, target.table));
+            driverFieldIndex(c);
+        }
+        return cols;
+    }
+
+    void execStatement(const QString &statement, const QVariantList &values)
+    {
+        QSqlQuery q(db);
+        bool ok = q.prepare(statement);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok)
+            fail(QStringLiteral("Nie udało się zapisać zmian w tabeli %1: %2").arg(target.table, q.lastError().text()),
+                 QStringLiteral("SQL: ") + statement);
+    }
+};
+
+} // namespace brx
