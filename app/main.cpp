@@ -70,14 +70,14 @@ int main(int argc, char **argv)
     brx::ReportRegistry registry;
 
     const brx::InstallSettings installation = brx::InstallSettings::load();
-    brx::ProgramReports reports(start, installation);
-    reports.registerAll(registry);
     brx::ProgramServices program(start, installation);
     // The main window's host queries and the state the reports share with the parameter dialog.
     brx::ReportState reportState;
     brx::MainQueries mainQueries(program.host().database());
     mainQueries.registerWith(program.host());
     program.setReportShared(&mainQueries, &reportState);
+    brx::ProgramReports reports(program, mainQueries, reportState, installation);
+    reports.registerAll(registry);
     brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
     if (!startup.prepare())
         return startup.exitCode();

@@ -1,18 +1,18 @@
 #include "reports/ParamDialogBridge.h"
 
 #include "reportframe/ParamDialog.h"
-#include "reportframe/ReportContext.h"
+#include "reportframe/ReportState.h"
 
 namespace brx {
 
 struct ParamDialogBridge::Impl
 {
     MainQueries &queries;
-    ReportContext context;
+    ReportState &state;
 };
 
-ParamDialogBridge::ParamDialogBridge(MainQueries &queries)
-    : d(std::make_unique<Impl>(Impl{queries, {}}))
+ParamDialogBridge::ParamDialogBridge(MainQueries &queries, ReportState &state)
+    : d(std::make_unique<Impl>(Impl{queries, state}))
 {
 }
 
@@ -20,14 +20,14 @@ ParamDialogBridge::~ParamDialogBridge() = default;
 
 ReportVars &ParamDialogBridge::reportVars()
 {
-    return d->context.reportVars;
+    return d->state.reportVars;
 }
 
 bool ParamDialogBridge::show(int mode, int page, const QString &title, int branch, const QString &library, TDM *dm,
                              const QDate &today)
 {
     ParamDialog::Environment env;
-    env.context = &d->context;
+    env.state = &d->state;
     env.queries = &d->queries;
     env.settings.oddzial = branch;
     env.settings.library = library;

@@ -12,13 +12,14 @@ class MainQueries;
 class ReportVars;
 class TDM;
 struct ParamDialogSettings;
+struct ReportState;
 
-// The print-parameter dialog as the report handlers call it, with the report context it writes (the
-// report parameters among it). Kept apart so that handler code sees only the parameters, not the context.
+// The print-parameter dialog as the report handlers call it, with the report state it writes (the report
+// parameters among it).
 class ParamDialogBridge
 {
 public:
-    explicit ParamDialogBridge(MainQueries &queries);
+    ParamDialogBridge(MainQueries &queries, ReportState &state);
     ~ParamDialogBridge();
 
     ReportVars &reportVars();

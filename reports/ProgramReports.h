@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/StartupArguments.h"
 #include "core/InstallSettings.h"
 #include "reports/ReportServices.h"
 
@@ -10,21 +9,22 @@ class QWidget;
 
 namespace brx {
 
-class HostConnection;
-class ParamDialogBridge;
 class MainQueries;
+class ParamDialogBridge;
+class ProgramServices;
 class ReportRegistry;
-class SettingsStore;
+struct ReportState;
 class TDM;
 
-// The report side of a program run: the settings record the reports read (LIBRARY, ODDZIAL, DNS, UZ),
-// the host connection with this run's account (the batch account for the command-line jobs), the main
-// window's host queries retargeted to the library, the report parameters, and every report handler
-// registered under its menu handler's name. main() owns one for the whole run.
+// The report side of a program run: every report handler registered under its menu handler's name, working
+// on the program's settings record (LIBRARY, ODDZIAL), host connection, main-window queries and report
+// state. The unattended stock job overrides library and branch for its run without writing the record.
+// main() owns one; everything passed in must outlive it.
 class ProgramReports
 {
 public:
-    ProgramReports(const StartupArguments &arguments, const InstallSettings &installation);
+    ProgramReports(ProgramServices &program, MainQueries &queries, ReportState &state,
+                   const InstallSettings &installation);
     ~ProgramReports();
     ProgramReports(const ProgramReports &) = delete;
     ProgramReports &operator=(const ProgramReports &) = delete;
@@ -35,9 +35,6 @@ public:
     void setParent(QWidget *parent) { m_services.parent = parent; }
 
 private:
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<HostConnection> m_host;
-    std::unique_ptr<MainQueries> m_queries;
     std::unique_ptr<ParamDialogBridge> m_dialog;
     ReportServices m_services;
     QString m_runLibrary; // set by the unattended stock job for its run only

@@ -69,7 +69,7 @@ QString takeMailConfig(ReportServices &s, const ReportContext &context)
         s.setRunBranch(row->branch.toInt());
     if (s.host) {
         s.host->setLibrary(row->library);
-        s.host->retargetQueries(isValidLibraryName(previous.trimmed()) ? previous.trimmed() : QString());
+        s.host->ZmienLIBRARY(isValidLibraryName(previous.trimmed()) ? previous.trimmed() : QString());
     }
     return QString();
 }

@@ -54,7 +54,7 @@ public:
         m_host.setLibrary(library);
         m_queries = std::make_unique<MainQueries>(m_host.database());
         m_queries->registerWith(m_host);
-        m_host.retargetQueries();
+        m_host.ZmienLIBRARY();
         services.queries = m_queries.get();
         services.host = &m_host;
         services.reportVars = &vars;
