@@ -97,12 +97,22 @@ TEST(DocumentReports, ListsOfTheMarkedBranchAndPeriod)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.handler);
         QStringList numbers;
+        QString reasonText;
         bench.services.showParamDialog = [&](int, int, const QString &) {
             choosePeriodAndBranch(bench);
             Query &list = q(bench, c.query);
             openForPeriod(list);
             for (bool more = list.first(); more && !list.eof(); more = list.next())
                 numbers << list.value(QStringLiteral("FUSTKM")).toString().trimmed();
+            list.first();
+            if (list.name() == QLatin1String("qryZestawieniePR")) {
+                // The dialog opens the reason of each correction beside the list.
+                Query &reason = q(bench, "qryPrzyczynaPR");
+                reason.close();
+                reason.open();
+                reasonText = reason.value(QStringLiteral("SNTEXT")).toString().trimmed();
+                EXPECT_FALSE(reasonText.isEmpty());
+            }
             return true;
         };
         const QString text = runAndRead(bench, c.handler);
@@ -116,6 +126,8 @@ TEST(DocumentReports, ListsOfTheMarkedBranchAndPeriod)
         numbers.removeAll(QString());
         if (!numbers.isEmpty())
             EXPECT_TRUE(text.contains(numbers.first())) << numbers.first().toStdString();
+        if (!reasonText.isEmpty())
+            EXPECT_TRUE(text.contains(reasonText)) << reasonText.toStdString();
     }
 }
 
