@@ -14,8 +14,8 @@ using namespace brx::testing;
 
 namespace {
 
-const QDate kFrom(2026, 3, 1);
-const QDate kTo(2026, 3, 31);
+const QDate kFrom(2026, 9, 1);
+const QDate kTo(2026, 9, 30);
 
 Query &q(ReportBench &bench, const char *name)
 {
@@ -117,7 +117,7 @@ TEST(DocumentReports, ListsOfTheMarkedBranchAndPeriod)
         };
         const QString text = runAndRead(bench, c.handler);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(1500).toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 01.03.2026 do 31.03.2026")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 01.09.2026 do 30.09.2026")));
         EXPECT_TRUE(text.contains(QStringLiteral("Oddział 1: Wrocław")));
         EXPECT_FALSE(text.contains(QStringLiteral("Legnica")));
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Strona 1 / [0-9]+"))));
