@@ -1,6 +1,7 @@
 #include "app/CopyTable.h"
 
 #include "app/FbNative.h"
+#include "app/HostConnection.h"
 #include "app/LocalDbError.h"
 #include "app/SqlWaitCursor.h"
 #include "app/fDM.h"
@@ -11,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
@@ -25,12 +25,6 @@
 namespace brx {
 
 namespace {
-
-bool isLibraryCode(const QString &library)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]+$"));
-    return re.match(library).hasMatch();
-}
 
 // "1234.50" -> 123450, scale 2. False for anything that is not a plain decimal of at most 18 digits.
 bool scaledDecimal(const QString &text, qint64 &value, int &scale)
@@ -337,23 +331,6 @@ private:
 
 } // namespace
 
-QString retargetCopySelect(const QString &selectSql, const QString &library)
-{
-    const QLatin1String placeholders[] = {QLatin1String("plqk1pd01"), QLatin1String("plqk0pd01")};
-    QString sql = selectSql;
-    const QString lib = library.trimmed();
-    for (const QLatin1String &p : placeholders) {
-        if (!sql.contains(p, Qt::CaseSensitive))
-            continue;
-        if (!isLibraryCode(lib))
-            throw LocalDbError(lib.isEmpty()
-                                   ? QStringLiteral("Nie ustawiono biblioteki danych (LIBRARY) w ustawieniach.")
-                                   : QStringLiteral("Niedozwolona nazwa biblioteki danych: ") + lib);
-        sql.replace(p, lib, Qt::CaseSensitive);
-    }
-    return sql;
-}
-
 QString copyTableName(const QString &tableName)
 {
     const QString table = tableName.section(QLatin1Char('.'), 0, 0).trimmed();
@@ -362,33 +339,30 @@ QString copyTableName(const QString &tableName)
     return table;
 }
 
-DataSet &QueryCopySource::open(const QString &sql)
+DataSet &HostQueryCopySource::open(const QString &sql)
 {
     m_query.close();
     m_query.setForwardOnly(true);
     m_query.clearParams();
-    m_query.setSqlTemplate(sql);
-    m_query.open();
+    m_host.OpenQuery(m_query, sql);
     return m_query;
 }
 
-void QueryCopySource::close()
+void HostQueryCopySource::close()
 {
     m_query.close();
 }
 
-HostToLocalCopy::HostToLocalCopy(TDM &dm, std::function<QString()> library)
+HostToLocalCopy::HostToLocalCopy(TDM &dm, HostConnection &host)
     : m_dm(dm)
-    , m_ownSource(std::make_unique<QueryCopySource>(dm.qryTmp()))
+    , m_ownSource(std::make_unique<HostQueryCopySource>(host, dm.qryTmp()))
     , m_host(*m_ownSource)
-    , m_library(std::move(library))
 {
 }
 
-HostToLocalCopy::HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library)
+HostToLocalCopy::HostToLocalCopy(TDM &dm, CopySource &host)
     : m_dm(dm)
     , m_host(host)
-    , m_library(std::move(library))
 {
 }
 
@@ -396,13 +370,14 @@ void HostToLocalCopy::status(const QString &text) const
 {
     if (m_status)
         m_status(text);
+    else
+        m_dm.showStatus(text);
 }
 
 int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableName)
 {
     SqlWaitCursor cursor;
     const QString table = copyTableName(tableName);
-    const QString sql = retargetCopySelect(selectSql, m_library ? m_library() : QString());
 
     m_dm.ensureConnected();
     // The caller's pending work is committed first, as a copy always did, so that the copy's own
@@ -410,7 +385,7 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
     m_dm.commit();
     CopyScope scope(m_dm, m_host);
 
-    DataSet &rows = m_host.open(sql);
+    DataSet &rows = m_host.open(selectSql);
     scope.hostOpened();
 
     QList<Column> columns;

@@ -8,11 +8,13 @@
 namespace brx {
 
 class DataSet;
+class HostConnection;
 class Query;
 class TDM;
 
-// Where a copy reads its rows: runs one host select (the host scratch query qryTmp) and hands back its
-// rows. `open` throws when the host rejects the select; the rows stay owned by the source.
+// Where a copy reads its rows: runs one host select (on the host scratch query qryTmp, with the dealer's
+// library put into it) and hands back its rows. `open` throws when the select cannot run; the rows stay
+// owned by the source.
 class CopySource
 {
 public:
@@ -21,23 +23,20 @@ public:
     virtual void close() = 0;
 };
 
-// A host query as a copy's source: the data module's scratch query qryTmp, run forward-only.
-class QueryCopySource : public CopySource
+// The host scratch query qryTmp as a copy's source, opened through the host connection's OpenQuery: the
+// dealer's library goes into the select exactly as into every other host query (the placeholders in any
+// letter case), and a closed connection is opened first.
+class HostQueryCopySource : public CopySource
 {
 public:
-    explicit QueryCopySource(Query &query) : m_query(query) {}
+    HostQueryCopySource(HostConnection &host, Query &query) : m_host(host), m_query(query) {}
     DataSet &open(const QString &sql) override;
     void close() override;
 
 private:
+    HostConnection &m_host;
     Query &m_query;
 };
-
-// The select of a copy aimed at the dealer's library: every "plqk1pd01", then every "plqk0pd01", written
-// in exactly that letter case, becomes the trimmed library; other library names (plqk0pq01, PLQK0PD11, a
-// placeholder in capitals) stay as written. The library must be letters and digits when a placeholder is
-// replaced; anything else throws LocalDbError and never reaches SQL.
-QString retargetCopySelect(const QString &selectSql, const QString &library);
 
 // The local table a copy writes: the name cut before its first "." and trimmed. Throws LocalDbError
 // unless the result is a plain table name (see isPlainSqlName).
@@ -62,17 +61,19 @@ class HostToLocalCopy
 public:
     using StatusHook = std::function<void(const QString &text)>;
 
-    // `library` gives the settings' LIBRARY at the time of each copy. The first form reads through the
-    // data module's host scratch query qryTmp, the second through any source.
-    HostToLocalCopy(TDM &dm, std::function<QString()> library);
-    HostToLocalCopy(TDM &dm, CopySource &host, std::function<QString()> library);
+    // The first form reads through the data module's host scratch query qryTmp on `host`; the second
+    // through any source (which puts the library into the select itself).
+    HostToLocalCopy(TDM &dm, HostConnection &host);
+    HostToLocalCopy(TDM &dm, CopySource &host);
 
+    // Progress texts go to the data module's status hook unless this copy has one of its own.
     void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
     // Least time between two progress texts, in milliseconds (default 250).
     void setStatusInterval(int ms) { m_intervalMs = ms; }
 
     // Copies the rows of `selectSql` into `tableName`; returns the number of rows copied.
-    // Throws LocalDbError (bad table name or library, local failure) or what the source throws.
+    // Throws LocalDbError (bad table name, local failure) or what the source throws (DataError from the
+    // host, a library that may not go into SQL).
     int CopyTable(const QString &selectSql, const QString &tableName);
 
 private:
@@ -81,7 +82,6 @@ private:
     TDM &m_dm;
     std::unique_ptr<CopySource> m_ownSource;
     CopySource &m_host;
-    std::function<QString()> m_library;
     StatusHook m_status;
     int m_intervalMs = 250;
 };

@@ -75,9 +75,9 @@ bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
         *version = query.value(QStringLiteral("NR_WERSJI")).toString();
         query.close();
         return true;
-    } catch (const LocalDbError &e) {
+    } catch (const DataError &e) {
         if (error)
-            *error = e.fullText();
+            *error = e.details().isEmpty() ? e.userMessage() : e.userMessage() + QLatin1Char('\n') + e.details();
         return false;
     }
 }
@@ -143,7 +143,9 @@ void ProgramServices::openSettingsDialog()
     context.caption = m_mainWindow->caption();
     if (m_dm) {
         context.copyTable = [this](const QString &select, const QString &table) {
-            HostToLocalCopy copy(*m_dm, [this] { return m_settings->value(ust::LIBRARY); });
+            // The copy's select gets the settings' library through the host connection's OpenQuery.
+            m_host->setLibrary(m_settings->value(ust::LIBRARY));
+            HostToLocalCopy copy(*m_dm, *m_host);
             copy.setStatusHook([this](const QString &text) { m_mainWindow->setStatusLine(text); });
             return copy.CopyTable(select, table);
         };

@@ -61,12 +61,6 @@ TDM::~TDM()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void TDM::setHostDatabase(const QSqlDatabase &host)
-{
-    m_qryTmp.setDatabase(host);
-    m_qryTmp1.setDatabase(host);
-}
-
 void TDM::ListaPart29BeforePost(QVariantMap &values)
 {
     for (const QString &field : {QStringLiteral("PARTCODE"), QStringLiteral("PART")}) {

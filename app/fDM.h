@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -79,11 +80,11 @@ public:
     // the output parameters by name (upper case as declared). Runs in the transaction; does not commit.
     QVariantMap executeProcedure(const QString &procedure, const QVariantMap &params = {});
 
-    // Host scratch queries (forward-only) for selects that handlers build themselves; the host
-    // connection gives them their database (setHostDatabase) when it is set up.
+    // Host scratch queries (forward-only) for selects that handlers build themselves, opened through the
+    // host connection's OpenQuery (which gives them the host database). Whoever registers them with the
+    // host connection unregisters them before the data module goes.
     Query &qryTmp() { return m_qryTmp; }
     Query &qryTmp1() { return m_qryTmp1; }
-    void setHostDatabase(const QSqlDatabase &host);
 
     // The part list of the print-parameter dialog: "select * from  LISTA_PART order by PARTCODE, PART"
     // with cached updates to LISTA_PART by ID (new IDs from GEN_LISTA_PART_ID); product code and part
@@ -94,6 +95,16 @@ public:
     // The workshop working hours of the settings dialog's RCP page: every PIP_CONTROL_PARAM row ordered
     // by BRANCH, SDATE, STIME, with cached updates by ID (new IDs from GEN_PIP_CONTROL_PARAM_ID).
     Query &qryPIP_CONTROL() { return query(QStringLiteral("qryPIP_CONTROL")); }
+
+    // The status line of long local steps (the main window connects its Label5 here once); texts go
+    // nowhere while no hook is set.
+    using StatusHook = std::function<void(const QString &text)>;
+    void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
+    void showStatus(const QString &text) const
+    {
+        if (m_status)
+            m_status(text);
+    }
 
     // qryListaPart29BeforePost: PARTCODE and PART in upper case.
     static void ListaPart29BeforePost(QVariantMap &values);
@@ -108,6 +119,7 @@ private:
     QHash<QString, QStringList> m_procedureInputs;
     Query m_qryTmp{QStringLiteral("qryTmp")};
     Query m_qryTmp1{QStringLiteral("qryTmp1")};
+    StatusHook m_status;
     csv::CsvDataSet m_jvListaPart29{QStringLiteral("ID:%,PARTCODE:$3,PART:$27,OPIS:$30")};
 };
 

@@ -1,6 +1,8 @@
 #include "app/CopyTable.h"
 #include "app/LocalDbError.h"
+#include "app/HostConnection.h"
 #include "app/fDM.h"
+#include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
@@ -24,25 +26,14 @@ QT_END_NAMESPACE
 
 namespace {
 
-// The program's host connection on a stand-in host, with the data module's scratch queries on it.
+// The program's host connection on a stand-in host, for the dealer library PLQK0PD04.
 struct StandinCopy
 {
-    explicit StandinCopy(brx::testing::StandinHost &host)
+    explicit StandinCopy(brx::testing::StandinHost &standin)
     {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection);
-            db.setDatabaseName(host.dsn());
-            opened = db.open();
-            if (!opened)
-                ADD_FAILURE() << db.lastError().text().toStdString();
-        }
+        host.setAccount({standin.dsn(), QStringLiteral("U"), QStringLiteral("p")});
+        host.setLibrary(QStringLiteral("PLQK0PD04 "));
         dm.connect();
-        dm.setHostDatabase(QSqlDatabase::database(connection, false));
-    }
-    ~StandinCopy()
-    {
-        dm.setHostDatabase(QSqlDatabase());
-        QSqlDatabase::removeDatabase(connection);
     }
     QStringList rows(const QString &select)
     {
@@ -57,9 +48,8 @@ struct StandinCopy
         return out;
     }
 
-    const QString connection = QStringLiteral("standin-copy");
     brx::testing::TempProgramFolder folder;
-    bool opened = false;
+    HostConnection host{QStringLiteral("standin-copy")};
     TDM dm;
 };
 
@@ -77,13 +67,13 @@ TEST(CopyTableStandin, CopiesAQueryLibraryTableIntoItsLocalTable)
                   {{QStringLiteral("GRADE"), QStringLiteral("B")}, {QStringLiteral("BONUS"), QStringLiteral("-0.05")}}});
     ASSERT_TRUE(host.build()) << host.errorText().toStdString();
     StandinCopy c(host);
-    ASSERT_TRUE(c.opened);
     c.dm.ExecIBSQL(c.dm.qryIBtmp(), QStringLiteral("insert into PIP_BONUS (GRADE, BONUS) values ('OLD', 1)"));
     c.dm.commitAndRestart();
 
-    HostToLocalCopy copy(c.dm, [] { return QStringLiteral("PLQK0PD04"); });
+    HostToLocalCopy copy(c.dm, c.host);
     QStringList status;
-    copy.setStatusHook([&](const QString &t) { status << t; });
+    // The data module's one status hook, as the main window connects it.
+    c.dm.setStatusHook([&](const QString &t) { status << t; });
     EXPECT_EQ(copy.CopyTable(QStringLiteral("select * from plqk0pq01.PIP_BONUS order by GRADE"), QStringLiteral("PIP_BONUS")), 2);
 
     EXPECT_EQ(c.rows(QStringLiteral("select GRADE, GRADE_DESC, cast(BONUS as varchar(20)) from PIP_BONUS order by GRADE")),
@@ -110,19 +100,40 @@ TEST(CopyTableStandin, CopiesADealerTableOfTheSettingsLibrary)
                  {{{QStringLiteral("ALBRNN"), 9}, {QStringLiteral("ALJNUM"), QStringLiteral("OTHER")}}});
     ASSERT_TRUE(host.build()) << host.errorText().toStdString();
     StandinCopy c(host);
-    ASSERT_TRUE(c.opened);
     c.dm.ExecIBSQL(c.dm.qryIBtmp(), QStringLiteral(
         "create table QKF012_COPY (ALBRNN integer, ALJNUM varchar(7), ALMECH integer, ALJBDT date,"
         " ALTM41 numeric(5,2), ALSP42 numeric(7,2), COPIED varchar(1) default 'T')"));
     c.dm.commitAndRestart();
 
-    HostToLocalCopy copy(c.dm, [] { return QStringLiteral("PLQK0PD04 "); });
-    EXPECT_EQ(copy.CopyTable(QStringLiteral("select ALBRNN, ALJNUM, ALMECH, ALJBDT, ALTM41, ALSP42 "
-                                            "from plqk1pd01.QKF012 order by ALBRNN"),
-                             QStringLiteral("QKF012_COPY")),
-              2);
-    EXPECT_EQ(c.rows(QStringLiteral("select ALBRNN, ALJNUM, ALMECH, ALJBDT, cast(ALTM41 as varchar(10)),"
-                                    " cast(ALSP42 as varchar(12)), COPIED from QKF012_COPY order by ALBRNN")),
-              (QStringList{QStringLiteral("1|J000001|15|2026-03-05|7.25|12345.67|T"),
-                           QStringLiteral("2|J000002|16|2026-02-28|0.50|-3.10|T")}));
+    const QStringList expected = {QStringLiteral("1|J000001|15|2026-03-05|7.25|12345.67|T"),
+                                  QStringLiteral("2|J000002|16|2026-02-28|0.50|-3.10|T")};
+    const QString rows = QStringLiteral("select ALBRNN, ALJNUM, ALMECH, ALJBDT, cast(ALTM41 as varchar(10)),"
+                                        " cast(ALSP42 as varchar(12)), COPIED from QKF012_COPY order by ALBRNN");
+
+    // The placeholder is replaced in any letter case, as in every other host query: a select written
+    // with capitals reads the dealer's own library too, never dealer 01's.
+    struct Case
+    {
+        const char *name;
+        QString select;
+    };
+    const Case cases[] = {
+        {"dealer placeholder", QStringLiteral("select ALBRNN, ALJNUM, ALMECH, ALJBDT, ALTM41, ALSP42 from plqk1pd01.QKF012 order by ALBRNN")},
+        {"other placeholder", QStringLiteral("select ALBRNN, ALJNUM, ALMECH, ALJBDT, ALTM41, ALSP42 from plqk0pd01.QKF012 order by ALBRNN")},
+        {"placeholder in capitals", QStringLiteral("select ALBRNN, ALJNUM, ALMECH, ALJBDT, ALTM41, ALSP42 from PLQK0PD01.QKF012 order by ALBRNN")},
+    };
+    HostToLocalCopy copy(c.dm, c.host);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        c.dm.ExecIBSQL(c.dm.qryIBtmp(), QStringLiteral("delete from QKF012_COPY"));
+        c.dm.commitAndRestart();
+        EXPECT_EQ(copy.CopyTable(k.select, QStringLiteral("QKF012_COPY")), 2);
+        EXPECT_EQ(c.rows(rows), expected);
+        EXPECT_FALSE(c.dm.qryTmp().isActive());
+    }
+
+    // A library that may not go into SQL stops the copy before anything changes.
+    c.host.setLibrary(QStringLiteral("PLQK0PD04; delete"));
+    EXPECT_THROW(copy.CopyTable(cases[0].select, QStringLiteral("QKF012_COPY")), DataError);
+    EXPECT_EQ(c.rows(rows), expected);
 }

@@ -111,8 +111,7 @@ struct Fixture
     TDM dm;
     MemorySource host;
     QStringList status;
-    QString library = QStringLiteral("PLQK0PD04");
-    HostToLocalCopy copy{dm, host, [this] { return library; }};
+    HostToLocalCopy copy{dm, host};
     int setStatus = [this] {
         copy.setStatusHook([this](const QString &t) { status << t; });
         return 0;
@@ -153,7 +152,8 @@ TEST(CopyTable, ValuesArriveWithTheirTypesUnchanged)
         QStringLiteral("|12345678901234.5678|1|<null>|<null>|<null>|X  |N"),
     };
     EXPECT_EQ(f.tableRows(), expected);
-    EXPECT_EQ(f.host.lastSql, QStringLiteral("select * from PLQK0PD04.QKF999"));
+    // The source puts the library into the select itself.
+    EXPECT_EQ(f.host.lastSql, QStringLiteral("select * from plqk1pd01.QKF999"));
     EXPECT_EQ(f.host.closed, 1);
 }
 
@@ -276,7 +276,7 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
     } broken;
     for (int i = 0; i < 2000; ++i)
         broken.rows.appendRow({QStringLiteral("NEW"), QStringLiteral("2"), i, Null, Null, Null, QStringLiteral("B"), Null});
-    HostToLocalCopy brokenCopy(f.dm, broken, [] { return QStringLiteral("PLQK0PD04"); });
+    HostToLocalCopy brokenCopy(f.dm, broken);
     EXPECT_THROW(brokenCopy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), std::runtime_error);
     EXPECT_EQ(f.tableRows(), before);
 
@@ -365,43 +365,8 @@ TEST(CopyTable, TableNameIsCutAtItsFirstDotAndMustBePlain)
     EXPECT_EQ(f.status.last(), QStringLiteral("Koniec pobierania COPYTEST"));
 }
 
-TEST(CopyTable, SelectIsRetargetedToTheDealersLibrary)
-{
-    struct Case
-    {
-        const char *name;
-        QString sql;
-        QString library;
-        QString expected; // empty: refused
-    };
-    const Case cases[] = {
-        {"both placeholders", QStringLiteral("select * from plqk1pd01.QKF012 a join plqk0pd01.QKF014 b on 1=1"),
-         QStringLiteral(" PLQK0PD04 "), QStringLiteral("select * from PLQK0PD04.QKF012 a join PLQK0PD04.QKF014 b on 1=1")},
-        {"every occurrence", QStringLiteral("plqk0pd01.A plqk0pd01.B plqk1pd01.C"), QStringLiteral("PLQK0PD15"),
-         QStringLiteral("PLQK0PD15.A PLQK0PD15.B PLQK0PD15.C")},
-        {"capitals stay as written", QStringLiteral("select * from PLQK0PD01.QKF012"), QStringLiteral("PLQK0PD04"),
-         QStringLiteral("select * from PLQK0PD01.QKF012")},
-        {"query library and group library stay", QStringLiteral("plqk0pq01.PIP_BONUS PLQK0PD11.QKF010"),
-         QStringLiteral("PLQK0PD04"), QStringLiteral("plqk0pq01.PIP_BONUS PLQK0PD11.QKF010")},
-        {"prefix placeholder is not the copy's", QStringLiteral("Xplqk1pd11.QKF"), QStringLiteral("PLQK0PD04"),
-         QStringLiteral("Xplqk1pd11.QKF")},
-        {"no placeholder needs no library", QStringLiteral("select 1 from plqk0pq01.T"), QString(),
-         QStringLiteral("select 1 from plqk0pq01.T")},
-        {"empty library refused", QStringLiteral("select * from plqk0pd01.QKF010"), QString(), QString()},
-        {"library with SQL refused", QStringLiteral("select * from plqk0pd01.QKF010"),
-         QStringLiteral("X.T; DELETE"), QString()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.expected.isEmpty())
-            EXPECT_THROW(retargetCopySelect(c.sql, c.library), LocalDbError);
-        else
-            EXPECT_EQ(retargetCopySelect(c.sql, c.library), c.expected);
-    }
-}
-
 // The same copy through the program's own host query (qryTmp of the data module) over a SQLite file behind
-// the SQLite ODBC driver, as the stand-in host: columns declared with the host's types.
+// the SQLite ODBC driver: columns declared with the host's types.
 TEST(CopyTable, CopiesFromTheHostScratchQueryOverOdbcSqlite)
 {
     QTemporaryDir dir;
@@ -427,18 +392,33 @@ TEST(CopyTable, CopiesFromTheHostScratchQueryOverOdbcSqlite)
                 " ('Zażółć', '-0.0001', -5, '1999-12-31', '2024-01-31 23:59:59', -1.5, 'ZZ', null)")))
                 << q.lastError().text().toStdString();
         }
+        // The data module's scratch query on this connection, as the host connection's OpenQuery opens it.
+        struct QuerySource : CopySource
+        {
+            Query *query = nullptr;
+            QSqlDatabase db;
+            DataSet &open(const QString &sql) override
+            {
+                query->close();
+                query->setDatabase(db);
+                query->setForwardOnly(true);
+                query->setSql(sql);
+                query->open();
+                return *query;
+            }
+            void close() override { query->close(); }
+        } source;
         Fixture f;
-        f.dm.setHostDatabase(host);
-        HostToLocalCopy copy(f.dm, [] { return QStringLiteral("main"); });
+        source.query = &f.dm.qryTmp();
+        source.db = host;
+        HostToLocalCopy copy(f.dm, source);
         EXPECT_EQ(copy.CopyTable(QStringLiteral("select NAME, AMOUNT, QTY, DOC_DATE, STAMP, RATE, CODE "
-                                                "from plqk0pd01.QKF999 order by rowid"),
+                                                "from main.QKF999 order by rowid"),
                                  QStringLiteral("COPYTEST")),
                   3);
-        EXPECT_EQ(f.dm.qryTmp().sql(), QStringLiteral("select NAME, AMOUNT, QTY, DOC_DATE, STAMP, RATE, CODE "
-                                                      "from main.QKF999 order by rowid"));
         EXPECT_FALSE(f.dm.qryTmp().isActive());
         EXPECT_EQ(f.tableRows(), expected);
-        f.dm.setHostDatabase(QSqlDatabase());
+        f.dm.qryTmp().setDatabase(QSqlDatabase());
     }
     QSqlDatabase::removeDatabase(connection);
 }

@@ -1,6 +1,7 @@
 // The settings dialog on its real settings file, dealer list and local database, with a stand-in host for the
 // copies of report rights and bonus rates. Set BRX_SCREENSHOT_DIR to keep a picture of every page.
 #include "app/CopyTable.h"
+#include "app/HostConnection.h"
 #include "app/RcpControl.h"
 #include "app/SettingsDialogLogic.h"
 #include "app/SettingsStore.h"
@@ -185,16 +186,11 @@ protected:
         ctx.developerQuestions = [this] { return developerMarker; };
         ctx.copyTable = [this](const QString &select, const QString &table) {
             if (!copy) {
-                QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("settingsdlg-host"))
-                                      ? QSqlDatabase::database(QStringLiteral("settingsdlg-host"), false)
-                                      : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("settingsdlg-host"));
-                db.setDatabaseName(s_host->dsn());
-                if (!db.isOpen() && !db.open())
-                    throw std::runtime_error(db.lastError().text().toStdString());
-                hostQuery = std::make_unique<Query>(QStringLiteral("qryTmp"), db);
-                host = std::make_unique<QueryCopySource>(*hostQuery);
-                copy = std::make_unique<HostToLocalCopy>(dm, *host, [this] { return settings.value(ust::LIBRARY); });
+                host = std::make_unique<HostConnection>(QStringLiteral("settingsdlg-host"));
+                host->setAccount({s_host->dsn(), QStringLiteral("U"), QStringLiteral("p")});
+                copy = std::make_unique<HostToLocalCopy>(dm, *host);
             }
+            host->setLibrary(settings.value(ust::LIBRARY));
             return copy->CopyTable(select, table);
         };
         return ctx;
@@ -250,13 +246,13 @@ protected:
     static inline QString s_error;
 
     brx::testing::TempProgramFolder folder;
+    // The host connection outlives the data module, whose scratch query it opens.
+    std::unique_ptr<HostConnection> host;
     TDM dm{QStringLiteral("settingsdlg-local")};
     SettingsStore settings{Key};
     ScriptedDialogs dialogs;
     int retargeted = 0;
     bool developerMarker = false;
-    std::unique_ptr<Query> hostQuery;
-    std::unique_ptr<QueryCopySource> host;
     std::unique_ptr<HostToLocalCopy> copy;
 };
 

@@ -7,6 +7,7 @@
 // Usage: copytable_bench [rows] [copy]   ("copy" runs the host read and the copy only)
 
 #include "app/CopyTable.h"
+#include "app/HostConnection.h"
 #include "app/fDM.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +140,17 @@ bool writeScript(const QString &file, int rows)
     return out.status() == QTextStream::Ok;
 }
 
+// Processor time of this process (all threads), in seconds: on a busy machine it tells more than the
+// elapsed time.
+double g_cpuStart = 0;
+
+double cpuSeconds()
+{
+    struct rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 long statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -159,6 +172,7 @@ void resetPeakMemory()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
     g_baseKb = statusKb("VmRSS:");
+    g_cpuStart = cpuSeconds();
 }
 
 long peakMemoryKb()
@@ -168,8 +182,8 @@ long peakMemoryKb()
 
 void report(const char *what, int rows, qint64 ms, long peakKb)
 {
-    std::printf("%-50s %8.2f s %10.0f rows/s   memory peak +%6.1f MB\n", what, ms / 1000.0,
-                ms > 0 ? rows * 1000.0 / ms : 0.0, peakKb / 1024.0);
+    std::printf("%-50s %8.2f s %10.0f rows/s  cpu %6.2f s  memory peak +%6.1f MB\n", what, ms / 1000.0,
+                ms > 0 ? rows * 1000.0 / ms : 0.0, cpuSeconds() - g_cpuStart, peakKb / 1024.0);
 }
 
 int count(TDM &dm, const char *table)
@@ -180,30 +194,33 @@ int count(TDM &dm, const char *table)
     return n;
 }
 
-// The host read alone, then the whole copy, both through the program's host query class.
-void benchHost(const QSqlDatabase &host)
+// The host read alone, then the whole copy, both through the program's host connection and query class.
+void benchHost(const QString &dsn)
 {
+    HostConnection host(QStringLiteral("bench-host"));
+    host.setAccount({dsn, QStringLiteral("U"), QStringLiteral("p")});
+    host.setLibrary(QStringLiteral("PLQK0PD04"));
+    host.open();
     {
-        Query r(QStringLiteral("hostRead"), host);
+        Query r(QStringLiteral("hostRead"));
         r.setForwardOnly(true);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
-        r.setSqlTemplate(QStringLiteral("select ") + columnList() + QStringLiteral(" from PLQK0PD04.QKF010"));
-        r.open();
+        host.OpenQuery(r, QStringLiteral("select ") + columnList() + QStringLiteral(" from plqk1pd01.QKF010"));
         int n = 0;
         for (bool more = !r.eof(); more; more = r.next(), ++n)
             for (int c = 0; c < 20; ++c)
                 r.value(c);
         r.close();
+        r.setDatabase(QSqlDatabase());
         report("host read alone (stand-in host, QODBC)", n, t.elapsed(), peakMemoryKb());
     }
     TDM dm;
     dm.connect();
-    dm.setHostDatabase(host);
-    HostToLocalCopy copy(dm, [] { return QStringLiteral("PLQK0PD04"); });
+    HostToLocalCopy copy(dm, host);
     int statusTexts = 0;
-    copy.setStatusHook([&](const QString &) { ++statusTexts; });
+    dm.setStatusHook([&](const QString &) { ++statusTexts; });
     resetPeakMemory();
     QElapsedTimer t;
     t.start();
@@ -219,7 +236,7 @@ void benchHost(const QSqlDatabase &host)
     dm.qryTmpHdrFB().close();
     std::printf("  status texts shown: %d; rows in the tables: copy %d, script %d, identical in every column %d\n",
                 statusTexts, count(dm, "COPYBENCH"), count(dm, "COPYBENCH_SCRIPT"), identical);
-    dm.setHostDatabase(QSqlDatabase());
+    dm.qryTmp().setDatabase(QSqlDatabase());
 }
 
 // The insert paths alone, from rows held in memory: CopyTable's (the client API on the QIBASE
@@ -275,7 +292,7 @@ void benchInsertPaths(int rows)
     dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_QT")));
     dm.commitAndRestart();
     {
-        HostToLocalCopy copy(dm, source, [] { return QString(); });
+        HostToLocalCopy copy(dm, source);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
@@ -374,7 +391,8 @@ int main(int argc, char **argv)
         int status = 0;
         long isqlPeakKb = 0;
         QFile procStatus(QStringLiteral("/proc/%1/status").arg(pid));
-        while (waitpid(pid, &status, WNOHANG) == 0) {
+        struct rusage childUsage{};
+        while (wait4(pid, &status, WNOHANG, &childUsage) == 0) {
             if (procStatus.open(QIODevice::ReadOnly)) {
                 const QList<QByteArray> lines = procStatus.readAll().split('\n');
                 procStatus.close();
@@ -391,20 +409,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "isql-fb failed (%d)\n", status);
             return 1;
         }
-        std::printf("%-50s %8.2f s %10.0f rows/s   its peak memory %6.1f MB\n", "isql-fb, script of literal inserts",
-                    ms / 1000.0, rows * 1000.0 / ms, isqlPeakKb / 1024.0);
+        const double isqlCpu = childUsage.ru_utime.tv_sec + childUsage.ru_stime.tv_sec
+                               + (childUsage.ru_utime.tv_usec + childUsage.ru_stime.tv_usec) / 1e6;
+        std::printf("%-50s %8.2f s %10.0f rows/s  cpu %6.2f s  its peak memory %6.1f MB\n",
+                    "isql-fb, script of literal inserts", ms / 1000.0, rows * 1000.0 / ms, isqlCpu, isqlPeakKb / 1024.0);
     }
 
-    {
-        QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-host"));
-        host.setDatabaseName(standin.dsn());
-        if (!host.open()) {
-            std::fprintf(stderr, "cannot open the stand-in host: %s\n", qPrintable(host.lastError().text()));
-            return 1;
-        }
-        benchHost(host);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-host"));
+    benchHost(standin.dsn());
     if (!copyOnly)
         benchInsertPaths(rows);
     return 0;
