@@ -221,6 +221,42 @@ TEST(DocumentReports, CopiesOfTheChosenDocuments)
     EXPECT_TRUE(text.contains(QStringLiteral("Numer PZ: ") + q(bench, "qryPZNumer").value(QStringLiteral("minFUSTKM")).toString().trimmed()));
     EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość dokumentu PZ:")));
 
+    // Single PZ: the receipt by its own number.
+    QString number;
+    bench.services.showParamDialog = [&](int mode, int, const QString &) {
+        EXPECT_EQ(mode, 30);
+        choosePeriodAndBranch(bench);
+        Query &list = q(bench, "qryListaPZsingle");
+        openForPeriod(list);
+        list.next();
+        const QDate day = list.value(QStringLiteral("FUPODT")).toDate();
+        number = list.value(QStringLiteral("FUSTKM")).toString().trimmed();
+        bench.vars.setPair(3, QStringLiteral("DataPZ"), day);
+        bench.vars.setPair(4, QStringLiteral("Refer"), list.value(QStringLiteral("FUREFE")).toString().trimmed());
+        bench.vars.setPair(5, QStringLiteral("NrPZ"), number);
+        for (const char *name : {"qryPZCzesciSingle", "qryDostawySingle", "qryPZCzesciDostSingle"}) {
+            Query &x = q(bench, name);
+            x.close();
+            x.setParam(QStringLiteral("pNrOddz"), 1);
+            x.setParam(QStringLiteral("pData"), day);
+            x.setParam(QStringLiteral("pNrPZ"), number);
+            x.open();
+        }
+        Query &parts = q(bench, "qryParts");
+        parts.close();
+        parts.setParam(QStringLiteral("pNrOddz"), 1);
+        parts.open();
+        Query &sup = q(bench, "qrySupplier");
+        sup.close();
+        sup.setParam(QStringLiteral("pNrDost"), q(bench, "qryPZCzesciSingle").value(QStringLiteral("DXSUCD")));
+        sup.open();
+        return true;
+    };
+    text = runAndRead(bench, "MIKopiaPZsingleClick");
+    EXPECT_TRUE(text.contains(QStringLiteral("Dokument PZ - przyjęcie zewnętrzne"))) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Numer PZ: ") + number)) << number.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość dokumentu PZ:")));
+
     // MM copy: the chosen transfer and its lines with the branches from the batch identifier.
     bench.services.showParamDialog = [&](int mode, int, const QString &) {
         EXPECT_EQ(mode, 6);
