@@ -18,6 +18,7 @@
 #include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "reports/ProgramReports.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -77,9 +78,13 @@ int main(int argc, char **argv)
     brx::MainQueries mainQueries(program.host().database());
     mainQueries.registerWith(program.host());
     program.setReportShared(&mainQueries, &reportState);
+    brx::ProgramReports reports(program, mainQueries, reportState, installation);
+    reports.registerAll(registry);
     brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
     if (!startup.prepare())
         return startup.exitCode();
+    reports.setDataModule(program.dataModule());
+    reports.setParent(startup.mainWindow());
     startup.mainWindow()->show();
 
     // A smoke run (BRX_SMOKE_EXIT_MS) shows the window and ends on its own.

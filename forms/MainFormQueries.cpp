@@ -325,6 +325,8 @@ select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
         t << MainFormQueryText{QStringLiteral("qryCustTOperiod"), sqlText(kCustTOperiod),
                                QStringLiteral("qryCustomerList")};
         t << salesQueryTexts();
+        t << stockQueryTexts();
+        t << documentQueryTexts();
         return t;
     }();
     return texts;

@@ -20,7 +20,9 @@ struct MainFormQueryText
 // order masters before details.
 const QList<MainFormQueryText> &mainFormQueryTexts();
 
-// The queries of each report family, kept in the family's own file and collected by mainFormQueryTexts().
-QList<MainFormQueryText> salesQueryTexts();
+// The families of report queries, each in its own file; mainFormQueryTexts() collects them after its own.
+QList<MainFormQueryText> salesQueryTexts();    // sales registers and invoice lists (SalesQueries.cpp)
+QList<MainFormQueryText> stockQueryTexts();    // stock reports (StockQueries.cpp)
+QList<MainFormQueryText> documentQueryTexts(); // PZ, PR and MM documents (DocumentQueries.cpp)
 
 } // namespace brx

@@ -590,7 +590,7 @@ class Dealer:
         return self.seq(self.doc_seq, (branch, kind), {"PZ": 5000, "PR": 7000, "MM": 8000, "IN": 9000}[kind])
 
     def posting(self, branch, day, user, document, reference, amount, trade, negative=False):
-        self.add("QKF151", {"FUBRAN": str(branch), "FUUSID": user, "FUPODT": iso(day), "FUSTKM": str(document),
+        self.add("QKF151", {"FUBRAN": "%010d" % branch, "FUUSID": user, "FUPODT": iso(day), "FUSTKM": str(document),
                             "FUREFE": reference, "FUDRVP": money(abs(amount)), "FUTRAT": trade,
                             "FUYNC1": "N" if negative else "T"})
 
@@ -620,7 +620,9 @@ class Dealer:
                             "DXSTKM": document, "DXREFN": str(document), "DXBTID": order_ref, "DXINVN": invoice_ref,
                             "DXINVD": iso(day - datetime.timedelta(days=rng.randint(0, 3))),
                             "DXORDA": "DST%06d" % rng.randint(1, 999999),
-                            "DXORDT": iso(day - datetime.timedelta(days=rng.randint(3, 20))), "DXQTP1": qty,
+                            # Ordered and received the same day, so the receipt copies find the delivery by
+                            # its order date; the draw stays so that the rest of the data does not move.
+                            "DXORDT": iso([day, rng.randint(3, 20)][0]), "DXQTP1": qty,
                             "DXTRNC": part["cost"], "DXSPRC": part["cost"], "DXAVCS": part["cost"],
                             "DXTRND": value, "DXSUCD": supplier, "DXLNNO": line_no, "DXNMID": user}})
                 self.posting(branch, day, user, document, invoice_ref, value, "GR")
@@ -671,7 +673,7 @@ class Dealer:
                 total += value
                 self.add("QKF143", {"FMBRNF": source, "FMBRNT": target, "FMSERN": batch, "FMPRPR": part["prefix"],
                                     "FMPRTN": part["number"]})
-                for branch, kind, mm, doc, delta in ((source, "M", "60", out_doc, -qty), (target, "N", "61", in_doc, qty)):
+                for branch, kind, mm, doc, delta in ((source, "M", "61", out_doc, -qty), (target, "N", "60", in_doc, qty)):
                     self.movements[branch].append({
                         "day": day, "time": time, "kind": kind, "part": part, "qty": qty, "delta": delta,
                         "row": {"DXCDE1": kind, "DXCDE4": "S", "DXCDE5": part["product"], "DXMM02": mm,

@@ -295,7 +295,9 @@ TEST(CopyTable, TheCallersPendingWorkIsCommittedFirst)
     f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
     f.dm.rollback();
     f.dm.startTransaction();
-    ASSERT_TRUE(f.dm.OpenIBQuery(f.dm.qryTmpHdrFB(), QStringLiteral("select count(*) from MAIL_CONFIG")));
+    // (The shipped database has a demo row of its own.)
+    ASSERT_TRUE(f.dm.OpenIBQuery(f.dm.qryTmpHdrFB(),
+                                 QStringLiteral("select count(*) from MAIL_CONFIG where PAR1 = 'PENDING'")));
     EXPECT_EQ(f.dm.qryTmpHdrFB().value(0).toInt(), 1);
 }
 

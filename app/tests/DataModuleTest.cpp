@@ -99,6 +99,9 @@ TEST(DataModule, StatementsRunInTheOneTransactionThatCallersCommitAndRestart)
     TDM dm;
     dm.connect();
     const QString insert = QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB) values (:par1, :lib)");
+    // The shipped database has a demo row; this test counts its own rows only.
+    dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("delete from MAIL_CONFIG"));
+    dm.commitAndRestart();
 
     dm.ExecIBSQL(dm.qryIBtmp(), insert, {{QStringLiteral("par1"), QStringLiteral("A")},
                                           {QStringLiteral(":lib"), QStringLiteral("PLQK0PD04")}});

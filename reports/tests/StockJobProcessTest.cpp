@@ -1,0 +1,189 @@
+// The unattended stock job run as a scheduler runs it: the built program with a command-line argument, a
+// program folder of its own, the stand-in host and an SMTP server on loopback.
+#include "core/InstallSettings.h"
+#include "mail/tests/SmtpSink.h"
+#include "reports/tests/ReportTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+using brx::mail::testing::SmtpSink;
+
+namespace {
+
+struct JobRun
+{
+    int exitCode = -1;
+    QString output; // standard error of the program
+};
+
+class StockJob : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        demoHost();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();
+        const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
+        InstallSettings::Values values{
+            {QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
+            {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
+            {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
+            {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
+            {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("SmtpPort"), QString::number(sink.port())},
+            {QStringLiteral("SmtpTls"), QStringLiteral("off")},
+            {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
+            {QStringLiteral("MailContactAddresses"),
+             QStringLiteral("helpdesk@importer.example.pl, serwis@importer.example.pl")}};
+        QString error;
+        ASSERT_TRUE(InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")), values, &error))
+            << error.toStdString();
+    }
+
+    // Adds a MAIL_CONFIG row to this program folder's local database.
+    void addMailConfig(const QString &par1, const QString &lib, const QString &branch, const QString &to)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("mailcfg"));
+            db.setDatabaseName(folder.localDatabasePath());
+            db.setUserName(QStringLiteral("SYSDBA"));
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB, BRANCH, MAIL_TO, MAIL_CC) values (?, ?, ?, ?, '')"));
+            q.addBindValue(par1);
+            q.addBindValue(lib);
+            q.addBindValue(branch);
+            q.addBindValue(to);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("mailcfg"));
+    }
+
+    JobRun run(const QString &argument)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), {argument});
+        JobRun r;
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+            r.output = QStringLiteral("(did not end)");
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.output = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QStringList stockPdfs() const
+    {
+        return QDir(folder.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("*_StanMag_*.pdf")}, QDir::Files);
+    }
+
+    QString log() const
+    {
+        QFile f(folder.filePath(QStringLiteral("log/log_txt.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    TempProgramFolder folder;
+    SmtpSink sink;
+};
+
+} // namespace
+
+TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
+{
+    const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString() << log().toStdString();
+
+    const QStringList pdfs = stockPdfs();
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("PL04_StanMag_"))) << pdfs.first().toStdString();
+
+    const QList<SmtpSink::Received> mails = sink.received();
+    ASSERT_EQ(mails.size(), 1);
+    const SmtpSink::Received &m = mails.first();
+    EXPECT_EQ(m.rcptTo, (QStringList{QStringLiteral("magazyn@tirmar.example.pl"),
+                                     QStringLiteral("kierownik@tirmar.example.pl")}));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QJsonObject headers = m.parsed.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(headers.value(QStringLiteral("Subject")).toString(),
+              QStringLiteral("Stan magazynu na dzien: ") + today + QStringLiteral(" dla Wroclaw"));
+
+    QString html;
+    QByteArray pdf;
+    for (const QJsonValue &v : m.parsed.value(QStringLiteral("parts")).toArray()) {
+        const QJsonObject part = v.toObject();
+        const QByteArray data = QByteArray::fromBase64(part.value(QStringLiteral("data")).toString().toLatin1());
+        if (part.value(QStringLiteral("content_type")).toString() == QLatin1String("text/html"))
+            html = QString::fromUtf8(data);
+        else if (part.value(QStringLiteral("filename")).toString() == pdfs.first())
+            pdf = data;
+    }
+    EXPECT_TRUE(html.contains(QStringLiteral("W załączeniu przesyłam stan magazynu na dzień: ") + today
+                              + QStringLiteral(" dla Wrocław<br>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("helpdesk@importer.example.pl lub serwis@importer.example.pl<br>")));
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString saved = folder.filePath(QStringLiteral("received.pdf"));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    const QString text = pdfText(saved);
+    EXPECT_TRUE(text.contains(QStringLiteral("Stan magazynu z pracami w toku"))) << text.left(1500).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Oddział 1: Wrocław")));
+}
+
+TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
+{
+    addMailConfig(QStringLiteral("STANMAG+PWT+PLZLA"), QStringLiteral("PLQK0PD04.X; --"), QStringLiteral("1"),
+                  QStringLiteral("magazyn@tirmar.example.pl"));
+    addMailConfig(QStringLiteral("STANMAG+PWT+PLODR"), QStringLiteral("PLQK0PD04"), QStringLiteral("1"),
+                  QStringLiteral("odrzuc@tirmar.example.pl"));
+    addMailConfig(QStringLiteral("STANMAG+PWT+PLHOST"), QStringLiteral("PLQK0PD77"), QStringLiteral("1"),
+                  QStringLiteral("magazyn@tirmar.example.pl"));
+    struct Case
+    {
+        const char *name;
+        const char *argument;
+        const char *logText;
+        bool pdfWritten;
+    };
+    const Case cases[] = {
+        {"no MAIL_CONFIG row", "STANMAG+PWT+PL99", "Brak wiersza w tabeli MAIL_CONFIG", false},
+        {"library that is not a name", "STANMAG+PWT+PLZLA", "Niepoprawna biblioteka", false},
+        {"library missing on the host", "STANMAG+PWT+PLHOST", "StanmagazynuPwTClick", false},
+        {"recipient refused by the server", "STANMAG+PWT+PLODR", "WyslijSTANMAGPlikMail", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.filePath(QStringLiteral("tmp"))).removeRecursively();
+        QDir().mkpath(folder.filePath(QStringLiteral("tmp")));
+        const JobRun r = run(QString::fromLatin1(c.argument));
+        EXPECT_NE(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_NE(r.exitCode, -1) << "the job waited";
+        EXPECT_TRUE(log().contains(QString::fromUtf8(c.logText))) << log().toStdString();
+        EXPECT_EQ(stockPdfs().size(), c.pdfWritten ? 1 : 0);
+    }
+    EXPECT_TRUE(sink.received().isEmpty());
+}

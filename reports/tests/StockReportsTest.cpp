@@ -1,0 +1,198 @@
+#include "reports/StockReports.h"
+#include "reports/tests/ReportTestSupport.h"
+
+#include "dataset/Query.h"
+#include "reportframe/ParamDialogLogic.h"
+#include "reportframe/ReportVars.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+
+namespace {
+
+// The stock value of branch 1 of dealer 04, computed by the host itself, as the report prints it.
+QString hostSum(const QString &sql)
+{
+    demoHost();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("stockcheck"));
+    db.setDatabaseName(QStringLiteral("KW19"));
+    QString text;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next()) {
+            // "7261268.85" as the layouts print it: "7 261 268,85".
+            const QString plain = QString::number(q.value(0).toDouble(), 'f', 2);
+            QString whole = plain.left(plain.size() - 3);
+            for (int i = whole.size() - 3; i > 0 && whole.at(i - 1).isDigit(); i -= 3)
+                whole.insert(i, QLatin1Char(' '));
+            text = whole + QLatin1Char(',') + plain.right(2);
+        }
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("stockcheck"));
+    return text;
+}
+
+} // namespace
+
+TEST(StockMail, BodyAndSubjectAsTheMailSendsThem)
+{
+    const QDate today(2026, 3, 5);
+    const QString blanks(94, QLatin1Char(' '));
+    const QStringList body = stockMailBody(today, QStringLiteral(" dla Wrocław"),
+                                           QStringLiteral("helpdesk@importer.example.pl; serwis@importer.example.pl"));
+    const QStringList expected{
+        QStringLiteral("Dzień dobry,<br>"),
+        QStringLiteral("<br>"),
+        QStringLiteral("W załączeniu przesyłam stan magazynu na dzień: 2026-03-05 dla Wrocław<br>"),
+        QStringLiteral("W przypadkń pytan proszę kontaktować się z helpdesk@importer.example.pl lub "
+                       "serwis@importer.example.pl<br>"),
+        QStringLiteral("<br>"),
+        QStringLiteral("Mail generowany automatycznie. Proszę na niego nie odpowiadać.<br>"),
+        QStringLiteral("<br>"),
+        blanks + QStringLiteral("Pozdrawiam<br>"),
+        blanks + QStringLiteral("BRXRaporty :)<br>")};
+    EXPECT_EQ(body, expected);
+    EXPECT_EQ(stockMailSubject(today, QStringLiteral(" dla Wrocław")),
+              QStringLiteral("Stan magazynu na dzien: 2026-03-05 dla Wrocław"));
+    // No branch found: the texts still say " dla ".
+    EXPECT_EQ(stockMailSubject(today, QStringLiteral(" dla ")), QStringLiteral("Stan magazynu na dzien: 2026-03-05 dla "));
+}
+
+TEST(StockMail, JobArgumentAndConfigurationRow)
+{
+    EXPECT_TRUE(isStockJobArgument({QStringLiteral("STANMAG+PWT+PL04")}));
+    EXPECT_TRUE(isStockJobArgument({QStringLiteral("xSTANMAG+PWT+PL04_B2")}));
+    EXPECT_FALSE(isStockJobArgument({QStringLiteral("stanmag+pwt+pl04")}));
+    EXPECT_FALSE(isStockJobArgument({QStringLiteral("software"), QStringLiteral("STANMAG+PWT+PL")}));
+    EXPECT_FALSE(isStockJobArgument({}));
+
+    struct Case
+    {
+        const char *name;
+        const char *library;
+        const char *branch;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"dealer library and branch", "PLQK0PD04", "1", true},
+        {"three-digit branch", "PLQK0PD11", "12", true},
+        {"SQL in the library", "PLQK0PD04.QKF100; --", "1", false},
+        {"blank in the library", "PLQK0 PD04", "1", false},
+        {"empty library", "", "1", false},
+        {"branch not a number", "PLQK0PD04", "1 or 1=1", false},
+        {"empty branch", "PLQK0PD04", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MailConfigRow row{QStringLiteral("STANMAG+PWT+PL04"), QString::fromLatin1(c.library),
+                                QString::fromLatin1(c.branch), QString(), QString()};
+        EXPECT_EQ(mailConfigProblem(row).isEmpty(), c.usable) << mailConfigProblem(row).toStdString();
+    }
+}
+
+TEST(StockMail, ReportDateReplacesTheParameters)
+{
+    ReportVars vars;
+    vars.setPair(5, QStringLiteral("Branches"), QStringLiteral("1,2"));
+    setReportDate(vars, QDate(2026, 12, 14));
+    EXPECT_EQ(GetParam(vars, QStringLiteral("OdDaty"), QStringLiteral("D")), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(GetParam(vars, QStringLiteral("DoDaty"), QStringLiteral("D")), QStringLiteral("2026-12-14"));
+    EXPECT_TRUE(GetParam(vars, QStringLiteral("Branches"), QString()).isEmpty());
+}
+
+struct StockCase
+{
+    const char *handler;
+    const char *title;
+    QStringList mustContain;
+};
+
+TEST(StockReports, EachReportPrintsTheBranchStockToPdf)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    const QString stockValue = hostSum(QStringLiteral(
+        "select sum(DVCOS2*DVSTKN) from PLQK0PD04.QKF100 where DVBRNN = 1 and DVSTKN <> 0"));
+    const QString wipValue = hostSum(QStringLiteral(
+        "select sum(case when AJCD2 = 'F' then LXLPPA * LXCOST else -LXDLQA * LXCOST end) from PLQK0PD04.QKF010 "
+        "join PLQK0PD04.QKF310 on LXBRNN = AJGNN2 and LXORNO = AJORNO where LXBRNN = 1 and "
+        "((LXSTCN between 1 and 5 and AJCD2 = 'F') or (LXSTCN between 0 and 5 and AJCD2 = 'C'))"));
+    ASSERT_FALSE(stockValue.isEmpty());
+    ASSERT_FALSE(wipValue.isEmpty());
+
+    const StockCase cases[] = {
+        {"StanmagazynuPwTClick", "Stan magazynu z pracami w toku",
+         {QStringLiteral("Stan na dzień: 14.12.2026"), QStringLiteral("Wrocław"), stockValue, wipValue,
+          QStringLiteral("Prace w toku")}},
+        {"StanmagazynunaterazClick", "Stan magazynu aktualny ogółem",
+         {QStringLiteral("Stan na dzień: 14.12.2026"), QStringLiteral("Oddział 1: Wrocław"), stockValue, wipValue,
+          QStringLiteral("Części oryginalne KT")}},
+        {"StanmagazynuwglokalizacjiClick", "Stan magazynu wg lokalizacji",
+         {QStringLiteral("Stan na dzień: 14.12.2026"), QStringLiteral("Wrocław"), stockValue,
+          QStringLiteral("Razem lokalizacja R01-")}},
+        {"PWTwgkoduproduktu1Click", "Prace w toku wg kodu produktu",
+         {QStringLiteral("Wrocław"), wipValue, QStringLiteral("Kod produktu 0: Części KT")}},
+    };
+    for (const StockCase &c : cases) {
+        SCOPED_TRACE(c.handler);
+        const ReportRegistry::Result result = bench.run(QString::fromLatin1(c.handler));
+        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        ASSERT_TRUE(bench.previewError.isEmpty()) << bench.previewError.toStdString();
+        const QString text = pdfText(bench.lastPdf);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(2000).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Tir-Mar Wrocław")));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Strona 1 / [0-9]+"))));
+        for (const QString &s : c.mustContain)
+            EXPECT_TRUE(text.contains(s)) << "missing: " << s.toStdString();
+        // Branch 2 (Legnica) is not on the report of branch 1.
+        EXPECT_FALSE(text.contains(QStringLiteral("Legnica")));
+        // Every query of the report is closed again.
+        for (const QString &name : {QStringLiteral("qryOddz"), QStringLiteral("qryStanMagNaDzien"),
+                                    QStringLiteral("qryPartsOnOrder"), QStringLiteral("qryWIPbyProdCode")})
+            EXPECT_FALSE(bench.services.queries->query(name).isActive()) << name.toStdString();
+    }
+}
+
+TEST(StockReports, StockValueOnTheDaysChosenInTheDialog)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    bool asked = false;
+    bench.services.showParamDialog = [&](int mode, int page, const QString &title) {
+        EXPECT_EQ(mode, 10);
+        EXPECT_EQ(page, 24);
+        EXPECT_EQ(title, QStringLiteral("Wartość magazynu dla wybranych dni "));
+        asked = true;
+        // What the dialog's OK step leaves: the variables and the opened query of the chosen level and days.
+        bench.vars.reset();
+        bench.vars.setPair(1, QStringLiteral("OdDaty"), QDate(2026, 3, 2));
+        bench.vars.setPair(2, QStringLiteral("DoDaty"), QDate(2026, 3, 4));
+        bench.vars.setPair(3, QStringLiteral("BREAKLVL"), QStringLiteral("2"));
+        bench.vars.setPair(4, QStringLiteral("NrOddz"), QStringLiteral("wszystkie"));
+        Query &values = bench.services.queries->query(QStringLiteral("qryWartMagNaDzien"));
+        values.close();
+        values.setSql(wartMagNaDzienSql(QStringLiteral("PLQK0PD04"), 1, QDate(2026, 3, 2), QDate(2026, 3, 4)));
+        values.open();
+        return true;
+    };
+    const ReportRegistry::Result result = bench.run(QStringLiteral("MIStanMagazynuNaDzienClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    ASSERT_TRUE(asked);
+    const QString text = pdfText(bench.lastPdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Wartość magazynu dla wybranych dni"))) << text.left(1500).toStdString();
+    for (const char *day : {"Stan z dnia 02.03.2026", "Stan z dnia 03.03.2026", "Stan z dnia 04.03.2026"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(day))) << day;
+    EXPECT_FALSE(text.contains(QStringLiteral("05.03.2026")));
+    EXPECT_FALSE(bench.services.queries->query(QStringLiteral("qryWartMagNaDzien")).isActive());
+
+    // Cancel: no report.
+    bench.lastPdf.clear();
+    bench.services.showParamDialog = [](int, int, const QString &) { return false; };
+    EXPECT_EQ(bench.run(QStringLiteral("MIStanMagazynuNaDzienClick")).outcome, ReportRegistry::Outcome::Done);
+    EXPECT_TRUE(bench.lastPdf.isEmpty());
+}
