@@ -26,8 +26,8 @@ TEST(LocalDatabase, OpensEmbeddedAndHasVersion45)
 
         // Polish letters survive the round trip through the WIN1250 database.
         ASSERT_TRUE(q.exec(QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB, MAIL_TO) values "
-                                          "('STANMAG+PWT+PL04', 'PLQK0PD04', 'zażółć@gęślą.pl')")));
-        ASSERT_TRUE(q.exec(QStringLiteral("select MAIL_TO from MAIL_CONFIG")));
+                                          "('TEST+POLSKIE+LITERY', 'PLQK0PD04', 'zażółć@gęślą.pl')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("select MAIL_TO from MAIL_CONFIG where PAR1 = 'TEST+POLSKIE+LITERY'")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("zażółć@gęślą.pl"));
         db.close();
