@@ -36,26 +36,12 @@ QByteArray fileHash(const QString &path)
     return hash.result();
 }
 
-class DemoHostTest : public ::testing::Test
+class DemoHostTest : public brx::testing::StandinSuite<DemoHostTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void fillHost(StandinHost &host)
     {
-        s_host = new StandinHost;
-        s_host->addDemoData();
-        s_built = s_host->build();
-        s_error = s_host->errorText();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_host;
-        s_host = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_built) << s_error.toStdString();
-        m_connection = std::make_unique<HostConnection>(s_host->dsn());
-        ASSERT_TRUE(m_connection->isOpen()) << m_connection->errorText().toStdString();
+        host.addDemoData();
     }
 
     qlonglong count(const QString &sql)
@@ -66,10 +52,6 @@ protected:
         return value.toLongLong();
     }
 
-    static inline StandinHost *s_host = nullptr;
-    static inline bool s_built = false;
-    static inline QString s_error;
-    std::unique_ptr<HostConnection> m_connection;
 };
 
 const char *const kDealerLibraries[] = {"PLQK0PD01", "PLQK0PD04", "PLQK0PD11"};

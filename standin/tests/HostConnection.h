@@ -6,6 +6,12 @@
 #include <QString>
 #include <QVariant>
 
+#include "testing/StandinHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace brx::testing {
 
 // One QODBC connection to a stand-in host for the length of a test; removed again at the end.
@@ -53,6 +59,37 @@ private:
     QString m_name;
     bool m_open = false;
     QString m_error;
+};
+
+// A test suite on one stand-in host, built once for the suite: `Suite::fillHost(StandinHost &)` adds the
+// suite's rows (or the demo data). Each test gets its own connection.
+template<typename Suite>
+class StandinSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_host = new StandinHost;
+        Suite::fillHost(*s_host);
+        s_built = s_host->build();
+        s_error = s_host->errorText();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_host;
+        s_host = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_built) << s_error.toStdString();
+        m_connection = std::make_unique<HostConnection>(s_host->dsn());
+        ASSERT_TRUE(m_connection->isOpen()) << m_connection->errorText().toStdString();
+    }
+
+    static inline StandinHost *s_host = nullptr;
+    static inline bool s_built = false;
+    static inline QString s_error;
+    std::unique_ptr<HostConnection> m_connection;
 };
 
 } // namespace brx::testing

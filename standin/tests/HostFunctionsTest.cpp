@@ -11,38 +11,20 @@ using brx::testing::StandinHost;
 
 namespace {
 
-class HostFunctionsTest : public ::testing::Test
+class HostFunctionsTest : public brx::testing::StandinSuite<HostFunctionsTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void fillHost(StandinHost &host)
     {
-        s_host = new StandinHost;
         // One row with the values the cases read: a date before 1940, the empty date, a negative amount.
-        s_host->addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF028"),
+        host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF028"),
                         {{{QStringLiteral("BBMECH"), 101},
                           {QStringLiteral("BBSTRD"), QDate(1939, 8, 31)},
                           {QStringLiteral("BBMNAM"), QStringLiteral("Józef Wójcik")}}});
-        s_host->addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF010"),
+        host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF010"),
                         {{{QStringLiteral("AJORNO"), 1234}, {QStringLiteral("AJITOT"), QStringLiteral("-12.50")}}});
-        s_built = s_host->build();
-        s_error = s_host->errorText();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_host;
-        s_host = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_built) << s_error.toStdString();
-        m_connection = std::make_unique<HostConnection>(s_host->dsn());
-        ASSERT_TRUE(m_connection->isOpen()) << m_connection->errorText().toStdString();
     }
 
-    static inline StandinHost *s_host = nullptr;
-    static inline bool s_built = false;
-    static inline QString s_error;
-    std::unique_ptr<HostConnection> m_connection;
 };
 
 struct FunctionCase {

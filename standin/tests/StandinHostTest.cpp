@@ -27,12 +27,11 @@ QVariantMap order(int branch, int number, const QDate &invoiceDate, const QStrin
 
 // Orders of dealer 04 in March 2026 (and one each side of it), amounts that a binary sum gets wrong:
 // ten times 0.10, three times 19.99 and -5.07 make 55.90.
-class StandinHostTest : public ::testing::Test
+class StandinHostTest : public brx::testing::StandinSuite<StandinHostTest>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void fillHost(StandinHost &host)
     {
-        s_host = new StandinHost;
         QList<QVariantMap> orders;
         for (int i = 0; i < 10; ++i)
             orders.append(order(1, 1000 + i, QDate(2026, 3, 1 + i), QStringLiteral("Przedsiębiorstwo Żuraw"),
@@ -42,30 +41,17 @@ protected:
         orders.append(order(2, 2003, QDate(2026, 3, 15), QStringLiteral("Firma Sokół S.A."), QStringLiteral("-5.07")));
         orders.append(order(1, 999, QDate(2026, 2, 28), QStringLiteral("Firma przed okresem"), QStringLiteral("1000.00")));
         orders.append(order(1, 3000, QDate(2026, 4, 1), QStringLiteral("Firma po okresie"), QStringLiteral("2000.00")));
-        s_host->addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF010"), orders);
-        s_host->addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF875"),
+        host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF010"), orders);
+        host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF875"),
                         {{{QStringLiteral("I9BRNN"), 1}, {QStringLiteral("I9INVN"), 1000},
                           {QStringLiteral("I9EXIN"), QStringLiteral("KSEF-1000")}}});
-        s_host->addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF234"),
+        host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF234"),
                         {{{QStringLiteral("IZF092"), QStringLiteral("JKOWAL")},
                           {QStringLiteral("IZNAMY"), QStringLiteral("Jan Kowalski")}}});
-        s_host->addRows(QStringLiteral("PLQK0PQ04"), QStringLiteral("brxreports"),
+        host.addRows(QStringLiteral("PLQK0PQ04"), QStringLiteral("brxreports"),
                         {{{QStringLiteral("BALDOID"), QStringLiteral("JKOWAL")}, {QStringLiteral("LIB"), QStringLiteral("PL04")},
                           {QStringLiteral("BRANCH"), 99999}, {QStringLiteral("NAZWARAPORTU"), QStringLiteral("PIP")}}});
-        s_host->addLibrary(QStringLiteral("PLQK0PQ01"));
-        s_built = s_host->build();
-        s_error = s_host->errorText();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_host;
-        s_host = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_built) << s_error.toStdString();
-        m_connection = std::make_unique<HostConnection>(s_host->dsn());
-        ASSERT_TRUE(m_connection->isOpen()) << m_connection->errorText().toStdString();
+        host.addLibrary(QStringLiteral("PLQK0PQ01"));
     }
 
     QVariant scalar(const QString &sql)
@@ -76,10 +62,6 @@ protected:
         return value;
     }
 
-    static inline StandinHost *s_host = nullptr;
-    static inline bool s_built = false;
-    static inline QString s_error;
-    std::unique_ptr<HostConnection> m_connection;
 };
 
 TEST_F(StandinHostTest, LibraryQualifiedNamesInAnyLetterCase)
