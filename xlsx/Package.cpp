@@ -310,4 +310,37 @@ std::vector<Relationship> parseRelationships(const QByteArray &xml)
     return rels;
 }
 
+Package Package::singleSheet(const QString &sheetName, const QByteArray &sheetXml, const QByteArray &stylesXml)
+{
+    const bool styles = !stylesXml.isEmpty();
+    Package p;
+    p.setPart(QStringLiteral("[Content_Types].xml"),
+              QByteArray("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")
+                  + (styles ? QByteArray("<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>")
+                            : QByteArray())
+                  + "</Types>");
+    p.setPart(QStringLiteral("_rels/.rels"),
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    QString name = sheetName.toHtmlEscaped();
+    p.setPart(QStringLiteral("xl/workbook.xml"),
+              QByteArray("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                         "<sheets><sheet name=\"")
+                  + name.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    p.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+              QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>")
+                  + (styles ? QByteArray("<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>")
+                            : QByteArray())
+                  + "</Relationships>");
+    if (styles)
+        p.setPart(QStringLiteral("xl/styles.xml"), stylesXml);
+    p.setPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml);
+    return p;
+}
+
 } // namespace brx::xlsx

@@ -38,6 +38,11 @@ public:
     void removePart(const QString &name);
     QStringList names() const;
 
+    // The smallest workbook: one sheet named `sheetName` holding `sheetXml` (a whole worksheet part), and
+    // the style part `stylesXml` when given. Tests and benchmarks grow templates from it.
+    static Package singleSheet(const QString &sheetName, const QByteArray &sheetXml,
+                               const QByteArray &stylesXml = QByteArray());
+
 private:
     struct Entry
     {
