@@ -136,6 +136,16 @@ private:
     void okMode18();
     void okPeriodMonth();
     void okMode38();
+    void okMode15();
+    void okMode20();
+    void okMode21();
+    QString lineText(const char *edit) const;
+    bool isChecked(const char *box) const;
+    void okMode22();
+    void okMode28();
+    void okMode32();
+    void okMode33();
+    void okMode35();
     void okNotBuiltYet();
 
     Environment m_env;

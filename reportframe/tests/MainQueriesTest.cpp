@@ -44,6 +44,8 @@ TEST(MainQueries, ParametersOfTheReportQueries)
         {"qryPartsOnOrders", names({"pNrOddz", "OdDaty", "DoDaty"})},
         {"qryCustomerList", names({"OdDaty", "DoDaty"})},
         {"qryCustTOperiod", names({"fcnum", "OdDaty2", "DoDaty2", "OdDaty3", "DoDaty3", "OdDaty4", "DoDaty4"})},
+        {"qryCustParts", names({"OdDaty", "DoDaty", "fcnum"})},
+        {"qryZestSundryDet", names({"FOBRNN", "FOINVN"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.query);
