@@ -1,5 +1,7 @@
 #include "forms/MainFormQueries.h"
 
+#include <algorithm>
+
 namespace brx {
 
 namespace {
@@ -369,6 +371,10 @@ select sum(FPNETT) as netamount, sum(FPTXAM) as vatamount
         t << MainFormQueryText{QStringLiteral("qryPartsSalesPC"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryPartsSalesPC_Lada"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryGwarKontr"), QString(), {}};
+        // The sales-by-employee queries: their texts come with their reports; the dialog replaces their words.
+        for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryPKPracHdr", "qryPKPracDet"})
+            if (std::none_of(t.cbegin(), t.cend(), [name](const MainFormQueryText &x) { return x.name == QLatin1String(name); }))
+                t << MainFormQueryText{QString::fromLatin1(name), QString(), {}};
         return t;
     }();
     return texts;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -146,6 +147,10 @@ private:
     void okMode32();
     void okMode33();
     void okMode35();
+    void okMode27();
+    void okMode37();
+    bool employeeSales(const QString &prefix, const char *fromEdit, const char *toEdit, int kitRange,
+                       const QStringList &queries);
     void okNotBuiltYet();
 
     Environment m_env;

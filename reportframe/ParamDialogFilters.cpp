@@ -229,3 +229,67 @@ TetaPeriods tetaPeriods(const QDate &hoursFrom, const QDate &hoursTo, const QDat
 }
 
 } // namespace brx
+
+namespace brx {
+
+namespace {
+QString paymentCodeForSql(const QString &row)
+{
+    const QString code = row.left(2).trimmed();
+    const bool ok = code.size() == 2 && code.at(0).isDigit() && code.at(1).isDigit() && code.at(0).unicode() < 128
+                    && code.at(1).unicode() < 128;
+    if (!ok)
+        throw DataError(L("Nieprawidłowy kod typu płatności \"%1\" na liście typów płatności.").arg(row));
+    return code;
+}
+} // namespace
+
+EmployeeSalesSelection employeeSalesSelection(const EmployeeSalesChoice &choice)
+{
+    EmployeeSalesSelection out;
+    out.salesTypes = walk(choice.salesTypes, {{"'E'", " Zewnętrzne "},
+                                              {"'I'", " Wewnętrzne "},
+                                              {"'W'", " Gwarancje "},
+                                              {"'M' , 'S'", " Kontrakty "}});
+    out.channels = walk(choice.channels, {{"'3'", " Lada "}, {"'W'", " Warsztat "}});
+    const bool kits = choice.kitRange >= 0;
+    QStringList kitCodes;
+    for (int i = 0; i < choice.paymentRows.size(); ++i) {
+        const bool checked = i < choice.paymentChecked.size() && choice.paymentChecked.at(i);
+        if (checked != kits)
+            continue;
+        const QString code = paymentCodeForSql(choice.paymentRows.at(i));
+        if (kits)
+            kitCodes << code;
+        else
+            out.paymentCode += L(" and c.CRCCCN <> ") + code;
+        out.paymentText += choice.paymentRows.at(i) + L(", ");
+    }
+    if (kits && !kitCodes.isEmpty())
+        out.paymentCode = checkedCodesList(kitCodes);
+    if (!kits && libraryForSql(choice.library).mid(7, 2) == L("11"))
+        out.paymentCode += L(" and c.CRCUNO <> 24133 ");
+
+    QStringList numbers;
+    QStringList kitBranches;
+    for (const QString &n : choice.checkedBranchNumbers) {
+        numbers << branchNumberForSql(n);
+        out.branchText += QLatin1Char(' ') + numbers.last() + L(", ");
+        kitBranches << QLatin1Char('\'') + numbers.last().rightJustified(10, QLatin1Char('0')) + QLatin1Char('\'');
+    }
+    if (numbers.isEmpty())
+        return out;
+    out.branchList = checkedCodesList(numbers);
+    if (kits) {
+        const QString firm = L("'0000000000'");
+        if (choice.kitRange == 1)
+            out.kitList = L(" ( ") + firm + L(" ) ");
+        else if (choice.kitRange == 0)
+            out.kitList = checkedCodesList(kitBranches + QStringList{firm});
+        else
+            out.kitList = checkedCodesList(kitBranches);
+    }
+    return out;
+}
+
+} // namespace brx

@@ -81,3 +81,33 @@ TetaPeriods tetaPeriods(const QDate &hoursFrom, const QDate &hoursTo, const QDat
                         bool anyHours, bool shiftPattern);
 
 } // namespace brx
+
+namespace brx {
+
+// The selections of the sales-by-employee reports (closed orders per employee, kits per employee): what the
+// page's lists give, and the lists, conditions and texts that go into the report and its queries.
+struct EmployeeSalesChoice
+{
+    QList<bool> salesTypes;        // the four sales-type rows
+    QList<bool> channels;          // "Lada", "Warsztat"
+    QStringList paymentRows;       // "01 Gotówka": code, a blank, the name
+    QList<bool> paymentChecked;
+    QStringList checkedBranchNumbers;
+    QString library;               // the dealer number is its characters 8 and 9
+    int kitRange = -1;             // kits only: the item of the kit range; -1 for the order reports
+};
+struct EmployeeSalesSelection
+{
+    CheckedCodes salesTypes;
+    CheckedCodes channels;
+    QString paymentCode;           // orders: " and c.CRCCCN <> 01" per unchecked type; kits: ( 01 , 11 )
+    QString paymentText;           // orders: the unchecked rows; kits: the checked rows; each + ", "
+    QString branchList;
+    QString branchText;
+    QString kitList;               // kits only
+};
+// Payment codes go into SQL text unquoted: each must be two digits (DataError otherwise), and the kits
+// compare the whole code, so "01" and "11" stay apart.
+EmployeeSalesSelection employeeSalesSelection(const EmployeeSalesChoice &choice);
+
+} // namespace brx

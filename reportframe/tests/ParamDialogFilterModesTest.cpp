@@ -782,3 +782,133 @@ TEST(ParamDialogFilters, Modes28To35)
         EXPECT_EQ(var(fx.state, 8, "ShiftPattern"), QVariant(S("1")));
     }
 }
+
+TEST(ParamDialogFilters, EmployeeSalesSelections)
+{
+    const QStringList rows = {S("01 Gotówka"), S("11 Przelew"), S("21 Karta")};
+    const struct
+    {
+        const char *name;
+        QString library;
+        QList<bool> paid;
+        QStringList branches;
+        int kitRange;
+        const char *paymentCode, *paymentText, *branchList, *branchText, *kitList;
+    } cases[] = {
+        {"orders, every payment type: nothing excluded", S("PLQK0PD04"), {true, true, true}, {S("1"), S("3")}, -1,
+         "", "", " ( 1 , 3 ) ", " 1,  3, ", ""},
+        {"orders, two unchecked types: each excluded", S("PLQK0PD04"), {false, true, false}, {S("1")}, -1,
+         " and c.CRCCCN <> 01 and c.CRCCCN <> 21", "01 Gotówka, 21 Karta, ", " ( 1 ) ", " 1, ", ""},
+        {"orders of dealer 11 exclude customer 24133", S("PLQK0PD11"), {true, true, true}, {S("1")}, -1,
+         " and c.CRCUNO <> 24133 ", "", " ( 1 ) ", " 1, ", ""},
+        {"kits, all kits: the whole codes, 01 and 11 apart", S("PLQK0PD11"), {true, true, false},
+         {S("1"), S("12")}, 0, " ( 01 , 11 ) ", "01 Gotówka, 11 Przelew, ", " ( 1 , 12 ) ", " 1,  12, ",
+         " ( '0000000001' , '0000000012' , '0000000000' ) "},
+        {"kits of the firm only", S("PLQK0PD04"), {false, true, false}, {S("1"), S("12")}, 1, " ( 11 ) ",
+         "11 Przelew, ", " ( 1 , 12 ) ", " 1,  12, ", " ( '0000000000' ) "},
+        {"kits of the chosen branches", S("PLQK0PD04"), {true, false, false}, {S("4")}, 2, " ( 01 ) ",
+         "01 Gotówka, ", " ( 4 ) ", " 4, ", " ( '0000000004' ) "},
+        {"kits, no payment type", S("PLQK0PD04"), {false, false, false}, {S("4")}, 2, "", "", " ( 4 ) ", " 4, ",
+         " ( '0000000004' ) "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EmployeeSalesChoice choice;
+        choice.salesTypes = {false, false, false, true};
+        choice.channels = {true, true};
+        choice.paymentRows = rows;
+        choice.paymentChecked = c.paid;
+        choice.checkedBranchNumbers = c.branches;
+        choice.library = c.library;
+        choice.kitRange = c.kitRange;
+        const EmployeeSalesSelection s = employeeSalesSelection(choice);
+        EXPECT_EQ(s.salesTypes.list, S(" ( 'M' , 'S' ) "));
+        EXPECT_EQ(s.salesTypes.names, S(" Kontrakty "));
+        EXPECT_EQ(s.channels.list, S(" ( '3' , 'W' ) "));
+        EXPECT_EQ(s.channels.names, S(" Lada  Warsztat "));
+        EXPECT_EQ(s.paymentCode, S(c.paymentCode));
+        EXPECT_EQ(s.paymentText, S(c.paymentText));
+        EXPECT_EQ(s.branchList, S(c.branchList));
+        EXPECT_EQ(s.branchText, S(c.branchText));
+        EXPECT_EQ(s.kitList, S(c.kitList));
+    }
+    {
+        SCOPED_TRACE("a payment code that is not two digits never reaches SQL");
+        EmployeeSalesChoice choice;
+        choice.paymentRows = {S("0) or (1=1 x")};
+        choice.paymentChecked = {false};
+        choice.library = S("PLQK0PD04");
+        EXPECT_THROW(employeeSalesSelection(choice), DataError);
+    }
+}
+
+TEST(ParamDialogFilters, Modes27And37)
+{
+    const struct
+    {
+        const char *name;
+        int mode;
+        const char *prefix, *header, *detail;
+        QList<int> paid;
+        std::function<void(ParamDialog &)> setUp;
+        const char *message, *focus; // nullptr: passes
+        const char *headerSql;
+    } cases[] = {
+        {"27 passes", 27, "ChLBoxZnP", "qryZlecPracHdr", "qryZlecPracDet", {0}, [](ParamDialog &) {}, nullptr,
+         nullptr, "x in  ( 4 )  y in  ( 'E' , 'I' , 'W' , 'M' , 'S' )  z in  ( '3' , 'W' )  c  and c.CRCCCN <> 11"},
+        {"37 passes", 37, "ChL37BoxZnP", "qryPKPracHdr", "qryPKPracDet", {1}, [](ParamDialog &) {}, nullptr,
+         nullptr, "x in  ( 4 )  y in  ( 'E' , 'I' , 'W' , 'M' , 'S' )  z in  ( '3' , 'W' )  c  ( 11 )  k in  ( "
+                  "'0000000004' , '0000000000' ) "},
+        {"27 no sales type", 27, "ChLBoxZnP", "qryZlecPracHdr", "qryZlecPracDet", {0},
+         [](ParamDialog &d) { check(d, "ChLBoxZnPPayCat", {}); }, "Wybierz typ/y sprzedaży", "ChLBoxZnPPayCat",
+         nullptr},
+        {"27 no channel", 27, "ChLBoxZnP", "qryZlecPracHdr", "qryZlecPracDet", {0},
+         [](ParamDialog &d) { check(d, "ChLBoxZnPChannel", {}); }, "Wybierz Kanał/y sprzedaży", "ChLBoxZnPChannel",
+         nullptr},
+        {"27 no branch", 27, "ChLBoxZnP", "qryZlecPracHdr", "qryZlecPracDet", {},
+         [](ParamDialog &d) { check(d, "ChLBoxZnPOddzialy", {}); }, "Wybierz oddział/y", "ChLBoxZnPOddzialy",
+         nullptr},
+        {"37 no payment type", 37, "ChL37BoxZnP", "qryPKPracHdr", "qryPKPracDet", {}, [](ParamDialog &) {},
+         "Wybierz typ/y płatności", "ChL37BoxZnPCashCredit", nullptr},
+        {"37 no branch", 37, "ChL37BoxZnP", "qryPKPracHdr", "qryPKPracDet", {0},
+         [](ParamDialog &d) { check(d, "ChL37BoxZnPOddzialy", {}); }, "Wybierz oddział/y", "ChL37BoxZnPOddzialy",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        fx.host.exec(S("insert into PLQK0PD04.QKF237 values ('PAY11', 'Przelew')"));
+        const QString text = S("x in parBranch y in parPayCat z in parOrderType c parCashCreditCode")
+                             + (c.mode == 37 ? S(" k in parPK") : QString());
+        fx.query(c.header).setSqlTemplate(text);
+        fx.query(c.detail).setSqlTemplate(text);
+        ParamDialog d(fx.env());
+        d.prepare(c.mode, c.mode, S("x"));
+        d.form().show();
+        check(d, (S(c.prefix) + S("CashCredit")).toLatin1().constData(), c.paid);
+        check(d, (S(c.prefix) + S("PayCat")).toLatin1().constData(), {0, 1, 2, 3});
+        check(d, (S(c.prefix) + S("Channel")).toLatin1().constData(), {0, 1});
+        c.setUp(d);
+        if (c.message)
+            fx.dialogs.expectMessage(S(c.message));
+        d.btnOKClick();
+        if (!c.message) {
+            ASSERT_EQ(d.modalResult(), ParamDialog::mrOk);
+            EXPECT_EQ(fx.query(c.header).sql(), S(c.headerSql));
+            EXPECT_EQ(fx.query(c.detail).sql(), S(c.headerSql));
+            EXPECT_EQ(var(fx.state, 3, "Branches"), QVariant(S(" 4, ")));
+            EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S(" Zewnętrzne  Wewnętrzne  Gwarancje  Kontrakty ")));
+            EXPECT_EQ(var(fx.state, 5, "OrderType"), QVariant(S(" Lada  Warsztat ")));
+            EXPECT_EQ(var(fx.state, 6, "CashCredit"), QVariant(S("11 Przelew, ")));
+            if (c.mode == 37)
+                EXPECT_EQ(var(fx.state, 7, "PKRange"), QVariant(S("Wszystkie komplety")));
+        } else {
+            EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
+            ASSERT_EQ(fx.dialogs.shown().size(), 1);
+            EXPECT_EQ(fx.dialogs.shown().at(0).message.text, S(c.message));
+            EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(), S(c.focus));
+            EXPECT_EQ(fx.query(c.header).sql(), text);
+        }
+        d.form().hide();
+    }
+}
