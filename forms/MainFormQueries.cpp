@@ -371,6 +371,29 @@ select sum(FPNETT) as netamount, sum(FPTXAM) as vatamount
         t << MainFormQueryText{QStringLiteral("qryPartsSalesPC"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryPartsSalesPC_Lada"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryGwarKontr"), QString(), {}};
+        // parPRCD: nothing, or the product condition of the dialog; the report handler restores the word.
+        t << MainFormQueryText{QStringLiteral("qryStockBelowMin"),
+                               sqlText("select * from plqk0pd01.QKF100 where DVBRNN = :pNrOddz and DVSTKN < DVSTKM parPRCD"),
+                               {}};
+        t << MainFormQueryText{QStringLiteral("qryOrderPartsList"), sqlText(R"(
+select LXBRNN, LXORNO, LXLNNO, LXPRP1, LXPRT1, (LXQTP7 - LXBOQY) as LXQTP7, LXPDES, LXPLOC, LXCA02, LXCNUM, LXICVL,
+       CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSPSCD, IMBRNM, DVCUSC
+  from plqk0pd01.QKF310
+  join plqk0pd01.QKF071 on LXCNUM = CSCUNO
+  join plqk0pd01.QKF221 on LXBRNN = IMBRKY
+  join plqk0pd01.QKF100 on LXBRNN = DVBRNN and LXPRP1 = DVPRPR and LXPRT1 = DVPRTN
+ where LXBRNN = :pNrOddz and LXORNO = :pNrZlecenia and (LXQTP7 - LXBOQY) <> 0
+union
+select NLBRNN as LXBRNN, NLORNO as LXORNO, NLLNNO as LXLNNO, NLPRP1 as LXPRP1, NLPRT1 as LXPRT1,
+       (NLQTP7 - NLBOQY) as LXQTP7, NLPDES as LXPDES, NLPLOC as LXPLOC, NLCA02 as LXCA02, NLCNUM as LXCNUM,
+       NLICVL as LXICVL, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSPSCD, IMBRNM, DVCUSC
+  from plqk0pd01.QKF350
+  join plqk0pd01.QKF071 on NLCNUM = CSCUNO
+  join plqk0pd01.QKF221 on NLBRNN = IMBRKY
+  join plqk0pd01.QKF100 on NLBRNN = DVBRNN and NLPRP1 = DVPRPR and NLPRT1 = DVPRTN
+ where NLBRNN = :pNrOddz and NLORNO = :pNrZlecenia and (NLQTP7 - NLBOQY) <> 0
+ order by 8, 4, 5
+)"), {}};
         // The sales-by-employee queries: their texts come with their reports; the dialog replaces their words.
         for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryPKPracHdr", "qryPKPracDet"})
             if (std::none_of(t.cbegin(), t.cend(), [name](const MainFormQueryText &x) { return x.name == QLatin1String(name); }))

@@ -148,6 +148,8 @@ private:
     void okMode33();
     void okMode35();
     void okMode27();
+    void okMode23();
+    void okMode26();
     void okMode37();
     bool employeeSales(const QString &prefix, const char *fromEdit, const char *toEdit, int kitRange,
                        const QStringList &queries);

@@ -46,6 +46,8 @@ TEST(MainQueries, ParametersOfTheReportQueries)
         {"qryCustTOperiod", names({"fcnum", "OdDaty2", "DoDaty2", "OdDaty3", "DoDaty3", "OdDaty4", "DoDaty4"})},
         {"qryCustParts", names({"OdDaty", "DoDaty", "fcnum"})},
         {"qryZestSundryDet", names({"FOBRNN", "FOINVN"})},
+        {"qryStockBelowMin", names({"pNrOddz"})},
+        {"qryOrderPartsList", names({"pNrOddz", "pNrZlecenia"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.query);

@@ -912,3 +912,72 @@ TEST(ParamDialogFilters, Modes27And37)
         d.form().hide();
     }
 }
+
+TEST(ParamDialogFilters, Modes23And26)
+{
+    {
+        SCOPED_TRACE("23: an order number that is no whole number is refused");
+        Fixture fx;
+        ParamDialog d(fx.env());
+        d.prepare(23, 23, S("Lista części na zleceniu (elementy składowe)"));
+        d.form().show();
+        setText(d, "edNrZlecenia", "12a");
+        fx.dialogs.expectMessage(S("Podaj numer zlecenia (liczba całkowita)"));
+        d.btnOKClick();
+        EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
+        EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(), S("edNrZlecenia"));
+        EXPECT_FALSE(fx.query("qryOrderPartsList").hasParam(S("pNrZlecenia"))
+                     && fx.query("qryOrderPartsList").param(S("pNrZlecenia")).isValid());
+        d.form().hide();
+    }
+    const struct
+    {
+        const char *name;
+        int item;
+        const char *product;
+        const char *message;
+        const char *codes;
+        QStringList parts;
+    } cases[] = {
+        {"all products: the word disappears", 0, nullptr, nullptr, "ALL", {S("1001"), S("3003")}},
+        {"one product", 1, "Oleje", nullptr, "O", {S("3003")}},
+        {"'Wybrany' without a product", 1, "", "Wybierz kod produktu", nullptr, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fx;
+        fx.host.exec(S("create table PLQK0PD04.QKF100 (DVBRNN integer, DVPRTN char(20), DVSTKN numeric, DVSTKM numeric,"
+                       " DVCDE1 char(1))"));
+        fx.host.exec(S("insert into PLQK0PD04.QKF100 values (4, '1001', 1, 5, 'A'), (4, '2002', 9, 5, 'A'),"
+                       " (4, '3003', 0, 2, 'O'), (1, '4004', 0, 2, 'O')"));
+        ParamDialog d(fx.env());
+        d.prepare(26, 26, S("Stan poniżej minimum"));
+        d.form().show();
+        d.form().setRadioIndex(S("RGProdCode"), c.item);
+        d.RGProdCodeClick();
+        if (c.product) {
+            auto *box = d.form().control<QComboBox>(S("JvDBSearchCBoxProdCode"));
+            if (*c.product)
+                box->setCurrentText(S(c.product));
+            else
+                box->setCurrentIndex(-1);
+        }
+        if (c.message)
+            fx.dialogs.expectMessage(S(c.message));
+        d.btnOKClick();
+        Query &stock = fx.query("qryStockBelowMin");
+        if (c.message) {
+            EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
+            EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(),
+                      S("JvDBSearchCBoxProdCode"));
+            EXPECT_TRUE(stock.sql().contains(S("parPRCD")));
+        } else {
+            ASSERT_EQ(d.modalResult(), ParamDialog::mrOk);
+            EXPECT_EQ(var(fx.state, 5, "ProductCodes"), QVariant(S(c.codes)));
+            EXPECT_FALSE(stock.sql().contains(S("parPRCD")));
+            ASSERT_TRUE(stock.isActive());
+            EXPECT_EQ(column(stock, "DVPRTN"), c.parts);
+        }
+        d.form().hide();
+    }
+}
