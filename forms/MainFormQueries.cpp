@@ -1,5 +1,7 @@
 #include "forms/MainFormQueries.h"
 
+#include <algorithm>
+
 namespace brx {
 
 namespace {
@@ -270,6 +272,38 @@ having sum(A.dxtrqy) <> 0
  order by A.DXBRNN, A.dxprpr, A.dxprtn
 )";
 
+// The sales of one customer (:fcnum of qryInvCustomers) in the period; the print-parameter dialog replaces
+// the words parBranch, parPayCat and parPRCD102 .. parPRCD293 and the handler restores them after the report.
+const char *const kCustParts = R"(
+select a.DXBRNN, a.DXVAPC, a.DXCP03, a.DXTRQY, a.DXTRNC, a.DXSPRC, a.DXCDE2, a.DXTRND, a.DXCDE3, a.DXCDE5,
+       b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
+  from plqk0pd01.QKF102 a, plqk0pd01.QKF233 b, plqk0pd01.QKF228 c
+ where a.DXBRNN in parBranch and a.DXCDE1 in ('I', 'J') and a.DXDATP between :OdDaty and :DoDaty
+   and a.DXCS06 = :fcnum and b.IYKEY5 = 'PRCD' || a.DXCDE5 and a.DXPCCZ = substring(c.ITKEY5 from 4 for 2)
+   and a.DXPCCZ not in ('88', '89', '99') and c.ITEXTI in parPayCat parPRCD102
+union all
+select a.CQBRNN as DXBRNN, a.CQVAPC as DXVAPC, a.CQCP03 as DXCP03, a.CQTRQY as DXTRQY, a.CQTRNC as DXTRNC,
+       a.CQSPRC as DXSPRC, a.CQCDE2 as DXCDE2, a.CQTRND as DXTRND, a.CQCDE3 as DXCDE3, a.CQCDE5 as DXCDE5,
+       b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
+  from plqk0pd01.QKF069 a, plqk0pd01.QKF233 b, plqk0pd01.QKF228 c
+ where a.CQBRNN in parBranch and a.CQCDE1 in ('I', 'J') and a.CQDATP between :OdDaty and :DoDaty
+   and a.CQCS06 = :fcnum and b.IYKEY5 = 'PRCD' || a.CQCDE5 and a.CQPCCZ = substring(c.ITKEY5 from 4 for 2)
+   and a.CQPCCZ not in ('88', '89', '99') and c.ITEXTI in parPayCat parPRCD069
+union all
+select FVBRNN as DXBRNN, 0 as DXVAPC, 0 as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
+       '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, FVCRCD, FVCDE6, FVHOUR, FVSPRC
+  from plqk0pd01.QKF162
+ where FVBRNN in parBranch and FVDATX between :OdDaty and :DoDaty and FVCNUM = :fcnum
+   and FVCDE3 in parPayCat parPRCD162
+union all
+select LGBRNN as DXBRNN, 0 as DXVAPC, 0 as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
+       '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, LGCRCD as FVCRCD, LGCDE6 as FVCDE6,
+       LGHOUR as FVHOUR, LGSPRC as FVSPRC
+  from plqk0pd01.QKF293
+ where LGBRNN in parBranch and LGDATX between :OdDaty and :DoDaty and LGCNUM = :fcnum
+   and LGCDE3 in parPayCat parPRCD293
+)";
+
 } // namespace
 
 const QList<MainFormQueryText> &mainFormQueryTexts()
@@ -324,6 +358,41 @@ select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
         t << MainFormQueryText{QStringLiteral("qryCustomerList"), sqlText(kCustomerList), {}};
         t << MainFormQueryText{QStringLiteral("qryCustTOperiod"), sqlText(kCustTOperiod),
                                QStringLiteral("qryCustomerList")};
+        // Written by the print-parameter dialog at run time, except the turnover lines and the invoice sums.
+        t << MainFormQueryText{QStringLiteral("qryInvCustomers"), QString(), {}};
+        t << MainFormQueryText{QStringLiteral("qryCustParts"), sqlText(kCustParts), QStringLiteral("qryInvCustomers")};
+        // qryZestSundry and its detail are the sales family's (SalesQueries.cpp).
+        t << MainFormQueryText{QStringLiteral("qryPartsAudit"), QString(), {}};
+        t << MainFormQueryText{QStringLiteral("qryPartsSalesPC"), QString(), {}};
+        t << MainFormQueryText{QStringLiteral("qryPartsSalesPC_Lada"), QString(), {}};
+        t << MainFormQueryText{QStringLiteral("qryGwarKontr"), QString(), {}};
+        // parPRCD: nothing, or the product condition of the dialog; the report handler restores the word.
+        t << MainFormQueryText{QStringLiteral("qryStockBelowMin"),
+                               sqlText("select * from plqk0pd01.QKF100 where DVBRNN = :pNrOddz and DVSTKN < DVSTKM parPRCD"),
+                               {}};
+        t << MainFormQueryText{QStringLiteral("qryOrderPartsList"), sqlText(R"(
+select LXBRNN, LXORNO, LXLNNO, LXPRP1, LXPRT1, (LXQTP7 - LXBOQY) as LXQTP7, LXPDES, LXPLOC, LXCA02, LXCNUM, LXICVL,
+       CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSPSCD, IMBRNM, DVCUSC
+  from plqk0pd01.QKF310
+  join plqk0pd01.QKF071 on LXCNUM = CSCUNO
+  join plqk0pd01.QKF221 on LXBRNN = IMBRKY
+  join plqk0pd01.QKF100 on LXBRNN = DVBRNN and LXPRP1 = DVPRPR and LXPRT1 = DVPRTN
+ where LXBRNN = :pNrOddz and LXORNO = :pNrZlecenia and (LXQTP7 - LXBOQY) <> 0
+union
+select NLBRNN as LXBRNN, NLORNO as LXORNO, NLLNNO as LXLNNO, NLPRP1 as LXPRP1, NLPRT1 as LXPRT1,
+       (NLQTP7 - NLBOQY) as LXQTP7, NLPDES as LXPDES, NLPLOC as LXPLOC, NLCA02 as LXCA02, NLCNUM as LXCNUM,
+       NLICVL as LXICVL, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSPSCD, IMBRNM, DVCUSC
+  from plqk0pd01.QKF350
+  join plqk0pd01.QKF071 on NLCNUM = CSCUNO
+  join plqk0pd01.QKF221 on NLBRNN = IMBRKY
+  join plqk0pd01.QKF100 on NLBRNN = DVBRNN and NLPRP1 = DVPRPR and NLPRT1 = DVPRTN
+ where NLBRNN = :pNrOddz and NLORNO = :pNrZlecenia and (NLQTP7 - NLBOQY) <> 0
+ order by 8, 4, 5
+)"), {}};
+        // The sales-by-employee queries: their texts come with their reports; the dialog replaces their words.
+        for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryPKPracHdr", "qryPKPracDet"})
+            if (std::none_of(t.cbegin(), t.cend(), [name](const MainFormQueryText &x) { return x.name == QLatin1String(name); }))
+                t << MainFormQueryText{QString::fromLatin1(name), QString(), {}};
         t << salesQueryTexts();
         t << stockQueryTexts();
         t << documentQueryTexts();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -136,6 +137,22 @@ private:
     void okMode18();
     void okPeriodMonth();
     void okMode38();
+    void okMode15();
+    void okMode20();
+    void okMode21();
+    QString lineText(const char *edit) const;
+    bool isChecked(const char *box) const;
+    void okMode22();
+    void okMode28();
+    void okMode32();
+    void okMode33();
+    void okMode35();
+    void okMode27();
+    void okMode23();
+    void okMode26();
+    void okMode37();
+    bool employeeSales(const QString &prefix, const char *fromEdit, const char *toEdit, int kitRange,
+                       const QStringList &queries);
     void okNotBuiltYet();
 
     Environment m_env;

@@ -44,11 +44,11 @@ const std::map<int, ParamDialog::OkBlock> &ParamDialog::okBlocks()
         {39, &ParamDialog::okPeriodMonth}, {38, &ParamDialog::okMode38},
         // The wizards and the filter and selection modes: their blocks plug in here.
         {1, &ParamDialog::okNotBuiltYet},  {30, &ParamDialog::okNotBuiltYet}, {4, &ParamDialog::okNotBuiltYet},
-        {6, &ParamDialog::okNotBuiltYet},  {15, &ParamDialog::okNotBuiltYet}, {20, &ParamDialog::okNotBuiltYet},
-        {21, &ParamDialog::okNotBuiltYet}, {22, &ParamDialog::okNotBuiltYet}, {23, &ParamDialog::okNotBuiltYet},
-        {26, &ParamDialog::okNotBuiltYet}, {27, &ParamDialog::okNotBuiltYet}, {28, &ParamDialog::okNotBuiltYet},
-        {29, &ParamDialog::okNotBuiltYet}, {32, &ParamDialog::okNotBuiltYet}, {33, &ParamDialog::okNotBuiltYet},
-        {35, &ParamDialog::okNotBuiltYet}, {37, &ParamDialog::okNotBuiltYet},
+        {6, &ParamDialog::okNotBuiltYet},  {15, &ParamDialog::okMode15},      {20, &ParamDialog::okMode20},
+        {21, &ParamDialog::okMode21}, {22, &ParamDialog::okMode22}, {23, &ParamDialog::okMode23},
+        {26, &ParamDialog::okMode26}, {27, &ParamDialog::okMode27}, {28, &ParamDialog::okMode28},
+        {29, &ParamDialog::okNotBuiltYet}, {32, &ParamDialog::okMode32}, {33, &ParamDialog::okMode33},
+        {35, &ParamDialog::okMode35}, {37, &ParamDialog::okMode37},
     };
     return blocks;
 }

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace brx;
@@ -44,6 +46,10 @@ TEST(MainQueries, ParametersOfTheReportQueries)
         {"qryPartsOnOrders", names({"pNrOddz", "OdDaty", "DoDaty"})},
         {"qryCustomerList", names({"OdDaty", "DoDaty"})},
         {"qryCustTOperiod", names({"fcnum", "OdDaty2", "DoDaty2", "OdDaty3", "DoDaty3", "OdDaty4", "DoDaty4"})},
+        {"qryCustParts", names({"OdDaty", "DoDaty", "fcnum"})},
+        {"qryZestSundryDet", names({"FOBRNN", "FOINVN"})},
+        {"qryStockBelowMin", names({"pNrOddz"})},
+        {"qryOrderPartsList", names({"pNrOddz", "pNrZlecenia"})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.query);
@@ -91,4 +97,15 @@ TEST(MainQueries, TextsUseTheLibraryPlaceholdersAndTheirConditions)
     EXPECT_TRUE(text("qryGB110_KON").contains(QStringLiteral("(AJCD12 = 'M' or AJCD14 = 'S')")));
     EXPECT_TRUE(text("qryGB110_KON").contains(QStringLiteral("(ATCD12 = 'M' or ATCD14 = 'S')")));
     EXPECT_FALSE(text("qryZestawienieRW163").contains(QStringLiteral("'48'")));
+}
+
+// Every family of report queries adds its own list; a name given twice would silently keep only one text.
+TEST(MainQueries, EveryQueryNameIsGivenOnce)
+{
+    QSet<QString> seen;
+    for (const brx::MainFormQueryText &text : brx::mainFormQueryTexts()) {
+        SCOPED_TRACE(text.name.toStdString());
+        EXPECT_FALSE(seen.contains(text.name.toLower()));
+        seen.insert(text.name.toLower());
+    }
 }

@@ -479,12 +479,13 @@ TEST(ParamDialog, OkOfTheDateModes)
         EXPECT_EQ(fx.state.gDate, today);
     }
     {
-        SCOPED_TRACE("mode 14 closes at once, modes 17 and 15 stay open");
+        // Mode 15's refusals have tests of their own with the other filter modes.
+        SCOPED_TRACE("mode 14 closes at once, mode 17 stays open");
         ParamDialog d14(fx.env());
         d14.prepare(14, 14, S("x"));
         d14.btnOKClick();
         EXPECT_EQ(d14.modalResult(), ParamDialog::mrOk);
-        for (int mode : {17, 15}) {
+        for (int mode : {17}) {
             ParamDialog d(fx.env());
             d.prepare(mode, mode, S("x"));
             d.btnOKClick();
@@ -641,6 +642,9 @@ TEST(ParamDialog, CancelAndSmallHandlers)
         fx.state.SendToTeta = true;
         ParamDialog d(fx.env());
         d.prepare(35, 35, S("Export danych o czasie pracy do TETA"));
+        // No switch on: the OK step refuses without a message.
+        for (const char *box : {"chbOvertime", "chbOvertimeReturns", "chbInvoicedHours", "chbShiftPattern"})
+            d.form().control<QCheckBox>(S(box))->setChecked(false);
         d.JvBitBtn1Click();
         EXPECT_FALSE(fx.state.SendToTeta);
         EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
