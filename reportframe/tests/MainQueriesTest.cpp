@@ -49,6 +49,7 @@ TEST(MainQueries, ParametersOfTheReportQueries)
         {"qryCustParts", names({"OdDaty", "DoDaty", "fcnum"})},
         {"qryZestSundryDet", names({"FOBRNN", "FOINVN"})},
         {"qryStockBelowMin", names({"pNrOddz"})},
+        {"qryRegNo", names({"DXBRNN", "DXCP03"})},
         {"qryOrderPartsList", names({"pNrOddz", "pNrZlecenia"})},
     };
     for (const auto &c : cases) {

@@ -691,6 +691,14 @@ TEST(ParamDialogFilters, Mode22PartsSalesForAPaymentCode)
                  " CQCP03 integer, CQCDE2 char(1), CQDATP date, CQTRNC numeric, CQCS06 char(8), CQPCCZ char(2),"
                  " CQCDE1 char(1), CQMM02 integer)",
                  "insert into PLQK0PD04.Qkf069 values (4, 'ABC', '1001', 1, 13, '', '2026-05-04', 10, '100', '01', 'I', 49)",
+                 "create table PLQK0PD04.Qkf010 (AJRGNO char(10), AJMILE integer, AJCHNO char(17), AJGNN2 integer,"
+                 " AJINVN integer)",
+                 "insert into PLQK0PD04.Qkf010 values ('WX 12345', 120000, 'VIN1', 4, 11)",
+                 "create table PLQK0PD04.Qkf020 (ATRGNO char(10), ATMILE integer, ATCHNO char(17), ATGNN2 integer,"
+                 " ATINVN integer)",
+                 "insert into PLQK0PD04.Qkf020 values ('PO 777', 5000, 'VIN2', 4, 13)",
+                 "create table PLQK0PD04.Qkf001 (AACHNO char(17), AAVPYR integer)",
+                 "insert into PLQK0PD04.Qkf001 values ('VIN1', 2019), ('VIN2', 2021)",
              })
             fx.host.exec(S(sql));
         ParamDialog d(fx.env());
@@ -713,6 +721,13 @@ TEST(ParamDialogFilters, Mode22PartsSalesForAPaymentCode)
                                                    S("PLQK0PD04")));
         EXPECT_EQ(column(counter, "I9EXIN"), c.counter);
         EXPECT_EQ(column(other, "I9EXIN"), c.other);
+        // The vehicle of the current invoice is open for the report.
+        Query &regNo = fx.query("qryRegNo");
+        ASSERT_TRUE(regNo.isActive());
+        if (counter.first() && counter.value(S("DXCP03")).toInt() == 11) {
+            EXPECT_EQ(regNo.recordCount(), 1);
+            EXPECT_EQ(regNo.value(S("AJRGNO")).toString().trimmed(), S("WX 12345"));
+        }
     }
 }
 
