@@ -116,6 +116,22 @@ struct ListRun
         host.addRows(lib, QStringLiteral("QKF875"),
                      {{{QStringLiteral("I9BRNN"), 1}, {QStringLiteral("I9INVN"), 6001}, {QStringLiteral("I9EXIN"), QStringLiteral("KSEF-6001-XYZ")}},
                       {{QStringLiteral("I9BRNN"), 1}, {QStringLiteral("I9INVN"), 6003}, {QStringLiteral("I9EXIN"), QString()}}});
+        // Sundry invoices: two posted in March in branch 1 (one with two lines), one not posted, one elsewhere.
+        const auto sundry = [](int branch, int invoiceNo, const char *status, const QDate &day) {
+            return QVariantMap{{QStringLiteral("FOBRNN"), branch}, {QStringLiteral("FOINVN"), invoiceNo},
+                               {QStringLiteral("FOCUNO"), 700}, {QStringLiteral("FOCNMZ"), S("Żuraw Logistyka")},
+                               {QStringLiteral("FOSTCD"), S(status)}, {QStringLiteral("FODATE"), day},
+                               {QStringLiteral("FOCREF"), QStringLiteral("REF-A")}, {QStringLiteral("FOAREF"), QStringLiteral("DOD-B")}};
+        };
+        host.addRows(lib, QStringLiteral("QKF145"),
+                     {sundry(1, 7001, "P", d1), sundry(1, 7002, "P", d2), sundry(1, 7003, "O", d2), sundry(2, 7004, "P", d2)});
+        const auto line = [](int invoiceNo, const char *net, const char *vat) {
+            return QVariantMap{{QStringLiteral("FPBRNN"), 1}, {QStringLiteral("FPINVN"), invoiceNo},
+                               {QStringLiteral("FPNETT"), S(net)}, {QStringLiteral("FPTXAM"), S(vat)}};
+        };
+        host.addRows(lib, QStringLiteral("QKF146"),
+                     {line(7001, "100.00", "23.00"), line(7001, "0.10", "0.02"), line(7002, "40.00", "9.20"),
+                      line(7003, "555.00", "0.00")});
         host.addRows(lib, QStringLiteral("QKF450"), {{{QStringLiteral("RHCODE"), QStringLiteral("000")}, {QStringLiteral("RHDESC"), S("Gotówka")}}});
         EXPECT_TRUE(host.build()) << host.errorText().toStdString();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), hostName);
@@ -139,6 +155,10 @@ struct ListRun
             d.prepare(mode, page, title);
             d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(QDate(2026, 3, 1));
             d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(QDate(2026, 3, 31));
+            if (auto *from = d.form().dateEdit(QStringLiteral("JvDESIOdDaty"))) {
+                from->setNullableDate(QDate(2026, 3, 1));
+                d.form().dateEdit(QStringLiteral("JvDESIDoDaty"))->setNullableDate(QDate(2026, 3, 31));
+            }
             d.btnOKClick();
             if (d.modalResult() == ParamDialog::mrOk)
                 d.StoreReportVars();
@@ -237,6 +257,22 @@ TEST(InvoiceLists, PaymentFormRegister)
               QStringLiteral("3 6002 202 2026-03-18 2026-03-31 502 Trans-Bud Sp. z o.o. C -100,00 -23,00 -123,00"));
     EXPECT_TRUE(lineWith(text, QStringLiteral("RAZEM W OKRESIE")).endsWith(QStringLiteral("300,00 57,50 357,50")))
         << lineWith(text, QStringLiteral("RAZEM W OKRESIE")).toStdString();
+}
+
+TEST(InvoiceLists, SundryInvoicesWithTheirLineSums)
+{
+    ListRun r;
+    const QString text = r.run(QStringLiteral("MISundryInvoicesClick"));
+    EXPECT_EQ(r.dialogCalls, (QList<QList<int>>{{20, 20}}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 2026-03-01 do 2026-03-31"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, QStringLiteral(" 7001 ")).endsWith(QStringLiteral("100,10 23,02 123,12")))
+        << text.toStdString();
+    EXPECT_TRUE(lineWith(text, QStringLiteral(" 7002 ")).endsWith(QStringLiteral("40,00 9,20 49,20")))
+        << lineWith(text, QStringLiteral(" 7002 ")).toStdString();
+    EXPECT_TRUE(lineWith(text, QStringLiteral("RAZEM W OKRESIE")).endsWith(QStringLiteral("140,10 32,22 172,32")))
+        << lineWith(text, QStringLiteral("RAZEM W OKRESIE")).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("7003"))) << "not posted";
+    EXPECT_FALSE(text.contains(QStringLiteral("7004"))) << "another branch";
 }
 
 } // namespace
