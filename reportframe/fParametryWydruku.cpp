@@ -174,16 +174,16 @@ TfrmParametryWydruku::TfrmParametryWydruku(QWidget *parent)
 
 QWidget *TfrmParametryWydruku::buildPage(int index)
 {
-    const ParamPage &spec = parameterPages().at(index);
+    const ParamPage &pageDef = parameterPages().at(index);
     auto *page = new QWidget;
-    page->setObjectName(spec.name);
+    page->setObjectName(pageDef.name);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout *target = layout;
     QWidget *targetParent = page;
     QHBoxLayout *listRow = nullptr; // check lists of one page stand side by side
 
-    for (const ParamControl &c : spec.controls) {
+    for (const ParamControl &c : pageDef.controls) {
         QWidget *w = nullptr;
         switch (c.kind) {
         case ParamControl::Label: {
@@ -333,9 +333,9 @@ void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet,
     }
     auto *model = new DataSetModel(dataSet, view);
     QList<DataSetModel::Column> columns;
-    for (const QString &spec : view->property("gridColumns").toStringList()) {
-        const int eq = spec.indexOf(QLatin1Char('='));
-        columns << DataSetModel::Column{spec.left(eq), spec.mid(eq + 1)};
+    for (const QString &column : view->property("gridColumns").toStringList()) {
+        const int eq = column.indexOf(QLatin1Char('='));
+        columns << DataSetModel::Column{column.left(eq), column.mid(eq + 1)};
     }
     model->setColumns(columns);
     model->setRowMarks(marks);

@@ -185,13 +185,13 @@ def read_schema(path=SCHEMA_FILE):
                 if current is None or ":" not in line:
                     raise BuildError("%s: COLUMN ... : TYPE" % where)
                 names, type_text = line.split(":", 1)
-                spec = type_text.split()
-                kind = spec[0]
-                if kind in ("C", "V") and len(spec) == 2:
-                    make = lambda n: Column(n, kind, int(spec[1]))
-                elif kind == "N" and len(spec) == 3:
-                    make = lambda n: Column(n, "N", int(spec[1]), int(spec[2]))
-                elif kind in ("I", "DATE", "TIME", "TS") and len(spec) == 1:
+                parts = type_text.split()
+                kind = parts[0]
+                if kind in ("C", "V") and len(parts) == 2:
+                    make = lambda n: Column(n, kind, int(parts[1]))
+                elif kind == "N" and len(parts) == 3:
+                    make = lambda n: Column(n, "N", int(parts[1]), int(parts[2]))
+                elif kind in ("I", "DATE", "TIME", "TS") and len(parts) == 1:
                     make = lambda n: Column(n, kind)
                 else:
                     raise BuildError("%s: unknown type %r" % (where, type_text.strip()))
