@@ -197,14 +197,14 @@ bool RcpControlTable::save(QString *error)
         m_dm.commitAndRestart();
         m_query.close();
         return true;
-    } catch (const DataError &e) {
-        if (error)
-            *error = QStringLiteral("Nie zapisano parametrów kontroli RCP: ") + e.userMessage();
-        writeLog(QStringLiteral("Zapis PIP_CONTROL_PARAM nieudany: ") + e.logText());
     } catch (const LocalDbError &e) {
         if (error)
             *error = QStringLiteral("Nie zapisano parametrów kontroli RCP: ") + e.userMessage();
         writeLog(QStringLiteral("Zapis PIP_CONTROL_PARAM nieudany: ") + e.fullText());
+    } catch (const DataError &e) {
+        if (error)
+            *error = QStringLiteral("Nie zapisano parametrów kontroli RCP: ") + e.userMessage();
+        writeLog(QStringLiteral("Zapis PIP_CONTROL_PARAM nieudany: ") + e.logText());
     }
     try {
         m_dm.rollback();

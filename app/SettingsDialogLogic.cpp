@@ -205,12 +205,12 @@ void describe(const std::exception_ptr &failure, QString *user, QString *log)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const DataError &e) {
-        *user = e.userMessage();
-        *log = e.logText();
     } catch (const LocalDbError &e) {
         *user = e.userMessage();
         *log = e.fullText();
+    } catch (const DataError &e) {
+        *user = e.userMessage();
+        *log = e.logText();
     } catch (const std::exception &e) {
         *user = QString::fromUtf8(e.what());
         *log = *user;

@@ -305,8 +305,9 @@ TEST(HostQueryBulk, StreamsThreeHundredThousandRows)
         EXPECT_EQ(rows, 300000);
         EXPECT_EQ(sum, 300000LL * 300001 / 2);
         EXPECT_EQ(q.recordCount(), 300000);
-        if (kResidentSizeIsMeaningful)
+        if (kResidentSizeIsMeaningful) {
             EXPECT_LT(residentKb() - before, 24 * 1024) << "a forward-only pass grew the process by more than 24 MB";
+        }
     }
 
     // Random access keeps the rows compactly and can go back.
@@ -320,6 +321,7 @@ TEST(HostQueryBulk, StreamsThreeHundredThousandRows)
     EXPECT_EQ(q.value(QStringLiteral("NAME")).toString(), QStringLiteral("Część 42"));
     EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toString(), QStringLiteral("42.25"));
     EXPECT_EQ(q.value(QStringLiteral("D")).toDate(), QDate(2024, 2, 12));
-    if (kResidentSizeIsMeaningful)
+    if (kResidentSizeIsMeaningful) {
         EXPECT_LT(residentKb() - before, 80 * 1024) << "300000 rows kept took more than 80 MB";
+    }
 }
