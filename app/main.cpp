@@ -81,16 +81,16 @@ int main(int argc, char **argv)
     brx::ProgramReports reports(program, mainQueries, reportState, installation);
     reports.registerAll(registry);
     brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
+    // A smoke run (BRX_SMOKE_EXIT_MS) shows its first window and ends on its own, the login included.
+    bool smoke = false;
+    const int smokeMs = qEnvironmentVariableIntValue("BRX_SMOKE_EXIT_MS", &smoke);
+    if (smoke)
+        QTimer::singleShot(smokeMs, &app, [] { QCoreApplication::exit(0); });
     if (!startup.prepare())
         return startup.exitCode();
     reports.setDataModule(program.dataModule());
     reports.setParent(startup.mainWindow());
     startup.mainWindow()->show();
 
-    // A smoke run (BRX_SMOKE_EXIT_MS) shows the window and ends on its own.
-    bool ok = false;
-    const int smokeMs = qEnvironmentVariableIntValue("BRX_SMOKE_EXIT_MS", &ok);
-    if (ok)
-        QTimer::singleShot(smokeMs, &app, &QApplication::quit);
     return app.exec();
 }
