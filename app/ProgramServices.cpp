@@ -34,6 +34,8 @@ ProgramServices::~ProgramServices()
 {
     if (m_dm)
         m_host->unregisterQuery(m_dm->qryTmp());
+    // The data module's host scratch query holds the host connection: it goes first.
+    m_dm.reset();
 }
 
 Startup::Services ProgramServices::startupServices()
