@@ -138,6 +138,9 @@ private:
     void okPeriodMonth();
     void okMode38();
     void okMode15();
+    // The product code picked in the search box `comboName` (pages 15 and 26), looked up in qryProductCode;
+    // empty when nothing is picked or the text names no product.
+    QString chosenProductCode(const QString &comboName);
     void okMode20();
     void okMode21();
     QString lineText(const char *edit) const;

@@ -50,6 +50,21 @@ QString ParamDialog::lineText(const char *edit) const
     return e ? e->text() : QString();
 }
 
+QString ParamDialog::chosenProductCode(const QString &comboName)
+{
+    const auto *box = m_form->control<QComboBox>(comboName);
+    const QString text = box ? box->currentText() : QString();
+    if (text.trimmed().isEmpty())
+        return QString();
+    Query &product = q(QStringLiteral("qryProductCode"));
+    product.close();
+    product.setParam(QStringLiteral("pProductText"), text);
+    product.open();
+    const QString code = product.eof() ? QString() : productCodeFromKey(product.value(QStringLiteral("IYKEY5")).toString());
+    product.close();
+    return code;
+}
+
 void ParamDialog::okMode15()
 {
     if (!datesInOrder("JvDECTOOdDaty", "JvDECTODoDaty"))
@@ -88,17 +103,7 @@ void ParamDialog::okMode15()
     QString code;
     if (m_form->radioIndex(QStringLiteral("RGProductCode")) == 1) {
         // "Wybrany" without a product would run the report for nothing: the user picks one first.
-        const auto *box = m_form->control<QComboBox>(QStringLiteral("JvDBSearchCBoxProductCode"));
-        const QString text = box ? box->currentText() : QString();
-        Query &product = q(QStringLiteral("qryProductCode"));
-        if (!text.trimmed().isEmpty()) {
-            product.close();
-            product.setParam(QStringLiteral("pProductText"), text);
-            product.open();
-            if (!product.eof())
-                code = productCodeFromKey(product.value(QStringLiteral("IYKEY5")).toString());
-            product.close();
-        }
+        code = chosenProductCode(QStringLiteral("JvDBSearchCBoxProductCode"));
         if (code.isEmpty()) {
             showError(L("Wybierz kod produktu"));
             focus(QStringLiteral("JvDBSearchCBoxProductCode"));

@@ -48,17 +48,7 @@ void ParamDialog::okMode26()
     stock.close();
     QString code;
     if (m_form->radioIndex(QStringLiteral("RGProdCode")) == 1) {
-        const auto *box = m_form->control<QComboBox>(QStringLiteral("JvDBSearchCBoxProdCode"));
-        const QString text = box ? box->currentText() : QString();
-        Query &product = q(QStringLiteral("qryProductCode"));
-        if (!text.trimmed().isEmpty()) {
-            product.close();
-            product.setParam(QStringLiteral("pProductText"), text);
-            product.open();
-            if (!product.eof())
-                code = productCodeFromKey(product.value(QStringLiteral("IYKEY5")).toString());
-            product.close();
-        }
+        code = chosenProductCode(QStringLiteral("JvDBSearchCBoxProdCode"));
         if (code.isEmpty()) {
             // "Wybrany" without a product would list nothing: the user picks one first.
             showError(L("Wybierz kod produktu"));
