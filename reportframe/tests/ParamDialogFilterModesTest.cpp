@@ -437,8 +437,9 @@ TEST(ParamDialogFilters, RefusalsOfTheFilterModes)
         ASSERT_EQ(fx.dialogs.shown().size(), 1);
         EXPECT_TRUE(fx.dialogs.shown().at(0).message.text.contains(S(c.message)));
         EXPECT_EQ(fx.dialogs.shown().at(0).message.title, S("BŁĄD !"));
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(), S(c.focus));
+        }
         EXPECT_FALSE(fx.query("qryCustParts").isActive());
         EXPECT_FALSE(fx.query("qryPartsAudit").isActive());
         d.form().hide();
@@ -477,8 +478,9 @@ TEST(ParamDialogFilters, Mode20SundryInvoices)
         ASSERT_TRUE(invoices.isActive());
         EXPECT_EQ(invoices.sql(), sundryInvoicesSql(S("PLQK0PD04"), 4, QDate(2026, 5, 1), QDate(2026, 5, 10),
                                                     *c.customer, *c.customerRef, *c.additionalRef));
-        if (*c.customerRef)
+        if (*c.customerRef) {
             EXPECT_EQ(invoices.param(S("pCusRefer")), QVariant(S("%") + S(c.customerRef) + S("%")));
+        }
         EXPECT_EQ(column(invoices, "I9EXIN"), c.invoices);
         Query &lines = fx.query("qryZestSundryDet");
         ASSERT_TRUE(lines.isActive());
@@ -643,8 +645,9 @@ TEST(ParamDialogFilters, RefusalsOfModes22To35)
         EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
         ASSERT_EQ(fx.dialogs.shown().size(), 1);
         EXPECT_EQ(fx.dialogs.shown().at(0).message.text, S(c.message));
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(d.form().focusWidget() ? d.form().focusWidget()->objectName() : QString(), S(c.focus));
+        }
         d.form().hide();
     }
     {
@@ -915,8 +918,9 @@ TEST(ParamDialogFilters, Modes27And37)
             EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S(" Zewnętrzne  Wewnętrzne  Gwarancje  Kontrakty ")));
             EXPECT_EQ(var(fx.state, 5, "OrderType"), QVariant(S(" Lada  Warsztat ")));
             EXPECT_EQ(var(fx.state, 6, "CashCredit"), QVariant(S("11 Przelew, ")));
-            if (c.mode == 37)
+            if (c.mode == 37) {
                 EXPECT_EQ(var(fx.state, 7, "PKRange"), QVariant(S("Wszystkie komplety")));
+            }
         } else {
             EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
             ASSERT_EQ(fx.dialogs.shown().size(), 1);
