@@ -176,6 +176,7 @@ private:
     bool documentMarked(const QString &gridName, Query &list);
     bool documentChosen(const char *linesQuery);
     void closeAll(const QStringList &names);
+    void showDocumentNumber(const char *label, const QString &number);
     TDM &dataModule();
 
     Environment m_env;

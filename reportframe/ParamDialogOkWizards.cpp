@@ -10,6 +10,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 
+#include <QLabel>
 #include <QStringList>
 
 // The document-copy wizards: date range, list of documents, lines of the chosen document. OK on the first
@@ -98,6 +99,13 @@ bool ParamDialog::documentChosen(const char *linesQuery)
     showError(L("Nie wybrano dokumentu: zaznacz dokument na liście i naciśnij OK."));
     keepOpen();
     return false;
+}
+
+// The number of the chosen document beside the line page's heading (empty when none is chosen).
+void ParamDialog::showDocumentNumber(const char *label, const QString &number)
+{
+    if (auto *text = m_form->control<QLabel>(L(label)))
+        text->setText(number);
 }
 
 void ParamDialog::closeAll(const QStringList &names)
@@ -216,8 +224,10 @@ void ParamDialog::okMode4()
         goToPage(QStringLiteral("KopiaPR_Czesci"));
         closeAll({L("qryPRNumerCzesci"), L("qryPRPrzyczyna"), L("qryPRParts")});
         m_form->attachGrid(QStringLiteral("SMDBGPRNumerCzesci"), nullptr);
+        showDocumentNumber("DBText1", QString());
         if (!documentMarked(listGrid, list))
             return;
+        showDocumentNumber("DBText1", text(list, "FUSTKM"));
         TDM &dm = dataModule();
         SqlWaitCursor wait;
         const QDate day = list.value(QStringLiteral("FUPODT")).toDate();
@@ -328,8 +338,10 @@ void ParamDialog::okMode6()
         Query &lines = q(QStringLiteral("qryListaMMDet"));
         closeAll({L("qryListaMMDet"), L("qryMMCzesci")});
         m_form->attachGrid(QStringLiteral("SMDBGNumerCzesci"), nullptr);
+        showDocumentNumber("DBText2", QString());
         if (!documentMarked(listGrid, headers))
             return;
+        showDocumentNumber("DBText2", text(headers, "DXSTKM"));
         const QString kind = text(headers, "DXCDE1");
         const QString sql = transferLinesSql(m_env.settings.library, kind);
         if (!sql.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "testing/TempProgramFolder.h"
 
 #include <QSqlDatabase>
+#include <QLabel>
 #include <QSqlError>
 #include <QTableView>
 
@@ -415,6 +416,7 @@ TEST(ParamDialogWizard, StockCorrectionPrintsFromItsLastPage)
     EXPECT_EQ(d.form().activePageName(), S("KopiaPR_Czesci"));
     EXPECT_EQ(var(b, S("DataPR")).toDate(), QDate(2026, 5, 5));
     EXPECT_EQ(var(b, S("pFUSTKM")).toString(), S("7002"));
+    EXPECT_EQ(d.form().control<QLabel>(S("DBText1"))->text(), S("7002"));
     Query &lines = b.query("qryPRNumerCzesci");
     ASSERT_TRUE(lines.isActive());
     EXPECT_EQ(lines.recordCount(), 1);
