@@ -49,8 +49,10 @@ struct ReceiptWizard
 
 namespace {
 
+// The part records follow the lines per delivery in both copies, which print their lines delivery by
+// delivery: each printed line shows its own part's description and location.
 const ReceiptWizard kPerInvoice{false, "qryListaPZ", "qryPZCzesci", "pINVN", "FUREFE", "qryDostawy", "qryPZCzesciDost",
-                                "qryPZCzesci", "qryPZCzesci"};
+                                "qryPZCzesciDost", "qryPZCzesci"};
 const ReceiptWizard kSingle{true, "qryListaPZsingle", "qryPZCzesciSingle", "pNrPZ", "FUSTKM", "qryDostawySingle",
                             "qryPZCzesciDostSingle", "qryPZCzesciDostSingle", "qryPZCzesciSingle"};
 

@@ -340,6 +340,12 @@ TEST(ParamDialogWizard, GoodsReceiptPerInvoice)
     EXPECT_EQ(lines.recordCount(), 2);
     EXPECT_EQ(b.query("qrySupplier").value(S("EBNAMS")).toString().trimmed(), S("Dostawca Jeden"));
     EXPECT_EQ(var(b, S("Refer")).toString(), S("FV/1"));
+    // The copy prints delivery by delivery: every line finds its own part record.
+    Query &perDelivery = b.query("qryPZCzesciDost");
+    QStringList descriptions;
+    for (bool more = perDelivery.first(); more && !perDelivery.eof(); more = perDelivery.next())
+        descriptions << b.query("qryParts").value(S("DVPDE1")).toString().trimmed();
+    EXPECT_EQ(descriptions, (QStringList{S("Filtr"), S("Pasek")}));
 
     SCOPED_TRACE("OK on the line page closes with the receipt current");
     d.btnOKClick();
