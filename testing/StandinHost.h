@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <initializer_list>
+#include <utility>
+
 namespace brx::testing {
 
 // A small stand-in host for one test: the host schema (standin/host-schema.txt) plus the rows the test gives,
@@ -80,5 +83,14 @@ private:
     bool m_hadOdbcIni = false;
     QByteArray m_previousOdbcIni;
 };
+
+// One fixture row for addRows: column names and values, {{"LNBRAN", 1}, {"LNBRNA", "Gdańsk"}}.
+inline QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap m;
+    for (const auto &v : values)
+        m.insert(QString::fromLatin1(v.first), v.second);
+    return m;
+}
 
 } // namespace brx::testing

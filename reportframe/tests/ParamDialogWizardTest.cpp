@@ -24,20 +24,13 @@
 using namespace brx;
 using brx::testing::ScriptedDialogs;
 using brx::testing::StandinHost;
+using brx::testing::row;
 
 namespace {
 
 QString S(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &v : values)
-        m.insert(QString::fromLatin1(v.first), v.second);
-    return m;
 }
 
 const QString kLib = QStringLiteral("PLQK0PD04");
