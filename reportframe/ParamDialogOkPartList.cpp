@@ -78,12 +78,13 @@ void ParamDialog::loadPartList()
         file.clear();
     }
 
-    // Rows keep the IDs of the file. A row without a usable ID (none, or one an earlier row has) keeps the
-    // generator's key instead, so the table's key stays unique.
+    // Rows keep the IDs of the file. A row without a usable ID (none, or one an earlier row has) gets a key
+    // above every other, so the table's key stays unique, and the generator goes past them all.
     const int keyField = list.fieldIndex(QStringLiteral("ID"));
     const int fields = std::min(list.fieldCount(), int(file.fields().size()));
-    QSet<int> ids;
-    int highestId = 0;
+    QSet<qint64> fileIds;
+    QList<qint64> wanted; // the file's ID per row, -1 where it cannot be kept
+    qint64 top = 0;
     for (int r = 0; r < file.recordCount(); ++r) {
         QVariantMap values;
         QVariant id;
@@ -93,22 +94,27 @@ void ParamDialog::loadPartList()
             else
                 values.insert(list.field(f).name, fileValue(file, r, f));
         }
-        list.insertRecord(values);
-        if (id.isValid() && !ids.contains(id.toInt())) {
-            ids.insert(id.toInt());
-            highestId = std::max(highestId, id.toInt());
-            list.modifyRecord({{list.field(keyField).name, id}});
+        top = std::max(top, list.insertRecord(values).toLongLong());
+        const bool usable = id.isValid() && !fileIds.contains(id.toLongLong());
+        wanted << (usable ? id.toLongLong() : -1);
+        if (usable) {
+            fileIds.insert(id.toLongLong());
+            top = std::max(top, id.toLongLong());
         }
+    }
+    for (int r = 0; r < wanted.size(); ++r) {
+        if (!list.seek(r))
+            throw DataError(L("Nie udało się wczytać listy części (wiersz %1).").arg(r + 1));
+        list.modifyRecord({{list.field(keyField).name, wanted.at(r) >= 0 ? wanted.at(r) : ++top}});
     }
     list.applyUpdates();
     list.close();
-    // New rows must not get a key the file brought along (a database newer than the file, for one).
     if (dm.OpenIBQuery(dm.qryIBtmp(), QStringLiteral("select gen_id(GEN_LISTA_PART_ID, 0) from rdb$database"))) {
         const qint64 current = dm.qryIBtmp().value(0).toLongLong();
         dm.qryIBtmp().close();
-        if (current < highestId)
+        if (current < top)
             dm.OpenIBQuery(dm.qryIBtmp(), QStringLiteral("select gen_id(GEN_LISTA_PART_ID, %1) from rdb$database")
-                                              .arg(qint64(highestId) - current));
+                                              .arg(top - current));
         dm.qryIBtmp().close();
     }
     dm.commitAndRestart();
