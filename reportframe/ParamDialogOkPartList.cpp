@@ -78,12 +78,12 @@ void ParamDialog::loadPartList()
         file.clear();
     }
 
-    // Rows keep the IDs of the file. A row without a usable ID (none, or one an earlier row has) gets a key
-    // above every other, so the table's key stays unique, and the generator goes past them all.
+    // Rows keep the IDs of the file. A row without a usable ID (none, not above zero, or one an earlier row
+    // has) gets a key above every other, so the table's key stays unique, and the generator goes past them.
     const int keyField = list.fieldIndex(QStringLiteral("ID"));
     const int fields = std::min(list.fieldCount(), int(file.fields().size()));
     QSet<qint64> fileIds;
-    QList<qint64> wanted; // the file's ID per row, -1 where it cannot be kept
+    QList<qint64> wanted; // the file's ID per row, -1 where it cannot be kept (file IDs are above zero)
     qint64 top = 0;
     for (int r = 0; r < file.recordCount(); ++r) {
         QVariantMap values;
@@ -95,7 +95,7 @@ void ParamDialog::loadPartList()
                 values.insert(list.field(f).name, fileValue(file, r, f));
         }
         top = std::max(top, list.insertRecord(values).toLongLong());
-        const bool usable = id.isValid() && !fileIds.contains(id.toLongLong());
+        const bool usable = id.isValid() && id.toLongLong() > 0 && !fileIds.contains(id.toLongLong());
         wanted << (usable ? id.toLongLong() : -1);
         if (usable) {
             fileIds.insert(id.toLongLong());

@@ -194,24 +194,26 @@ TEST(ParamDialogPartList, OpeningLoadsTheListFromItsFileKeepingItsIds)
     // A row left in the table by an earlier run goes; the file's rows come in with their IDs.
     fx.dm.ExecIBSQL(fx.dm.qryIBtmp(), S("insert into LISTA_PART (ID, PARTCODE, PART) values (99, 'OLD', 'ROW')"));
     fx.dm.commitAndRestart();
-    fx.writeFile(kHeader + "7,abc,x-1,Filtr\r\n3,VO,0001,\r\n7,VO,0002,Same ID\r\n,ZZ,9,No ID\r\n");
+    fx.writeFile(kHeader + "7,abc,x-1,Filtr\r\n3,VO,0001,\r\n7,VO,0002,Same ID\r\n,ZZ,9,No ID\r\n-2,ZZ,8,Below one\r\n");
     auto d = fx.open();
     EXPECT_TRUE(fx.dialogs.shown().isEmpty());
-    EXPECT_EQ(shown(*d), (QStringList{S("ABC|X-1"), S("VO|0001"), S("VO|0002"), S("ZZ|9")}));
+    EXPECT_EQ(shown(*d), (QStringList{S("ABC|X-1"), S("VO|0001"), S("VO|0002"), S("ZZ|8"), S("ZZ|9")}));
 
-    // Committed at once: IDs 7 and 3 as the file has them; the row repeating ID 7 and the row without one
-    // got keys of their own, above every key of the file.
+    // Committed at once: IDs 7 and 3 as the file has them; the row repeating ID 7, the row without one and
+    // the row below one got keys of their own, above every key of the file and all different.
     const QStringList rows = fx.committedRows();
-    ASSERT_EQ(rows.size(), 4);
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.at(0), S("3|VO|0001"));
     EXPECT_EQ(rows.at(1), S("7|ABC|X-1"));
-    for (int i = 2; i < 4; ++i) {
+    QStringList others;
+    for (int i = 2; i < 5; ++i) {
         SCOPED_TRACE(rows.at(i).toStdString());
         EXPECT_GT(rows.at(i).section(QLatin1Char('|'), 0, 0).toInt(), 7);
         EXPECT_NE(rows.at(i).section(QLatin1Char('|'), 0, 0).toInt(), 99);
+        others << rows.at(i).section(QLatin1Char('|'), 1);
     }
-    EXPECT_TRUE(rows.mid(2).join(QLatin1Char(' ')).contains(S("|VO|0002")));
-    EXPECT_TRUE(rows.mid(2).join(QLatin1Char(' ')).contains(S("|ZZ|9")));
+    others.sort();
+    EXPECT_EQ(others, (QStringList{S("VO|0002"), S("ZZ|8"), S("ZZ|9")}));
 }
 
 TEST(ParamDialogPartList, NewRowsNeverTakeAKeyTheFileBrought)
