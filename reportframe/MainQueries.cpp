@@ -4,6 +4,7 @@
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/MainFormQueries.h"
+#include "reportframe/MainQueryEvents.h"
 
 namespace brx {
 
@@ -19,6 +20,7 @@ MainQueries::MainQueries(const QSqlDatabase &db)
     for (const MainFormQueryText &text : mainFormQueryTexts())
         if (!text.master.isEmpty())
             m_queries.at(text.name)->setMaster(m_queries.at(text.master).get());
+    qryListaMMDetCalcFields(*this);
 }
 
 MainQueries::~MainQueries()

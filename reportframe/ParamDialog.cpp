@@ -10,6 +10,7 @@
 #include "dataset/Query.h"
 #include "dataset/RowMarks.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/MainQueryEvents.h"
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogLogic.h"
 #include "reportframe/ReportState.h"
@@ -305,9 +306,7 @@ void ParamDialog::applyPresets(int mode)
     case 34: {
         openWithRetry(q(QStringLiteral("qryFirma")));
         // Only outgoing transfers carry a transport document; the filter stays after the dialog.
-        q(QStringLiteral("qryListaMMHdr")).setFilter([](const DataSet &row) {
-            return row.value(QStringLiteral("DXCDE1")).toString().trimmed() == QLatin1String("M");
-        });
+        q(QStringLiteral("qryListaMMHdr")).setFilter(qryListaMMHdrFilterRecord);
         if (auto *label = f.control<QLabel>(QStringLiteral("lbMM")))
             label->setText(L("Podaj zakres dat dla dokumentów przewozowych"));
         break;

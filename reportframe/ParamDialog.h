@@ -21,6 +21,7 @@ class TDM;
 class MainQueries;
 class Query;
 class TfrmParametryWydruku;
+struct ReceiptWizard;
 struct ReportState;
 
 // What the dialog reads of the settings record: ODDZIAL, LIBRARY and RCP_REPMONTH_DAY.
@@ -54,6 +55,9 @@ public:
         std::function<void(const QString &)> statusLine;
         // The data module: modes 29 and 37 start its transaction when none is active (may be nullptr).
         TDM *dataModule = nullptr;
+        // Prints a layout file with the report state of this moment (the stock-correction wizard prints
+        // itself); returns the error text, empty when the report ran.
+        std::function<QString(const QString &layoutFile)> runReport;
     };
 
     explicit ParamDialog(Environment env);
@@ -170,6 +174,23 @@ private:
     TDM &partListDataModule() const;
     void okMode29();
     void okNotBuiltYet();
+
+    // The document-copy wizards.
+    void okMode1();
+    void okMode30();
+    void okMode4();
+    void okMode6();
+    void receiptWizard(const ReceiptWizard &wizard);
+    void rebuildCorrectionPairs(Query &postings, Query &movements);
+    void goToPage(const QString &pageName);
+    RowMarks &listMarks(const QString &gridName, const QStringList &keyFields);
+    bool showDocumentList(Query &list, const QString &gridName, const QStringList &keyFields,
+                          const QString &listPage);
+    bool documentMarked(const QString &gridName, Query &list);
+    bool documentChosen(const char *linesQuery);
+    void closeAll(const QStringList &names);
+    void showDocumentNumber(const char *label, const QString &number);
+    TDM &dataModule();
 
     Environment m_env;
     std::map<QString, std::unique_ptr<RowMarks>> m_marks;

@@ -43,8 +43,8 @@ const std::map<int, ParamDialog::OkBlock> &ParamDialog::okBlocks()
         {18, &ParamDialog::okMode18},     {19, &ParamDialog::okPeriodMonth}, {119, &ParamDialog::okPeriodMonth},
         {39, &ParamDialog::okPeriodMonth}, {38, &ParamDialog::okMode38},
         // The wizards and the filter and selection modes: their blocks plug in here.
-        {1, &ParamDialog::okNotBuiltYet},  {30, &ParamDialog::okNotBuiltYet}, {4, &ParamDialog::okNotBuiltYet},
-        {6, &ParamDialog::okNotBuiltYet},  {15, &ParamDialog::okMode15},      {20, &ParamDialog::okMode20},
+        {1, &ParamDialog::okMode1},  {30, &ParamDialog::okMode30}, {4, &ParamDialog::okMode4},
+        {6, &ParamDialog::okMode6},  {15, &ParamDialog::okMode15},      {20, &ParamDialog::okMode20},
         {21, &ParamDialog::okMode21}, {22, &ParamDialog::okMode22}, {23, &ParamDialog::okMode23},
         {26, &ParamDialog::okMode26}, {27, &ParamDialog::okMode27}, {28, &ParamDialog::okMode28},
         {29, &ParamDialog::okMode29}, {32, &ParamDialog::okMode32}, {33, &ParamDialog::okMode33},

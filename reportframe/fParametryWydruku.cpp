@@ -408,6 +408,7 @@ void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet,
     model->setRowMarks(marks);
     view->setModel(model);
     delete old;
+    view->resizeColumnsToContents();
     // The row the user stands on is the data set's current row: the caller prints or reads that one.
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
                      [model](const QModelIndex &current) {

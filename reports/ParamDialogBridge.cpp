@@ -24,7 +24,7 @@ ReportVars &ParamDialogBridge::reportVars()
 }
 
 bool ParamDialogBridge::show(int mode, int page, const QString &title, int branch, const QString &library, TDM *dm,
-                             const QDate &today)
+                             const QDate &today, const std::function<QString(const QString &)> &runReport)
 {
     ParamDialog::Environment env;
     env.state = &d->state;
@@ -33,6 +33,7 @@ bool ParamDialogBridge::show(int mode, int page, const QString &title, int branc
     env.settings.library = library;
     env.today = today;
     env.dataModule = dm;
+    env.runReport = runReport;
     return ParamDialog::ShowDialog(env, mode, page, title) == ParamDialog::mrOk;
 }
 

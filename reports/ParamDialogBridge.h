@@ -24,8 +24,9 @@ public:
 
     ReportVars &reportVars();
     // ShowDialog(mode, page, title) with the settings' branch and library of this moment; true on OK.
+    // `runReport` prints the layouts that the dialog prints itself (the PR copy).
     bool show(int mode, int page, const QString &title, int branch, const QString &library, TDM *dm,
-              const QDate &today);
+              const QDate &today, const std::function<QString(const QString &layoutFile)> &runReport = {});
 
 private:
     struct Impl;

@@ -14,7 +14,6 @@ ProgramReports::ProgramReports(ProgramServices &program, MainQueries &queries, R
                                const InstallSettings &installation)
     : m_dialog(std::make_unique<ParamDialogBridge>(queries, state))
 {
-    qryListaMMDetCalcFields(queries);
     SettingsStore *settings = &program.settings();
     m_services.queries = &queries;
     m_services.host = &program.host();
@@ -28,7 +27,8 @@ ProgramReports::ProgramReports(ProgramServices &program, MainQueries &queries, R
     m_services.setRunBranch = [this](int branch) { m_runBranch = branch; };
     m_services.showParamDialog = [this](int mode, int page, const QString &title) {
         return m_dialog->show(mode, page, title, m_services.branch(), m_services.library(), m_services.dataModule,
-                              m_services.currentDate());
+                              m_services.currentDate(),
+                              [this](const QString &layoutFile) { return printDocumentLayout(m_services, layoutFile); });
     };
 }
 

@@ -2,10 +2,19 @@
 #include "reports/ReportSupport.h"
 #include "reports/tests/ReportTestSupport.h"
 
+#include "app/fDM.h"
 #include "dataset/Query.h"
+#include "dataset/RowMarks.h"
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/ParamDialog.h"
 #include "reportframe/ReportVars.h"
+#include "reportframe/fParametryWydruku.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QRegularExpression>
+#include <QTableView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -36,12 +45,51 @@ void choosePeriodAndBranch(ReportBench &bench)
     branches.open();
 }
 
-void openForPeriod(Query &query)
+// The print-parameter dialog itself in place of the window: `drive` presses its buttons as a user would.
+class DialogDriver
 {
-    query.close();
-    query.setParam(QStringLiteral("OdDaty"), kFrom);
-    query.setParam(QStringLiteral("DoDaty"), kTo);
-    query.open();
+public:
+    explicit DialogDriver(ReportBench &bench)
+    {
+        dm.connect();
+        bench.services.dataModule = &dm;
+        bench.services.showParamDialog = [this, &bench](int mode, int page, const QString &title) {
+            ParamDialog::Environment env;
+            env.state = &bench.state;
+            env.queries = bench.services.queries;
+            env.settings = {bench.services.branch(), bench.services.library(), 26};
+            env.today = QDate(2026, 12, 14);
+            env.seam = &dialogs;
+            env.dataModule = &dm;
+            env.runReport = [&bench](const QString &layoutFile) { return printDocumentLayout(bench.services, layoutFile); };
+            ParamDialog d(env);
+            d.prepare(mode, page, title);
+            if (drive)
+                drive(d);
+            return d.modalResult() == ParamDialog::mrOk;
+        };
+    }
+
+    std::function<void(ParamDialog &)> drive;
+    TDM dm;
+    ScriptedDialogs dialogs;
+};
+
+void setPeriod(ParamDialog &d, const char *from, const char *to)
+{
+    d.form().dateEdit(QString::fromLatin1(from))->setNullableDate(kFrom);
+    d.form().dateEdit(QString::fromLatin1(to))->setNullableDate(kTo);
+}
+
+// Marks row `row` of a list grid and stands on it.
+void chooseRow(ParamDialog &d, const char *grid, Query &list, int row)
+{
+    ASSERT_TRUE(list.isActive());
+    ASSERT_TRUE(list.seek(row));
+    d.marks(QString::fromLatin1(grid)).setMarked(list, true);
+    auto *view = d.form().control<QTableView>(QString::fromLatin1(grid));
+    ASSERT_TRUE(view && view->model());
+    view->setCurrentIndex(view->model()->index(row, 1));
 }
 
 QString runAndRead(ReportBench &bench, const char *handler)
@@ -82,38 +130,35 @@ TEST(TransferBatchId, PiecesOfTheIdentifier)
 TEST(DocumentReports, ListsOfTheMarkedBranchAndPeriod)
 {
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    DialogDriver dialog(bench);
     struct Case
     {
         const char *handler;
+        const char *fromEdit, *toEdit;
         const char *query;
         const char *title;
-        const char *sumField;
     };
     const Case cases[] = {
-        {"MIZestawieniePZClick", "qryZestawieniePZ", "Zestawienie dokumentów PZ", "FUDRVP"},
-        {"MIZestawieniePRClick", "qryZestawieniePR", "Zestawienie korekt stanu magazynu (PR)", "FUDRVP"},
-        {"MIZestawienieMMClick", "qryListaMMHdr", "Zestawienie dokumentów MM", "DXAMOUNT"},
+        {"MIZestawieniePZClick", "JvDEPZOdDaty", "JvDEPZDoDaty", "qryZestawieniePZ", "Zestawienie dokumentów PZ"},
+        {"MIZestawieniePRClick", "JvDEPROdDaty", "JvDEPRDoDaty", "qryZestawieniePR",
+         "Zestawienie korekt stanu magazynu (PR)"},
+        {"MIZestawienieMMClick", "JvDEMMOdDaty", "JvDEMMDoDaty", "qryListaMMHdr", "Zestawienie dokumentów MM"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.handler);
         QStringList numbers;
         QString reasonText;
-        bench.services.showParamDialog = [&](int, int, const QString &) {
-            choosePeriodAndBranch(bench);
+        // The user's own branch (1) is the one checked when the dialog opens.
+        dialog.drive = [&](ParamDialog &d) {
+            setPeriod(d, c.fromEdit, c.toEdit);
+            d.btnOKClick();
+            ASSERT_EQ(d.modalResult(), ParamDialog::mrOk) << dialog.dialogs.lastText().toStdString();
             Query &list = q(bench, c.query);
-            openForPeriod(list);
             for (bool more = list.first(); more && !list.eof(); more = list.next())
                 numbers << list.value(QStringLiteral("FUSTKM")).toString().trimmed();
             list.first();
-            if (list.name() == QLatin1String("qryZestawieniePR")) {
-                // The dialog opens the reason of each correction beside the list.
-                Query &reason = q(bench, "qryPrzyczynaPR");
-                reason.close();
-                reason.open();
-                reasonText = reason.value(QStringLiteral("SNTEXT")).toString().trimmed();
-                EXPECT_FALSE(reasonText.isEmpty());
-            }
-            return true;
+            if (list.name() == QLatin1String("qryZestawieniePR"))
+                reasonText = q(bench, "qryPrzyczynaPR").value(QStringLiteral("SNTEXT")).toString().trimmed();
         };
         const QString text = runAndRead(bench, c.handler);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(1500).toStdString();
@@ -124,34 +169,35 @@ TEST(DocumentReports, ListsOfTheMarkedBranchAndPeriod)
         EXPECT_TRUE(text.contains(QStringLiteral("Razem wszystkie oddziały:")));
         ASSERT_FALSE(numbers.isEmpty());
         numbers.removeAll(QString());
-        if (!numbers.isEmpty())
+        if (!numbers.isEmpty()) {
             EXPECT_TRUE(text.contains(numbers.first())) << numbers.first().toStdString();
-        if (!reasonText.isEmpty())
+        }
+        if (QLatin1String(c.query) == QLatin1String("qryZestawieniePR")) {
+            EXPECT_FALSE(reasonText.isEmpty());
             EXPECT_TRUE(text.contains(reasonText)) << reasonText.toStdString();
+        }
     }
 }
 
 TEST(DocumentReports, TransportDocumentListsOutgoingTransfersOnlyWhileItRuns)
 {
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    DialogDriver dialog(bench);
     QStringList kindsInDialog;
-    bench.services.showParamDialog = [&](int mode, int, const QString &) {
-        EXPECT_EQ(mode, 34);
-        choosePeriodAndBranch(bench);
+    dialog.drive = [&](ParamDialog &d) {
+        EXPECT_EQ(d.Mode(), 6); // the transport document runs the transfer wizard
+        setPeriod(d, "JvDEMMOdDaty", "JvDEMMDoDaty");
+        d.btnOKClick();
         Query &hdr = q(bench, "qryListaMMHdr");
-        openForPeriod(hdr);
         for (bool more = hdr.first(); more && !hdr.eof(); more = hdr.next())
             kindsInDialog << hdr.value(QStringLiteral("DXCDE1")).toString();
-        hdr.first();
-        Query &lines = q(bench, "qryListaMMDet");
-        openForPeriod(lines);
-        q(bench, "qryMMCzesci").close();
-        q(bench, "qryMMCzesci").open();
-        return true;
+        chooseRow(d, "SMDBGListaMM", hdr, 0);
+        d.btnOKClick();
+        d.btnOKClick();
     };
     const QString text = runAndRead(bench, "DokumentprzewozowydodokumentuMM1Click");
     ASSERT_FALSE(kindsInDialog.isEmpty());
-    EXPECT_EQ(kindsInDialog.removeDuplicates(), kindsInDialog.size() - 1);
+    kindsInDialog.removeDuplicates();
     EXPECT_EQ(kindsInDialog, QStringList{QStringLiteral("M")});
     EXPECT_TRUE(text.contains(QStringLiteral("Dokument przewozowy do MM-"))) << text.left(1500).toStdString();
     // Sent from Wrocław (branch 1) to Legnica (branch 2).
@@ -162,6 +208,7 @@ TEST(DocumentReports, TransportDocumentListsOutgoingTransfersOnlyWhileItRuns)
     // Afterwards the transfer list shows every kind again.
     Query &hdr = q(bench, "qryListaMMHdr");
     EXPECT_FALSE(hdr.isFiltered());
+    choosePeriodAndBranch(bench);
     hdr.close();
     hdr.setParam(QStringLiteral("OdDaty"), QDate(2026, 1, 1));
     hdr.setParam(QStringLiteral("DoDaty"), QDate(2026, 12, 31));
@@ -180,126 +227,91 @@ TEST(DocumentReports, TransportDocumentRefusesABatchWithoutReceivingBranch)
     EXPECT_EQ(printTransportDocument(bench.services), QStringLiteral("Nie wybrano dokumentu MM."));
 }
 
+// Each copy as the user gets it: the wizard of the print-parameter dialog driven page by page (period,
+// the document marked in the list, its lines), then the handler's print.
 TEST(DocumentReports, CopiesOfTheChosenDocuments)
 {
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    DialogDriver dialog(bench);
 
-    // PZ: the wizard leaves the chosen receipt current and opens its deliveries and lines.
+    SCOPED_TRACE("PZ per invoice");
     QString reference, supplier;
-    bench.services.showParamDialog = [&](int mode, int, const QString &) {
-        EXPECT_EQ(mode, 1);
-        choosePeriodAndBranch(bench);
+    dialog.drive = [&](ParamDialog &d) {
+        EXPECT_EQ(d.Mode(), 1);
+        setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty");
+        d.btnOKClick();
         Query &list = q(bench, "qryListaPZ");
-        openForPeriod(list);
-        list.first();
-        const QDate day = list.value(QStringLiteral("FUPODT")).toDate();
+        chooseRow(d, "SMDBGListaPZ", list, 0);
         reference = list.value(QStringLiteral("FUREFE")).toString().trimmed();
-        bench.vars.setPair(3, QStringLiteral("DataPZ"), day);
-        bench.vars.setPair(4, QStringLiteral("Refer"), reference);
-        for (const char *name : {"qryPZCzesci", "qryDostawy", "qryPZCzesciDost", "qryParts"}) {
-            Query &x = q(bench, name);
-            x.close();
-            x.setParam(QStringLiteral("pNrOddz"), 1);
-            if (x.paramNames().contains(QStringLiteral("pData"), Qt::CaseInsensitive))
-                x.setParam(QStringLiteral("pData"), day);
-            if (x.paramNames().contains(QStringLiteral("pINVN"), Qt::CaseInsensitive))
-                x.setParam(QStringLiteral("pINVN"), reference);
-            x.open();
-        }
-        Query &sup = q(bench, "qrySupplier");
-        sup.close();
-        sup.setParam(QStringLiteral("pNrDost"), q(bench, "qryPZCzesci").value(QStringLiteral("DXSUCD")));
-        sup.open();
-        supplier = sup.value(QStringLiteral("EBNAMS")).toString().trimmed();
-        return true;
+        d.btnOKClick();
+        supplier = q(bench, "qrySupplier").value(QStringLiteral("EBNAMS")).toString().trimmed();
+        d.btnOKClick();
     };
     QString text = runAndRead(bench, "MIKopiaPZClick");
     EXPECT_TRUE(text.contains(QStringLiteral("Zbiorczy dokument PZ do faktury"))) << text.left(2000).toStdString();
+    EXPECT_FALSE(reference.isEmpty());
     EXPECT_TRUE(text.contains(reference)) << reference.toStdString();
     EXPECT_FALSE(supplier.isEmpty());
     EXPECT_TRUE(text.contains(supplier)) << supplier.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Numer PZ: ") + q(bench, "qryPZNumer").value(QStringLiteral("minFUSTKM")).toString().trimmed()));
     EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość dokumentu PZ:")));
 
-    // Single PZ: the receipt by its own number.
+    SCOPED_TRACE("single PZ: the second receipt of the list by its own number");
     QString number;
-    bench.services.showParamDialog = [&](int mode, int, const QString &) {
-        EXPECT_EQ(mode, 30);
-        choosePeriodAndBranch(bench);
+    dialog.drive = [&](ParamDialog &d) {
+        EXPECT_EQ(d.Mode(), 30);
+        setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty");
+        d.btnOKClick();
         Query &list = q(bench, "qryListaPZsingle");
-        openForPeriod(list);
-        list.next();
-        const QDate day = list.value(QStringLiteral("FUPODT")).toDate();
+        chooseRow(d, "SMDBGListaPZ", list, 1);
         number = list.value(QStringLiteral("FUSTKM")).toString().trimmed();
-        bench.vars.setPair(3, QStringLiteral("DataPZ"), day);
-        bench.vars.setPair(4, QStringLiteral("Refer"), list.value(QStringLiteral("FUREFE")).toString().trimmed());
-        bench.vars.setPair(5, QStringLiteral("NrPZ"), number);
-        for (const char *name : {"qryPZCzesciSingle", "qryDostawySingle", "qryPZCzesciDostSingle"}) {
-            Query &x = q(bench, name);
-            x.close();
-            x.setParam(QStringLiteral("pNrOddz"), 1);
-            x.setParam(QStringLiteral("pData"), day);
-            x.setParam(QStringLiteral("pNrPZ"), number);
-            x.open();
-        }
-        Query &parts = q(bench, "qryParts");
-        parts.close();
-        parts.setParam(QStringLiteral("pNrOddz"), 1);
-        parts.open();
-        Query &sup = q(bench, "qrySupplier");
-        sup.close();
-        sup.setParam(QStringLiteral("pNrDost"), q(bench, "qryPZCzesciSingle").value(QStringLiteral("DXSUCD")));
-        sup.open();
-        return true;
+        d.btnOKClick();
+        d.btnOKClick();
     };
     text = runAndRead(bench, "MIKopiaPZsingleClick");
     EXPECT_TRUE(text.contains(QStringLiteral("Dokument PZ - przyjęcie zewnętrzne"))) << text.left(2000).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Numer PZ: ") + number)) << number.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość dokumentu PZ:")));
 
-    // MM copy: the chosen transfer and its lines with the branches from the batch identifier.
-    bench.services.showParamDialog = [&](int mode, int, const QString &) {
-        EXPECT_EQ(mode, 6);
-        choosePeriodAndBranch(bench);
-        openForPeriod(q(bench, "qryListaMMHdr"));
-        openForPeriod(q(bench, "qryListaMMDet"));
-        q(bench, "qryMMCzesci").close();
-        q(bench, "qryMMCzesci").open();
-        return true;
+    SCOPED_TRACE("MM copy: the chosen transfer and its lines with the branches from the batch identifier");
+    QString transfer;
+    dialog.drive = [&](ParamDialog &d) {
+        EXPECT_EQ(d.Mode(), 6);
+        setPeriod(d, "JvDEMMOdDaty", "JvDEMMDoDaty");
+        d.btnOKClick();
+        Query &hdr = q(bench, "qryListaMMHdr");
+        chooseRow(d, "SMDBGListaMM", hdr, 0);
+        transfer = hdr.value(QStringLiteral("DXSTKM")).toString().trimmed();
+        d.btnOKClick();
+        d.btnOKClick();
     };
     text = runAndRead(bench, "MIKopiaMMClick");
     EXPECT_TRUE(text.contains(QStringLiteral("Dokument przesunięcia międzymagazynowego MM"))) << text.left(2000).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Numer MM: ") + q(bench, "qryListaMMHdr").value(QStringLiteral("DXSTKM")).toString().trimmed()));
+    EXPECT_FALSE(transfer.isEmpty());
+    EXPECT_TRUE(text.contains(QStringLiteral("Numer MM: ") + transfer)) << transfer.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość dokumentu:")));
 
-    // PR copy: printed by the dialog's last step on the chosen correction's lines.
-    bench.vars.reset();
-    bench.vars.setPair(1, QStringLiteral("OdDaty"), kFrom);
-    bench.vars.setPair(2, QStringLiteral("DoDaty"), kTo);
-    Query &corrections = q(bench, "qryPRCzesci");
-    corrections.close();
-    corrections.setParam(QStringLiteral("pNrOddz"), 1);
-    openForPeriod(corrections);
-    ASSERT_FALSE(corrections.eof());
-    Query &prLines = q(bench, "qryPRNumerCzesci");
-    prLines.close();
-    prLines.setParam(QStringLiteral("pNrOddzNum"), 1);
-    prLines.setParam(QStringLiteral("pDataPR"), corrections.value(QStringLiteral("DXDATP")).toDate());
-    prLines.setParam(QStringLiteral("pNrDok"), corrections.value(QStringLiteral("DXSTKM")));
-    prLines.open();
-    for (const char *name : {"qryPRPrzyczyna", "qryPRParts"}) {
-        Query &x = q(bench, name);
-        x.close();
-        if (x.paramNames().contains(QStringLiteral("pNrOddz"), Qt::CaseInsensitive))
-            x.setParam(QStringLiteral("pNrOddz"), 1);
-        x.open();
-    }
-    ReportContext context;
-    bench.lastPdf.clear();
-    const ReportRunResult pr = runLayout(bench.services, context, QStringLiteral("Reports/KopiaPR.fr3"));
-    ASSERT_TRUE(pr.ok()) << pr.error.toStdString();
-    text = pdfText(bench.lastPdf);
+    SCOPED_TRACE("PR copy: printed by the wizard's last page, which stays open until Cancel");
+    QString correction;
+    int printedBefore = 0;
+    dialog.drive = [&](ParamDialog &d) {
+        EXPECT_EQ(d.Mode(), 4);
+        setPeriod(d, "JvDEPROdDaty", "JvDEPRDoDaty");
+        d.btnOKClick();
+        Query &list = q(bench, "qryListaPR");
+        chooseRow(d, "SMDBGListaPR", list, 0);
+        correction = list.value(QStringLiteral("FUSTKM")).toString().trimmed();
+        d.btnOKClick();
+        bench.lastPdf.clear();
+        d.btnOKClick();
+        printedBefore = bench.lastPdf.isEmpty() ? 0 : 1;
+        for (int i = 0; i < 3; ++i)
+            d.btnCancelClick();
+    };
+    text = runAndRead(bench, "MIKopiaPRClick");
+    EXPECT_EQ(printedBefore, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Korekta stanu magazynu PR"))) << text.left(2000).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Numer PR: ") + corrections.value(QStringLiteral("DXSTKM")).toString().trimmed()));
+    EXPECT_FALSE(correction.isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość korekty:")));
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
 }

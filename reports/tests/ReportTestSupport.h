@@ -4,6 +4,7 @@
 #include "app/ReportRegistry.h"
 #include "layout/ReportRenderer.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/ReportState.h"
 #include "reports/DocumentReports.h"
 #include "reports/ReportServices.h"
 #include "testing/StandinHost.h"
@@ -75,7 +76,6 @@ public:
                 QFile::copy(lastPdf, kept);
             }
         };
-        qryListaMMDetCalcFields(*m_queries);
         registerStockReports(registry, services);
         registerDocumentReports(registry, services);
     }
@@ -89,7 +89,9 @@ public:
     }
 
     TempProgramFolder m_folder;
-    ReportVars vars;
+    // The report state that the print-parameter dialog writes and the reports read.
+    ReportState state;
+    ReportVars &vars = state.reportVars;
     ReportServices services;
     ReportRegistry registry;
     QString lastPdf;
