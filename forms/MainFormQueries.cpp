@@ -398,7 +398,8 @@ select NLBRNN as LXBRNN, NLORNO as LXORNO, NLLNNO as LXLNNO, NLPRP1 as LXPRP1, N
  order by 8, 4, 5
 )"), {}};
         // The sales-by-employee queries: their texts come with their reports; the dialog replaces their words.
-        for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryPKPracHdr", "qryPKPracDet"})
+        for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryPKPracHdr", "qryPKPracDet",
+                                 "qryZlecPracPartHdr", "qryZlecPracPartDet", "qryZlecPracPartSum"})
             if (std::none_of(t.cbegin(), t.cend(), [name](const MainFormQueryText &x) { return x.name == QLatin1String(name); }))
                 t << MainFormQueryText{QString::fromLatin1(name), QString(), {}};
         t << salesQueryTexts();

@@ -287,6 +287,8 @@ void ParamDialog::applyPresets(int mode)
             f.setRadioIndex(QStringLiteral("rgPKRange"), 0);
         if (mode != 27 && m_env.dataModule && !m_env.dataModule->inTransaction())
             m_env.dataModule->startTransaction();
+        if (mode == 29 && m_env.dataModule)
+            loadPartList();
         break;
     }
     case 28:

@@ -13,6 +13,8 @@ class QListWidget;
 
 namespace brx {
 
+struct PartListEntry;
+
 class DialogSeam;
 class RowMarks;
 class TDM;
@@ -160,6 +162,17 @@ private:
     void okMode37();
     bool employeeSales(const QString &prefix, const char *fromEdit, const char *toEdit, int kitRange,
                        const QStringList &queries);
+    // The part list of mode 29: page 29's grid on the data module's qryListaPart29, mirrored to its file.
+    // Load when the dialog opens; on OK the list step (saved, cleaned of copies, written to the file, not
+    // empty), the part conditions of the report's queries and the end step (list closed and committed).
+    void loadPartList();
+    bool partListStep();
+    QList<PartListEntry> partListEntries();
+    void partListEnd();
+    // The grid shows and edits the list again (every exit that keeps the dialog open after the list step).
+    void partListLive();
+    TDM &partListDataModule() const;
+    void okMode29();
     void okNotBuiltYet();
 
     // The document-copy wizards.

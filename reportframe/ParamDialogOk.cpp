@@ -47,7 +47,7 @@ const std::map<int, ParamDialog::OkBlock> &ParamDialog::okBlocks()
         {6, &ParamDialog::okMode6},  {15, &ParamDialog::okMode15},      {20, &ParamDialog::okMode20},
         {21, &ParamDialog::okMode21}, {22, &ParamDialog::okMode22}, {23, &ParamDialog::okMode23},
         {26, &ParamDialog::okMode26}, {27, &ParamDialog::okMode27}, {28, &ParamDialog::okMode28},
-        {29, &ParamDialog::okNotBuiltYet}, {32, &ParamDialog::okMode32}, {33, &ParamDialog::okMode33},
+        {29, &ParamDialog::okMode29}, {32, &ParamDialog::okMode32}, {33, &ParamDialog::okMode33},
         {35, &ParamDialog::okMode35}, {37, &ParamDialog::okMode37},
     };
     return blocks;

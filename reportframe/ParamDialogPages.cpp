@@ -159,7 +159,7 @@ const QList<ParamPage> &parameterPages()
           {ParamControl::BranchLists, QString::fromUtf8(""), QString::fromUtf8("Dla oddziałów :"), {}, QString::fromUtf8("ChL29BoxZnPOddzialy"), 1},
           {ParamControl::GroupBegin, QString::fromUtf8("gbListaPart29"), QString::fromUtf8(" Lista części "), {}, {}, 1},
           {ParamControl::Grid, QString::fromUtf8("grListaPart29"), QString::fromUtf8(""), QStringList{QString::fromUtf8("PARTCODE=Kod Produktu"), QString::fromUtf8("PART=Numer części")}, {}, 1},
-          {ParamControl::Button, QString::fromUtf8("SMDBNavigator1"), QString::fromUtf8("Nawigator"), {}, {}, 1},
+          {ParamControl::Navigator, QString::fromUtf8("SMDBNavigator1"), QString(), {}, QString::fromUtf8("grListaPart29"), 1},
           {ParamControl::GroupEnd, {}, {}, {}, {}, 1}}},
         {30, QString::fromUtf8("ZestawienieKosztowWewnetrznych"),
          {{ParamControl::Label, QString::fromUtf8(""), QString::fromUtf8("Zestawienie kosztow wewnetrznych = 30"), {}, {}, 1}}},

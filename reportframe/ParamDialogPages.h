@@ -27,6 +27,7 @@ struct ParamControl
         GroupBegin,  // name, caption: the following controls go into this group box
         GroupEnd,
         DataText,    // name: a read-only text bound to a field of a grid's data set (caption = field)
+        Navigator,   // name, name2 = the editable grid it works on: insert, delete, post and cancel buttons
     };
     Kind kind;
     QString name;

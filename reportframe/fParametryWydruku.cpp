@@ -3,7 +3,10 @@
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogPages.h"
 
+#include "app/fTools.h"
+#include "dataset/DataError.h"
 #include "dataset/DataSetModel.h"
+#include "reportframe/QueryEditModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -120,6 +125,67 @@ QWidget *makeGrid(const ParamControl &c, QWidget *parent)
     // The grid's columns: "FIELD=Title" pairs, applied when a data set is attached.
     view->setProperty("gridColumns", c.items);
     return view;
+}
+
+// The buttons of a grid's navigator: object name suffix, caption, tooltip.
+struct NavigatorButton
+{
+    const char *suffix;
+    const char *caption;
+    const char *tip;
+};
+const NavigatorButton kNavigatorButtons[] = {
+    {"_nbInsert", "+", "Wstaw wiersz"},
+    {"_nbDelete", "\u2212", "Usuń wiersz"},
+    {"_nbPost", "\u2714", "Zapisz wiersz"},
+    {"_nbCancel", "\u2716", "Anuluj zmiany wiersza"},
+};
+
+QWidget *makeNavigator(const ParamControl &c, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(c.name);
+    bar->setProperty("navigatorGrid", c.name2);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const NavigatorButton &b : kNavigatorButtons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(c.name + QString::fromLatin1(b.suffix));
+        button->setText(QString::fromUtf8(b.caption));
+        button->setToolTip(QString::fromUtf8(b.tip));
+        // Taking the focus on a click ends the cell editor first, so its text is in the row when the
+        // button acts.
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setEnabled(false); // until a list is attached to the grid
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return bar;
+}
+
+// Cell editors no longer than the column's field.
+class FieldWidthDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto *model = qobject_cast<const QueryEditModel *>(index.model());
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && model && model->fieldWidth(index.column()) > 0)
+            line->setMaxLength(model->fieldWidth(index.column()));
+        return editor;
+    }
+};
+
+// Runs a navigator action; what the query refuses is shown, and the grid stays as it was.
+template<typename Action> void navigatorAction(Action action)
+{
+    try {
+        action();
+    } catch (const DataError &e) {
+        ShowError(e.userMessage());
+    }
 }
 
 } // namespace
@@ -277,6 +343,7 @@ QWidget *TfrmParametryWydruku::buildPage(int index)
             targetParent = page;
             listRow = nullptr;
             continue;
+        case ParamControl::Navigator: w = makeNavigator(c, targetParent); break;
         case ParamControl::DataText: {
             auto *label = new QLabel(targetParent);
             label->setObjectName(c.name);
@@ -348,6 +415,82 @@ void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet,
                          if (current.isValid())
                              model->setCurrentRow(current.row());
                      });
+}
+
+QueryEditModel *TfrmParametryWydruku::attachEditableGrid(const QString &gridName, Query *query)
+{
+    auto *view = findChild<QTableView *>(gridName);
+    if (!view)
+        return nullptr;
+    QAbstractItemModel *old = view->model();
+    QWidget *navigator = nullptr;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->property("navigatorGrid").toString() == gridName)
+            navigator = w;
+    if (navigator)
+        for (QToolButton *b : navigator->findChildren<QToolButton *>()) {
+            b->disconnect(this);
+            b->setEnabled(query != nullptr);
+        }
+    if (!query) {
+        view->setModel(nullptr);
+        delete old;
+        return nullptr;
+    }
+    QList<DataSetModel::Column> columns;
+    for (const QString &column : view->property("gridColumns").toStringList()) {
+        const int eq = column.indexOf(QLatin1Char('='));
+        columns << DataSetModel::Column{column.left(eq), column.mid(eq + 1)};
+    }
+    auto *model = new QueryEditModel(query, columns, view);
+    view->setModel(model);
+    delete old;
+    if (!view->itemDelegate() || !dynamic_cast<FieldWidthDelegate *>(view->itemDelegate()))
+        view->setItemDelegate(new FieldWidthDelegate(view));
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // Leaving a row writes it, as in every data-aware grid.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                     [model](const QModelIndex &current, const QModelIndex &previous) {
+                         if (previous.isValid() && previous.row() != current.row())
+                             model->leaveRow(previous.row());
+                     });
+    QObject::connect(model, &QueryEditModel::editFailed, this, [](const QString &message) { ShowError(message); });
+    if (!navigator)
+        return model;
+    const QString name = navigator->objectName();
+    const auto button = [&](const char *suffix) {
+        return navigator->findChild<QToolButton *>(name + QString::fromLatin1(suffix));
+    };
+    QObject::connect(button("_nbInsert"), &QToolButton::clicked, this, [view, model] {
+        navigatorAction([&] {
+            const int row = model->appendRow();
+            const QModelIndex cell = model->index(row, 0);
+            view->setCurrentIndex(cell);
+            view->setFocus(Qt::OtherFocusReason);
+            view->edit(cell);
+        });
+    });
+    QObject::connect(button("_nbDelete"), &QToolButton::clicked, this, [view, model] {
+        navigatorAction([&] {
+            const int row = view->currentIndex().row();
+            if (row < 0)
+                return;
+            model->removeRow(row);
+            if (model->rowCount() > 0)
+                view->setCurrentIndex(model->index(std::min(row, model->rowCount() - 1), 0));
+        });
+    });
+    QObject::connect(button("_nbPost"), &QToolButton::clicked, this, [model] { navigatorAction([&] { model->post(); }); });
+    QObject::connect(button("_nbCancel"), &QToolButton::clicked, this, [model] { navigatorAction([&] { model->cancel(); }); });
+    return model;
+}
+
+QueryEditModel *TfrmParametryWydruku::editModel(const QString &gridName) const
+{
+    auto *view = findChild<QTableView *>(gridName);
+    return view ? qobject_cast<QueryEditModel *>(view->model()) : nullptr;
 }
 
 int TfrmParametryWydruku::radioIndex(const QString &groupName) const

@@ -13,6 +13,8 @@ namespace brx {
 
 class DataSet;
 class NullableDateEdit;
+class Query;
+class QueryEditModel;
 class RowMarks;
 
 // The print-parameter dialog's form: the title panel, the notebook of 39 pages built from the page table
@@ -42,6 +44,12 @@ public:
     // Shows `dataSet` in the grid `gridName` with the grid's own columns ("FIELD=Title" of the page table) and,
     // with `marks`, a check box per row. nullptr empties the grid. The data set and marks must outlive it.
     void attachGrid(const QString &gridName, DataSet *dataSet, RowMarks *marks = nullptr);
+    // Makes the grid `gridName` an editable view of `query` (its cached updates take the edits) and connects
+    // the navigator of the page table that names this grid. Returns the grid's model (owned by the grid);
+    // nullptr empties the grid and disables the navigator. The query must outlive the grid's model.
+    QueryEditModel *attachEditableGrid(const QString &gridName, Query *query);
+    // The editable model of a grid, or nullptr.
+    QueryEditModel *editModel(const QString &gridName) const;
     // The index of the chosen item of a radio group (-1: none) and choosing one (-1 clears the choice).
     int radioIndex(const QString &groupName) const;
     void setRadioIndex(const QString &groupName, int index);
