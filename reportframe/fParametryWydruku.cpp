@@ -122,6 +122,8 @@ QWidget *makeGrid(const ParamControl &c, QWidget *parent)
     view->setAlternatingRowColors(true);
     view->verticalHeader()->setDefaultSectionSize(22);
     view->horizontalHeader()->setStretchLastSection(true);
+    // A grid shows several rows whatever the page around it holds.
+    view->setMinimumHeight(150);
     // The grid's columns: "FIELD=Title" pairs, applied when a data set is attached.
     view->setProperty("gridColumns", c.items);
     return view;
