@@ -10,6 +10,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/SqliteOdbcHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,16 +36,11 @@ QString S(const char *s)
 
 // A small host on SQLite behind ODBC with the dealer library PLQK0PD04 attached: the tables the presets of
 // the filter pages read and the files their reports list.
-class FilterHost
+class FilterHost : public brx::testing::SqliteOdbcHost
 {
 public:
-    FilterHost() : m_name(QStringLiteral("filter-host-%1").arg(++s_counter))
+    FilterHost() : SqliteOdbcHost({QStringLiteral("PLQK0PD04")})
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        db.setDatabaseName(QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=%1")
-                               .arg(m_dir.filePath(QStringLiteral("main.db"))));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS PLQK0PD04").arg(m_dir.filePath(QStringLiteral("PLQK0PD04.db"))));
         for (const char *sql : {
                  "create table PLQK0PD04.QKF221 (IMBRKY integer, IMBRNM char(30))",
                  "insert into PLQK0PD04.QKF221 values (4, 'Warszawa')",
@@ -104,22 +100,6 @@ public:
              })
             exec(S(sql));
     }
-    ~FilterHost()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
-    }
-
-private:
-    static inline int s_counter = 0;
-    QTemporaryDir m_dir;
-    QString m_name;
 };
 
 struct Fixture

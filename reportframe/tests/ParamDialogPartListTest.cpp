@@ -9,6 +9,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/SqliteOdbcHost.h"
 #include "testing/TempProgramFolder.h"
 
 #include <QDir>
@@ -35,16 +36,11 @@ QString S(const char *s)
 }
 
 // The host tables page 29's lists are filled from: branches and payment types of PLQK0PD04.
-class PartHost
+class PartHost : public brx::testing::SqliteOdbcHost
 {
 public:
-    PartHost() : m_name(QStringLiteral("part-host-%1").arg(++s_counter))
+    PartHost() : SqliteOdbcHost({QStringLiteral("PLQK0PD04")})
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        db.setDatabaseName(QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=%1")
-                               .arg(m_dir.filePath(QStringLiteral("main.db"))));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS PLQK0PD04").arg(m_dir.filePath(QStringLiteral("PLQK0PD04.db"))));
         for (const char *sql : {
                  "create table PLQK0PD04.QKF221 (IMBRKY integer, IMBRNM char(30))",
                  "insert into PLQK0PD04.QKF221 values (4, 'Warszawa')",
@@ -55,22 +51,6 @@ public:
              })
             exec(S(sql));
     }
-    ~PartHost()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
-    }
-
-private:
-    static inline int s_counter = 0;
-    QTemporaryDir m_dir;
-    QString m_name;
 };
 
 const char *const kTemplates[] = {

@@ -9,6 +9,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/SqliteOdbcHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,17 +39,11 @@ QString S(const char *s)
 
 // A small host on SQLite behind ODBC: the dealer library PLQK0PD04 and its query library PLQK0PQ04 as
 // attached databases, with the few tables the dialog's presets and some date modes read.
-class SmallHost
+class SmallHost : public brx::testing::SqliteOdbcHost
 {
 public:
-    SmallHost() : m_name(QStringLiteral("param-host-%1").arg(++s_counter))
+    SmallHost() : SqliteOdbcHost({QStringLiteral("PLQK0PD04"), QStringLiteral("PLQK0PQ04")})
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        db.setDatabaseName(QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=%1")
-                               .arg(m_dir.filePath(QStringLiteral("main.db"))));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS PLQK0PD04").arg(m_dir.filePath(QStringLiteral("PLQK0PD04.db"))));
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS PLQK0PQ04").arg(m_dir.filePath(QStringLiteral("PLQK0PQ04.db"))));
         for (const char *sql : {
                  "create table PLQK0PD04.QKF221 (IMBRKY integer, IMBRNM char(30))",
                  "insert into PLQK0PD04.QKF221 values (4, 'Warszawa')",
@@ -82,22 +77,6 @@ public:
              })
             exec(S(sql));
     }
-    ~SmallHost()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
-    }
-
-private:
-    static inline int s_counter = 0;
-    QTemporaryDir m_dir;
-    QString m_name;
 };
 
 // The main window's side of a dialog run: report state, queries retargeted to PLQK0PD04, settings, a fixed today.
