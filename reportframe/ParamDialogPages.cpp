@@ -63,9 +63,10 @@ const QList<ParamPage> &parameterPages()
          {{ParamControl::Label, QString::fromUtf8("lbMM"), QString::fromUtf8("Podaj zakres dat dokumentów przesunięć międzymagazynowych"), {}, {}, 1},
           {ParamControl::DatePair, QString::fromUtf8("JvDEMMOdDaty"), {}, {}, QString::fromUtf8("JvDEMMDoDaty"), 1},
           {ParamControl::BranchPanel, QString::fromUtf8("PnlMM"), QString::fromUtf8("Dla oddziałów :"), {}, QString::fromUtf8("ChLBoxMMOddzialy"), 1}}},
+        // The transfer list keeps the amount (DXAMOUNT) out of sight.
         {8, QString::fromUtf8("KopiaMM_Lista"),
          {{ParamControl::Label, QString::fromUtf8(""), QString::fromUtf8("Zaznacz dokument przesunięcia międzymagazynowego do wydruku"), {}, {}, 1},
-          {ParamControl::Grid, QString::fromUtf8("SMDBGListaMM"), QString::fromUtf8(""), QStringList{QString::fromUtf8("FUSTKM=Numer dokumentu odbioru PZ"), QString::fromUtf8("DXSTKM=Nr dokumentu finansowego BRX"), QString::fromUtf8("DXDATP=Data księgowania"), QString::fromUtf8("DXAMOUNT=Kwota"), QString::fromUtf8("DXMM02=Kod dokumentu")}, {}, 1}}},
+          {ParamControl::Grid, QString::fromUtf8("SMDBGListaMM"), QString::fromUtf8(""), QStringList{QString::fromUtf8("FUSTKM=Numer dokumentu odbioru PZ"), QString::fromUtf8("DXSTKM=Nr dokumentu finansowego BRX"), QString::fromUtf8("DXDATP=Data księgowania"), QString::fromUtf8("DXMM02=Kod dokumentu")}, {}, 1}}},
         {9, QString::fromUtf8("KopiaMM_Czesci"),
          {{ParamControl::Label, QString::fromUtf8(""), QString::fromUtf8("Lista częsci z wybranego dokumentu MM nr"), {}, {}, 1},
           {ParamControl::DataText, QString::fromUtf8("DBText2"), QString::fromUtf8("DXSTKM"), {}, {}, 1},
