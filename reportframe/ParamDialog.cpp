@@ -112,6 +112,14 @@ RowMarks &ParamDialog::marks(const QString &gridName)
     return *m;
 }
 
+// The local database of the modes that keep work tables there (part list, stock-correction pairs).
+TDM &ParamDialog::dataModule() const
+{
+    if (!m_env.dataModule)
+        throw DataError(L("Lokalna baza danych nie jest dostępna."));
+    return *m_env.dataModule;
+}
+
 Query &ParamDialog::q(const QString &name) const
 {
     return m_env.queries->query(name);

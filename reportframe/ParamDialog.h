@@ -13,14 +13,13 @@ class QListWidget;
 
 namespace brx {
 
-struct PartListEntry;
-
 class DialogSeam;
 class RowMarks;
 class TDM;
 class MainQueries;
 class Query;
 class TfrmParametryWydruku;
+struct PartListEntry;
 struct ReceiptWizard;
 struct ReportState;
 
@@ -119,6 +118,7 @@ private:
     void setTitleAndPage(int mode, int page, const QString &title);
     void openWithRetry(Query &query);
     Query &q(const QString &name) const;
+    TDM &dataModule() const;
     void closeIfPresent(const QString &name) const;
     void productCodeClick(const char *group, const char *combo);
 
@@ -171,7 +171,6 @@ private:
     void partListEnd();
     // The grid shows and edits the list again (every exit that keeps the dialog open after the list step).
     void partListLive();
-    TDM &partListDataModule() const;
     void okMode29();
     void okNotBuiltYet();
 
@@ -190,7 +189,6 @@ private:
     bool documentChosen(const char *linesQuery);
     void closeAll(const QStringList &names);
     void showDocumentNumber(const char *label, const QString &number);
-    TDM &dataModule();
 
     Environment m_env;
     std::map<QString, std::unique_ptr<RowMarks>> m_marks;

@@ -46,16 +46,9 @@ QVariant fileValue(const csv::CsvDataSet &file, int row, int field)
 
 } // namespace
 
-TDM &ParamDialog::partListDataModule() const
-{
-    if (!m_env.dataModule)
-        throw DataError(L("Lista części nie jest dostępna: brak połączenia z lokalną bazą danych."));
-    return *m_env.dataModule;
-}
-
 void ParamDialog::loadPartList()
 {
-    TDM &dm = partListDataModule();
+    TDM &dm = dataModule();
     Query &list = dm.qryListaPart29();
     m_form->attachEditableGrid(L(kGrid), nullptr);
     SqlWaitCursor wait;
@@ -131,7 +124,7 @@ void ParamDialog::loadPartList()
 
 bool ParamDialog::partListStep()
 {
-    TDM &dm = partListDataModule();
+    TDM &dm = dataModule();
     Query &list = dm.qryListaPart29();
     QueryEditModel *grid = m_form->editModel(L(kGrid));
     if (grid) {
@@ -180,7 +173,7 @@ bool ParamDialog::partListStep()
 
 QList<PartListEntry> ParamDialog::partListEntries()
 {
-    Query &list = partListDataModule().qryListaPart29();
+    Query &list = dataModule().qryListaPart29();
     QList<PartListEntry> parts;
     for (bool more = list.first(); more; more = list.next())
         parts << PartListEntry{list.value(QStringLiteral("PARTCODE")).toString(),
@@ -190,7 +183,7 @@ QList<PartListEntry> ParamDialog::partListEntries()
 
 void ParamDialog::partListEnd()
 {
-    TDM &dm = partListDataModule();
+    TDM &dm = dataModule();
     Query &list = dm.qryListaPart29();
     if (list.hasPendingUpdates())
         list.applyUpdates();
@@ -202,7 +195,7 @@ void ParamDialog::partListEnd()
 
 void ParamDialog::partListLive()
 {
-    TDM &dm = partListDataModule();
+    TDM &dm = dataModule();
     Query &list = dm.qryListaPart29();
     if (!list.isActive())
         list.open();

@@ -267,13 +267,6 @@ void ParamDialog::okMode4()
     }
 }
 
-TDM &ParamDialog::dataModule()
-{
-    if (!m_env.dataModule)
-        throw DataError(L("Lokalna baza danych nie jest dostępna."));
-    return *m_env.dataModule;
-}
-
 // PR_LISTA pairs the period's correction postings with its correction movement documents by position.
 void ParamDialog::rebuildCorrectionPairs(Query &postings, Query &movements)
 {

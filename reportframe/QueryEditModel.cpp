@@ -114,6 +114,13 @@ int QueryEditModel::fieldWidth(int column) const
     return m_widths.value(m_columns.at(column).field.toUpper(), 0);
 }
 
+void QueryEditModel::forgetRow()
+{
+    m_state = State::Browse;
+    m_editRow = -1;
+    m_buffer.clear();
+}
+
 void QueryEditModel::emitRowChanged(int row)
 {
     if (!m_columns.isEmpty())
@@ -154,9 +161,7 @@ void QueryEditModel::post()
             throw DataError(QStringLiteral("Wiersz %1 listy nie istnieje.").arg(row + 1));
         m_query->modifyRecord(m_buffer);
     }
-    m_state = State::Browse;
-    m_editRow = -1;
-    m_buffer.clear();
+    forgetRow();
     emitRowChanged(row);
 }
 
@@ -165,17 +170,13 @@ void QueryEditModel::cancel()
     if (m_state == State::Insert) {
         const int row = m_editRow;
         beginRemoveRows(QModelIndex(), row, row);
-        m_state = State::Browse;
-        m_editRow = -1;
-        m_buffer.clear();
+        forgetRow();
         endRemoveRows();
         return;
     }
     if (m_state == State::Edit) {
         const int row = m_editRow;
-        m_state = State::Browse;
-        m_editRow = -1;
-        m_buffer.clear();
+        forgetRow();
         emitRowChanged(row);
     }
 }
@@ -220,9 +221,7 @@ void QueryEditModel::setSuspended(bool suspended)
 {
     beginResetModel();
     m_suspended = suspended;
-    m_state = State::Browse;
-    m_editRow = -1;
-    m_buffer.clear();
+    forgetRow();
     endResetModel();
 }
 
@@ -230,9 +229,7 @@ void QueryEditModel::reload()
 {
     // The rows may have changed behind the model: a row buffer no longer belongs to any of them.
     beginResetModel();
-    m_state = State::Browse;
-    m_editRow = -1;
-    m_buffer.clear();
+    forgetRow();
     endResetModel();
 }
 

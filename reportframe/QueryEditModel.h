@@ -75,6 +75,8 @@ signals:
 private:
     QVariant queryValue(int row, const QString &field) const;
     void emitRowChanged(int row);
+    // Back to browsing, the row buffer gone.
+    void forgetRow();
     bool live() const;
 
     Query *m_query;

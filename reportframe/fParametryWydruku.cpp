@@ -129,6 +129,17 @@ QWidget *makeGrid(const ParamControl &c, QWidget *parent)
     return view;
 }
 
+// The columns of a grid: its "FIELD=Title" pairs of the page table.
+QList<DataSetModel::Column> gridColumns(const QTableView *view)
+{
+    QList<DataSetModel::Column> columns;
+    for (const QString &column : view->property("gridColumns").toStringList()) {
+        const int eq = column.indexOf(QLatin1Char('='));
+        columns << DataSetModel::Column{column.left(eq), column.mid(eq + 1)};
+    }
+    return columns;
+}
+
 // The buttons of a grid's navigator: object name suffix, caption, tooltip.
 struct NavigatorButton
 {
@@ -401,12 +412,7 @@ void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet,
         return;
     }
     auto *model = new DataSetModel(dataSet, view);
-    QList<DataSetModel::Column> columns;
-    for (const QString &column : view->property("gridColumns").toStringList()) {
-        const int eq = column.indexOf(QLatin1Char('='));
-        columns << DataSetModel::Column{column.left(eq), column.mid(eq + 1)};
-    }
-    model->setColumns(columns);
+    model->setColumns(gridColumns(view));
     model->setRowMarks(marks);
     view->setModel(model);
     delete old;
@@ -439,12 +445,7 @@ QueryEditModel *TfrmParametryWydruku::attachEditableGrid(const QString &gridName
         delete old;
         return nullptr;
     }
-    QList<DataSetModel::Column> columns;
-    for (const QString &column : view->property("gridColumns").toStringList()) {
-        const int eq = column.indexOf(QLatin1Char('='));
-        columns << DataSetModel::Column{column.left(eq), column.mid(eq + 1)};
-    }
-    auto *model = new QueryEditModel(query, columns, view);
+    auto *model = new QueryEditModel(query, gridColumns(view), view);
     view->setModel(model);
     delete old;
     if (!view->itemDelegate() || !dynamic_cast<FieldWidthDelegate *>(view->itemDelegate()))
