@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace brx {
@@ -41,7 +41,9 @@ namespace {
 long long hundredths(double value)
 {
     char digits[512];
-    std::snprintf(digits, sizeof digits, "%.60f", std::fabs(value));
+    // to_chars, not printf: the point stays a point under every locale.
+    const auto res = std::to_chars(digits, digits + sizeof digits - 1, std::fabs(value), std::chars_format::fixed, 60);
+    *res.ptr = '\0';
     const char *point = std::strchr(digits, '.');
     long long cents = 0;
     for (const char *p = digits; p != point; ++p)

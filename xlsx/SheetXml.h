@@ -81,6 +81,19 @@ inline std::string refText(int row, int column)
     return s;
 }
 
+// The number an XML text or attribute holds ("9.140625", "-1E-3"); 0 where there is none. Not pugixml's
+// as_double, which reads through the process locale and stops at the point under a Polish one.
+inline double numberOf(const char *text)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    if (*text == '+')
+        ++text;
+    double value = 0;
+    const auto res = std::from_chars(text, text + std::char_traits<char>::length(text), value);
+    return res.ec == std::errc() ? value : 0;
+}
+
 inline std::string numberText(double value)
 {
     char buf[32];

@@ -1,6 +1,7 @@
 #include "xlsx/Styles.h"
 
 #include "xlsx/NumberFormat.h"
+#include "xlsx/SheetXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,7 +82,7 @@ Color readColor(pugi::xml_node node)
         c.kind = Color::Kind::Theme;
         c.index = a.as_int();
     }
-    c.tint = node.attribute("tint").as_double();
+    c.tint = sheetxml::numberOf(node.attribute("tint").value());
     return c;
 }
 
@@ -311,7 +312,7 @@ CellFormat Styles::format(int xf) const
     if (fontId < m_fonts.size()) {
         const pugi::xml_node n = m_fonts[fontId];
         f.font.name = QString::fromUtf8(n.child("name").attribute("val").value());
-        f.font.size = n.child("sz").attribute("val").as_double();
+        f.font.size = sheetxml::numberOf(n.child("sz").attribute("val").value());
         f.font.bold = flag(n, "b");
         f.font.italic = flag(n, "i");
         f.font.strike = flag(n, "strike");

@@ -590,7 +590,7 @@ QVariant Worksheet::value(int row, int column)
         return decodeCellText(v.text().get());
     if (std::strcmp(t, "b") == 0)
         return v.text().as_int() != 0;
-    return v.text().as_double();
+    return sheetxml::numberOf(v.text().get());
 }
 
 QString Worksheet::text(int row, int column)

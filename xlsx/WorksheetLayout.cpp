@@ -351,7 +351,7 @@ double Worksheet::columnWidth(int column)
     ensureLoaded();
     for (pugi::xml_node col : m_doc.document_element().child("cols").children("col"))
         if (column >= col.attribute("min").as_int() && column <= col.attribute("max").as_int())
-            return col.attribute("width") ? col.attribute("width").as_double() : -1;
+            return col.attribute("width") ? sheetxml::numberOf(col.attribute("width").value()) : -1;
     return -1;
 }
 

@@ -88,6 +88,8 @@ struct Fixture
         dm.commitAndRestart();
     }
     // The table's rows as text, by ID, with every value exact: what a reader of the database sees.
+    // The embedded engine writes a double cast to text with the process locale's decimal separator (a comma
+    // under a Polish one); the values compared are the stored numbers, so the separator is made a point.
     QStringList tableRows()
     {
         QStringList out;
@@ -95,7 +97,7 @@ struct Fixture
         if (dm.OpenIBQuery(q, QStringLiteral(
                 "select ID, coalesce(NAME, '<null>'), coalesce(cast(AMOUNT as varchar(30)), '<null>'),"
                 " coalesce(cast(QTY as varchar(20)), '<null>'), coalesce(cast(DOC_DATE as varchar(20)), '<null>'),"
-                " coalesce(cast(STAMP as varchar(30)), '<null>'), coalesce(cast(RATE as varchar(30)), '<null>'),"
+                " coalesce(cast(STAMP as varchar(30)), '<null>'), coalesce(replace(cast(RATE as varchar(30)), ',', '.'), '<null>'),"
                 " cast(CODE as varchar(3)), cast(FLAG as varchar(1)) from COPYTEST order by ID"))) {
             do {
                 QStringList row;

@@ -1,8 +1,11 @@
 /* Decimal values and the host's numeric functions, SUM included. */
+#define _GNU_SOURCE /* strtod_l */
 #include "hostext.h"
 
 #include <ctype.h>
+#include <locale.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,6 +13,30 @@
 /* ------------------------------------------------------------------------------------------------------------
  * Decimal values: sign and magnitude as an integer count of 10^-scale.
  * --------------------------------------------------------------------------------------------------------- */
+
+/* The program runs under the user's locale (a Polish one writes "12,5"), but host numbers always use a point,
+   so every conversion between text and double goes through the C locale. */
+static locale_t numberLocale;
+static pthread_once_t numberLocaleOnce = PTHREAD_ONCE_INIT;
+
+static void makeNumberLocale(void)
+{
+    numberLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+}
+
+static locale_t cLocale(void)
+{
+    pthread_once(&numberLocaleOnce, makeNumberLocale);
+    return numberLocale;
+}
+
+/* The double nearest to a decimal, e.g. {1250, 2} -> 12.5. */
+static double decimalToDouble(Decimal d)
+{
+    char text[80];
+    decimalText(d, text, sizeof text, 1);
+    return strtod_l(text, NULL, cLocale());
+}
 
 static i128 pow10i(int n)
 {
@@ -102,7 +129,9 @@ int decimalFromDouble(double v, Decimal *out)
     if (!isfinite(v))
         return 0;
     char text[64];
+    const locale_t previous = uselocale(cLocale());
     snprintf(text, sizeof text, "%.15g", v);
+    uselocale(previous);
     if (!parseDecimal(text, out))
         return 0;
     /* Drop trailing zero places that %g may keep in exponent forms. */
@@ -179,9 +208,7 @@ static void resultDecimal(sqlite3_context *ctx, Decimal d, int precision)
     if (d.scale == 0 && d.units >= INT64_MIN && d.units <= INT64_MAX) {
         sqlite3_result_int64(ctx, (sqlite3_int64)d.units);
     } else {
-        char text[80];
-        decimalText(d, text, sizeof text, 1);
-        sqlite3_result_double(ctx, strtod(text, NULL));
+        sqlite3_result_double(ctx, decimalToDouble(d));
     }
     if (precision > 0)
         sqlite3_result_subtype(ctx, (unsigned)(precision * 8 + (d.scale > 7 ? 7 : d.scale)));
@@ -269,9 +296,7 @@ void fnDouble(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     Decimal d;
     if (argDecimal(ctx, argv[0], &d, "DOUBLE") != 1)
         return;
-    char text[80];
-    decimalText(d, text, sizeof text, 1);
-    sqlite3_result_double(ctx, strtod(text, NULL));
+    sqlite3_result_double(ctx, decimalToDouble(d));
 }
 
 /* DIGITS: the absolute value's digits without sign or point, zero-filled to the precision. */
@@ -326,9 +351,7 @@ void fnRoundTruncate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         resultDecimal(ctx, d, 0);
         return;
     }
-    char text[80];
-    decimalText(d, text, sizeof text, 1);
-    sqlite3_result_double(ctx, strtod(text, NULL));
+    sqlite3_result_double(ctx, decimalToDouble(d));
 }
 
 void fnMod(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -348,9 +371,7 @@ void fnMod(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (scale == 0) {
         resultDecimal(ctx, r, 0);
     } else {
-        char text[80];
-        decimalText(r, text, sizeof text, 1);
-        sqlite3_result_double(ctx, strtod(text, NULL));
+        sqlite3_result_double(ctx, decimalToDouble(r));
     }
 }
 
@@ -457,8 +478,6 @@ void sumValue(sqlite3_context *ctx)
         return;
     }
     const Decimal total = {integers * pow10i(SUM_SCALE) + loadSum(st->millionths), SUM_SCALE};
-    char text[80];
-    decimalText(total, text, sizeof text, 1);
-    sqlite3_result_double(ctx, strtod(text, NULL));
+    sqlite3_result_double(ctx, decimalToDouble(total));
 }
 
