@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   unixodbc unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev sqlite3
-  libzip-dev libpugixml-dev libzint-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
+  libzip-dev zlib1g-dev libpugixml-dev libzint-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev
   libxlsxwriter-dev
   poppler-utils zbar-tools python3 python3-aiosmtpd

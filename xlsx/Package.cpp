@@ -1,10 +1,14 @@
 #include "xlsx/Package.h"
 
+#include "xlsx/ZipWriter.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,69 +23,13 @@ QString zipErrorText(zip_error_t *error)
     return QString::fromUtf8(zip_error_strerror(error));
 }
 
-// Serves a part that is made of several pieces to libzip, piece after piece.
-struct SliceReader
+qint64 partSize(const std::vector<PartSlice> &slices)
 {
-    explicit SliceReader(const std::vector<PartSlice> &s) : slices(s)
-    {
-        for (const PartSlice &p : slices)
-            size += zip_uint64_t(p.length);
-    }
-
-    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        auto *self = static_cast<SliceReader *>(state);
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            self->index = 0;
-            self->position = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            zip_uint64_t done = 0;
-            char *out = static_cast<char *>(data);
-            while (done < length && self->index < self->slices.size()) {
-                const PartSlice &p = self->slices[self->index];
-                const zip_uint64_t left = zip_uint64_t(p.length - self->position);
-                const zip_uint64_t n = std::min(left, length - done);
-                std::memcpy(out + done, p.data.constData() + p.offset + self->position, n);
-                done += n;
-                self->position += qsizetype(n);
-                if (self->position == p.length) {
-                    ++self->index;
-                    self->position = 0;
-                }
-            }
-            return zip_int64_t(done);
-        }
-        case ZIP_SOURCE_CLOSE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *st = static_cast<zip_stat_t *>(data);
-            zip_stat_init(st);
-            st->size = self->size;
-            st->valid |= ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&self->error, data, length);
-        case ZIP_SOURCE_FREE:
-            delete self;
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    std::vector<PartSlice> slices;
-    zip_uint64_t size = 0;
-    size_t index = 0;
-    qsizetype position = 0;
-    zip_error_t error{};
-};
+    qint64 size = 0;
+    for (const PartSlice &p : slices)
+        size += p.length;
+    return size;
+}
 
 } // namespace
 
@@ -99,21 +47,40 @@ bool Package::readArchive(zip_t *archive, QString *detail)
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/')))
             continue; // folder entries carry nothing
-        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
+            && (st.valid & ZIP_STAT_COMP_METHOD) && (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE)
+            && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
+        // Deflated or stored parts are read as they lie in the file, checked, and kept so for writing them back.
+        const zip_uint64_t stored = plain ? st.comp_size : st.size;
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), plain ? ZIP_FL_COMPRESSED : 0);
         if (!file) {
             *detail = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
             return false;
         }
-        QByteArray data;
-        data.resize(qsizetype(st.size));
-        const zip_int64_t got = st.size ? zip_fread(file, data.data(), st.size) : 0;
+        QByteArray bytes;
+        bytes.resize(qsizetype(stored));
+        const zip_int64_t got = stored ? zip_fread(file, bytes.data(), stored) : 0;
         zip_fclose(file);
-        if (got != zip_int64_t(st.size)) {
+        QByteArray data;
+        bool ok = got == zip_int64_t(stored);
+        if (ok && plain && st.comp_method == ZIP_CM_DEFLATE)
+            ok = inflateRaw(bytes.constData(), bytes.size(), &data, qint64(st.size));
+        else
+            data = bytes;
+        if (ok && plain)
+            ok = quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))) == st.crc;
+        if (!ok) {
             *detail = name + QStringLiteral(": uszkodzone dane");
             return false;
         }
         const qsizetype size = data.size();
-        m_entries.push_back({name, {PartSlice{std::move(data), 0, size}}});
+        Entry e{name, {PartSlice{std::move(data), 0, size}}, QByteArray(), 0, 0};
+        if (plain) {
+            e.raw = std::move(bytes);
+            e.method = st.comp_method == ZIP_CM_DEFLATE ? 8 : 0;
+            e.crc = st.crc;
+        }
+        m_entries.push_back(std::move(e));
     }
     return true;
 }
@@ -159,62 +126,42 @@ bool Package::readData(const QByteArray &data, QString *detail)
 
 bool Package::write(QByteArray *out, QString *detail, int level) const
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!target) {
-        *detail = zipErrorText(&error);
-        zip_error_fini(&error);
-        return false;
-    }
-    zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        *detail = zipErrorText(&error);
-        zip_source_free(target);
-        zip_error_fini(&error);
-        return false;
-    }
-    zip_source_keep(target);
-    auto fail = [&](const QString &text) {
-        *detail = text;
-        zip_discard(archive);
-        zip_source_free(target);
-        zip_error_fini(&error);
-        return false;
-    };
+    QBuffer buffer(out);
+    out->clear();
+    buffer.open(QIODevice::WriteOnly);
+    return write(&buffer, detail, level, {});
+}
+
+bool Package::write(QIODevice *out, QString *detail, int level, const std::map<QString, PartWriter> &streamed) const
+{
+    ZipWriter zip(out, level);
     for (const Entry &e : m_entries) {
-        zip_source_t *s = e.slices.size() == 1
-            ? zip_source_buffer(archive, e.slices[0].data.constData() + e.slices[0].offset,
-                                zip_uint64_t(e.slices[0].length), 0)
-            : zip_source_function(archive, &SliceReader::callback, new SliceReader(e.slices));
-        if (!s)
-            return fail(QString::fromUtf8(zip_strerror(archive)));
-        const zip_int64_t index = zip_file_add(archive, e.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(s);
-            return fail(e.name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
+        const auto writer = streamed.find(e.name);
+        bool ok = true;
+        if (writer != streamed.end()) {
+            QString error;
+            ok = zip.begin(e.name) && writer->second(zip, &error) && zip.end();
+            if (!ok) {
+                *detail = e.name + QStringLiteral(": ") + (error.isEmpty() ? zip.errorString() : error);
+                return false;
+            }
+            continue;
         }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
-        // Excel writes no times that matter; a fixed one keeps equal workbooks equal byte for byte.
-        zip_file_set_mtime(archive, zip_uint64_t(index), time_t(1577836800), 0);
+        if (!e.raw.isNull()) {
+            ok = zip.addRaw(e.name, e.method, e.crc, e.slices.empty() ? 0 : partSize(e.slices), e.raw);
+        } else {
+            ok = zip.begin(e.name);
+            for (const PartSlice &p : e.slices)
+                ok = ok && zip.write(p.data.constData() + p.offset, p.length);
+            ok = ok && zip.end();
+        }
+        if (!ok) {
+            *detail = e.name + QStringLiteral(": ") + zip.errorString();
+            return false;
+        }
     }
-    if (zip_close(archive) != 0)
-        return fail(QString::fromUtf8(zip_strerror(archive)));
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(target, &st) != 0 || zip_source_open(target) != 0) {
-        *detail = QString::fromUtf8(zip_error_strerror(zip_source_error(target)));
-        zip_source_free(target);
-        zip_error_fini(&error);
-        return false;
-    }
-    out->resize(qsizetype(st.size));
-    const zip_int64_t got = zip_source_read(target, out->data(), st.size);
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    if (got != zip_int64_t(st.size)) {
-        *detail = QStringLiteral("zip: niepełny zapis");
+    if (!zip.finish()) {
+        *detail = zip.errorString();
         return false;
     }
     return true;
@@ -256,9 +203,9 @@ void Package::setPart(const QString &name, std::vector<PartSlice> slices)
 {
     const int i = find(name);
     if (i >= 0)
-        m_entries[size_t(i)].slices = std::move(slices);
+        m_entries[size_t(i)] = Entry{name, std::move(slices), QByteArray(), 0, 0};
     else
-        m_entries.push_back({name, std::move(slices)});
+        m_entries.push_back(Entry{name, std::move(slices), QByteArray(), 0, 0});
 }
 
 void Package::removePart(const QString &name)

@@ -4,11 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <vector>
 
+class QIODevice;
 struct zip;
 
 namespace brx::xlsx {
+
+class PartSink;
 
 // A piece of a part's bytes: `length` bytes of `data` from `offset` (data shared, not copied).
 struct PartSlice
@@ -27,7 +32,12 @@ public:
     bool readData(const QByteArray &data, QString *detail);
     // The zip file of all parts, deflated at `level`. 4 is the default: on a sheet of 100,000 rows it
     // compresses 2.5 times faster than 6 for 9 % more bytes (libzip's own default, 9, is slower still).
+    // Parts read from a file and not changed since are copied as they are, compressed bytes included.
     bool write(QByteArray *out, QString *detail, int level = 4) const;
+    // The same into a seekable device, written front to back. A part named in `streamed` takes its bytes
+    // from that function, which writes them into the sink (false and `detail` filled on failure).
+    using PartWriter = std::function<bool(PartSink &, QString *detail)>;
+    bool write(QIODevice *out, QString *detail, int level, const std::map<QString, PartWriter> &streamed) const;
 
     bool has(const QString &name) const { return find(name) >= 0; }
     QByteArray part(const QString &name) const;
@@ -44,10 +54,14 @@ public:
                                const QByteArray &stylesXml = QByteArray());
 
 private:
+    // A part read from a zip also keeps its compressed bytes (`raw`, deflated or stored) until it is set anew.
     struct Entry
     {
         QString name;
         std::vector<PartSlice> slices;
+        QByteArray raw;
+        int method = 0;
+        quint32 crc = 0;
     };
     int find(const QString &name) const;
     bool readArchive(::zip *archive, QString *detail);

@@ -3,7 +3,9 @@
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
 #include "xlsx/XmlText.h"
+#include "xlsx/ZipWriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -320,6 +322,7 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
     {
         Worksheet &s = *source;
         s.flushPending();
+        s.unspool();
         doc.reset(s.m_doc);
         pugi::xml_node sheetData = doc.document_element().child("sheetData");
         for (const Worksheet::TextRow &t : s.m_textRows)
@@ -540,26 +543,24 @@ bool Workbook::fullCalculationOnLoad()
     return workbookRoot().child("calcPr").attribute("fullCalcOnLoad").as_bool();
 }
 
-bool Workbook::assemble(Error *error)
+bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
 {
     bool cellsChanged = false;
-    try {
-        for (const auto &s : m_sheets) {
-            if (!s->m_modified)
-                continue;
-            cellsChanged = true;
-            m_package->setPart(s->m_part, s->serialize());
-            // The part now holds the sheet; it is read again when next used.
-            s->m_doc.reset();
-            s->m_rows.clear();
-            s->clearTextRows();
-            s->m_loaded = false;
-            s->m_modified = false;
-            s->m_rowIndexValid = false;
-        }
-    } catch (const XlsxError &e) {
-        *error = {QStringLiteral("Nie można zapisać skoroszytu"), e.message()};
-        return false;
+    for (const auto &s : m_sheets) {
+        cellsChanged = cellsChanged || s->m_modified;
+        if (!s->m_modified && !s->m_ownsPart)
+            continue;
+        // A changed sheet is written from its own state at this and every later save, straight into the file.
+        s->m_ownsPart = true;
+        Worksheet *sheet = s.get();
+        (*streamed)[s->m_part] = [sheet](PartSink &sink, QString *detail) {
+            try {
+                return sheet->writeXml(sink, detail);
+            } catch (const XlsxError &e) {
+                *detail = e.message();
+                return false;
+            }
+        };
     }
     if (cellsChanged) {
         // The calculation chain lists formula cells by position; a stale one makes Excel call the file
@@ -593,12 +594,26 @@ bool Workbook::assemble(Error *error)
     return true;
 }
 
+bool Workbook::writeTo(QIODevice *out, Error *error)
+{
+    std::map<QString, Package::PartWriter> streamed;
+    if (!assemble(&streamed) || !m_package->write(out, &error->detail, m_level, streamed)) {
+        if (error->message.isEmpty())
+            error->message = QStringLiteral("Nie można zapisać skoroszytu");
+        return false;
+    }
+    for (const auto &s : m_sheets)
+        s->m_modified = false;
+    return true;
+}
+
 bool Workbook::saveToData(QByteArray *data, Error *error)
 {
+    data->clear();
+    QBuffer buffer(data);
+    buffer.open(QIODevice::WriteOnly);
     Error e;
-    if (!assemble(&e) || !m_package->write(data, &e.detail, m_level)) {
-        if (e.message.isEmpty())
-            e.message = QStringLiteral("Nie można zapisać skoroszytu");
+    if (!writeTo(&buffer, &e)) {
         if (error)
             *error = e;
         return false;
@@ -609,16 +624,14 @@ bool Workbook::saveToData(QByteArray *data, Error *error)
 
 bool Workbook::save(const QString &path, Error *error)
 {
-    QByteArray data;
-    if (!saveToData(&data, error))
-        return false;
-    m_modified = true; // until the file is really written
+    // QSaveFile writes beside the target and renames only a complete file over it.
     QSaveFile file(path);
     Error e{QStringLiteral("Nie można zapisać skoroszytu: ") + path, QString()};
+    Error inner;
     if (!file.open(QIODevice::WriteOnly)) {
         e.detail = file.errorString();
-    } else if (file.write(data) != data.size()) {
-        e.detail = file.errorString();
+    } else if (!writeTo(&file, &inner)) {
+        e.detail = inner.detail;
         file.cancelWriting();
     } else if (!file.commit()) {
         e.detail = file.errorString();

@@ -24,10 +24,12 @@
 #include "xlsx/Worksheet.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -35,6 +37,7 @@
 namespace brx::xlsx {
 
 class Package;
+class PartSink;
 class Styles;
 
 // A failure: a Polish message for the user and the technical detail for the log.
@@ -120,7 +123,9 @@ private:
     void touchWorkbook() { m_workbookModified = true; m_modified = true; }
     QString relsTargetOf(const QString &sheetPart, const QString &type);
     bool validSheetName(const QString &name, int except, Error *error) const;
-    bool assemble(Error *error);
+    // Parts that changed go into the package; changed sheets are named in `streamed`, written at save.
+    bool assemble(std::map<QString, std::function<bool(PartSink &, QString *)>> *streamed);
+    bool writeTo(QIODevice *out, Error *error);
     // Defined names (print areas, titles, named cells) follow rows that move on a sheet.
     void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 

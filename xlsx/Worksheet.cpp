@@ -2,6 +2,7 @@
 
 #include "xlsx/FormulaShift.h"
 #include "xlsx/Package.h"
+#include "xlsx/RowSpool.h"
 #include "xlsx/Styles.h"
 #include "xlsx/SheetXml.h"
 #include "xlsx/Workbook.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace brx::xlsx {
@@ -32,6 +34,10 @@ void adviseHugePages(const QByteArray &arena)
     if (end > start)
         ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 }
+
+// Finished rows go to the spool in chunks of this size: large enough that handing over costs nothing,
+// small enough that the chunks waiting for the second thread stay a few megabytes.
+constexpr qsizetype kSpoolChunk = qsizetype(2) << 20;
 
 } // namespace
 
@@ -205,6 +211,8 @@ std::vector<Worksheet::TextRow>::iterator Worksheet::findTextRow(int row)
 
 bool Worksheet::hasTextRow(int row)
 {
+    if (inSpool(row))
+        unspool();
     if (m_textRows.empty() || row < m_textRows.front().row || row > m_textRows.back().row)
         return false;
     const auto it = findTextRow(row);
@@ -258,6 +266,8 @@ void Worksheet::materialize(int row)
 void Worksheet::materializeFrom(int row)
 {
     flushPending();
+    if (m_spoolLast && row <= m_spoolLast)
+        unspool();
     std::vector<int> rows;
     for (auto it = findTextRow(row); it != m_textRows.end(); ++it)
         rows.push_back(it->row);
@@ -311,6 +321,77 @@ void Worksheet::flushPending()
         else
             m_textRows.insert(it, done);
     }
+    if (m_arena.size() >= kSpoolChunk)
+        spoolRows();
+}
+
+void Worksheet::spoolRows()
+{
+    if (m_textRows.empty() || (m_spool && !m_spool->error().isEmpty()))
+        return;
+    const int first = m_textRows.front().row;
+    const int last = m_textRows.back().row;
+    if (m_spoolLast && first <= m_spoolLast)
+        return;
+    // The spool is one run of rows: a template row between its rows keeps them in memory.
+    const int from = m_spoolLast ? m_spoolFirst : first;
+    if (!m_rowIndexValid)
+        rebuildRowIndex();
+    const auto dom = std::lower_bound(m_rows.begin(), m_rows.end(), from,
+                                      [](const auto &p, int r) { return p.first < r; });
+    if (dom != m_rows.end() && dom->first <= last)
+        return;
+    QByteArray chunk;
+    size_t tiled = 0;
+    for (const TextRow &t : m_textRows)
+        tiled = tiled == t.offset ? tiled + t.length : size_t(-1);
+    if (tiled == size_t(m_arena.size())) {
+        chunk = std::move(m_arena);
+    } else {
+        for (const TextRow &t : m_textRows)
+            chunk.append(m_arena.constData() + t.offset, qsizetype(t.length));
+    }
+    if (!m_spool)
+        m_spool = std::make_unique<RowSpool>(m_book->m_level);
+    // A chunk taken is written or its loss reported when the sheet is saved.
+    if (!m_spool->append(std::move(chunk)))
+        return;
+    m_spoolFirst = from;
+    m_spoolLast = last;
+    m_spoolMaxColumn = std::max(m_spoolMaxColumn, m_textMaxColumn);
+    m_spoolFormulas = m_spoolFormulas || m_textFormulas;
+    clearTextRows();
+    m_arena.reserve(kSpoolChunk + kSpoolChunk / 4);
+}
+
+void Worksheet::unspool()
+{
+    if (!m_spoolLast)
+        return;
+    QByteArray xml;
+    if (!m_spool->takeAll(&xml))
+        throw XlsxError(QStringLiteral("Nie można odczytać wierszy arkusza \"%1\" z pliku tymczasowego (%2)")
+                            .arg(m_name, m_spool->error()));
+    // The rows are ours: each is "<row r=\"N\"...>...</row>", and no cell text holds "</row>" unescaped.
+    const size_t base = size_t(m_arena.size());
+    m_arena.append(xml);
+    std::vector<TextRow> rows;
+    static const char open[] = "<row r=\"";
+    static const char close[] = "</row>";
+    for (qsizetype pos = xml.indexOf(open); pos >= 0;) {
+        const qsizetype end = xml.indexOf(close, pos);
+        if (end < 0)
+            break;
+        const qsizetype next = end + qsizetype(sizeof close - 1);
+        rows.push_back({std::atoi(xml.constData() + pos + sizeof open - 1), base + size_t(pos), size_t(next - pos)});
+        pos = xml.indexOf(open, next);
+    }
+    const auto at = findTextRow(m_spoolFirst);
+    m_textRows.insert(at, rows.begin(), rows.end());
+    m_textMaxColumn = std::max(m_textMaxColumn, m_spoolMaxColumn);
+    m_textFormulas = m_textFormulas || m_spoolFormulas;
+    m_spoolFirst = m_spoolLast = m_spoolMaxColumn = 0;
+    m_spoolFormulas = false;
 }
 
 int Worksheet::columnStyle(int column)
@@ -389,6 +470,9 @@ void Worksheet::write(int row, int column, Kind kind, std::string_view payload, 
             // A row the sheet does not have yet: its cells are kept as text.
             if (row != m_pendingRow) {
                 flushPending();
+                // Flushing may have sent rows around this one to the spool.
+                if (inSpool(row))
+                    unspool();
                 m_pendingRow = row;
             }
             int style = columnStyle(column);
@@ -637,7 +721,7 @@ int Worksheet::lastRow()
     int last = m_rows.empty() ? 0 : m_rows.back().first;
     if (!m_textRows.empty())
         last = std::max(last, m_textRows.back().row);
-    return last;
+    return std::max(last, m_spoolLast);
 }
 
 } // namespace brx::xlsx

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@
 
 namespace brx::xlsx {
 
+class PartSink;
+class RowSpool;
 class Workbook;
 
 // One worksheet of a workbook. Rows and columns are 1-based. The workbook owns its sheets; a pointer stays
@@ -28,7 +31,10 @@ class Workbook;
 //
 // Writing: a value goes into the cell and keeps the cell's format; a cell that did not exist takes the
 // format of its row (when the row has one) or of its column, as in Excel. Rows that the template does not
-// have are kept as XML text until the workbook is saved, so filling many rows costs little time and memory.
+// have are kept as XML text; once a few megabytes of them are finished (written in ascending order below the
+// template's rows), a second thread deflates them into a temporary file, so filling costs the same memory
+// however many rows it writes. Going back to such a row later (reading it, changing it, inserting rows above
+// it) brings the deflated rows back into memory first: it works, at the memory cost of the whole sheet.
 //
 // Arguments outside the sheet (row or column below 1 or beyond Excel's limits) throw XlsxError.
 class Worksheet
@@ -139,8 +145,8 @@ private:
     void setCellStyle(int row, int column, int style);
     void shiftAll(const std::function<std::string(const std::string &)> &formulaShift,
                   const std::function<std::string(const std::string &)> &rangeShift);
-    // saving: the sheet's XML as pieces (the rows kept as text are not copied again)
-    std::vector<PartSlice> serialize();
+    // saving: the sheet's XML written into a zip entry; the sheet stays as it is.
+    bool writeXml(PartSink &sink, QString *error);
 
     Workbook *m_book;
     QString m_name;
@@ -179,6 +185,18 @@ private:
     bool hasTextRow(int row);
     void addTextRow(int row, const std::string &xml);
     void clearTextRows();
+
+    // Rows m_spoolFirst..m_spoolLast (all text rows, no template row among them) lie deflated in the spool.
+    std::unique_ptr<RowSpool> m_spool;
+    int m_spoolFirst = 0;
+    int m_spoolLast = 0;
+    int m_spoolMaxColumn = 0;
+    bool m_spoolFormulas = false;
+    // The sheet's state is the part: every save writes it from here.
+    bool m_ownsPart = false;
+    bool inSpool(int row) const { return m_spoolLast && row >= m_spoolFirst && row <= m_spoolLast; }
+    void spoolRows();
+    void unspool();
 
     struct ColumnRange
     {

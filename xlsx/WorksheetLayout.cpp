@@ -1,5 +1,8 @@
 #include "xlsx/Worksheet.h"
 
+#include "xlsx/RowSpool.h"
+#include "xlsx/ZipWriter.h"
+
 #include "xlsx/FormulaShift.h"
 #include "xlsx/Package.h"
 #include "xlsx/SheetXml.h"
@@ -502,9 +505,15 @@ void Worksheet::select(int row, int column)
     setAttr(selection, "sqref", ref.c_str());
 }
 
-std::vector<PartSlice> Worksheet::serialize()
+bool Worksheet::writeXml(PartSink &sink, QString *error)
 {
     flushPending();
+    // Text rows inside the spool's run would have to go between its rows: take the run back first.
+    if (m_spoolLast) {
+        const auto it = findTextRow(m_spoolFirst);
+        if (it != m_textRows.end() && it->row <= m_spoolLast)
+            unspool();
+    }
     if (!m_rowIndexValid)
         rebuildRowIndex();
     pugi::xml_node root = m_doc.document_element();
@@ -525,6 +534,10 @@ std::vector<PartSlice> Worksheet::serialize()
     if (!m_textRows.empty()) {
         extend(m_textRows.front().row, 1);
         extend(m_textRows.back().row, std::max(1, m_textMaxColumn));
+    }
+    if (m_spoolLast) {
+        extend(m_spoolFirst, 1);
+        extend(m_spoolLast, std::max(1, m_spoolMaxColumn));
     }
     if (pugi::xml_node dimension = root.child("dimension")) {
         const std::string ref = minRow ? refText(minRow, minColumn) + ':' + refText(maxRow, maxColumn) : "A1";
@@ -554,24 +567,33 @@ std::vector<PartSlice> Worksheet::serialize()
             }
     }
 
-    // The XML around the rows kept as text is small and built here; those rows go out as slices of the
-    // arena, adjacent ones as one slice.
-    std::vector<PartSlice> slices;
+    // The XML goes out in pieces of a few hundred kilobytes; the spooled rows go in as they were deflated.
+    constexpr qsizetype kPiece = qsizetype(256) * 1024;
+    bool ok = true;
     QByteArray out;
+    out.reserve(kPiece + kPiece / 2);
     ByteArrayWriter w;
     w.out = &out;
-    auto closeOut = [&]() {
-        if (!out.isEmpty())
-            slices.push_back({out, 0, out.size()});
-        out = QByteArray();
+    auto drain = [&]() {
+        if (ok && !out.isEmpty())
+            ok = sink.write(out);
+        out.resize(0);
     };
-    auto appendText = [&](const TextRow &t) {
-        closeOut();
-        PartSlice *last = slices.empty() ? nullptr : &slices.back();
-        if (last && last->data.constData() == m_arena.constData() && last->offset + last->length == qsizetype(t.offset))
-            last->length += qsizetype(t.length);
-        else
-            slices.push_back({m_arena, qsizetype(t.offset), qsizetype(t.length)});
+    bool spoolWritten = m_spoolLast == 0;
+    auto writeSpool = [&]() {
+        drain();
+        spoolWritten = true;
+        DeflatedSegment segment;
+        if (!m_spool->segment(&segment)) {
+            *error = m_spool->error();
+            ok = false;
+            return;
+        }
+        ok = ok && sink.writeSegment(segment);
+    };
+    auto rowDone = [&](int row) {
+        if (!spoolWritten && row > m_spoolLast)
+            writeSpool();
     };
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<";
     head += root.name();
@@ -591,21 +613,32 @@ std::vector<PartSlice> Worksheet::serialize()
         }
         out.append("<sheetData>");
         auto text = m_textRows.begin();
+        auto appendText = [&]() {
+            rowDone(text->row);
+            out.append(m_arena.constData() + text->offset, qsizetype(text->length));
+            ++text;
+            if (out.size() >= kPiece)
+                drain();
+        };
         for (const auto &[r, node] : m_rows) {
-            for (; text != m_textRows.end() && text->row < r; ++text)
-                appendText(*text);
+            while (text != m_textRows.end() && text->row < r)
+                appendText();
+            rowDone(r);
             node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+            if (out.size() >= kPiece)
+                drain();
         }
-        for (; text != m_textRows.end(); ++text)
-            appendText(*text);
+        while (text != m_textRows.end())
+            appendText();
+        if (!spoolWritten)
+            writeSpool();
         out.append("</sheetData>");
     }
     out.append("</");
     out.append(root.name());
     out.append('>');
-    closeOut();
-    clearTextRows();
-    return slices;
+    drain();
+    return ok;
 }
 
 } // namespace brx::xlsx
