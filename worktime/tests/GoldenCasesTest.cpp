@@ -1,0 +1,321 @@
+// Golden cases of the working-time procedures: each file under worktime/tests/cases/<procedure>/ holds a
+// small fixture of copy-table rows, the procedure calls, and the expected result rows. The case runs as
+// PSQL on the embedded local database through the data module and compares whole result tables: the
+// listed columns row by row, and every column a case does not list (in the table, or in one row) must be
+// 0, '' or NULL ("every other hour is 0.00 and every other text ''").
+//
+// Case file:
+//   { "about": "...",
+//     "fixture": { "QKF028": [ { "BBBRAN": 1, "BBMECH": 101, "BBSTRD": "2015-01-01", ... } ], ... },
+//     "calls": [ { "procedure": "PIP_MAIN", "params": { "P_START_DATE": "2024-03-01", ... } } ],
+//     "error": "E_PIP_ARG",            (optional: the last call must fail with this text)
+//     "expected": { "PIP_MECH_KARTA": { "order": ["MECHNO", "DATA"], "defaults": { "MECHNO": 101 },
+//                                       "rows": [ { "DATA": "2024-03-01", ... } ] } } }
+// Texts of the form yyyy-mm-dd are dates. Numbers compare at four decimals.
+
+#include "app/fDM.h"
+#include "testing/TempProgramFolder.h"
+
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using brx::TDM;
+
+namespace {
+
+// Every table a case may fill or a procedure writes: emptied before each case.
+const char *const kWorktimeTables[] = {
+    "QKF220", "QKF028", "QKF028EXCL", "QKF012", "QKF012WIP", "QKF012I", "QKF053", "QKF014", "QKF291", "QKF419",
+    "QKF495", "QKF496", "QKF497", "QKF498", "QKF499", "QKF559", "MH_PC_INVOICED_ORDERS",
+    "MH_PC_INVOICED_ORDERS_PARTS", "SALE_XJ1", "SALE_XJ2", "SALE_XJ3", "PIP_BONUS", "PIP_CONTROL_PARAM",
+    "PIP_MECH", "PIP_MECH_KARTA", "PIP_CAT_HOURS", "PIP_INVOICED_HOURS", "PIP_ERRORS", "PIP_QKF012",
+    "PIP_MECH_GRAFIK", "PIP_BOOKEDINVOICED_HOURS", "PIP_OT_HOURS", "PIP_OR_HOURS", "PIP_SUM", "SALE_XJ"};
+
+QString casesRoot()
+{
+    return QDir(brx::testing::sourceDir()).filePath(QStringLiteral("worktime/tests/cases"));
+}
+
+struct GoldenCase
+{
+    QString path;
+    std::string name; // "<procedure folder>_<file stem>"
+};
+
+void PrintTo(const GoldenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<GoldenCase> findCases()
+{
+    std::vector<GoldenCase> cases;
+    const QString root = casesRoot();
+    QDirIterator it(root, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    for (const QString &p : paths) {
+        QString name = QDir(root).relativeFilePath(p);
+        name.chop(5);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        cases.push_back({p, name.toStdString()});
+    }
+    return cases;
+}
+
+bool isDateText(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return re.match(s).hasMatch();
+}
+
+QVariant paramValue(const QJsonValue &v)
+{
+    if (v.isNull())
+        return QVariant();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == static_cast<int>(d))
+            return static_cast<int>(d);
+        return d;
+    }
+    const QString s = v.toString();
+    if (isDateText(s))
+        return QDate::fromString(s, Qt::ISODate);
+    return s;
+}
+
+// One value as the comparison shows it: numbers at four decimals, dates ISO, texts trimmed.
+QString render(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'f', 4);
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+QString renderExpected(const QJsonValue &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'f', 4);
+    return v.toString().trimmed();
+}
+
+bool isEmptyValue(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble() == 0.0;
+    case QMetaType::QDate:
+        return false;
+    default:
+        return v.toString().trimmed().isEmpty();
+    }
+}
+
+class WorktimeGolden : public ::testing::TestWithParam<GoldenCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<brx::testing::TempProgramFolder>();
+        s_dm = std::make_unique<TDM>(QStringLiteral("worktime-golden"));
+        s_dm->connect();
+    }
+    static void TearDownTestSuite()
+    {
+        s_dm.reset();
+        s_folder.reset();
+    }
+
+    void loadFixture(const QJsonObject &fixture)
+    {
+        TDM &dm = *s_dm;
+        for (const char *table : kWorktimeTables)
+            dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        for (auto t = fixture.begin(); t != fixture.end(); ++t) {
+            ASSERT_TRUE(brx::isPlainSqlName(t.key())) << t.key().toStdString();
+            for (const QJsonValue &rowValue : t.value().toArray()) {
+                const QJsonObject row = rowValue.toObject();
+                QStringList columns, marks;
+                QVariantMap params;
+                for (auto c = row.begin(); c != row.end(); ++c) {
+                    ASSERT_TRUE(brx::isPlainSqlName(c.key())) << c.key().toStdString();
+                    columns << c.key();
+                    if (c.value().isDouble()) {
+                        // a number of our own fixture, written as a literal so that decimals stay exact
+                        marks << QString::number(c.value().toDouble(), 'g', 15);
+                    } else {
+                        marks << QLatin1Char(':') + c.key();
+                        params.insert(c.key(), paramValue(c.value()));
+                    }
+                }
+                dm.ExecIBSQL(dm.qryIBtmp(),
+                             QStringLiteral("INSERT INTO ") + t.key() + QStringLiteral(" (") + columns.join(u',')
+                                 + QStringLiteral(") VALUES (") + marks.join(u',') + QLatin1Char(')'),
+                             params);
+            }
+        }
+        dm.commitAndRestart();
+    }
+
+    // The last call's error text, empty when every call succeeded.
+    QString runCalls(const QJsonArray &calls)
+    {
+        TDM &dm = *s_dm;
+        for (const QJsonValue &callValue : calls) {
+            const QJsonObject call = callValue.toObject();
+            QVariantMap params;
+            const QJsonObject p = call.value(QStringLiteral("params")).toObject();
+            for (auto it = p.begin(); it != p.end(); ++it)
+                params.insert(it.key(), paramValue(it.value()));
+            try {
+                dm.executeProcedure(call.value(QStringLiteral("procedure")).toString(), params);
+                dm.commitAndRestart();
+            } catch (const brx::DataError &e) {
+                dm.rollback();
+                dm.startTransaction();
+                return e.logText();
+            }
+        }
+        return QString();
+    }
+
+    void compareTable(const QString &table, const QJsonObject &spec)
+    {
+        SCOPED_TRACE(table.toStdString());
+        ASSERT_TRUE(brx::isPlainSqlName(table));
+        const QJsonObject defaults = spec.value(QStringLiteral("defaults")).toObject();
+        const QJsonArray rows = spec.value(QStringLiteral("rows")).toArray();
+        QStringList listed = defaults.keys();
+        for (const QJsonValue &r : rows)
+            for (const QString &k : r.toObject().keys())
+                if (!listed.contains(k))
+                    listed << k;
+        QStringList order;
+        for (const QJsonValue &o : spec.value(QStringLiteral("order")).toArray())
+            order << o.toString();
+        if (order.isEmpty())
+            order = listed;
+        QStringList ignored{QStringLiteral("ID")};
+        for (const QJsonValue &o : spec.value(QStringLiteral("ignore")).toArray())
+            ignored << o.toString();
+
+        // A listed column that a row leaves out must be 0, '' or NULL in that row.
+        const QString unset = QStringLiteral("(none)");
+        std::vector<std::string> expected;
+        std::vector<QJsonObject> expectedRows;
+        for (const QJsonValue &r : rows) {
+            QJsonObject row = defaults;
+            const QJsonObject own = r.toObject();
+            for (auto it = own.begin(); it != own.end(); ++it)
+                row.insert(it.key(), it.value());
+            QStringList parts;
+            for (const QString &c : listed)
+                parts << c + QLatin1Char('=') + (row.contains(c) ? renderExpected(row.value(c)) : unset);
+            expected.push_back(parts.join(QStringLiteral(" | ")).toStdString());
+            expectedRows.push_back(row);
+        }
+
+        QSqlQuery q(s_dm->IBDBReports());
+        QString sql = QStringLiteral("SELECT * FROM ") + table;
+        if (!order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + order.join(u',');
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        std::vector<std::string> actual;
+        while (q.next()) {
+            const QSqlRecord rec = q.record();
+            QStringList parts;
+            const size_t n = actual.size();
+            for (const QString &c : listed) {
+                const int i = rec.indexOf(c);
+                const bool unsetHere = n < expectedRows.size() && !expectedRows[n].contains(c);
+                if (i < 0)
+                    parts << c + QStringLiteral("=<no column>");
+                else if (unsetHere && isEmptyValue(q.value(i)))
+                    parts << c + QLatin1Char('=') + unset;
+                else
+                    parts << c + QLatin1Char('=') + render(q.value(i));
+            }
+            for (int i = 0; i < rec.count(); ++i) {
+                const QString name = rec.fieldName(i).toUpper();
+                if (!listed.contains(name) && !ignored.contains(name) && !isEmptyValue(q.value(i)))
+                    parts << QStringLiteral("+") + name + QLatin1Char('=') + render(q.value(i));
+            }
+            actual.push_back(parts.join(QStringLiteral(" | ")).toStdString());
+        }
+        EXPECT_EQ(actual, expected);
+    }
+
+    static std::unique_ptr<brx::testing::TempProgramFolder> s_folder;
+    static std::unique_ptr<TDM> s_dm;
+};
+
+std::unique_ptr<brx::testing::TempProgramFolder> WorktimeGolden::s_folder;
+std::unique_ptr<TDM> WorktimeGolden::s_dm;
+
+TEST_P(WorktimeGolden, GivesTheExpectedRows)
+{
+    QFile file(GetParam().path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << GetParam().path.toStdString();
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &err);
+    ASSERT_EQ(err.error, QJsonParseError::NoError) << err.errorString().toStdString();
+    const QJsonObject c = doc.object();
+
+    loadFixture(c.value(QStringLiteral("fixture")).toObject());
+    if (HasFatalFailure())
+        return;
+    const QString error = runCalls(c.value(QStringLiteral("calls")).toArray());
+    const QString expectedError = c.value(QStringLiteral("error")).toString();
+    if (expectedError.isEmpty())
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    else
+        EXPECT_TRUE(error.contains(expectedError)) << "error: " << error.toStdString();
+
+    const QJsonObject expected = c.value(QStringLiteral("expected")).toObject();
+    EXPECT_FALSE(expected.isEmpty()) << "a case without expected tables checks nothing";
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        compareTable(it.key(), it.value().toObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorktimeGolden, ::testing::ValuesIn(findCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase> &info) { return info.param.name; });
+
+} // namespace
