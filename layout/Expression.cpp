@@ -470,8 +470,8 @@ bool isAggregateFunction(const QString &n)
 
 int systemValueIndex(const QString &name)
 {
-    static const char *names[] = {"Page", "TotalPages", "Line", "Date", "Now"};
-    for (int i = 0; i < 5; ++i)
+    static const char *names[] = {"Page", "TotalPages", "Line", "Date", "Now", "Continued"};
+    for (int i = 0; i < 6; ++i)
         if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
             return i;
     return -1;

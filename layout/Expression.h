@@ -86,7 +86,7 @@ public:
     virtual Value aggregate(int slot) const = 0;
 };
 
-enum SystemValue { SysPage, SysTotalPages, SysLine, SysDate, SysNow };
+enum SystemValue { SysPage, SysTotalPages, SysLine, SysDate, SysNow, SysContinued };
 int systemValueIndex(const QString &name); // -1 when `name` is no system value
 
 Value evaluate(const ExprNode &node, const EvalEnvironment &env);

@@ -27,6 +27,7 @@ Value ReportRenderer::Impl::system(int which) const
     }
     case SysDate: return Value::fromDate(printTime.date());
     case SysNow: return Value::fromDateTime(printTime);
+    case SysContinued: return Value::fromBool(repeating);
     }
     return Value();
 }
@@ -305,8 +306,51 @@ std::vector<std::pair<CBand *, int>> ReportRenderer::Impl::repeatedHeaders(const
             if (started && h && h->src->repeatOnEveryPage)
                 out.push_back({h, f.node});
         }
+        // A master row marked to repeat heads its details again on a page on which they continue.
+        if (f.stage == Stage::Child && N.row->src->repeatOnEveryPage)
+            out.push_back({N.row, f.node});
     }
     return out;
+}
+
+// The room that the bands after a heading need on its page, so that a heading never stands alone at the
+// foot of a page. A heading is a data or group header, or a master row with details; it stays with the
+// bands below it down to the first one that heads nothing (a header's first row, a master row's first
+// detail row, through any headings nested between). A master row whose details are empty keeps nothing.
+// Walks a copy of the state `after` (the step past the heading) and puts the cursors back.
+double ReportRenderer::Impl::keepWithNext(const RunState &after, const Item &item)
+{
+    const auto heads = [&](const Item &it) {
+        return it.headerOf >= 0 || (it.rowNode >= 0 && !nodes[size_t(it.rowNode)].children.empty());
+    };
+    const auto below = [&](int node, int ancestor) {
+        for (int n = nodes[size_t(node)].parent; n >= 0; n = nodes[size_t(n)].parent)
+            if (n == ancestor)
+                return true;
+        return false;
+    };
+    if (!heads(item))
+        return 0;
+    RunState s = after;
+    Item heading = item;
+    double need = 0;
+    while (settle(s) && s.pageDef == after.pageDef && s.phase == Phase::Nodes) {
+        const Item next = emitBand(s);
+        const int node = next.headerOf >= 0 ? next.headerOf : next.rowNode;
+        // Below a header come its node's group headers and rows; below a master row, its details' bands.
+        const bool follows = node >= 0
+            && (heading.headerOf >= 0 ? node == heading.headerOf || below(node, heading.headerOf)
+                                      : below(node, heading.rowNode));
+        if (!follows)
+            break;
+        need += bandHeight(*next.band, s);
+        if (!heads(next))
+            break;
+        heading = next;
+    }
+    restoreCursors(after);
+    curState = &after;
+    return need;
 }
 
 // Lays out one page from state `s`, painting it when `out` has a painter; leaves `s` at the start of the
@@ -342,8 +386,10 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
         place(P.pageHeader, -1, bandHeight(*P.pageHeader, s));
     if (P.columnHeader)
         place(P.columnHeader, -1, bandHeight(*P.columnHeader, s));
+    repeating = true;
     for (const auto &[band, owner] : repeatedHeaders(s))
         place(band, owner, bandHeight(*band, s));
+    repeating = false;
 
     bool content = false;
     bool more = true;
@@ -357,9 +403,7 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
         RunState before = s;
         const Item item = emitBand(s);
         const double h = bandHeight(*item.band, s);
-        double need = h;
-        if (item.headerOf >= 0)
-            need += nodes[size_t(item.headerOf)].row->src->height;
+        const double need = h + (content ? keepWithNext(s, item) : 0.0);
         if (content && (item.band->src->startNewPage || y + need > bottom + kEpsilon)) {
             s = std::move(before);
             break;

@@ -11,6 +11,8 @@
 #include <QImage>
 
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace brx::layout {
@@ -150,6 +152,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     const RunState *curState = nullptr;
     int curPage = 0;
     int curNode = -1;
+    bool repeating = false; // a heading is printed again at the top of a page on which its data continues
 
     // ---- binding -------------------------------------------------------------------------------------
 
@@ -197,6 +200,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     bool settle(RunState &s);
     void startGroup(RunState &s, Frame &f, CNode &N);
     Item emitBand(RunState &s);
+    double keepWithNext(const RunState &s, const Item &item);
     void restoreCursors(const RunState &s);
 
     // ---- measuring and painting ----------------------------------------------------------------------
@@ -207,6 +211,15 @@ struct ReportRenderer::Impl : public EvalEnvironment
         QStringList *texts = nullptr;
     };
     double bandHeight(const CBand &b, RunState &s);
+    // The size (painter units) `text` needs in object `o` when its lines may be `width` wide: one line
+    // unless the object wraps. The one measure of a text, for growing bands and for checking fits.
+    static QSizeF textSize(const CObject &o, const QString &text, double width);
+    // Records `text` when it does not fit `frame` (painter units, the object's frame before its inner
+    // padding) on the current page.
+    void checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame);
+    std::vector<ClippedText> clipped;
+    std::set<std::tuple<const CObject *, int, QString>> clippedSeen;
+    std::set<const CObject *> clippedLogged;
     void paintBand(const CBand &b, double top, double height, RunState &s, int owner, const Output &out);
     static void paintBorders(QPainter &p, const QRectF &r, const LayoutObject &o);
     std::vector<std::pair<CBand *, int>> repeatedHeaders(const RunState &s) const;

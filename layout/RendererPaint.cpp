@@ -52,8 +52,8 @@ double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
             continue;
         const QString text = objectText(o);
         const double width = std::max(0.0, o.src->geometry.width() - 2 * kTextPadding) * kUnitsPerMm;
-        const QRectF r = QFontMetricsF(o.font).boundingRect(QRectF(0, 0, width, 1e9), textFlags(o), text);
-        h = std::max(h, o.src->geometry.y() + std::max(o.src->geometry.height(), r.height() / kUnitsPerMm));
+        const double needed = textSize(o, text, width).height();
+        h = std::max(h, o.src->geometry.y() + std::max(o.src->geometry.height(), needed / kUnitsPerMm));
     }
     return h;
 }
@@ -75,6 +75,8 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
         switch (src.kind) {
         case ObjectKind::Text: {
             const QString text = objectText(o);
+            if (!text.isEmpty())
+                checkFit(b, o, text, r);
             if (out.texts && !text.isEmpty())
                 out.texts->append(text);
             if (!p)

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -38,6 +39,16 @@ using Variables = QList<QPair<QString, QVariant>>;
 // The names of the data sets a layout reads (its data bands and every field in its expressions), each once,
 // in the order they first appear. Expressions that do not parse are skipped (binding reports them).
 QStringList referencedDataSets(const Layout &layout);
+
+// A text that does not fit its box, so that the page shows it cut off.
+struct ClippedText
+{
+    int page = 0;   // 0-based
+    QString where;  // the band and object, as binding errors name them
+    QString text;
+    QSizeF needed;  // millimetres the text needs (width, height), without the frame's inner padding
+    QSizeF room;    // millimetres its box offers
+};
 
 // Turns a layout and its data into pages.
 //
@@ -72,6 +83,10 @@ public:
     void paintPage(int page, QPainter &painter);
     // The texts that `page` shows, in painting order (search, tests).
     QStringList pageTexts(int page);
+    // The texts found not to fit their boxes on the pages painted or read so far (paintPage, pageTexts,
+    // render), each object's text once per page, at most a few hundred. The first text of each object that
+    // does not fit is also written to the program's log, once per renderer.
+    const std::vector<ClippedText> &clippedTexts() const;
 
     // Pages `from` to `to` (inclusive, 0-based; -1 = last) onto a paged device, whose page size is set per page.
     // The device must not have a painter yet. False with a Polish message when the device cannot be painted.

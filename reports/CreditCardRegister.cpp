@@ -249,7 +249,7 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
     const int totalsRow = m.row + offset;
     w.totals(totalsRow, firstRow);
     sheet.Range(QStringLiteral("I1")).setValue(
-        QString(QStringLiteral("Data wydruku : ") + fill.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        QString(QStringLiteral("Data wydruku : ") + fill.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     sheet.Cells(totalsRow + 3, 1).setValue(endOfStatementText());
     try {
         excel.DeleteWorksheet(kBlockSheet);

@@ -90,7 +90,7 @@ QString qtSaveFilter(const QString &filter)
 
 QString printDateText(const QDateTime &now)
 {
-    return QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QString periodFromText(const QString &from)

@@ -6,6 +6,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
 #include "reportframe/ReportRunner.h"
+#include "reports/ReportSupport.h"
 
 namespace brx {
 
@@ -92,7 +93,17 @@ public:
             }
             for (Query *q : opened)
                 q->open();
+            // The company and branch heading of the printout.
+            if (Query *firma = env.query(QStringLiteral("qryFirma")))
+                sets.add(QStringLiteral("frxFirma"), firma);
+            Query *branch = env.query(QStringLiteral("qryOddz"));
+            if (branch) {
+                openWithBranch(*branch, env.branch());
+                sets.add(QStringLiteral("frxOddz"), branch);
+            }
             const ReportRunResult result = RunReport(env.runOptions(m_report.layout), env.reportVars(), sets);
+            if (branch)
+                branch->close();
             if (!result.ok()) {
                 m_error = result.error;
                 return false;

@@ -166,7 +166,11 @@ QString stockValueOnDays(ReportServices &s, ReportContext &context)
     if (!s.showParamDialog(10, 24, QStringLiteral("Wartość magazynu dla wybranych dni ")))
         return QString();
     Query &values = s.queries->query(QStringLiteral("qryWartMagNaDzien"));
+    // The branch record gives the printout its heading.
+    Query &branch = s.queries->query(QStringLiteral("qryOddz"));
+    openWithBranch(branch, s.branch ? s.branch() : 0);
     const ReportRunResult result = runLayout(s, context, QStringLiteral("Reports/WartMagazynuNaDzien.fr3"));
+    branch.close();
     values.close();
     return result.ok() ? QString() : result.error;
 }

@@ -528,12 +528,15 @@ class Dealer:
                   fp + "DLDT": iso(day + datetime.timedelta(days=dict((c, d) for c, _, d in PAYMENT_TERMS)[header["PTCD"]])),
                   fp + "CRNO": credited})
         if day >= datetime.date(YEAR, 2, 1) and rng.random() < 0.7:
-            ksef = "%s-%s-%s-%02X" % (customer["nip"], day.strftime("%Y%m%d"), "%06X" % rng.randint(0, 0xFFFFFF),
-                                      rng.randint(0, 255))
-            self.add("QKF875", {"I9BRNN": branch, "I9INVN": invoice_no, "I9EXIN": ksef[:26]})
+            # A KSeF number is 35 characters: tax number, day, 12 hex digits and a 2-digit check. The second half
+            # of the hex part comes from the first, so the demo's random stream stays as it was.
+            serial = rng.randint(0, 0xFFFFFF)
+            ksef = "%s-%s-%06X%06X-%02X" % (customer["nip"], day.strftime("%Y%m%d"), serial, (serial * 7919) & 0xFFFFFF,
+                                            rng.randint(0, 255))
+            self.add("QKF875", {"I9BRNN": branch, "I9INVN": invoice_no, "I9EXIN": ksef})
             self.add("QKF847", {"HRBRAN": branch, "HRINVN": invoice_no, "HRORNO": order_no, "HRINVSTS": 6,
                                 "HRDTTIME": "%s 18:%02d:00.000000" % (iso(day), rng.randint(0, 59)),
-                                "HRRESP": "Przyjęto", "HRTBAI": ksef[:26], "HRCONFDT": iso(day),
+                                "HRRESP": "Przyjęto", "HRTBAI": ksef, "HRCONFDT": iso(day),
                                 "HRCONFTM": "18:%02d:30" % rng.randint(0, 59)})
         if kind == "C":
             self.add("QKF455", {"RMBRNN": branch, "RMORNO": order_no, "RMINVN": invoice_no, "RMINVNC": credited,

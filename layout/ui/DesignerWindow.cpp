@@ -189,7 +189,7 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     form->addRow(m_bold);
     form->addRow(m_italic);
     m_format = new QLineEdit(panel);
-    m_format->setPlaceholderText(QStringLiteral("np. number:2, date:dd.MM.yyyy"));
+    m_format->setPlaceholderText(QStringLiteral("np. number:2, date:yyyy-MM-dd"));
     form->addRow(QStringLiteral("Format:"), m_format);
     auto spin = [&](const QString &label) {
         auto *s = new QDoubleSpinBox(panel);

@@ -267,7 +267,7 @@ TEST(CreditCardRegister, TwoBranchesOfThreeAndTwoInvoices)
     EXPECT_EQ(s.text(2, 6), QStringLiteral(" Data wydruku : 2026-03-01  do daty: 2026-03-31"));
     EXPECT_EQ(s.format(2, 6).font.color, xlsx::Color::fromColorIndex(31));
     EXPECT_EQ(s.format(1, 6).font.color, xlsx::Color::fromColorIndex(31));
-    EXPECT_EQ(s.text(1, 9), QStringLiteral("Data wydruku : 2026-04-02 14:05:00"));
+    EXPECT_EQ(s.text(1, 9), QStringLiteral("Data wydruku : 2026-04-02 14:05"));
 
     // Branch 1: rows 8 to 10 by invoice number, then the totals.
     struct Row

@@ -1,20 +1,10 @@
 #include "reports/DocumentReports.h"
 #include "reports/ReportSupport.h"
-#include "reports/tests/ReportTestSupport.h"
+#include "reports/tests/DialogDriver.h"
 
-#include "app/fDM.h"
-#include "dataset/Query.h"
-#include "dataset/RowMarks.h"
-#include "reportframe/NullableDateEdit.h"
-#include "reportframe/ParamDialog.h"
 #include "reportframe/ReportVars.h"
-#include "reportframe/fParametryWydruku.h"
-#include "testing/ScriptedDialogs.h"
 
 #include <QRegularExpression>
-#include <QTableView>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -45,51 +35,9 @@ void choosePeriodAndBranch(ReportBench &bench)
     branches.open();
 }
 
-// The print-parameter dialog itself in place of the window: `drive` presses its buttons as a user would.
-class DialogDriver
-{
-public:
-    explicit DialogDriver(ReportBench &bench)
-    {
-        dm.connect();
-        bench.services.dataModule = &dm;
-        bench.services.showParamDialog = [this, &bench](int mode, int page, const QString &title) {
-            ParamDialog::Environment env;
-            env.state = &bench.state;
-            env.queries = bench.services.queries;
-            env.settings = {bench.services.branch(), bench.services.library(), 26};
-            env.today = QDate(2026, 12, 14);
-            env.seam = &dialogs;
-            env.dataModule = &dm;
-            env.runReport = [&bench](const QString &layoutFile) { return printDocumentLayout(bench.services, layoutFile); };
-            ParamDialog d(env);
-            d.prepare(mode, page, title);
-            if (drive)
-                drive(d);
-            return d.modalResult() == ParamDialog::mrOk;
-        };
-    }
-
-    std::function<void(ParamDialog &)> drive;
-    TDM dm;
-    ScriptedDialogs dialogs;
-};
-
 void setPeriod(ParamDialog &d, const char *from, const char *to)
 {
-    d.form().dateEdit(QString::fromLatin1(from))->setNullableDate(kFrom);
-    d.form().dateEdit(QString::fromLatin1(to))->setNullableDate(kTo);
-}
-
-// Marks row `row` of a list grid and stands on it.
-void chooseRow(ParamDialog &d, const char *grid, Query &list, int row)
-{
-    ASSERT_TRUE(list.isActive());
-    ASSERT_TRUE(list.seek(row));
-    d.marks(QString::fromLatin1(grid)).setMarked(list, true);
-    auto *view = d.form().control<QTableView>(QString::fromLatin1(grid));
-    ASSERT_TRUE(view && view->model());
-    view->setCurrentIndex(view->model()->index(row, 1));
+    brx::testing::setPeriod(d, from, to, kFrom, kTo);
 }
 
 QString runAndRead(ReportBench &bench, const char *handler)
@@ -162,7 +110,7 @@ TEST(DocumentReports, ListsOfTheMarkedBranchAndPeriod)
         };
         const QString text = runAndRead(bench, c.handler);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(1500).toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 01.09.2026 do 30.09.2026")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 2026-09-01 do 2026-09-30")));
         EXPECT_TRUE(text.contains(QStringLiteral("Oddział 1: Wrocław")));
         EXPECT_FALSE(text.contains(QStringLiteral("Legnica")));
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Strona 1 / [0-9]+"))));

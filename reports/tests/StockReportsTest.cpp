@@ -128,13 +128,13 @@ TEST(StockReports, EachReportPrintsTheBranchStockToPdf)
 
     const StockCase cases[] = {
         {"StanmagazynuPwTClick", "Stan magazynu z pracami w toku",
-         {QStringLiteral("Stan na dzień: 14.12.2026"), QStringLiteral("Wrocław"), stockValue, wipValue,
+         {QStringLiteral("Stan na dzień: 2026-12-14"), QStringLiteral("Wrocław"), stockValue, wipValue,
           QStringLiteral("Prace w toku")}},
         {"StanmagazynunaterazClick", "Stan magazynu aktualny ogółem",
-         {QStringLiteral("Stan na dzień: 14.12.2026"), QStringLiteral("Oddział 1: Wrocław"), stockValue, wipValue,
+         {QStringLiteral("Stan na dzień: 2026-12-14"), QStringLiteral("Oddział 1: Wrocław"), stockValue, wipValue,
           QStringLiteral("Części oryginalne KT")}},
         {"StanmagazynuwglokalizacjiClick", "Stan magazynu wg lokalizacji",
-         {QStringLiteral("Stan na dzień: 14.12.2026"), QStringLiteral("Wrocław"), stockValue,
+         {QStringLiteral("Stan na dzień: 2026-12-14"), QStringLiteral("Wrocław"), stockValue,
           QStringLiteral("Razem lokalizacja R01-")}},
         {"PWTwgkoduproduktu1Click", "Prace w toku wg kodu produktu",
          {QStringLiteral("Wrocław"), wipValue, QStringLiteral("Kod produktu 0: Części KT")}},
@@ -185,9 +185,9 @@ TEST(StockReports, StockValueOnTheDaysChosenInTheDialog)
     ASSERT_TRUE(asked);
     const QString text = pdfText(bench.lastPdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Wartość magazynu dla wybranych dni"))) << text.left(1500).toStdString();
-    for (const char *day : {"Stan z dnia 02.03.2026", "Stan z dnia 03.03.2026", "Stan z dnia 04.03.2026"})
+    for (const char *day : {"Stan z dnia 2026-03-02", "Stan z dnia 2026-03-03", "Stan z dnia 2026-03-04"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(day))) << day;
-    EXPECT_FALSE(text.contains(QStringLiteral("05.03.2026")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2026-03-05")));
     EXPECT_FALSE(bench.services.queries->query(QStringLiteral("qryWartMagNaDzien")).isActive());
 
     // Cancel: no report.

@@ -1,0 +1,66 @@
+#include "layout/RendererInternal.h"
+
+#include "core/Log.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace brx::layout {
+
+namespace {
+
+// At most this many texts are kept for the caller: a column too narrow for every row of a long report must
+// not fill the memory; the first ones show what to mend.
+constexpr size_t kMaxClippedTexts = 500;
+// A text may overhang its room by this much (painter units, 0.05 mm) before it counts as cut: rounding of
+// glyph advances, not a visible loss.
+constexpr double kFitTolerance = 5;
+
+} // namespace
+
+QSizeF ReportRenderer::Impl::textSize(const CObject &o, const QString &text, double width)
+{
+    const QFontMetricsF metrics(o.font);
+    if (!o.src->wrap)
+        return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+    return metrics.boundingRect(QRectF(0, 0, width, 1e9), textFlags(o), text).size();
+}
+
+void ReportRenderer::Impl::checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame)
+{
+    const double width = std::max(0.0, frame.width() - 2 * kTextPadding * kUnitsPerMm);
+    const QSizeF needed = textSize(o, text, width);
+    if (needed.width() <= width + kFitTolerance && needed.height() <= frame.height() + kFitTolerance)
+        return;
+    if (clipped.size() >= kMaxClippedTexts || !clippedSeen.insert({&o, curPage, text}).second)
+        return;
+    ClippedText c;
+    c.page = curPage;
+    // Objects are often unnamed: their place in the band tells which one it is.
+    const QRectF g = o.src->geometry;
+    c.where = bandLabel(*b.src)
+              + (o.src->name.isEmpty() ? QStringLiteral(", pole x=%1 y=%2 mm").arg(g.x()).arg(g.y())
+                                       : QStringLiteral(", obiekt „%1”").arg(o.src->name));
+    c.text = text;
+    c.needed = needed / kUnitsPerMm;
+    c.room = QSizeF(width, frame.height()) / kUnitsPerMm;
+    // The text itself stays out of the log: it may be a customer's data.
+    if (clippedLogged.insert(&o).second)
+        writeLog(QStringLiteral("Wydruk „%1”: tekst nie mieści się w polu (%2, strona %3: potrzeba %4 x %5 mm, "
+                                "jest %6 x %7 mm).")
+                     .arg(layout.name, c.where)
+                     .arg(c.page + 1)
+                     .arg(c.needed.width(), 0, 'f', 1)
+                     .arg(c.needed.height(), 0, 'f', 1)
+                     .arg(c.room.width(), 0, 'f', 1)
+                     .arg(c.room.height(), 0, 'f', 1));
+    clipped.push_back(std::move(c));
+}
+
+const std::vector<ClippedText> &ReportRenderer::clippedTexts() const
+{
+    return d->clipped;
+}
+
+} // namespace brx::layout

@@ -1,0 +1,226 @@
+// Every layout of Reports/, printed through its menu handler on the demo data as a user gets it, and looked
+// at page by page: no text cut off by its box, one date format, the company and branch heading.
+#include "reports/SalesStatements.h"
+#include "reports/tests/DialogDriver.h"
+
+#include "layout/Layout.h"
+#include "reportframe/ReportRunner.h"
+#include "reportframe/ReportState.h"
+#include "reportframe/ReportVars.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace brx;
+using namespace brx::testing;
+
+namespace {
+
+const QDate kFrom(2026, 9, 1);
+const QDate kTo(2026, 9, 30);
+
+Query &q(ReportBench &bench, const char *name)
+{
+    return bench.services.queries->query(QString::fromLatin1(name));
+}
+
+// What one previewed report showed.
+struct Printout
+{
+    QString title;
+    QList<QStringList> pages;
+    std::vector<layout::ClippedText> clipped;
+};
+
+// The demo's report bench with the dialog driven by each run and the sales registers registered too; every
+// preview is read page by page before it is written as a PDF.
+class AllReports
+{
+public:
+    AllReports() : bench(QStringLiteral("PLQK0PD04"), 1), dialog(bench)
+    {
+        const auto keepPdf = bench.services.showPreview;
+        bench.services.showPreview = [this, keepPdf](layout::ReportRenderer &renderer, const QString &title) {
+            Printout p;
+            p.title = title;
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                p.pages << renderer.pageTexts(page);
+            keepPdf(renderer, title); // paints every page once more, as the preview and the PDF do
+            p.clipped = renderer.clippedTexts();
+            printouts.push_back(std::move(p));
+        };
+        SalesEnvironment env;
+        env.showDialog = [this](int mode, int page, const QString &title) {
+            return bench.services.showParamDialog(mode, page, title) ? 1 : 2;
+        };
+        env.param = [this](const QString &name) { return GetParam(bench.vars, name, QStringLiteral("D")); };
+        env.library = [] { return QStringLiteral("PLQK0PD04"); };
+        env.query = [this](const QString &name) { return bench.services.queries->find(name); };
+        env.reportVars = [this]() -> const ReportVars & { return bench.vars; };
+        env.branch = [] { return 1; };
+        env.runOptions = [this](const QString &layoutFile) {
+            ReportRunOptions o;
+            o.layoutFile = layoutFile;
+            o.library = QStringLiteral("PLQK0PD04");
+            o.branch = QStringLiteral("1");
+            o.showPreview = bench.services.showPreview;
+            return o;
+        };
+        registerSalesStatements(bench.registry, env);
+    }
+
+    ReportBench bench;
+    DialogDriver dialog;
+    std::vector<Printout> printouts;
+};
+
+struct LayoutRun
+{
+    const char *handler;
+    const char *layout; // the file below Reports/ that the handler prints
+    std::function<void(ParamDialog &, ReportBench &)> drive;
+};
+
+// A list wizard: the period, then OK.
+std::function<void(ParamDialog &, ReportBench &)> period(const char *from, const char *to)
+{
+    return [from, to](ParamDialog &d, ReportBench &) {
+        setPeriod(d, from, to, kFrom, kTo);
+        d.btnOKClick();
+    };
+}
+
+// A document wizard: the period, the first (or `row`) document of `grid` over `list`, then the remaining pages.
+std::function<void(ParamDialog &, ReportBench &)> document(const char *from, const char *to, const char *grid,
+                                                           const char *list, int row = 0)
+{
+    return [=](ParamDialog &d, ReportBench &bench) {
+        setPeriod(d, from, to, kFrom, kTo);
+        d.btnOKClick();
+        chooseRow(d, grid, q(bench, list), row);
+        d.btnOKClick();
+        d.btnOKClick();
+    };
+}
+
+const LayoutRun kRuns[] = {
+    {"StanmagazynunaterazClick", "StanMagazynuNaTeraz.fr3", {}},
+    {"StanmagazynuwglokalizacjiClick", "StanMagazynuWgLokalizacji.fr3", {}},
+    {"StanmagazynuPwTClick", "StanMagazynuPwTNaTeraz.fr3", {}},
+    {"PWTwgkoduproduktu1Click", "WIPbyProdCode.fr3", {}},
+    {"MIStanMagazynuNaDzienClick", "WartMagazynuNaDzien.fr3",
+     [](ParamDialog &d, ReportBench &) {
+         d.form().dateEdit(QStringLiteral("jvDEWMOdDaty"))->setNullableDate(QDate(2026, 3, 2));
+         d.form().dateEdit(QStringLiteral("jvDEWMDoDaty"))->setNullableDate(QDate(2026, 3, 4));
+         d.btnOKClick();
+     }},
+    {"MIKopiaPZClick", "KopiaPZ.fr3", document("JvDEPZOdDaty", "JvDEPZDoDaty", "SMDBGListaPZ", "qryListaPZ")},
+    {"MIKopiaPZsingleClick", "KopiaPZs.fr3", document("JvDEPZOdDaty", "JvDEPZDoDaty", "SMDBGListaPZ", "qryListaPZsingle", 1)},
+    {"MIZestawieniePZClick", "ZestawieniePZ.fr3", period("JvDEPZOdDaty", "JvDEPZDoDaty")},
+    {"MIKopiaPRClick", "KopiaPR.fr3",
+     [](ParamDialog &d, ReportBench &bench) {
+         // The wizard's last page prints the copy and stays open until Cancel.
+         setPeriod(d, "JvDEPROdDaty", "JvDEPRDoDaty", kFrom, kTo);
+         d.btnOKClick();
+         chooseRow(d, "SMDBGListaPR", q(bench, "qryListaPR"), 0);
+         d.btnOKClick();
+         d.btnOKClick();
+         for (int i = 0; i < 3; ++i)
+             d.btnCancelClick();
+     }},
+    {"MIZestawieniePRClick", "ZestawieniePR.fr3", period("JvDEPROdDaty", "JvDEPRDoDaty")},
+    {"MIKopiaMMClick", "KopiaMM.fr3", document("JvDEMMOdDaty", "JvDEMMDoDaty", "SMDBGListaMM", "qryListaMMHdr")},
+    {"MIZestawienieMMClick", "ZestawienieMM.fr3", period("JvDEMMOdDaty", "JvDEMMDoDaty")},
+    {"DokumentprzewozowydodokumentuMM1Click", "DokumentPrzewozMM.fr3",
+     document("JvDEMMOdDaty", "JvDEMMDoDaty", "SMDBGListaMM", "qryListaMMHdr")},
+    {"MIRejestrSprzedazyPTAllClick", "FormyPlatnosci.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
+    {"ZestawienieFaktur1Click", "ZestawienieFaktur.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
+    {"Zestawieniewystawionychkorekt1Click", "ZestawienieFakturKor.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
+    {"MISundryInvoicesClick", "ZestawienieFakturInnych.fr3", period("JvDESIOdDaty", "JvDESIDoDaty")},
+};
+
+QString clippedList(const std::vector<layout::ClippedText> &clipped)
+{
+    QStringList lines;
+    for (const layout::ClippedText &c : clipped)
+        lines << QStringLiteral("strona %1, %2: „%3” potrzebuje %4 x %5 mm, ma %6 x %7 mm")
+                     .arg(c.page + 1)
+                     .arg(c.where, c.text)
+                     .arg(c.needed.width(), 0, 'f', 1)
+                     .arg(c.needed.height(), 0, 'f', 1)
+                     .arg(c.room.width(), 0, 'f', 1)
+                     .arg(c.room.height(), 0, 'f', 1);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(AllLayouts, EveryPrintoutOnTheDemoDataFitsAndSaysWhoseItIs)
+{
+    AllReports all;
+    std::map<QString, Printout> byLayout;
+    for (const LayoutRun &run : kRuns) {
+        SCOPED_TRACE(run.handler);
+        all.dialog.drive = [&](ParamDialog &d) {
+            if (run.drive)
+                run.drive(d, all.bench);
+        };
+        all.printouts.clear();
+        const ReportRegistry::Result result = all.bench.run(QString::fromLatin1(run.handler));
+        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        ASSERT_EQ(all.printouts.size(), 1u);
+        byLayout[QString::fromLatin1(run.layout)] = all.printouts.front();
+    }
+
+    // Every layout the program carries is among the runs, and each run printed the layout it names.
+    const QString reports = all.bench.m_folder.filePath(QStringLiteral("Reports"));
+    const QStringList files = QDir(reports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+    QStringList covered;
+    for (const auto &entry : byLayout)
+        covered << entry.first;
+    EXPECT_EQ(covered, files);
+
+    const QRegularExpression otherDate(QStringLiteral("\\b\\d{1,2}\\.\\d{1,2}\\.\\d{4}\\b"));
+    const QRegularExpression seconds(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}"));
+    const QRegularExpression timeStamp(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}"));
+    for (const auto &[file, printout] : byLayout) {
+        SCOPED_TRACE(file.toStdString());
+        layout::Layout l;
+        layout::LayoutError error;
+        ASSERT_TRUE(layout::loadLayoutFile(reports + QLatin1Char('/') + file, &l, &error)) << error.message.toStdString();
+        EXPECT_EQ(printout.title, l.name);
+        ASSERT_FALSE(printout.pages.isEmpty());
+
+        EXPECT_TRUE(printout.clipped.empty()) << "texts cut off:\n" << clippedList(printout.clipped).toStdString();
+
+        const QString first = printout.pages.front().join(QLatin1Char('\n'));
+        EXPECT_TRUE(first.contains(QStringLiteral("Tir-Mar Wrocław Sp. z o.o."))) << first.left(600).toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("Oddział 1: Wrocław"))) << first.left(600).toStdString();
+        EXPECT_TRUE(first.contains(timeStamp)) << "no print time yyyy-mm-dd HH:mm";
+        // A heading prints only over rows: every order type or payment form heading has its rows and total.
+        QStringList texts;
+        for (const QStringList &page : printout.pages)
+            texts << page;
+        const QString all = texts.join(QLatin1Char('\n'));
+        for (const auto &[heading, total] : {std::pair{"Rodzaj zlecenia: ", "Razem rodzaj zlecenia:"},
+                                             std::pair{"Forma płatności: ", "Razem forma płatności:"}}) {
+            const int totals = int(all.count(QString::fromUtf8(total)));
+            if (totals == 0)
+                continue;
+            const QRegularExpression first(QStringLiteral("^") + QString::fromUtf8(heading) + QStringLiteral("(?!.*\\(cd\\.\\))"),
+                                           QRegularExpression::MultilineOption);
+            EXPECT_EQ(int(all.count(first)), totals) << heading;
+        }
+        for (int page = 0; page < printout.pages.size(); ++page) {
+            const QString text = printout.pages[page].join(QLatin1Char('\n'));
+            const auto other = otherDate.match(text);
+            EXPECT_FALSE(other.hasMatch()) << "page " << page + 1 << ": " << other.captured().toStdString();
+            const auto withSeconds = seconds.match(text);
+            EXPECT_FALSE(withSeconds.hasMatch()) << "page " << page + 1 << ": " << withSeconds.captured().toStdString();
+        }
+    }
+}
