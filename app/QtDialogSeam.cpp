@@ -1,9 +1,14 @@
 #include "app/QtDialogSeam.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
 namespace brx {
 
@@ -52,10 +57,41 @@ QString startPath(const DialogSeam::FileRequest &request)
 
 } // namespace
 
+void fitTitle(QMessageBox &box)
+{
+    // The frame draws the title in a bold face and keeps room for its icon and three buttons.
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 160;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (grid && wanted > box.sizeHint().width())
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+}
+
+void fitFileDialog(QFileDialog &dialog)
+{
+    if (auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = view->header();
+        // Name takes what is left; size, kind and date as wide as their texts.
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto *places = dialog.findChild<QAbstractItemView *>(QStringLiteral("sidebar")))
+        places->setMinimumWidth(places->fontMetrics().horizontalAdvance(QStringLiteral("Komputer")) + 60);
+    QSize size(900, 560);
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+}
+
 DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 {
     QMessageBox box(toQt(message.icon), message.title, message.text, toQt(message.buttons),
                     QApplication::activeWindow());
+    fitTitle(box);
     box.setDefaultButton(toQt(message.safeAnswer));
     if (message.topmost) {
         box.setWindowModality(Qt::ApplicationModal);
@@ -75,6 +111,7 @@ QString QtDialogSeam::saveFileName(const FileRequest &request)
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    fitFileDialog(dialog);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -84,13 +121,24 @@ QString QtDialogSeam::saveFileName(const FileRequest &request)
 
 QString QtDialogSeam::openFileName(const FileRequest &request)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.caption, startPath(request),
-                                        request.filter);
+    QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtDialogSeam::existingDirectory(const FileRequest &request)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.caption, request.directory);
+    QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace brx

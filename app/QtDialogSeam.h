@@ -2,7 +2,18 @@
 
 #include "core/DialogSeam.h"
 
+class QFileDialog;
+class QMessageBox;
+
 namespace brx {
+
+// A box with a short text is narrow, and the window frame cuts its title ("BŁĄD !" over "Błędna data"):
+// makes the box wide enough for its whole title and the frame's buttons.
+void fitTitle(QMessageBox &box);
+
+// Gives the widget file dialog room for its columns: sizes, kinds and modification dates uncut, and the
+// places on the left readable.
+void fitFileDialog(QFileDialog &dialog);
 
 // The dialog seam of interactive runs: Qt message boxes and file dialogs.
 class QtDialogSeam final : public DialogSeam

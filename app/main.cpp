@@ -10,6 +10,7 @@
 #include "reportframe/ReportState.h"
 #include "reports/SalesStatements.h"
 #include "app/QtDialogSeam.h"
+#include "app/QtTranslations.h"
 #include "app/ReportRegistry.h"
 #include "app/Startup.h"
 #include "app/UnattendedDialogs.h"
@@ -58,6 +59,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ReportsBRX"));
     QApplication::setOrganizationName(QStringLiteral("Halvet"));
     brx::ensureWritableFolders();
+    QString missingTranslations;
+    if (!brx::installQtTranslations(&missingTranslations))
+        brx::writeLog(QStringLiteral("Brak polskich tłumaczeń okien standardowych: ") + missingTranslations);
 
     // Command-line jobs never wait for a person.
     std::unique_ptr<brx::DialogSeam> dialogs;

@@ -1,47 +1,92 @@
 #include "reportframe/NullableDateEdit.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QCalendarWidget>
+#include <QAction>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QWidgetAction>
 
 namespace brx {
 
-// QDateEdit cannot hold "no date"; its minimum date shown as a blank special value stands for it.
-QDate NullableDateEdit::emptyMarker()
+QDate parseTypedDate(const QString &text)
 {
-    return QDate(1900, 1, 1);
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    // Year first: "2026-11-01", "2026.11.01", "2026/1/5".
+    static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})[-./](\\d{1,2})[-./](\\d{1,2})$"));
+    // Day first: "01.11.2026", "1-11-2026".
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})[-./](\\d{1,2})[-./](\\d{4})$"));
+    // Digits only: "20261101".
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = yearFirst.match(t);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    m = dayFirst.match(t);
+    if (m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    m = digits.match(t);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return QDate();
 }
 
 NullableDateEdit::NullableDateEdit(QWidget *parent)
-    : QDateEdit(parent)
+    : QLineEdit(parent)
 {
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setCalendarPopup(true);
-    setMinimumDate(emptyMarker());
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(emptyMarker());
-    setMinimumWidth(120);
+    setPlaceholderText(QStringLiteral("rrrr-mm-dd"));
+    setMaxLength(20);
+    m_calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendarAction->setToolTip(QStringLiteral("Kalendarz"));
+    // Room for "yyyy-mm-dd", the button and a little more.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
+
+    m_popup = new QMenu(this);
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setGridVisible(true);
+    auto *holder = new QWidgetAction(m_popup);
+    holder->setDefaultWidget(m_calendar);
+    m_popup->addAction(holder);
+
+    connect(this, &QLineEdit::editingFinished, this, &NullableDateEdit::normalise);
+    connect(m_calendarAction, &QAction::triggered, this, &NullableDateEdit::openCalendar);
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &date) {
+        setNullableDate(date);
+        m_popup->hide();
+        setFocus(Qt::PopupFocusReason);
+    });
+    connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
 }
 
 void NullableDateEdit::setNullableDate(const QDate &date)
 {
-    setDate(date.isValid() ? date : emptyMarker());
+    setText(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
 }
 
 QDate NullableDateEdit::nullableDate() const
 {
-    const QDate d = date();
-    return d == emptyMarker() ? QDate() : d;
+    return parseTypedDate(text());
 }
 
-void NullableDateEdit::keyPressEvent(QKeyEvent *event)
+void NullableDateEdit::normalise()
 {
-    // Delete or Backspace over the whole text empties the edit instead of editing one section.
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
-        && lineEdit()->selectedText() == lineEdit()->text()) {
-        setNullableDate(QDate());
-        return;
-    }
-    QDateEdit::keyPressEvent(event);
+    const QDate d = parseTypedDate(text());
+    if (d.isValid())
+        setNullableDate(d);
+    else if (text().trimmed().isEmpty())
+        clear();
+}
+
+void NullableDateEdit::openCalendar()
+{
+    const QDate current = nullableDate();
+    const QDate shown = current.isValid() ? current : (m_today.isValid() ? m_today : QDate::currentDate());
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_popup->popup(mapToGlobal(QPoint(0, height())));
+    m_calendar->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace brx

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QSqlError>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,23 @@ TEST(ParamDialogWizard, StockCorrectionWithoutPostingsLeavesThePairsEmpty)
     Query &check = b.dm.qryTmpHdrFB();
     EXPECT_FALSE(b.dm.OpenIBQuery(check, S("select * from PR_LISTA")));
     check.close();
+}
+
+// The MM copy's date fields start empty; dates typed as a Polish user types them open the list.
+TEST(ParamDialogWizard, TransferDatesTypedIntoTheEmptyFields)
+{
+    WizardBench b;
+    ParamDialog d(b.env);
+    d.prepare(6, 7, S("Dokument MM - Kopia"));
+    NullableDateEdit *from = d.form().dateEdit(S("JvDEMMOdDaty"));
+    NullableDateEdit *to = d.form().dateEdit(S("JvDEMMDoDaty"));
+    ASSERT_TRUE(from && to);
+    ASSERT_TRUE(from->isEmpty() && to->isEmpty());
+    QTest::keyClicks(from, S("01.05.2026"));
+    QTest::keyClicks(to, S("20260510"));
+    d.btnOKClick();
+    EXPECT_EQ(d.form().activePageName(), S("KopiaMM_Lista"));
+    EXPECT_EQ(b.query("qryListaMMHdr").recordCount(), 2);
 }
 
 // Mode 6: an outgoing transfer's lines by document number, an incoming one's by reference, with the

@@ -1,0 +1,103 @@
+#include "app/QtDialogSeam.h"
+#include "app/QtTranslations.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+QStringList buttonTexts(const QDialogButtonBox &box)
+{
+    QStringList texts;
+    for (QAbstractButton *b : box.buttons())
+        texts << b->text().remove(QLatin1Char('&'));
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+TEST(QtTranslations, StandardButtonsAndDialogsArePolish)
+{
+    QString missing;
+    ASSERT_TRUE(installQtTranslations(&missing)) << "missing " << missing.toStdString();
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Zapisać?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Tak"));
+    EXPECT_EQ(question.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nie"));
+    EXPECT_EQ(question.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
+
+    QDialogButtonBox okCancel(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttonTexts(okCancel), (QStringList{QStringLiteral("Anuluj"), QStringLiteral("OK")}));
+
+    // The widget file dialog (what the program shows): its save button and its labels.
+    QFileDialog save(nullptr, QStringLiteral("Zapisz wydruk"));
+    save.setOption(QFileDialog::DontUseNativeDialog, true);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    auto *box = save.findChild<QDialogButtonBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Zachowaj"));
+    EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
+    QStringList labels;
+    for (QLabel *l : save.findChildren<QLabel *>())
+        labels << l->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Szukaj w:"))) << labels.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(QtDialogs, FileDialogShowsItsColumnsUncut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("Zestawienie dokumentów PZ 2026-12-14.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+
+    QFileDialog dialog(nullptr, QStringLiteral("Zapisz wydruk"), dir.path(), QStringLiteral("PDF (*.pdf)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setViewMode(QFileDialog::Detail);
+    // The size of a desktop's usual font, larger than the test platform's default.
+    QFont font = dialog.font();
+    font.setPointSize(11);
+    dialog.setFont(font);
+    fitFileDialog(dialog);
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 5000));
+    QCoreApplication::processEvents();
+    for (int column = 1; column < view->header()->count(); ++column) {
+        SCOPED_TRACE(column);
+        const QString shown = view->model()->index(0, column, view->rootIndex()).data().toString();
+        EXPECT_GT(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(shown))
+            << shown.toStdString();
+        EXPECT_GE(view->header()->sectionSize(column), view->header()->sectionSizeHint(column));
+    }
+    auto *places = dialog.findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(places->width(), places->fontMetrics().horizontalAdvance(QStringLiteral("Komputer")) + 40);
+}
+
+TEST(QtDialogs, MessageBoxIsWideEnoughForItsTitle)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("BŁĄD !"), QStringLiteral("Błędna data"), QMessageBox::Ok);
+    fitTitle(box);
+    QFont bold = box.font();
+    bold.setBold(true);
+    EXPECT_GE(box.sizeHint().width(), QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120);
+}
