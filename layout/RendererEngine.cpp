@@ -367,13 +367,15 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
     const double bottom = paperHeight - pd.margins.bottom() - footerHeight;
     double y = pd.margins.top();
     reset(s, P.resetPage);
+    pageLeft = left;
+    printedBand = 0;
 
     if (out.painter) {
         out.painter->save();
         out.painter->translate(left * kUnitsPerMm, 0);
     }
     auto place = [&](CBand *band, int owner, double height) {
-        if (out.painter || out.texts)
+        if (out.painter || out.texts || out.printed)
             paintBand(*band, y, height, s, owner, out);
         y += height;
     };
@@ -413,6 +415,13 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
             accumulate(s, item.rowNode);
         place(item.band, item.band->ownerNode, h);
         content = true;
+        if (out.outline && item.band->src->kind == BandKind::GroupHeader) {
+            // Groups of the enclosing data bands are all open; in the innermost, startGroup() moved past it.
+            int level = s.frames.back().idx - 1;
+            for (size_t i = 0; i + 1 < s.frames.size(); ++i)
+                level += int(nodes[size_t(s.frames[i].node)].groups.size());
+            out.outline->append({bandText(*item.band, s, item.band->ownerNode), pageNo, level});
+        }
     }
     if (P.pageFooter) {
         y = paperHeight - pd.margins.bottom() - footerHeight;
@@ -432,13 +441,16 @@ bool ReportRenderer::Impl::paginate(QString *error)
     }
     printTime = QDateTime::currentDateTime();
     starts.clear();
+    outline.clear();
     totalPages = 0;
     RunState s = initialState();
     restoreCursors(s);
+    Output collect;
+    collect.outline = &outline;
     bool more = true;
     while (more) {
         starts.push_back(s);
-        more = runPage(s, int(starts.size()) - 1, Output());
+        more = runPage(s, int(starts.size()) - 1, collect);
     }
     totalPages = int(starts.size());
     return true;

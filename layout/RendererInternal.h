@@ -191,7 +191,8 @@ struct ReportRenderer::Impl : public EvalEnvironment
     Value aggregate(int slot) const override;
     void accumulate(RunState &s, int node);
     static void reset(RunState &s, const std::vector<int> &slotList);
-    QString objectText(const CObject &o);
+    // `sole` receives the value when the text is one expression alone.
+    QString objectText(const CObject &o, Value *sole = nullptr);
     static int textFlags(const CObject &o);
 
     // ---- the band stream -----------------------------------------------------------------------------
@@ -209,7 +210,13 @@ struct ReportRenderer::Impl : public EvalEnvironment
     {
         QPainter *painter = nullptr;
         QStringList *texts = nullptr;
+        QList<PrintedText> *printed = nullptr;
+        QList<OutlineEntry> *outline = nullptr;
     };
+    QList<OutlineEntry> outline;
+    double pageLeft = 0;  // left margin of the page being run (mm)
+    int printedBand = 0;  // bands printed so far on the page being run
+    QString bandText(const CBand &b, RunState &s, int owner);
     double bandHeight(const CBand &b, RunState &s);
     // The size (painter units) `text` needs in object `o` when its lines may be `width` wide: one line
     // unless the object wraps. The one measure of a text, for growing bands and for checking fits.

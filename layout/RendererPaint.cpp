@@ -13,7 +13,7 @@
 
 namespace brx::layout {
 
-QString ReportRenderer::Impl::objectText(const CObject &o)
+QString ReportRenderer::Impl::objectText(const CObject &o, Value *sole)
 {
     QString out;
     for (const auto &seg : o.text.segments) {
@@ -22,6 +22,8 @@ QString ReportRenderer::Impl::objectText(const CObject &o)
             continue;
         }
         const Value v = evaluate(*seg.expr, *this);
+        if (sole && o.text.segments.size() == 1)
+            *sole = v;
         if (o.src->hideZeros && v.isZero())
             continue;
         switch (o.format) {
@@ -58,12 +60,39 @@ double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
     return h;
 }
 
+QString ReportRenderer::Impl::bandText(const CBand &b, RunState &s, int owner)
+{
+    curState = &s;
+    curNode = owner;
+    QStringList parts;
+    for (const CObject &o : b.objects)
+        if (o.src->kind == ObjectKind::Text)
+            if (const QString t = objectText(o).simplified(); !t.isEmpty())
+                parts << t;
+    return parts.join(QLatin1Char(' '));
+}
+
 void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, RunState &s, int owner, const Output &out)
 {
     curState = &s;
     curNode = owner;
     QPainter *p = out.painter;
     const double u = kUnitsPerMm;
+    const int bandNo = printedBand++;
+    auto record = [&](const QString &text, const QRectF &units, const QFont &font, int flags, const Value &sole) {
+        PrintedText t;
+        t.text = text;
+        t.rect = QRectF(pageLeft + units.x() / u, units.y() / u, units.width() / u, units.height() / u);
+        t.font = font;
+        t.flags = flags;
+        t.band = bandNo;
+        t.bandKind = b.src->kind;
+        if (sole.isNumber())
+            t.number = sole.type == Value::Type::Decimal ? sole.decimal.toDouble()
+                : sole.type == Value::Type::Integer      ? double(sole.integer)
+                                                         : sole.real;
+        out.printed->append(t);
+    };
     for (const CObject &o : b.objects) {
         const LayoutObject &src = *o.src;
         QRectF r(src.geometry.x() * u, (top + src.geometry.y()) * u, src.geometry.width() * u,
@@ -74,11 +103,14 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
             r.setBottom((top + height) * u);
         switch (src.kind) {
         case ObjectKind::Text: {
-            const QString text = objectText(o);
+            Value sole;
+            const QString text = objectText(o, out.printed ? &sole : nullptr);
             if (!text.isEmpty())
                 checkFit(b, o, text, r);
             if (out.texts && !text.isEmpty())
                 out.texts->append(text);
+            if (out.printed && !text.isEmpty())
+                record(text, r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0), o.font, textFlags(o), sole);
             if (!p)
                 break;
             if (src.fill.isValid())
@@ -131,6 +163,8 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
             const QString data = objectText(o);
             if (out.texts && src.showText && !data.isEmpty())
                 out.texts->append(data);
+            if (out.printed && src.showText && !data.isEmpty())
+                record(data, r, o.font, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, Value());
             if (!p || data.isEmpty())
                 break;
             QString error;

@@ -4,6 +4,7 @@
 
 #include "layout/Barcode.h"
 #include "layout/Expression.h"
+#include "layout/PrintPlacement.h"
 
 #include "dataset/DataSet.h"
 
@@ -127,6 +128,14 @@ bool ReportRenderer::isLandscape(int page) const
     return d->pages[size_t(def)].src->landscape;
 }
 
+QMarginsF ReportRenderer::pageMargins(int page) const
+{
+    if (page < 0 || page >= int(d->starts.size()))
+        return QMarginsF();
+    const int def = std::min(d->starts[size_t(page)].pageDef, int(d->pages.size()) - 1);
+    return d->pages[size_t(def)].src->margins;
+}
+
 void ReportRenderer::paintPage(int page, QPainter &painter)
 {
     if (page < 0 || page >= int(d->starts.size()))
@@ -154,93 +163,50 @@ QStringList ReportRenderer::pageTexts(int page)
     return texts;
 }
 
+QList<PrintedText> ReportRenderer::printedTexts(int page)
+{
+    QList<PrintedText> texts;
+    if (page < 0 || page >= int(d->starts.size()))
+        return texts;
+    RunState s = d->starts[size_t(page)];
+    d->restoreCursors(s);
+    Impl::Output out;
+    out.printed = &texts;
+    d->runPage(s, page, out);
+    return texts;
+}
+
+const QList<OutlineEntry> &ReportRenderer::outline() const
+{
+    return d->outline;
+}
+
+bool ReportRenderer::isList() const
+{
+    int bands = 0;
+    for (const CNode &n : d->nodes) {
+        if (!n.children.empty())
+            return false;
+        ++bands;
+    }
+    return bands == 1;
+}
+
+QString ReportRenderer::layoutName() const
+{
+    return d->layout.name;
+}
+
 bool ReportRenderer::render(QPagedPaintDevice &device, QString *error, int from, int to)
 {
-    if (to < 0 || to >= d->totalPages)
-        to = d->totalPages - 1;
-    if (from < 0 || from > to) {
-        if (error)
-            *error = QStringLiteral("Raport nie ma stron do wydrukowania.");
-        return false;
-    }
-    auto layoutFor = [&](int page) {
-        const PageDef &pd = *d->pages[size_t(std::min(d->starts[size_t(page)].pageDef, int(d->pages.size()) - 1))].src;
-        return QPageLayout(QPageSize(pd.size, QPageSize::Millimeter),
-                           pd.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    };
-    device.setPageLayout(layoutFor(from));
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        if (error)
-            *error = QStringLiteral("Nie można rozpocząć wydruku (urządzenie nie przyjmuje stron).");
-        return false;
-    }
-    RunState s = d->starts[size_t(from)];
-    d->restoreCursors(s);
-    for (int page = from; page <= to; ++page) {
-        if (page > from) {
-            const QPageLayout next = layoutFor(page);
-            if (!device.pageLayout().isEquivalentTo(next))
-                device.setPageLayout(next);
-            if (!device.newPage()) {
-                if (error)
-                    *error = QStringLiteral("Nie można dodać strony %1 wydruku.").arg(page + 1);
-                painter.end();
-                return false;
-            }
-        }
-        // Device pixels per millimetre; the paper's corner is the origin (no printer margins).
-        const double dpmm = device.logicalDpiX() / 25.4;
-        painter.save();
-        painter.scale(dpmm, device.logicalDpiY() / 25.4);
-        d->beginPainting(painter);
-        Impl::Output out;
-        out.painter = &painter;
-        d->runPage(s, page, out);
-        painter.restore();
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("Nie można zakończyć wydruku.");
-        return false;
-    }
-    return true;
+    RendererReport report(this, d->layout.name);
+    return printReport(report, std::nullopt, device, error, from, to);
 }
 
 bool ReportRenderer::exportPdf(const QString &path, QString *error)
 {
-    if (d->totalPages == 0) {
-        if (error)
-            *error = QStringLiteral("Raport nie ma stron do zapisania.");
-        return false;
-    }
-    // The file appears only when the whole report was written: a failure leaves no partial PDF behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Nie można zapisać pliku PDF %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QString renderError;
-    bool ok = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("BRX-Raporty"));
-        writer.setTitle(d->layout.name);
-        ok = render(writer, &renderError);
-    }
-    if (ok && !file.commit()) {
-        renderError = file.errorString();
-        ok = false;
-    }
-    if (!ok) {
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("Nie można zapisać pliku PDF %1: %2").arg(path, renderError);
-        return false;
-    }
-    return true;
+    RendererReport report(this, d->layout.name);
+    return exportReportPdf(report, std::nullopt, path, error);
 }
 
 } // namespace brx::layout

@@ -2,8 +2,11 @@
 
 #include "layout/Layout.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
+#include <QRectF>
 #include <QPair>
 #include <QSizeF>
 #include <QStringList>
@@ -50,6 +53,28 @@ struct ClippedText
     QSizeF room;    // millimetres its box offers
 };
 
+// A text as a page prints it: where, in which font, and from which band. Find marks matches with it, and a
+// list report becomes workbook rows through it.
+struct PrintedText
+{
+    QString text;
+    QRectF rect;        // the frame the text is drawn in: millimetres from the paper's top-left corner
+    QFont font;         // as painted: pixel size in hundredths of a millimetre
+    int flags = 0;      // Qt alignment and wrap flags of the drawing
+    int band = 0;       // the printed band it belongs to, counted on its page from 0
+    BandKind bandKind = BandKind::DataRow;
+    QVariant number;    // a numeric value printed alone (no other text around it) as a double; else invalid
+};
+
+// A group heading as the report prints it, for the outline of the preview.
+struct OutlineEntry
+{
+    QString text;   // the heading's texts joined by blanks
+    int page = 0;   // 0-based page it starts on
+    int level = 0;  // 0 for the outermost group, 1 for one nested in it, ...
+    bool operator==(const OutlineEntry &o) const { return text == o.text && page == o.page && level == o.level; }
+};
+
 // Turns a layout and its data into pages.
 //
 // prepare() walks the data once and keeps, per page, only the small state the page starts from (cursor rows,
@@ -79,6 +104,8 @@ public:
     // Paper size of a page in millimetres.
     QSizeF pageSize(int page) const;
     bool isLandscape(int page) const;
+    // The layout's margins of a page in millimetres (left, top, right, bottom).
+    QMarginsF pageMargins(int page) const;
 
     void paintPage(int page, QPainter &painter);
     // The texts that `page` shows, in painting order (search, tests).
@@ -87,6 +114,15 @@ public:
     // render), each object's text once per page, at most a few hundred. The first text of each object that
     // does not fit is also written to the program's log, once per renderer.
     const std::vector<ClippedText> &clippedTexts() const;
+    // The same with their places and bands.
+    QList<PrintedText> printedTexts(int page);
+    // The group headings in printing order, collected by prepare(); a heading repeated on a continued page
+    // is not listed again.
+    const QList<OutlineEntry> &outline() const;
+    // True when the layout is one list: a single data band without detail bands.
+    bool isList() const;
+    // The layout's name.
+    QString layoutName() const;
 
     // Pages `from` to `to` (inclusive, 0-based; -1 = last) onto a paged device, whose page size is set per page.
     // The device must not have a painter yet. False with a Polish message when the device cannot be painted.

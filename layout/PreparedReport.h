@@ -1,0 +1,59 @@
+#pragma once
+
+#include "layout/ReportRenderer.h"
+
+#include <QList>
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+namespace brx::layout {
+
+// A report ready to be shown: prepared by the renderer just now, or read back from a saved report file.
+// The preview, printing, PDF and workbook export and saving all work on this, so a saved report behaves
+// like a fresh one.
+class PreparedReport
+{
+public:
+    virtual ~PreparedReport() = default;
+
+    virtual QString title() const = 0;
+    virtual int pageCount() const = 0;
+    // Paper size of a page in millimetres, as printed (landscape pages are wider than high).
+    virtual QSizeF pageSize(int page) const = 0;
+    virtual bool isLandscape(int page) const = 0;
+    // The layout's margins of the page in millimetres.
+    virtual QMarginsF pageMargins(int page) const = 0;
+    // Painter coordinates: millimetres, origin at the paper's top-left corner. May throw when the data
+    // behind a freshly prepared report cannot be read again.
+    virtual void paintPage(int page, QPainter &painter) = 0;
+    virtual QList<PrintedText> printedTexts(int page) = 0;
+    virtual QList<OutlineEntry> outline() const = 0;
+    // True when the report is one list of rows (a workbook can be made of it).
+    virtual bool isList() const = 0;
+};
+
+// A report the renderer has just prepared. The renderer is not owned and must be prepared.
+class RendererReport final : public PreparedReport
+{
+public:
+    RendererReport(ReportRenderer *renderer, const QString &title) : m_renderer(renderer), m_title(title) {}
+
+    QString title() const override { return m_title; }
+    int pageCount() const override { return m_renderer->pageCount(); }
+    QSizeF pageSize(int page) const override { return m_renderer->pageSize(page); }
+    bool isLandscape(int page) const override { return m_renderer->isLandscape(page); }
+    QMarginsF pageMargins(int page) const override { return m_renderer->pageMargins(page); }
+    void paintPage(int page, QPainter &painter) override { m_renderer->paintPage(page, painter); }
+    QList<PrintedText> printedTexts(int page) override { return m_renderer->printedTexts(page); }
+    QList<OutlineEntry> outline() const override { return m_renderer->outline(); }
+    bool isList() const override { return m_renderer->isList(); }
+
+private:
+    ReportRenderer *m_renderer;
+    QString m_title;
+};
+
+} // namespace brx::layout

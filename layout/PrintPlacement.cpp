@@ -1,0 +1,132 @@
+#include "layout/PrintPlacement.h"
+
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace brx::layout {
+
+QPageLayout layoutPageSetup(const PreparedReport &report, int page)
+{
+    const bool landscape = report.isLandscape(page);
+    const QSizeF paper = report.pageSize(page);
+    return QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, report.pageMargins(page),
+                       QPageLayout::Millimeter);
+}
+
+QTransform pagePlacement(const QSizeF &paper, const QMarginsF &margins, const QPageLayout &setup)
+{
+    const QRectF content = QRectF(QPointF(0, 0), paper).marginsRemoved(margins);
+    const QRectF room = setup.paintRect(QPageLayout::Millimeter);
+    double scale = 1.0;
+    if (content.width() > 0 && content.height() > 0)
+        scale = std::min({1.0, room.width() / content.width(), room.height() / content.height()});
+    scale = std::max(scale, 0.01);
+    QTransform t;
+    t.translate(room.left(), room.top());
+    t.scale(scale, scale);
+    t.translate(-content.left(), -content.top());
+    return t;
+}
+
+PlacedPage placePage(const PreparedReport &report, int page, const PrintSetup &setup)
+{
+    if (!setup)
+        return {report.pageSize(page), QTransform()};
+    return {setup->fullRect(QPageLayout::Millimeter).size(),
+            pagePlacement(report.pageSize(page), report.pageMargins(page), *setup)};
+}
+
+bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDevice &device, QString *error,
+                 int from, int to, const PageProgress &progress)
+{
+    const int count = report.pageCount();
+    if (to < 0 || to >= count)
+        to = count - 1;
+    if (from < 0 || from > to) {
+        if (error)
+            *error = QStringLiteral("Raport nie ma stron do wydrukowania.");
+        return false;
+    }
+    // The device paints from the paper's corner; the placement does the margins.
+    auto deviceLayout = [&](int page) {
+        const QSizeF paper = placePage(report, page, setup).paper;
+        const bool landscape = paper.width() > paper.height();
+        return QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Millimeter),
+                           landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    device.setPageLayout(deviceLayout(from));
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("Nie można rozpocząć wydruku (urządzenie nie przyjmuje stron).");
+        return false;
+    }
+    for (int page = from; page <= to; ++page) {
+        if (page > from) {
+            const QPageLayout next = deviceLayout(page);
+            if (!device.pageLayout().isEquivalentTo(next))
+                device.setPageLayout(next);
+            if (!device.newPage()) {
+                if (error)
+                    *error = QStringLiteral("Nie można dodać strony %1 wydruku.").arg(page + 1);
+                painter.end();
+                return false;
+            }
+        }
+        painter.save();
+        painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
+        painter.setTransform(placePage(report, page, setup).transform, true);
+        report.paintPage(page, painter);
+        painter.restore();
+        if (progress)
+            progress(page - from + 1, to - from + 1);
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("Nie można zakończyć wydruku.");
+        return false;
+    }
+    return true;
+}
+
+bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,
+                     const PageProgress &progress)
+{
+    if (report.pageCount() == 0) {
+        if (error)
+            *error = QStringLiteral("Raport nie ma stron do zapisania.");
+        return false;
+    }
+    // The file appears only when the whole report was written: a failure leaves no partial PDF behind.
+    QSaveFile file(path);
+    QString why;
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (!ok) {
+        why = file.errorString();
+    } else {
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(600);
+            writer.setCreator(QStringLiteral("BRX-Raporty"));
+            writer.setTitle(report.title());
+            ok = printReport(report, setup, writer, &why, 0, -1, progress);
+        }
+        if (ok && !file.commit()) {
+            why = file.errorString();
+            ok = false;
+        }
+        if (!ok)
+            file.cancelWriting();
+    }
+    if (!ok && error)
+        *error = QStringLiteral("Nie można zapisać pliku PDF %1: %2").arg(path, why);
+    return ok;
+}
+
+} // namespace brx::layout

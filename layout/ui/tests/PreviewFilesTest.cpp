@@ -1,0 +1,316 @@
+#include "PreviewFixture.h"
+
+#include "layout/PrintPlacement.h"
+#include "layout/SavedReport.h"
+#include "layout/ui/ListWorkbook.h"
+#include "layout/ui/PageSetupDialog.h"
+#include "layout/ui/PreviewWindow.h"
+#include "testing/ScriptedDialogs.h"
+#include "xlsx/Workbook.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::layout;
+using brx::layout::test::CityList;
+
+namespace {
+
+// The page painted at 3 pixels per millimetre.
+QImage pageImage(PreparedReport &report, int page)
+{
+    const QSizeF mm = report.pageSize(page);
+    QImage image((mm * 3).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(3, 3);
+    report.paintPage(page, p);
+    return image;
+}
+
+int differentPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
+    return n;
+}
+
+// The page on which `text` is printed first, read from the page texts.
+int pageHolding(ReportRenderer &r, const QString &text)
+{
+    for (int p = 0; p < r.pageCount(); ++p)
+        if (r.pageTexts(p).contains(text))
+            return p;
+    return -1;
+}
+
+} // namespace
+
+TEST(PreviewOutline, GroupHeadingsWithTheirPagesAndLevels)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    QList<OutlineEntry> expected;
+    for (const QString &city : CityList::cities()) {
+        const QString heading = QStringLiteral("Miasto: ") + city;
+        expected.append({heading, pageHolding(*renderer, heading), 0});
+        // The category headings follow their city; "Kategoria A" is printed once per city, so find each
+        // after the city's page.
+        for (const QString &kat : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QString text = QStringLiteral("Kategoria ") + kat;
+            int page = expected.last().page;
+            while (page < renderer->pageCount() && !renderer->pageTexts(page).contains(text))
+                ++page;
+            expected.append({text, page, 1});
+        }
+    }
+    EXPECT_EQ(renderer->outline(), expected);
+    EXPECT_GT(expected.last().page, 0);
+
+    // The preview lists them as a tree; choosing one shows its page.
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(renderer.get(), QStringLiteral("Zestawienie części"));
+    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("outline"));
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    QTreeWidgetItem *last = tree->topLevelItem(2);
+    EXPECT_EQ(last->text(0), QStringLiteral("Miasto: Żyrardów"));
+    ASSERT_EQ(last->childCount(), 2);
+    EXPECT_EQ(last->child(1)->text(1), QString::number(expected.last().page + 1));
+    tree->setCurrentItem(last->child(1));
+    EXPECT_EQ(window.currentPage(), expected.last().page);
+    window.showOutlineEntry(0);
+    EXPECT_EQ(window.currentPage(), 0);
+}
+
+TEST(SavedReport, LoadedBackPageForPage)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    RendererReport fresh(renderer.get(), QStringLiteral("Zestawienie części"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.brxr"));
+    QString error;
+    int progressCalls = 0;
+    ASSERT_TRUE(saveReportFile(fresh, path, &error, [&](int, int) { ++progressCalls; })) << error.toStdString();
+    EXPECT_EQ(progressCalls, fresh.pageCount());
+
+    // Once saved, the data are gone: the file alone shows the report.
+    data.rows.clear();
+    std::unique_ptr<SavedReport> saved = SavedReport::load(path, &error);
+    ASSERT_TRUE(saved) << error.toStdString();
+    CityList again;
+    auto reference = again.prepare();
+    RendererReport original(reference.get(), QStringLiteral("Zestawienie części"));
+    EXPECT_EQ(saved->title(), QStringLiteral("Zestawienie części"));
+    ASSERT_EQ(saved->pageCount(), original.pageCount());
+    EXPECT_TRUE(saved->isList());
+    EXPECT_EQ(saved->outline(), original.outline());
+    for (int p = 0; p < original.pageCount(); ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(saved->pageSize(p), original.pageSize(p));
+        EXPECT_EQ(saved->pageMargins(p), original.pageMargins(p));
+        const QList<PrintedText> a = saved->printedTexts(p), b = original.printedTexts(p);
+        ASSERT_EQ(a.size(), b.size());
+        for (int i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].text, b[i].text);
+            EXPECT_EQ(a[i].rect, b[i].rect);
+            EXPECT_EQ(a[i].number, b[i].number);
+            EXPECT_EQ(a[i].band, b[i].band);
+        }
+        const QImage drawn = pageImage(*saved, p), expected = pageImage(original, p);
+        EXPECT_LT(differentPixels(drawn, expected), expected.width() * expected.height() / 500);
+    }
+}
+
+TEST(SavedReport, DamagedOrForeignFilesAreRefusedWithAReason)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    RendererReport report(renderer.get(), QStringLiteral("Lista"));
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("dobry.brxr"));
+    QString error;
+    ASSERT_TRUE(saveReportFile(report, good, &error));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+
+    struct Case { const char *name; QByteArray content; const char *message; };
+    QByteArray newer = bytes;
+    newer[10] = char(0x7f); // the format version after "BRXRAPORT"
+    QByteArray flipped = bytes;
+    flipped[bytes.size() - 200] = char(flipped[bytes.size() - 200] ^ 0x55);
+    const Case cases[] = {
+        {"a PDF", QByteArray("%PDF-1.4 ..."), "nie jest zapisanym raportem"},
+        {"empty", QByteArray(), "nie jest zapisanym raportem"},
+        {"cut short", bytes.left(bytes.size() / 2), "jest uszkodzony"},
+        {"a byte changed in a page", flipped, "jest uszkodzony"},
+        {"a newer format", newer, "nowszą wersją programu"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".brxr"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        error.clear();
+        EXPECT_FALSE(SavedReport::load(path, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_TRUE(error.contains(path));
+    }
+    EXPECT_FALSE(SavedReport::load(dir.filePath(QStringLiteral("brak.brxr")), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Nie można otworzyć pliku")));
+}
+
+TEST(PreviewWindow, SavesAndOpensAPreparedReportThroughTheSeam)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(renderer.get(), QStringLiteral("Zestawienie części"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zapisany.brxr"));
+    dialogs.expectSaveFile(path);
+    ASSERT_TRUE(window.saveReport());
+    EXPECT_EQ(dialogs.shown().last().request.defaultSuffix, QStringLiteral("brxr"));
+    dialogs.expectSaveFile(QString());
+    EXPECT_FALSE(window.saveReport());
+
+    const int pages = renderer->pageCount();
+    renderer.reset(); // the fresh report is gone; the window must not need it after opening the file
+    dialogs.expectOpenFile(path);
+    ASSERT_TRUE(window.openReport());
+    EXPECT_EQ(window.report().pageCount(), pages);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zestawienie części"));
+    EXPECT_EQ(window.currentPage(), 0);
+    ASSERT_TRUE(window.findText(QStringLiteral("Żarówka H7 nr 120")));
+    EXPECT_EQ(window.currentPage(), pages - 1);
+
+    const QString broken = dir.filePath(QStringLiteral("zepsuty.brxr"));
+    QFile(broken).open(QIODevice::WriteOnly);
+    dialogs.expectOpenFile(broken).expectMessage(QStringLiteral("nie jest zapisanym raportem"));
+    EXPECT_FALSE(window.openReport());
+    EXPECT_EQ(window.report().pageCount(), pages); // the shown report stays
+}
+
+TEST(ListWorkbook, OneRowPerPrintedRowWithNumbersAsNumbers)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    RendererReport report(renderer.get(), QStringLiteral("Lista"));
+    QList<QVariantList> rows;
+    QString error;
+    ASSERT_TRUE(listTable(report, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 1 + CityList::kRows); // headings once, then the rows; no group headings or sums
+    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("Lp."), QStringLiteral("Nazwa"), QStringLiteral("Ilość"), QStringLiteral("Cena")}));
+    // Row 10, the first bulb: [Line] counts the rows of the whole data band, not of a group.
+    EXPECT_EQ(rows[10], (QVariantList{10.0, QStringLiteral("Żarówka H7 nr 10"), double(10 % 7 + 1), 10.5}));
+    EXPECT_EQ(rows[120], (QVariantList{120.0, QStringLiteral("Żarówka H7 nr 120"), double(120 % 7 + 1), 120.5}));
+    for (const QVariantList &r : rows.mid(1))
+        EXPECT_EQ(r[3].typeId(), QMetaType::Double);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.xlsx"));
+    ASSERT_TRUE(exportListWorkbook(report, path, &error)) << error.toStdString();
+    xlsx::Error xe;
+    auto book = xlsx::Workbook::open(path, &xe);
+    ASSERT_TRUE(book) << xe.text().toStdString();
+    ASSERT_EQ(book->sheetCount(), 1);
+    xlsx::Worksheet *sheet = book->sheet(1);
+    EXPECT_EQ(sheet->lastRow(), 1 + CityList::kRows);
+    EXPECT_EQ(sheet->text(1, 2), QStringLiteral("Nazwa"));
+    EXPECT_EQ(sheet->value(11, 4), QVariant(10.5));
+    EXPECT_EQ(sheet->value(11, 1), QVariant(10.0));
+    EXPECT_EQ(sheet->value(11, 2), QVariant(QStringLiteral("Żarówka H7 nr 10")));
+}
+
+TEST(PrintPlacement, ThePreparedPageOnAnotherPaper)
+{
+    const QSizeF a4(210, 297);
+    const QMarginsF ten(10, 10, 10, 10);
+    auto setup = [](QPageSize::PageSizeId id, QPageLayout::Orientation o, double m) {
+        return QPageLayout(QPageSize(id), o, QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    };
+    struct Case { const char *name; QPageLayout target; double scale; QPointF corner; };
+    const Case cases[] = {
+        {"the layout's own", setup(QPageSize::A4, QPageLayout::Portrait, 10), 1.0, {10, 10}},
+        {"A5: content 190 x 277 into 128 x 190", setup(QPageSize::A5, QPageLayout::Portrait, 10), 128.0 / 190, {10, 10}},
+        {"A4 landscape: into 277 x 190", setup(QPageSize::A4, QPageLayout::Landscape, 10), 190.0 / 277, {10, 10}},
+        {"A3: never enlarged", setup(QPageSize::A3, QPageLayout::Portrait, 20), 1.0, {20, 20}},
+        {"wider margins on A4", setup(QPageSize::A4, QPageLayout::Portrait, 25), 160.0 / 190, {25, 25}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTransform t = pagePlacement(a4, ten, c.target);
+        EXPECT_NEAR(t.m11(), c.scale, 1e-4);
+        EXPECT_NEAR(t.m22(), c.scale, 1e-4);
+        const QPointF corner = t.map(QPointF(10, 10));
+        EXPECT_NEAR(corner.x(), c.corner.x(), 1e-4);
+        EXPECT_NEAR(corner.y(), c.corner.y(), 1e-4);
+    }
+}
+
+TEST(PageSetup, DefaultsToTheLayoutAndPrintsWhatThePreviewShows)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(renderer.get(), QStringLiteral("Lista"));
+    const QPageLayout own = layoutPageSetup(window.report(), 0);
+    EXPECT_TRUE(own.pageSize().isEquivalentTo(QPageSize(QPageSize::A4)));
+    EXPECT_EQ(own.margins(QPageLayout::Millimeter), QMarginsF(15, 10, 10, 10));
+
+    PageSetupDialog dialog(own);
+    EXPECT_EQ(dialog.store(), own);
+    dialog.findChild<QComboBox *>(QStringLiteral("paper"))->setCurrentIndex(2); // A5
+    dialog.findChild<QComboBox *>(QStringLiteral("orientation"))->setCurrentIndex(1);
+    dialog.findChild<QDoubleSpinBox *>(QStringLiteral("left"))->setValue(5);
+    const QPageLayout a5 = dialog.store();
+    EXPECT_TRUE(a5.pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+    EXPECT_EQ(a5.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(a5.margins(QPageLayout::Millimeter), QMarginsF(5, 10, 10, 10));
+    dialog.load(own);
+    EXPECT_EQ(dialog.store(), own);
+
+    window.setPrintSetup(own);
+    EXPECT_FALSE(window.printSetup()); // the layout's own setup is no change
+    window.setPrintSetup(a5);
+    ASSERT_TRUE(window.printSetup());
+
+    // The printer gets A5 landscape pages with the report's text on them.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a5.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setFullPage(true);
+    QString error;
+    ASSERT_TRUE(printReport(window.report(), window.printSetup(), printer, &error, 0, 1)) << error.toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Pages:           2"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("595 x 420 pts"))) << out.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Miasto: Kraków")));
+}
