@@ -202,7 +202,7 @@ CREATE TABLE MH_PC_INVOICED_ORDERS (
   AJORNO            INTEGER,
   AJINVN            INTEGER,
   AJCNUM            INTEGER,
-  AJCA30            VARCHAR(30),
+  AJCA30            VARCHAR(45),
   HOURS_PC_SELECTED NUMERIC(18, 4) DEFAULT 0,
   HOURS_PC_OTHERS   NUMERIC(18, 4) DEFAULT 0,
   PC_SHARE          NUMERIC(9, 6) DEFAULT 0,
@@ -213,7 +213,7 @@ CREATE TABLE MH_PC_INVOICED_ORDERS_PARTS (
   AJORNO       INTEGER,
   AJINVN       INTEGER,
   PARTS_AMOUNT NUMERIC(15, 2) DEFAULT 0,
-  PARTS_COST   NUMERIC(15, 2) DEFAULT 0
+  PARTS_COST   NUMERIC(18, 4) DEFAULT 0
 );
 
 /* The dealer group's sales of the month per branch and line kind (orders, labour lines, part lines). */
