@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -347,9 +348,11 @@ private:
     QString m_message;
 };
 
+// The shortest text that reads back as the same number, so that a layout written and read again is the same
+// ("62.666666666666664" stays so, 10 stays "10").
 QString num(double v)
 {
-    return QString::number(v, 'g', 10);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 class Writer

@@ -12,6 +12,7 @@
 #include "layout/Layout.h"
 #include "layout/ReportRenderer.h"
 #include "layout/ui/DesignerWindow.h"
+#include "layout/ui/LayoutCheck.h"
 #include "layout/ui/PreviewWindow.h"
 
 #include <QDir>
@@ -130,11 +131,21 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
             writeLog(QStringLiteral("Plik 123.xxx pominięty w pracy bez obsługi: raport ") + relative
                      + QStringLiteral(" zapisany do PDF"));
         } else {
+            // The designer gets the report's data: its field list, its check and its preview read the same
+            // data sets and variables as the report would, and the preview opens the queries it needs.
+            layout::DesignerData data;
+            data.dataSets = dataSets.all();
+            data.variables = variables;
+            data.baseDir = programDir();
+            data.prepareData = [&dataSets](const layout::Layout &edited) { openUsedQueries(edited, dataSets); };
+            data.showPreview = options.showPreview;
+            openUsedQueries(layout, dataSets);
             wait.reset();
             if (options.openDesigner) {
-                options.openDesigner(path);
+                options.openDesigner(path, data);
             } else {
                 layout::DesignerWindow designer(options.parent);
+                designer.setData(data);
                 if (designer.openFile(path))
                     designer.exec();
             }

@@ -18,6 +18,7 @@ class DataSet;
 
 namespace layout {
 class ReportRenderer;
+struct DesignerData;
 }
 
 // The named data sets the report layouts read ("frxListaPZ", "frxOddz", ...). The main window and the data
@@ -65,10 +66,11 @@ struct ReportRunOptions
     // Step of the main window: the period and branch of its five shared host queries, called when the
     // parameters hold "OdDaty". May be empty.
     std::function<void(const QDate &from, const QDate &to, int branch)> setSharedQueryPeriod;
-    // How the prepared report is shown and how the designer opens; empty = the preview window and the
-    // designer window, modal. Tests put their own here.
+    // How the prepared report is shown and how the designer opens (with the report's data sets, variables
+    // and preview for its field list, check and preview); empty = the preview window and the designer window,
+    // modal. Tests put their own here.
     std::function<void(layout::ReportRenderer &renderer, const QString &title)> showPreview;
-    std::function<void(const QString &layoutPath)> openDesigner;
+    std::function<void(const QString &layoutPath, const layout::DesignerData &data)> openDesigner;
 };
 
 struct ReportRunResult

@@ -1,233 +1,242 @@
 #include "layout/ui/DesignerWindow.h"
 
 #include "core/DialogSeam.h"
+#include "layout/ui/DesignerPanels.h"
+#include "layout/ui/FieldList.h"
+#include "layout/ui/PreviewWindow.h"
 
-#include <QCheckBox>
-#include <QDoubleSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
-#include <QFontComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace brx::layout {
 
 namespace {
-constexpr double kZoom = 1.5;
+
 constexpr const char *kFilter = "Układy wydruku (*.fr3)";
+constexpr const char *kObjectsMime = "application/x-brx-layout-objects";
+
+void showError(const QString &text)
+{
+    DialogSeam::inform(QStringLiteral("BŁĄD !"), text, DialogSeam::Icon::Error);
+}
+
 } // namespace
-
-DesignerCanvas::DesignerCanvas(DesignerModel *model, QWidget *parent) : QWidget(parent), m_model(model)
-{
-    setMouseTracking(false);
-    refresh();
-}
-
-double DesignerCanvas::pixelsPerMm() const
-{
-    return logicalDpiX() / 25.4 * kZoom;
-}
-
-QSize DesignerCanvas::sizeHint() const
-{
-    const PageDef *p = m_model->page();
-    const double width = p ? p->printableWidth() : 190;
-    return QSize(int(width * pixelsPerMm()) + 2, int(m_model->sheetHeight() * pixelsPerMm()) + 2);
-}
-
-void DesignerCanvas::refresh()
-{
-    resize(sizeHint());
-    update();
-}
-
-QPointF DesignerCanvas::toMm(const QPointF &px) const
-{
-    return px / pixelsPerMm();
-}
-
-void DesignerCanvas::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const double k = pixelsPerMm();
-    p.scale(k, k);
-    const PageDef *page = m_model->page();
-    const double width = page ? page->printableWidth() : 190;
-    QFont captionFont(QStringLiteral("DejaVu Sans"));
-    captionFont.setPixelSize(3);
-    for (const auto &slot : m_model->bands()) {
-        p.fillRect(QRectF(0, slot.captionTop, width, DesignerModel::kCaptionHeight), QColor(0xdd, 0xe4, 0xee));
-        p.setPen(QColor(0x33, 0x44, 0x66));
-        p.setFont(captionFont);
-        p.drawText(QRectF(1, slot.captionTop, width - 2, DesignerModel::kCaptionHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                   slot.caption + QStringLiteral("  (%1 mm)").arg(slot.band->height));
-        p.setPen(QPen(Qt::gray, 0.1, Qt::DashLine));
-        p.drawLine(QPointF(0, slot.top + slot.band->height), QPointF(width, slot.top + slot.band->height));
-        for (const LayoutObject &o : slot.band->objects) {
-            const QRectF r = o.geometry.translated(0, slot.top);
-            switch (o.kind) {
-            case ObjectKind::Line:
-                p.setPen(QPen(o.color, std::max(0.1, o.lineWidth)));
-                p.drawLine(r.topLeft(), r.bottomRight());
-                break;
-            case ObjectKind::Rect:
-                if (o.fill.isValid())
-                    p.fillRect(r, o.fill);
-                p.setPen(QPen(o.color, std::max(0.1, o.lineWidth)));
-                p.drawRect(r);
-                break;
-            default: {
-                if (o.fill.isValid())
-                    p.fillRect(r, o.fill);
-                p.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 0.1, Qt::DotLine));
-                p.drawRect(r);
-                QFont f(o.font.family);
-                f.setPixelSize(std::max(1, int(std::lround(o.font.size * 25.4 / 72))));
-                f.setBold(o.font.bold);
-                f.setItalic(o.font.italic);
-                p.setFont(f);
-                p.setPen(o.color);
-                QString shown = o.text;
-                if (o.kind == ObjectKind::Barcode)
-                    shown = QStringLiteral("▮▯▮ ") + o.symbology + QStringLiteral(": ") + o.text;
-                else if (o.kind == ObjectKind::Picture)
-                    shown = QStringLiteral("Obraz: ") + (o.file.isEmpty() ? o.text : o.file);
-                p.drawText(r.adjusted(0.5, 0, -0.5, 0), int(o.align) | Qt::TextWordWrap, shown);
-            }
-            }
-        }
-    }
-    const QRectF sel = m_model->selectedSheetRect();
-    if (sel.isValid() || (!sel.isNull() && m_model->selected())) {
-        p.setPen(QPen(QColor(0x20, 0x60, 0xe0), 0.3));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(sel.normalized());
-        p.fillRect(QRectF(sel.normalized().bottomRight() - QPointF(1, 1), QSizeF(2, 2)), QColor(0x20, 0x60, 0xe0));
-    }
-}
-
-void DesignerCanvas::mousePressEvent(QMouseEvent *event)
-{
-    const QPointF mm = toMm(event->position());
-    const DesignerModel::Hit hit = m_model->hitTest(mm);
-    m_model->select(hit.band, hit.object);
-    m_drag = Drag::None;
-    if (m_model->selected()) {
-        m_drag = hit.resizeHandle ? Drag::Resize : Drag::Move;
-        m_pressMm = mm;
-        m_original = m_model->selected()->geometry;
-    }
-    emit selectionChanged();
-    update();
-}
-
-void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_drag == Drag::None || !m_model->selected())
-        return;
-    const QPointF mm = toMm(event->position());
-    if (m_drag == Drag::Move)
-        m_model->moveSelected(m_pressMm, mm, m_original);
-    else
-        m_model->resizeSelected(m_pressMm, mm, m_original);
-    emit geometryEdited();
-    update();
-}
-
-void DesignerCanvas::mouseReleaseEvent(QMouseEvent *)
-{
-    m_drag = Drag::None;
-}
 
 DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QToolBar(this);
-    bar->addAction(QStringLiteral("Otwórz..."), this, &DesignerWindow::openWithDialog);
-    bar->addAction(QStringLiteral("Zapisz"), this, [this] { save(); });
-    bar->addAction(QStringLiteral("Zapisz jako..."), this, [this] { saveAs(); });
-    outer->addWidget(bar);
+    outer->setSpacing(0);
 
-    auto *body = new QHBoxLayout;
-    outer->addLayout(body, 1);
-    m_canvas = new DesignerCanvas(&m_model, this);
-    auto *scroll = new QScrollArea(this);
+    auto *fileBar = new QToolBar(this);
+    addAction(fileBar, QStringLiteral("open"), QStringLiteral("Otwórz..."), [this] { openWithDialog(); });
+    addAction(fileBar, QStringLiteral("save"), QStringLiteral("Zapisz"), [this] { save(); }, QKeySequence::Save);
+    addAction(fileBar, QStringLiteral("saveAs"), QStringLiteral("Zapisz jako..."), [this] { saveAs(); });
+    fileBar->addSeparator();
+    QAction *undo = m_model.undoStack()->createUndoAction(this, QStringLiteral("Cofnij"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_model.undoStack()->createRedoAction(this, QStringLiteral("Ponów"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    fileBar->addAction(undo);
+    fileBar->addAction(redo);
+    fileBar->addSeparator();
+    addAction(fileBar, QStringLiteral("copy"), QStringLiteral("Kopiuj"), [this] { copy(); }, QKeySequence::Copy);
+    addAction(fileBar, QStringLiteral("paste"), QStringLiteral("Wklej"), [this] { paste(); }, QKeySequence::Paste);
+    addAction(fileBar, QStringLiteral("delete"), QStringLiteral("Usuń"), [this] { m_model.deleteSelection(); },
+              QKeySequence::Delete);
+    addAction(fileBar, QStringLiteral("selectAll"), QStringLiteral("Zaznacz pasmo"), [this] {
+        m_model.selectAllInBand();
+        loadPanels();
+        m_canvas->update();
+    }, QKeySequence::SelectAll);
+    fileBar->addSeparator();
+    addAction(fileBar, QStringLiteral("check"), QStringLiteral("Sprawdź"), [this] { check(); });
+    addAction(fileBar, QStringLiteral("preview"), QStringLiteral("Podgląd"), [this] { preview(); }, QKeySequence(Qt::Key_F5));
+    m_pages = new QComboBox(this);
+    fileBar->addSeparator();
+    fileBar->addWidget(new QLabel(QStringLiteral(" Strona układu: "), this));
+    fileBar->addWidget(m_pages);
+    outer->addWidget(fileBar);
+
+    auto *insertBar = new QToolBar(this);
+    const QList<QPair<ObjectKind, QString>> kinds = {{ObjectKind::Text, QStringLiteral("Tekst")},
+                                                      {ObjectKind::Line, QStringLiteral("Linia")},
+                                                      {ObjectKind::Rect, QStringLiteral("Prostokąt")},
+                                                      {ObjectKind::Picture, QStringLiteral("Obraz")},
+                                                      {ObjectKind::Barcode, QStringLiteral("Kod kreskowy")}};
+    for (const auto &[kind, text] : kinds) {
+        const ObjectKind k = kind;
+        addAction(insertBar, QStringLiteral("insert.") + objectPrefix(k), text, [this, k] { m_canvas->setInsertKind(k); });
+    }
+    addAction(insertBar, QStringLiteral("insert.Pole"), QStringLiteral("Pole danych"), [this] { insertField(); });
+    insertBar->addSeparator();
+
+    auto *bandMenu = new QMenu(this);
+    const QList<QPair<NewBand, QString>> bands = {
+        {NewBand::ReportTitle, QStringLiteral("Tytuł raportu")}, {NewBand::PageHeader, QStringLiteral("Nagłówek strony")},
+        {NewBand::ColumnHeader, QStringLiteral("Nagłówek kolumn")},
+        {NewBand::MasterData, QStringLiteral("Dane (zbiór zaznaczony w liście danych)")},
+        {NewBand::DetailData, QStringLiteral("Dane szczegółowe w zaznaczonym paśmie danych")},
+        {NewBand::DataHeader, QStringLiteral("Nagłówek danych")}, {NewBand::DataFooter, QStringLiteral("Stopka danych")},
+        {NewBand::Group, QStringLiteral("Grupa (warunek: pole zaznaczone w liście danych)")},
+        {NewBand::GroupFooter, QStringLiteral("Stopka grupy")},
+        {NewBand::ReportSummary, QStringLiteral("Podsumowanie raportu")}, {NewBand::PageFooter, QStringLiteral("Stopka strony")}};
+    const char *bandNames[] = {"ReportTitle", "PageHeader", "ColumnHeader", "ReportSummary", "PageFooter",
+                               "MasterData", "DetailData", "DataHeader", "DataFooter", "Group", "GroupFooter"};
+    for (const auto &[what, text] : bands) {
+        const NewBand w = what;
+        QAction *a = bandMenu->addAction(text, this, [this, w] { addNewBand(w); });
+        a->setObjectName(QStringLiteral("band.") + QLatin1String(bandNames[int(w)]));
+    }
+    auto *bandButton = new QToolButton(this);
+    bandButton->setText(QStringLiteral("Dodaj pasmo"));
+    bandButton->setMenu(bandMenu);
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    insertBar->addWidget(bandButton);
+    addAction(insertBar, QStringLiteral("band.delete"), QStringLiteral("Usuń pasmo"), [this] {
+        if (!m_model.deleteBand())
+            showError(QStringLiteral("Zaznacz pasmo, które ma zostać usunięte."));
+    });
+    addAction(insertBar, QStringLiteral("band.up"), QStringLiteral("Pasmo wyżej"), [this] { m_model.moveBand(-1); });
+    addAction(insertBar, QStringLiteral("band.down"), QStringLiteral("Pasmo niżej"), [this] { m_model.moveBand(1); });
+    insertBar->addSeparator();
+
+    auto *alignMenu = new QMenu(this);
+    const QList<QPair<AlignMode, QString>> aligns = {
+        {AlignMode::Left, QStringLiteral("Lewe krawędzie")}, {AlignMode::Right, QStringLiteral("Prawe krawędzie")},
+        {AlignMode::Top, QStringLiteral("Górne krawędzie")}, {AlignMode::Bottom, QStringLiteral("Dolne krawędzie")},
+        {AlignMode::HCenter, QStringLiteral("Środki w poziomie")}, {AlignMode::VCenter, QStringLiteral("Środki w pionie")},
+        {AlignMode::SameWidth, QStringLiteral("Ta sama szerokość")}, {AlignMode::SameHeight, QStringLiteral("Ta sama wysokość")},
+        {AlignMode::ToGrid, QStringLiteral("Do siatki")}};
+    const char *alignNames[] = {"Left", "Right", "Top", "Bottom", "HCenter", "VCenter", "SameWidth", "SameHeight", "ToGrid"};
+    for (const auto &[mode, text] : aligns) {
+        const AlignMode m = mode;
+        QAction *a = alignMenu->addAction(text, this, [this, m] { m_model.align(m); });
+        a->setObjectName(QStringLiteral("align.") + QLatin1String(alignNames[int(m)]));
+    }
+    auto *alignButton = new QToolButton(this);
+    alignButton->setText(QStringLiteral("Wyrównaj"));
+    alignButton->setMenu(alignMenu);
+    alignButton->setPopupMode(QToolButton::InstantPopup);
+    insertBar->addWidget(alignButton);
+    outer->addWidget(insertBar);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(split, 1);
+    m_fields = new FieldList(split);
+    auto *middle = new QSplitter(Qt::Vertical, split);
+    m_canvas = new DesignerCanvas(&m_model, middle);
+    auto *scroll = new QScrollArea(middle);
     scroll->setBackgroundRole(QPalette::Dark);
     scroll->setWidget(m_canvas);
-    body->addWidget(scroll, 1);
+    m_problems = new QListWidget(middle);
+    m_problems->setVisible(false);
+    middle->addWidget(scroll);
+    middle->addWidget(m_problems);
+    middle->setStretchFactor(0, 4);
 
-    auto *panel = new QWidget(this);
-    panel->setMinimumWidth(280);
+    auto *panelScroll = new QScrollArea(split);
+    panelScroll->setWidgetResizable(true);
+    auto *panel = new QWidget(panelScroll);
     auto *panelLayout = new QVBoxLayout(panel);
-    auto *form = new QFormLayout;
-    panelLayout->addLayout(form);
+    m_bandPanel = new BandPanel(panel);
+    m_objectPanel = new ObjectPanel(panel);
+    panelLayout->addWidget(m_bandPanel);
+    panelLayout->addSpacing(12);
+    panelLayout->addWidget(m_objectPanel);
     panelLayout->addStretch(1);
-    m_objectLabel = new QLabel(QStringLiteral("(nic nie zaznaczono)"), panel);
-    form->addRow(QStringLiteral("Obiekt:"), m_objectLabel);
-    m_text = new QPlainTextEdit(panel);
-    m_text->setMaximumHeight(90);
-    form->addRow(QStringLiteral("Tekst:"), m_text);
-    m_font = new QFontComboBox(panel);
-    form->addRow(QStringLiteral("Czcionka:"), m_font);
-    m_size = new QDoubleSpinBox(panel);
-    m_size->setRange(4, 72);
-    m_size->setDecimals(1);
-    form->addRow(QStringLiteral("Rozmiar:"), m_size);
-    m_bold = new QCheckBox(QStringLiteral("Pogrubienie"), panel);
-    m_italic = new QCheckBox(QStringLiteral("Kursywa"), panel);
-    form->addRow(m_bold);
-    form->addRow(m_italic);
-    m_format = new QLineEdit(panel);
-    m_format->setPlaceholderText(QStringLiteral("np. number:2, date:yyyy-MM-dd"));
-    form->addRow(QStringLiteral("Format:"), m_format);
-    auto spin = [&](const QString &label) {
-        auto *s = new QDoubleSpinBox(panel);
-        s->setRange(-1000, 1000);
-        s->setDecimals(1);
-        s->setSingleStep(0.5);
-        s->setSuffix(QStringLiteral(" mm"));
-        form->addRow(label, s);
-        return s;
-    };
-    m_x = spin(QStringLiteral("X:"));
-    m_y = spin(QStringLiteral("Y:"));
-    m_w = spin(QStringLiteral("Szerokość:"));
-    m_h = spin(QStringLiteral("Wysokość:"));
-    auto *apply = new QPushButton(QStringLiteral("Zastosuj"), panel);
-    form->addRow(apply);
-    body->addWidget(panel);
+    panelScroll->setWidget(panel);
+    panelScroll->setMinimumWidth(300);
+    split->addWidget(m_fields);
+    split->addWidget(middle);
+    split->addWidget(panelScroll);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 700, 320});
 
-    connect(apply, &QPushButton::clicked, this, &DesignerWindow::applyProperties);
-    connect(m_canvas, &DesignerCanvas::selectionChanged, this, &DesignerWindow::loadProperties);
-    connect(m_canvas, &DesignerCanvas::geometryEdited, this, [this] {
-        loadProperties();
-        updateTitle();
+    connect(m_objectPanel, &ObjectPanel::applied, this, &DesignerWindow::applyProperties);
+    connect(m_bandPanel, &BandPanel::applied, this, &DesignerWindow::applyBandProperties);
+    connect(m_canvas, &DesignerCanvas::selectionChanged, this, &DesignerWindow::loadPanels);
+    connect(m_model.undoStack(), &QUndoStack::indexChanged, this, &DesignerWindow::changed);
+    connect(m_model.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
+    connect(m_pages, &QComboBox::activated, this, [this](int page) {
+        m_model.setPageIndex(page);
+        m_canvas->setMarked({});
+        m_canvas->refresh();
+        loadPanels();
     });
-    loadProperties();
+    connect(m_problems, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row >= int(m_shownProblems.size()))
+            return;
+        const LayoutProblem &p = m_shownProblems[size_t(row)];
+        if (p.page != m_model.pageIndex()) {
+            m_model.setPageIndex(p.page);
+            m_canvas->refresh();
+        }
+        m_model.select(p.band, p.object);
+        loadPanels();
+        m_canvas->update();
+    });
+    loadPanels();
     updateTitle();
-    resize(1100, 800);
+    resize(1280, 860);
+}
+
+QAction *DesignerWindow::addAction(QToolBar *bar, const QString &name, const QString &text,
+                                   const std::function<void()> &run, const QKeySequence &key)
+{
+    QAction *a = bar->addAction(text, this, run);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    return a;
+}
+
+QAction *DesignerWindow::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void DesignerWindow::setData(const DesignerData &data)
+{
+    m_data = data;
+    m_fields->load(m_data);
 }
 
 bool DesignerWindow::openFile(const QString &path)
 {
     QString error;
     if (!m_model.open(path, &error)) {
-        DialogSeam::inform(QStringLiteral("BŁĄD !"), error, DialogSeam::Icon::Error);
+        showError(error);
         return false;
     }
+    m_pages->clear();
+    for (int p = 0; p < int(m_model.layout().pages.size()); ++p) {
+        const QString name = m_model.layout().pages[size_t(p)].name;
+        m_pages->addItem(QString::number(p + 1) + (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
+    }
+    m_pages->setEnabled(m_pages->count() > 1);
+    showProblems({});
     m_canvas->refresh();
-    loadProperties();
+    loadPanels();
     updateTitle();
     return true;
 }
@@ -243,13 +252,41 @@ void DesignerWindow::openWithDialog()
         openFile(path);
 }
 
+void DesignerWindow::showProblems(const std::vector<LayoutProblem> &problems)
+{
+    m_shownProblems = problems;
+    m_problems->clear();
+    std::vector<ObjectRef> marked;
+    for (const LayoutProblem &p : problems) {
+        m_problems->addItem(p.message);
+        if (p.page == m_model.pageIndex() && p.object >= 0)
+            marked.push_back({p.band, p.object});
+    }
+    m_problems->setVisible(!problems.empty());
+    m_canvas->setMarked(marked);
+}
+
+bool DesignerWindow::check()
+{
+    showProblems(checkLayout(m_model.layout(), m_data));
+    return m_shownProblems.empty();
+}
+
 bool DesignerWindow::save()
 {
     if (m_model.path().isEmpty())
         return saveAs();
+    if (!check()) {
+        const QString text = QStringLiteral("Układ wydruku zawiera błędy (%1), pierwszy:\n%2\n\nRaport z takim układem "
+                                            "nie zostanie wydrukowany. Zapisać mimo to?")
+                                 .arg(m_shownProblems.size())
+                                 .arg(m_shownProblems.front().message);
+        if (!DialogSeam::askYesNo(QStringLiteral("PYTANIE..."), text, DialogSeam::Icon::Warning))
+            return false;
+    }
     QString error;
     if (!m_model.save(&error)) {
-        DialogSeam::inform(QStringLiteral("BŁĄD !"), error, DialogSeam::Icon::Error);
+        showError(error);
         return false;
     }
     updateTitle();
@@ -269,56 +306,131 @@ bool DesignerWindow::saveAs()
         return false;
     QString error;
     if (!m_model.saveAs(path, &error)) {
-        DialogSeam::inform(QStringLiteral("BŁĄD !"), error, DialogSeam::Icon::Error);
+        showError(error);
         return false;
     }
     updateTitle();
     return true;
 }
 
-void DesignerWindow::loadProperties()
+bool DesignerWindow::preview()
 {
-    m_loading = true;
-    const LayoutObject *o = m_model.selected();
-    const bool has = o != nullptr;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_font, m_size, m_bold, m_italic, m_format, m_x, m_y, m_w, m_h})
-        w->setEnabled(has);
-    if (o) {
-        m_objectLabel->setText(o->name.isEmpty() ? QStringLiteral("(bez nazwy)") : o->name);
-        m_text->setPlainText(o->text);
-        m_font->setCurrentFont(QFont(o->font.family));
-        m_size->setValue(o->font.size);
-        m_bold->setChecked(o->font.bold);
-        m_italic->setChecked(o->font.italic);
-        m_format->setText(o->format);
-        m_x->setValue(o->geometry.x());
-        m_y->setValue(o->geometry.y());
-        m_w->setValue(o->geometry.width());
-        m_h->setValue(o->geometry.height());
-    } else {
-        m_objectLabel->setText(QStringLiteral("(nic nie zaznaczono)"));
-        m_text->clear();
-        m_format->clear();
+    ReportRenderer renderer;
+    QString error;
+    if (!prepareLayoutPreview(m_model.layout(), m_data, renderer, &error)) {
+        if (m_data.hasData())
+            check();
+        showError(error);
+        return false;
     }
-    m_loading = false;
+    const QString title = m_model.layout().name.isEmpty() ? QFileInfo(m_model.path()).completeBaseName()
+                                                          : m_model.layout().name;
+    if (m_data.showPreview) {
+        m_data.showPreview(renderer, title);
+    } else {
+        PreviewWindow window(&renderer, title, this);
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        window.exec();
+    }
+    return true;
+}
+
+void DesignerWindow::copy()
+{
+    m_copied = m_model.copySelection();
+    if (m_copied.isEmpty())
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(kObjectsMime), m_copied);
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void DesignerWindow::paste()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    const QByteArray copied = mime && mime->hasFormat(QLatin1String(kObjectsMime)) ? mime->data(QLatin1String(kObjectsMime))
+                                                                                     : m_copied;
+    if (copied.isEmpty())
+        return;
+    if (m_model.currentBand() < 0) {
+        showError(QStringLiteral("Zaznacz pasmo, do którego mają trafić wklejane obiekty."));
+        return;
+    }
+    m_model.paste(copied);
+}
+
+void DesignerWindow::insertField()
+{
+    const QString expression = FieldList::expressionOf(m_fields->currentItem());
+    if (expression.isEmpty()) {
+        showError(QStringLiteral("Zaznacz pole w liście danych (albo przeciągnij je na pasmo)."));
+        return;
+    }
+    m_canvas->setInsertKind(ObjectKind::Text, expression);
+}
+
+void DesignerWindow::addNewBand(NewBand what)
+{
+    // The data set of a new data band and the condition of a new group come from the field list.
+    QString argument;
+    const QTreeWidgetItem *item = m_fields->currentItem();
+    if (what == NewBand::MasterData || what == NewBand::DetailData) {
+        argument = FieldList::dataSetOf(item);
+        if (argument.isEmpty()) {
+            showError(QStringLiteral("Zaznacz w liście danych zbiór danych nowego pasma danych."));
+            return;
+        }
+    } else if (what == NewBand::Group) {
+        argument = FieldList::expressionOf(item);
+        if (argument.startsWith(QLatin1Char('[')) && argument.endsWith(QLatin1Char(']')))
+            argument = argument.mid(1, argument.size() - 2);
+        if (argument.isEmpty()) {
+            showError(QStringLiteral("Zaznacz w liście danych pole, według którego mają się zmieniać grupy."));
+            return;
+        }
+    }
+    QString error;
+    if (!m_model.addBand(what, argument, &error))
+        showError(error);
+}
+
+void DesignerWindow::changed()
+{
+    m_canvas->refresh();
+    loadPanels();
+    updateTitle();
+    // Faults on show are checked again, so that a mended object loses its mark.
+    if (!m_shownProblems.empty())
+        check();
+}
+
+void DesignerWindow::loadPanels()
+{
+    m_objectPanel->load(m_model.selected());
+    const int band = m_model.currentBand();
+    if (band >= 0) {
+        const auto &slot = m_model.bands()[size_t(band)];
+        m_bandPanel->load(m_model.bandProperties(), &slot.path.kind, slot.caption, m_model.dataBandSets());
+    } else {
+        m_bandPanel->load(BandProperties(), nullptr, QString(), {});
+    }
 }
 
 void DesignerWindow::applyProperties()
 {
-    if (m_loading || !m_model.selected())
+    if (!m_model.selected())
         return;
-    m_model.setSelectedText(m_text->toPlainText());
-    FontSpec font = m_model.selected()->font;
-    font.family = m_font->currentFont().family();
-    font.size = m_size->value();
-    font.bold = m_bold->isChecked();
-    font.italic = m_italic->isChecked();
-    m_model.setSelectedFont(font);
-    m_model.setSelectedFormat(m_format->text().trimmed());
-    m_model.setSelectedGeometry(QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value()));
-    m_canvas->update();
-    loadProperties();
-    updateTitle();
+    m_model.setSelectedObject(m_objectPanel->store());
+    loadPanels();
+}
+
+void DesignerWindow::applyBandProperties()
+{
+    if (m_model.currentBand() < 0)
+        return;
+    if (!m_model.setBandProperties(m_bandPanel->store()) && !(m_bandPanel->store() == m_model.bandProperties()))
+        showError(QStringLiteral("Pasmo danych musi mieć zbiór danych, a grupa warunek."));
+    loadPanels();
 }
 
 void DesignerWindow::updateTitle()

@@ -1,81 +1,81 @@
 #pragma once
 
+#include "layout/ui/DesignerCanvas.h"
 #include "layout/ui/DesignerModel.h"
+#include "layout/ui/LayoutCheck.h"
 
 #include <QDialog>
 
-class QCheckBox;
-class QDoubleSpinBox;
-class QFontComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
+class QAction;
+class QComboBox;
+class QListWidget;
+class QToolBar;
 
 namespace brx::layout {
 
-// The design sheet: bands under their captions, objects with their raw texts; click selects, dragging moves
-// the selected object, dragging its bottom-right corner resizes it.
-class DesignerCanvas : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit DesignerCanvas(DesignerModel *model, QWidget *parent = nullptr);
-    double pixelsPerMm() const;
-    void refresh();
-    QSize sizeHint() const override;
+class BandPanel;
+class FieldList;
+class ObjectPanel;
 
-signals:
-    void selectionChanged();
-    void geometryEdited();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QPointF toMm(const QPointF &px) const;
-    DesignerModel *m_model;
-    enum class Drag { None, Move, Resize } m_drag = Drag::None;
-    QPointF m_pressMm;
-    QRectF m_original;
-};
-
-// The layout designer: open a layout, see its bands and objects, select, move and resize an object, edit its
-// text, font and format, save. Dialogs (open, save as, the question on unsaved changes) go through the seam.
+// The layout designer: the field list of the report's data on the left, the design sheet in the middle, the
+// band and object properties on the right, the faults found by the check below. Adds, deletes, copies and
+// pastes objects and bands, aligns and nudges, undoes and redoes every change, previews the edited layout with
+// the report's data and saves it. Dialogs (open, save as, messages, the question on unsaved changes) go
+// through the seam.
 class DesignerWindow : public QDialog
 {
     Q_OBJECT
 public:
     explicit DesignerWindow(QWidget *parent = nullptr);
+    // The report's data for the field list, the check and the preview; set before openFile().
+    void setData(const DesignerData &data);
     // Opens a layout file; false after telling the user why it could not be read.
     bool openFile(const QString &path);
     DesignerModel &model() { return m_model; }
     DesignerCanvas *canvas() const { return m_canvas; }
+    FieldList *fieldList() const { return m_fields; }
+    ObjectPanel *objectPanel() const { return m_objectPanel; }
+    BandPanel *bandPanel() const { return m_bandPanel; }
+    QListWidget *problemList() const { return m_problems; }
+    // Toolbar actions by their object name ("undo", "preview", "band.Group", "align.Left", ...), for tests.
+    QAction *action(const QString &name) const;
+
+    // Checks the layout with the report's data: marks the faulty objects and lists the faults. True when none.
+    bool check();
+    // Saves; when the check finds faults, asks first whether to save anyway.
     bool save();
     bool saveAs();
     void openWithDialog();
-    // Applies the property panel to the selected object (what editing a field does).
+    // Renders the edited layout with the report's data in the preview; false (after saying why) on a fault.
+    bool preview();
+    void copy();
+    void paste();
+    // Applies the property panels to the selected object or band.
     void applyProperties();
+    void applyBandProperties();
 
     void done(int result) override;
 
 private:
-    void loadProperties();
+    QAction *addAction(QToolBar *bar, const QString &name, const QString &text, const std::function<void()> &run,
+                       const QKeySequence &key = QKeySequence());
+    void addNewBand(NewBand what);
+    void insertField();
+    void showProblems(const std::vector<LayoutProblem> &problems);
+    void changed();
+    void loadPanels();
     void updateTitle();
 
     DesignerModel m_model;
+    DesignerData m_data;
     DesignerCanvas *m_canvas;
-    QLabel *m_objectLabel;
-    QPlainTextEdit *m_text;
-    QFontComboBox *m_font;
-    QDoubleSpinBox *m_size;
-    QCheckBox *m_bold;
-    QCheckBox *m_italic;
-    QLineEdit *m_format;
-    QDoubleSpinBox *m_x, *m_y, *m_w, *m_h;
-    bool m_loading = false;
+    FieldList *m_fields;
+    ObjectPanel *m_objectPanel;
+    BandPanel *m_bandPanel;
+    QListWidget *m_problems;
+    QComboBox *m_pages;
+    std::vector<LayoutProblem> m_shownProblems;
+    QByteArray m_copied;
 };
 
 } // namespace brx::layout

@@ -1,6 +1,8 @@
 #include "reportframe/ReportRights.h"
 #include "reportframe/ReportRunner.h"
 
+#include "layout/ui/LayoutCheck.h"
+
 #include "core/InstallSettings.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
@@ -85,6 +87,7 @@ struct Calls
     int designers = 0;
     QStringList firstPage;
     QString designerPath;
+    layout::DesignerData designerData;
 };
 
 ReportRunOptions optionsRecording(Calls &calls, const QString &layout)
@@ -97,9 +100,10 @@ ReportRunOptions optionsRecording(Calls &calls, const QString &layout)
         ++calls.previews;
         calls.firstPage = r.pageTexts(0);
     };
-    o.openDesigner = [&calls](const QString &path) {
+    o.openDesigner = [&calls](const QString &path, const layout::DesignerData &data) {
         ++calls.designers;
         calls.designerPath = path;
+        calls.designerData = data;
     };
     return o;
 }
@@ -177,6 +181,21 @@ TEST(RunReport, DesignerMarkerOpensTheDesignerInteractivelyButNeverInAJob)
     EXPECT_EQ(calls.designers, 1);
     EXPECT_EQ(calls.previews, 0);
     EXPECT_EQ(QFileInfo(calls.designerPath), QFileInfo(layout));
+    // The designer gets the report's data sets and variables, and its preview shows the report as a run would.
+    EXPECT_EQ(calls.designerData.dataSets.size(), 2);
+    ASSERT_FALSE(calls.designerData.variables.isEmpty());
+    EXPECT_EQ(calls.designerData.variables.first().first, QStringLiteral("OdDaty"));
+    {
+        layout::Layout l;
+        ASSERT_TRUE(layout::loadLayoutFile(layout, &l, nullptr));
+        layout::ReportRenderer renderer;
+        QString error;
+        ASSERT_TRUE(layout::prepareLayoutPreview(l, calls.designerData, renderer, &error)) << error.toStdString();
+        calls.designerData.showPreview(renderer, QStringLiteral("Stan"));
+        EXPECT_EQ(calls.previews, 1);
+        EXPECT_TRUE(calls.firstPage.contains(QStringLiteral("Razem: 11,00")));
+    }
+    calls.previews = 0;
 
     o.arguments = {QStringLiteral("STANMAG+PWT+PL04")};
     r = RunReport(o, periodVars(), data.sets);

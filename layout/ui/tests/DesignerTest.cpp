@@ -59,7 +59,8 @@ TEST(DesignerModel, BandsStackUnderCaptionsAndHitTestFindsObjects)
         {"number", {10, rowTop + 3}, 1, 0, false},
         {"amount resize corner", {190, rowTop + 6}, 1, 1, true},
         {"empty band area", {100, rowTop + 3}, 1, -1, false},
-        {"caption strip", {5, 1}, -1, -1, false},
+        {"caption strip selects its band", {5, 1}, 0, -1, false},
+        {"below the last band", {5, rowTop + 20}, -1, -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,12 +80,17 @@ TEST(DesignerModel, MoveResizeAndEditThenSaveKeepsTheChanges)
     ASSERT_TRUE(m.open(path, &error));
     m.select(1, 0);
     ASSERT_TRUE(m.selected());
-    const QRectF original = m.selected()->geometry;
-    m.moveSelected(QPointF(10, 20), QPointF(22.3, 21.1), original); // snaps to half millimetres
+    m.beginGesture();
+    m.dragMove(QPointF(22.3, 21.1) - QPointF(10, 20)); // snaps to half millimetres
+    m.endGesture();
     EXPECT_EQ(m.selected()->geometry, QRectF(12.5, 1, 40, 6));
-    m.resizeSelected(QPointF(0, 0), QPointF(-100, -100), m.selected()->geometry); // never below 1 mm
+    m.beginGesture();
+    m.dragResize(QPointF(-100, -100)); // never below 1 mm
+    m.endGesture();
     EXPECT_EQ(m.selected()->geometry.size(), QSizeF(1, 1));
-    m.moveSelected(QPointF(0, 0), QPointF(500, 0), m.selected()->geometry); // stays inside the page width
+    m.beginGesture();
+    m.dragMove(QPointF(500, 0)); // stays inside the page width
+    m.endGesture();
     EXPECT_DOUBLE_EQ(m.selected()->geometry.right(), 190);
     m.setSelectedText(QStringLiteral("Nr: [frxDok.NR]"));
     FontSpec f = m.selected()->font;
