@@ -477,20 +477,25 @@ void DesignerModel::align(AlignMode mode)
     });
 }
 
-bool DesignerModel::addObject(ObjectKind kind, int band, const QPointF &at)
+bool DesignerModel::placeObject(int band, LayoutObject object, const QString &text)
 {
-    LayoutObject o = newObject(kind, QPointF(snap(at.x()), snap(at.y())));
-    o.name = uniqueObjectName(m_state.layout, objectPrefix(kind));
-    o.geometry = fitted(o, o.geometry);
-    return edit(QStringLiteral("Nowy obiekt"), [&](State &s) {
+    object.geometry = fitted(object, object.geometry);
+    return edit(text, [&](State &s) {
         Band *b = bandOf(s, band);
         if (!b)
             return false;
-        b->objects.push_back(o);
+        b->objects.push_back(object);
         s.selection = {{band, int(b->objects.size()) - 1}};
         s.band = band;
         return true;
     });
+}
+
+bool DesignerModel::addObject(ObjectKind kind, int band, const QPointF &at)
+{
+    LayoutObject o = newObject(kind, QPointF(snap(at.x()), snap(at.y())));
+    o.name = uniqueObjectName(m_state.layout, objectPrefix(kind));
+    return placeObject(band, o, QStringLiteral("Nowy obiekt"));
 }
 
 bool DesignerModel::addField(int band, const QPointF &at, const QString &expression)
@@ -499,16 +504,7 @@ bool DesignerModel::addField(int band, const QPointF &at, const QString &express
     o.text = expression;
     o.geometry.setWidth(30);
     o.name = uniqueObjectName(m_state.layout, QStringLiteral("Pole"));
-    o.geometry = fitted(o, o.geometry);
-    return edit(QStringLiteral("Nowe pole"), [&](State &s) {
-        Band *b = bandOf(s, band);
-        if (!b)
-            return false;
-        b->objects.push_back(o);
-        s.selection = {{band, int(b->objects.size()) - 1}};
-        s.band = band;
-        return true;
-    });
+    return placeObject(band, o, QStringLiteral("Nowe pole"));
 }
 
 bool DesignerModel::deleteSelection()

@@ -183,6 +183,8 @@ private:
     Band *bandOf(State &s, int band) const;
     QRectF fitted(const LayoutObject &o, QRectF r) const;
     void setPrimary(const QString &text, const std::function<void(LayoutObject &)> &change);
+    // Adds the object to the band (kept inside its width) and selects it.
+    bool placeObject(int band, LayoutObject object, const QString &text);
 
     State m_state;
     QString m_path;

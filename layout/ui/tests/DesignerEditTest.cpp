@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/ui/tests/DesignerTestSupport.h"
+
 #include <functional>
 
 using namespace brx;
 using namespace brx::layout;
+using brx::layout::test::writeFile;
 
 namespace {
 
@@ -46,15 +49,6 @@ QString captions(const PageDef &page)
     for (const BandPath &p : bandPaths(page))
         out << bandCaption(page, p);
     return out.join(QStringLiteral(" | "));
-}
-
-QString writeFile(QTemporaryDir &dir, const char *name, const QByteArray &content)
-{
-    const QString path = dir.filePath(QLatin1String(name));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
-    return path;
 }
 
 int slotOf(const DesignerModel &m, BandKind kind, int nth = 0)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/ui/tests/DesignerTestSupport.h"
+
 using namespace brx;
 using namespace brx::layout;
 
@@ -50,6 +52,9 @@ std::vector<int> objectsAt(const DesignerModel &m, int band, std::initializer_li
 struct StockValueData
 {
     MemoryDataSet company{QStringLiteral("frxFirma"), {{QStringLiteral("ILCONM"), FieldType::Text}}};
+    MemoryDataSet branch{QStringLiteral("frxOddz"),
+                         {{QStringLiteral("IMBRKY"), FieldType::Text}, {QStringLiteral("IMBRNM"), FieldType::Text},
+                          {QStringLiteral("IMADD1"), FieldType::Text}, {QStringLiteral("IMADD2"), FieldType::Text}}};
     MemoryDataSet values{QStringLiteral("frxWartMagNaDzien"),
                          {{QStringLiteral("DATASTANU"), FieldType::Date}, {QStringLiteral("CZASSTANU"), FieldType::Text},
                           {QStringLiteral("BREAKLVL"), FieldType::Text}, {QStringLiteral("DVBRNN"), FieldType::Integer},
@@ -61,6 +66,7 @@ struct StockValueData
     StockValueData()
     {
         company.appendRow({QStringLiteral("Firma Testowa")});
+        branch.appendRow({QStringLiteral("01"), QStringLiteral("Łódź"), QStringLiteral("ul. Testowa 1"), QStringLiteral("90-001 Łódź")});
         values.appendRow({QDate(2024, 5, 1), QStringLiteral("08:00:00"), QStringLiteral("P"), 1, QStringLiteral("AA"), 3,
                           QStringLiteral("10.50"), QStringLiteral("100.10")});
         values.appendRow({QDate(2024, 5, 1), QStringLiteral("08:00:00"), QStringLiteral("P"), 1, QStringLiteral("BB"), 2,
@@ -68,6 +74,7 @@ struct StockValueData
         values.appendRow({QDate(2024, 5, 2), QStringLiteral("08:00:00"), QStringLiteral("P"), 1, QStringLiteral("AA"), 4,
                           QStringLiteral("1.00"), QStringLiteral("20.00")});
         sources.add(QStringLiteral("frxFirma"), &company);
+        sources.add(QStringLiteral("frxOddz"), &branch);
         sources.add(QStringLiteral("frxWartMagNaDzien"), &values);
     }
 };
@@ -96,14 +103,9 @@ TEST(ShippedLayouts, RoundTripUnchanged)
 TEST(ShippedLayouts, DesignerAddsAColumnWithAGroupSumAndABandThenThePrintShowsThem)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("WartMagazynuNaDzien.fr3"));
     const QByteArray original = readAll(QDir(shippedLayouts()).filePath(QStringLiteral("WartMagazynuNaDzien.fr3")));
     ASSERT_FALSE(original.isEmpty());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(original);
-    }
+    const QString path = brx::layout::test::writeFile(dir, "WartMagazynuNaDzien.fr3", original);
     DesignerModel m;
     QString error;
     ASSERT_TRUE(m.open(path, &error)) << error.toStdString();
@@ -198,9 +200,9 @@ TEST(ShippedLayouts, DesignerAddsAColumnWithAGroupSumAndABandThenThePrintShowsTh
     EXPECT_EQ(after(QStringLiteral("BB"), 5), (QStringList{QStringLiteral("BB"), QStringLiteral("2"), QStringLiteral("4,25"),
                                                            QStringLiteral("50,05"), QStringLiteral("2")}));
     // Day sums: 3 + 2 positions and 100,10 + 50,05 on the first day; 4 and 20,00 on the second.
-    EXPECT_EQ(after(QStringLiteral("Razem dzień 01.05.2024:"), 3),
-              (QStringList{QStringLiteral("Razem dzień 01.05.2024:"), QStringLiteral("150,15"), QStringLiteral("5")}));
-    EXPECT_EQ(after(QStringLiteral("Razem dzień 02.05.2024:"), 3),
-              (QStringList{QStringLiteral("Razem dzień 02.05.2024:"), QStringLiteral("20,00"), QStringLiteral("4")}));
+    EXPECT_EQ(after(QStringLiteral("Razem dzień 2024-05-01:"), 3),
+              (QStringList{QStringLiteral("Razem dzień 2024-05-01:"), QStringLiteral("150,15"), QStringLiteral("5")}));
+    EXPECT_EQ(after(QStringLiteral("Razem dzień 2024-05-02:"), 3),
+              (QStringList{QStringLiteral("Razem dzień 2024-05-02:"), QStringLiteral("20,00"), QStringLiteral("4")}));
     EXPECT_TRUE(texts.contains(QStringLiteral("Razem: 170,15")));
 }

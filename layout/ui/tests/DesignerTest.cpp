@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/ui/tests/DesignerTestSupport.h"
+
 using namespace brx;
 using namespace brx::layout;
+using brx::layout::test::writeFile;
 
 namespace {
 
@@ -23,15 +26,6 @@ const char *kSmall = R"(<layout><page size="A4" margins="10,10,10,10">
     <text name="Kwota" x="150" y="0" width="40" height="6" format="number:2">[frxDok.KWOTA]</text>
   </row></data>
 </page></layout>)";
-
-QString writeFile(QTemporaryDir &dir, const char *name, const QByteArray &content)
-{
-    const QString path = dir.filePath(QLatin1String(name));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
-    return path;
-}
 
 } // namespace
 
