@@ -90,9 +90,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !loadRow(index.row()))
         return QVariant();
     const QVariant v = m_cachedValues.value(index.column());
+    const NumberDisplay numbers = effectiveColumns().value(index.column()).numbers;
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(v);
+        return numbers == NumberDisplay::Plain ? displayText(v) : displayNumber(v, numbers);
     case Qt::EditRole:
         return v;
     case Qt::CheckStateRole:
@@ -100,7 +101,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return m_cachedMarked ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int
+        if (numbers != NumberDisplay::Plain || v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Int
             || v.metaType().id() == QMetaType::LongLong)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();

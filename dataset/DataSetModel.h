@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/DataSet.h"
+#include "dataset/NumberDisplay.h"
 #include "dataset/RowMarks.h"
 
 #include <QAbstractTableModel>
@@ -21,6 +22,8 @@ public:
     {
         QString field;
         QString caption;
+        // Numbers shown as amounts, quantities or whole numbers (right-aligned); Plain: displayText.
+        NumberDisplay numbers = NumberDisplay::Plain;
     };
 
     explicit DataSetModel(DataSet *dataSet, QObject *parent = nullptr);

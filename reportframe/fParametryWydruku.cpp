@@ -129,13 +129,21 @@ QWidget *makeGrid(const ParamControl &c, QWidget *parent)
     return view;
 }
 
-// The columns of a grid: its "FIELD=Title" pairs of the page table.
+// The columns of a grid: its "FIELD=Title" pairs of the page table; "FIELD:amount", "FIELD:quantity" and
+// "FIELD:whole" say how the field's numbers are shown.
 QList<DataSetModel::Column> gridColumns(const QTableView *view)
 {
     QList<DataSetModel::Column> columns;
     for (const QString &column : view->property("gridColumns").toStringList()) {
         const int eq = column.indexOf(QLatin1Char('='));
-        columns << DataSetModel::Column{column.left(eq), column.mid(eq + 1)};
+        const QString field = column.left(eq);
+        const int colon = field.indexOf(QLatin1Char(':'));
+        const QString how = colon < 0 ? QString() : field.mid(colon + 1);
+        const NumberDisplay numbers = how == QLatin1String("amount")     ? NumberDisplay::Amount
+                                      : how == QLatin1String("quantity") ? NumberDisplay::Quantity
+                                      : how == QLatin1String("whole")    ? NumberDisplay::Whole
+                                                                         : NumberDisplay::Plain;
+        columns << DataSetModel::Column{colon < 0 ? field : field.left(colon), column.mid(eq + 1), numbers};
     }
     return columns;
 }

@@ -54,6 +54,7 @@ QVariantMap receiptLine(const char *prefix, const char *invoice, const char *doc
     m.insert(p + S("PRPR"), S("ABC"));
     m.insert(p + S("PRTN"), S(part));
     m.insert(p + S("TRQY"), S("2.000"));
+    m.insert(p + S("QTP1"), S("16.000"));
     m.insert(p + S("TRNC"), S("10.0000"));
     return m;
 }
@@ -457,6 +458,40 @@ TEST(ParamDialogWizard, StockCorrectionWithoutPostingsLeavesThePairsEmpty)
     Query &check = b.dm.qryTmpHdrFB();
     EXPECT_FALSE(b.dm.OpenIBQuery(check, S("select * from PR_LISTA")));
     check.close();
+}
+
+// The wizard grids show amounts with two decimals and Polish separators, quantities without trailing
+// zeros and branch numbers without leading zeros, in columns as wide as their texts.
+TEST(ParamDialogWizard, GridsShowNumbersAsTheUserReadsThem)
+{
+    WizardBench b;
+    ParamDialog d(b.env);
+    d.prepare(1, 1, S("Zbiorczy dokument PZ do faktury - Kopia"));
+    b.setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
+    d.btnOKClick();
+    ASSERT_EQ(d.form().activePageName(), S("KopiaPZ_Lista"));
+    auto cell = [&d](const char *grid, int row, const char *caption) {
+        auto *view = d.form().control<QTableView>(S(grid));
+        QAbstractItemModel *m = view ? view->model() : nullptr;
+        if (!m)
+            return S("<no grid>");
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == S(caption)) {
+                const QString text = m->index(row, c).data().toString();
+                // Sized to its contents: the text fits its column.
+                EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(text)) << caption;
+                return text;
+            }
+        return S("<no column>");
+    };
+    EXPECT_EQ(cell("SMDBGListaPZ", 0, "Oddzial"), S("4"));
+    EXPECT_EQ(cell("SMDBGListaPZ", 0, "Kwota"), S("40,00"));
+
+    b.markAndStand(d, "SMDBGListaPZ", b.query("qryListaPZ"), 0, 0);
+    d.btnOKClick();
+    ASSERT_EQ(d.form().activePageName(), S("KopiaPZ_Czesci"));
+    EXPECT_EQ(cell("SMDBGPZCzesci", 0, "Odebrano"), S("16"));
+    EXPECT_EQ(cell("SMDBGPZCzesci", 0, "Cena"), S("10,00"));
 }
 
 // The MM copy's date fields start empty; dates typed as a Polish user types them open the list.
