@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <optional>
@@ -42,6 +44,8 @@ struct CObject
     int decimals = 2;
     QString dateFormat;
     QImage picture; // picture read from a file
+    std::optional<QFontMetricsF> metrics; // of `font`, made once: texts are measured row after row
+    mutable QHash<char16_t, double> advances; // of single characters in `font`, as they are met
 };
 
 struct CBand
@@ -221,6 +225,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     // The size (painter units) `text` needs in object `o` when its lines may be `width` wide: one line
     // unless the object wraps. The one measure of a text, for growing bands and for checking fits.
     static QSizeF textSize(const CObject &o, const QString &text, double width);
+    static double characterWidths(const CObject &o, const QString &text);
     // Records `text` when it does not fit `frame` (painter units, the object's frame before its inner
     // padding) on the current page.
     void checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame);

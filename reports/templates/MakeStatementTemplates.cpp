@@ -14,16 +14,17 @@ struct Column
     const char *marker;
     const char *heading;
     double width;
-    int kind; // 0 text, 1 number, 2 date, 3 money, 4 code (centred text)
+    int kind; // 0 text, 1 number, 2 date, 3 money, 4 code (centred text), 5 running number
 };
 
 const Column kColumns[] = {
-    {"#[RECNO]", "Lp", 5, 1},
+    // Widths in characters of the column's values: a KSeF number has 35, a buyer's name up to 45.
+    {"#[RECNO]", "Lp", 5, 5},
     {"#[AJGNN2]", "Oddział", 8, 1},
     {"#[AJORNO]", "Nr zlecenia", 11, 1},
-    {"#[I9EXIN]", "Nr faktury", 16, 0},
+    {"#[I9EXIN]", "Nr faktury", 38, 0},
     {"#[AJINDT]", "Data faktury", 12, 2},
-    {"#[AJCA30]", "Nabywca", 34, 0},
+    {"#[AJCA30]", "Nabywca", 46, 0},
     {"#[AJCNUM]", "Nr klienta", 10, 1},
     {"#[FXDLDT]", "Termin", 12, 2},
     {"#[NETTO]", "Netto", 14, 3},
@@ -37,7 +38,7 @@ const int kColumnCount = sizeof(kColumns) / sizeof(kColumns[0]);
 struct Formats
 {
     lxw_format *title, *header, *label, *heading, *text, *number, *date, *money;
-    lxw_format *columnNumber, *columnDate, *columnMoney, *columnCode;
+    lxw_format *columnNumber, *columnDate, *columnMoney, *columnCode, *runningNumber;
 };
 
 Formats makeFormats(lxw_workbook *wb)
@@ -79,6 +80,10 @@ Formats makeFormats(lxw_workbook *wb)
     format_set_align(f.columnDate, LXW_ALIGN_CENTER);
     f.columnMoney = workbook_add_format(wb);
     format_set_num_format(f.columnMoney, "#,##0.00");
+    // The running number keeps the general alignment: numbers to the right, and the statement's end line
+    // ("KONIEC ZESTAWIENIA", written into this column) to the left, readable across the empty cells beside it.
+    f.runningNumber = workbook_add_format(wb);
+    format_set_num_format(f.runningNumber, "0");
     return f;
 }
 
@@ -86,6 +91,7 @@ lxw_format *cellFormat(const Formats &f, int kind)
 {
     switch (kind) {
     case 4: return f.columnCode;
+    case 5: return f.runningNumber;
     case 1: return f.number;
     case 2: return f.date;
     case 3: return f.money;
@@ -116,6 +122,7 @@ void columns(lxw_worksheet *ws, const Formats &f)
                              : kColumns[c].kind == 2 ? f.columnDate
                              : kColumns[c].kind == 3 ? f.columnMoney
                              : kColumns[c].kind == 4 ? f.columnCode
+                             : kColumns[c].kind == 5 ? f.runningNumber
                                                      : nullptr;
         worksheet_set_column(ws, c, c, kColumns[c].width, format);
     }
@@ -139,9 +146,12 @@ bool creditCardTemplate(const std::string &folder)
     worksheet_write_string(ws, 2, 0, "Faktury zapłacone kartą kredytową, ze znakiem: korekty (rodzaj C) ujemne.", f.header);
     block(ws, f, 5, 1, true);
     worksheet_freeze_panes(ws, 7, 0);
+    // A4 across: the sheet is wider than it is long per row; one page wide, as many long as needed.
+    worksheet_set_paper(ws, 9);
     worksheet_set_landscape(ws);
     worksheet_fit_to_pages(ws, 1, 0);
     worksheet_repeat_rows(ws, 6, 6);
+    worksheet_set_paper(wzor, 9);
     worksheet_set_landscape(wzor);
     block(wzor, f, 5, 6, false);
     return workbook_close(wb) == LXW_NO_ERROR;

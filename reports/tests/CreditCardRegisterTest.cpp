@@ -16,6 +16,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
+#include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 #include "xlsx/testing/LibreOfficeCsv.h"
@@ -381,6 +382,27 @@ TEST(CreditCardRegister, DemoDealerFillsBothBranches)
     EXPECT_GT(rows, 5);
     EXPECT_EQ(s.text(s.lastRow(), 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_GE(negative, 1) << "a card credit note of the month";
+
+    SCOPED_TRACE("readable as printed: texts within their columns, the end line not centred, A4 across");
+    int ksef = 0;
+    for (int row = 8; row < s.lastRow(); ++row) {
+        for (const int column : {4, 6}) { // invoice number (KSeF), buyer
+            const QString text = s.text(row, column);
+            if (column == 4 && text.size() == 35)
+                ++ksef;
+            // Excel's width counts characters of the standard font's digits; a letter needs about as much.
+            EXPECT_GE(s.columnWidth(column), text.size() + 1) << row << ": " << text.toStdString();
+        }
+    }
+    EXPECT_GT(ksef, 0) << "the demo's KSeF numbers";
+    EXPECT_NE(s.format(s.lastRow(), 1).alignment.horizontal, xlsx::HorizontalAlignment::Center);
+    EXPECT_NE(s.format(s.lastRow(), 1).alignment.horizontal, xlsx::HorizontalAlignment::CenterContinuous);
+    xlsx::Package package;
+    QString detail;
+    ASSERT_TRUE(package.readFile(target, &detail)) << detail.toStdString();
+    const QString sheetXml = QString::fromUtf8(package.part(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("paperSize=\"9\""))) << "A4";
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("orientation=\"landscape\"")));
 }
 
 TEST(CreditCardRegister, CancelsAndMissingTemplate)
