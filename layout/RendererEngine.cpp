@@ -415,13 +415,8 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
             accumulate(s, item.rowNode);
         place(item.band, item.band->ownerNode, h);
         content = true;
-        if (out.outline && item.band->src->kind == BandKind::GroupHeader) {
-            // Groups of the enclosing data bands are all open; in the innermost, startGroup() moved past it.
-            int level = s.frames.back().idx - 1;
-            for (size_t i = 0; i + 1 < s.frames.size(); ++i)
-                level += int(nodes[size_t(s.frames[i].node)].groups.size());
-            out.outline->append({bandText(*item.band, s, item.band->ownerNode), pageNo, level});
-        }
+        if (out.outline && item.headerOf >= 0)
+            addOutlineEntry(*item.band, s, pageNo, *out.outline);
     }
     if (P.pageFooter) {
         y = paperHeight - pd.margins.bottom() - footerHeight;
@@ -430,6 +425,26 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
     if (out.painter)
         out.painter->restore();
     return more;
+}
+
+// Headings of the outline: group headers, and the header of a detail data band, which heads the rows of one
+// master row (an order type's invoices). Each opens a level below the headings around it.
+void ReportRenderer::Impl::addOutlineEntry(const CBand &band, RunState &s, int pageNo, QList<OutlineEntry> &outline)
+{
+    auto headings = [&](int node) {
+        const CNode &N = nodes[size_t(node)];
+        return int(N.groups.size()) + (N.parent >= 0 && N.header ? 1 : 0);
+    };
+    const Frame &f = s.frames.back();
+    const CNode &N = nodes[size_t(f.node)];
+    int level = 0;
+    for (size_t i = 0; i + 1 < s.frames.size(); ++i)
+        level += headings(s.frames[i].node);
+    if (band.src->kind == BandKind::GroupHeader)
+        level += (N.parent >= 0 && N.header ? 1 : 0) + f.idx - 1; // startGroup() has moved past the group
+    else if (N.parent < 0)
+        return; // the column titles of a top-level list head no group
+    outline.append({bandText(band, s, band.ownerNode), pageNo, level});
 }
 
 bool ReportRenderer::Impl::paginate(QString *error)

@@ -66,7 +66,8 @@ struct PrintedText
     QVariant number;    // a numeric value printed alone (no other text around it) as a double; else invalid
 };
 
-// A group heading as the report prints it, for the outline of the preview.
+// A group heading as the report prints it, for the outline of the preview: a group header, or the header of a
+// detail data band (it heads the rows of one master row).
 struct OutlineEntry
 {
     QString text;   // the heading's texts joined by blanks
@@ -117,7 +118,7 @@ public:
     // The same with their places and bands.
     QList<PrintedText> printedTexts(int page);
     // The group headings in printing order, collected by prepare(); a heading repeated on a continued page
-    // is not listed again.
+    // is not listed again. The column titles of a top-level data band are no heading.
     const QList<OutlineEntry> &outline() const;
     // True when the layout is one list: a single data band without detail bands.
     bool isList() const;
