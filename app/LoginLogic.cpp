@@ -5,11 +5,14 @@ namespace brx {
 QString loginCaption(const QString &databaseVersion, const ClientProbes &probes)
 {
     QString caption = QStringLiteral("Raport BRX ver: ") + QLatin1String(ProgramVersion);
-    caption += QStringLiteral(" wersja bazy: ") + databaseVersion + QLatin1Char(' ');
-    caption += QStringLiteral("      (");
-    if (probes.accessClientInstalled)
-        caption += QStringLiteral("IBM i Access Client Solutions ");
-    caption += probes.dsnSslInfo + QStringLiteral(") ") + probes.clientAccessInfo;
+    caption += QStringLiteral(" wersja bazy: ") + databaseVersion;
+    // The brackets and the client's version only when there is something to say.
+    QString client = probes.accessClientInstalled ? QStringLiteral("IBM i Access Client Solutions ") : QString();
+    client = QString(client + probes.dsnSslInfo).trimmed();
+    if (!client.isEmpty())
+        caption += QStringLiteral("       (") + client + QLatin1Char(')');
+    if (!probes.clientAccessInfo.isEmpty())
+        caption += QLatin1Char(' ') + probes.clientAccessInfo;
     return caption;
 }
 

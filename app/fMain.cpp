@@ -225,6 +225,10 @@ void TfrmMain::buildCentralArea()
     m_label5->setFont(bold);
     m_label5->setStyleSheet(QStringLiteral("color: #1b3a66;"));
     layout->addWidget(m_label5);
+    m_statusLineClear = new QTimer(this);
+    m_statusLineClear->setSingleShot(true);
+    m_statusLineClear->setInterval(5000);
+    connect(m_statusLineClear, &QTimer::timeout, m_label5, &QLabel::clear);
 
     setCentralWidget(central);
 }
@@ -403,6 +407,10 @@ void TfrmMain::setStatusLine(const QString &text)
 {
     m_label5->setText(text);
     m_label5->repaint();
+    if (text.isEmpty())
+        m_statusLineClear->stop();
+    else
+        m_statusLineClear->start();
 }
 
 void TfrmMain::setStatusPanel(int index, const QString &text)

@@ -81,6 +81,9 @@ public:
     QListWidget *LBoxInvHoursMech() const { return m_lboxInvHoursMech; }
     QPushButton *btnSprawdzWersje() const { return m_btnSprawdzWersje; }
     QTimer *tUpdProgram() const { return m_tUpdProgram; }
+    // Empties the status line a few seconds after its last text, once the step that wrote it has ended
+    // (steps run without the event loop, so the timer cannot fire while one is still writing).
+    QTimer *statusLineClear() const { return m_statusLineClear; }
 
     // Runs the handler registered under `handlerName` as its menu item does, reporting what went wrong.
     ReportRegistry::Result runHandler(const QString &handlerName);
@@ -208,6 +211,7 @@ private:
     QListWidget *m_lboxInvHoursMech = nullptr;
     QPushButton *m_btnSprawdzWersje = nullptr;
     QTimer *m_tUpdProgram = nullptr;
+    QTimer *m_statusLineClear = nullptr;
 };
 
 } // namespace brx

@@ -402,12 +402,19 @@ void TfrmUstawienia::btnOKClick()
 
 void TfrmUstawienia::reject()
 {
-    // Nothing typed here remains: neither in the record nor in the grid.
-    m_ctx.settings->cancel();
+    // The RCP grid's changes are saved whichever button closes the dialog; a row that cannot be saved keeps
+    // the dialog open as OK does, so nothing typed into the grid is lost.
     if (m_rcp) {
-        m_rcp->discard();
+        QString error;
+        if (!m_rcp->save(&error)) {
+            m_pgConfiguration->setCurrentWidget(m_tsRCP);
+            warn(m_grPIP_CONTROL, error);
+            return;
+        }
         m_rcpModel->reload();
     }
+    // Nothing else typed here remains.
+    m_ctx.settings->cancel();
     QDialog::reject();
 }
 

@@ -121,7 +121,7 @@ TEST(LoginDialog, AFailedStepIsReportedAndTheWindowShownAgainUntilTheLoginSuccee
     EXPECT_EQ(QDir::currentPath(), QDir(f.folder.path()).canonicalPath());
     EXPECT_FALSE(okEnabledBeforeTyping);
     EXPECT_TRUE(panelShownForOutsideEntry);
-    EXPECT_EQ(f.mainWindow.windowTitle(), QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       () "));
+    EXPECT_EQ(f.mainWindow.windowTitle(), QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45"));
     EXPECT_EQ(login.windowTitle(), f.mainWindow.windowTitle());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().at(0).message.title, f.mainWindow.windowTitle());

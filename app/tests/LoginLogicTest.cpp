@@ -11,10 +11,17 @@ using brx::testing::FakeLoginSettings;
 
 TEST(LoginCaption, CarriesProgramAndDatabaseVersionAndClientFacts)
 {
-    EXPECT_EQ(loginCaption(QStringLiteral("45"), {}), QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       () "));
+    // Nothing to show in the brackets: no empty "()" at the end.
+    EXPECT_EQ(loginCaption(QStringLiteral("45"), {}), QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45"));
     ClientProbes probes{true, QStringLiteral("SSL=1"), QStringLiteral("IBM=V1R1M0")};
     EXPECT_EQ(loginCaption(QStringLiteral("45"), probes),
               QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       (IBM i Access Client Solutions SSL=1) IBM=V1R1M0"));
+    EXPECT_EQ(loginCaption(QStringLiteral("45"), {false, QStringLiteral("SSL=1"), QString()}),
+              QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       (SSL=1)"));
+    EXPECT_EQ(loginCaption(QStringLiteral("45"), {true, QString(), QString()}),
+              QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45       (IBM i Access Client Solutions)"));
+    EXPECT_EQ(loginCaption(QStringLiteral("45"), {false, QString(), QStringLiteral("IBM=V1R1M0")}),
+              QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45 IBM=V1R1M0"));
 }
 
 TEST(LoginCaption, WarnsOnlyForAnotherDatabaseVersion)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QGroupBox>
@@ -71,6 +72,20 @@ TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
             found = found || label->text() == QString::fromUtf8(text);
         EXPECT_TRUE(found) << text;
     }
+}
+
+TEST(MainWindow, AFinishedStepsStatusTextGoesAfterAFewSeconds)
+{
+    ReportRegistry registry;
+    TfrmMain w(registry);
+    EXPECT_EQ(w.statusLineClear()->interval(), 5000);
+    w.statusLineClear()->setInterval(100);
+    w.setStatusLine(QStringLiteral("Pobieranie PIP_AUTH"));
+    w.setStatusLine(QStringLiteral("Koniec pobierania PIP_AUTH"));
+    EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
+    QThread::msleep(150); // a step still running: no events, the text stays
+    EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Label5()->text().isEmpty(); }, 2000));
 }
 
 TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndSlot)

@@ -362,11 +362,14 @@ TEST_F(SettingsDialogTest, OkStoresTheRecordAndAsksForARestart)
     EXPECT_EQ(settings.value(ust::LIBRARY), QStringLiteral("PLQK0PD04"));
 }
 
-TEST_F(SettingsDialogTest, CancelStoresNothing)
+// Cancel keeps nothing typed into the settings, but the RCP grid's changes are saved whichever button
+// closes the dialog.
+TEST_F(SettingsDialogTest, CancelStoresNothingButTheRcpGrid)
 {
     storeLibrary(QStringLiteral("PLQK0PD11"));
     const QByteArray before = readFile(SettingsStore::filePath());
     const QStringList rows = controlRows();
+    const int lastId = controlIds();
     auto d = openDialog();
     d->edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("Zmieniona nazwa"));
     d->edHaslo()->setText(QStringLiteral("inne"));
@@ -384,7 +387,9 @@ TEST_F(SettingsDialogTest, CancelStoresNothing)
     EXPECT_EQ(settings.value(ust::NAZWA), fromUtf8("Tir-Mar Serwis Samochodów Ciężarowych Sp. z o.o."));
     EXPECT_EQ(settings.value(ust::LIBRARY), QStringLiteral("PLQK0PD11"));
     EXPECT_EQ(settings.FPassword(), Password);
-    EXPECT_EQ(controlRows(), rows);
+    const QString firstId = rows[0].section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(controlRows(), QStringList({firstId + QStringLiteral("|1|2025-01-01|2025-12-31|7.00|14.50"), rows[1],
+                                          QString::number(lastId + 1) + QStringLiteral("|3|2026-01-01|<null>|<null>|<null>")}));
 }
 
 TEST_F(SettingsDialogTest, ExecuteEndsWithTheButtonPressed)
@@ -632,9 +637,18 @@ TEST_F(SettingsDialogTest, WorkshopHoursRowWithoutStartDateKeepsTheDialogOpen)
     EXPECT_EQ(readFile(SettingsStore::filePath()), settingsBefore);
     EXPECT_EQ(controlRows(), before);
 
-    // Cancel then forgets the row.
-    d->reject();
+    // Cancel saves the grid too, so the same row keeps the dialog open; without it, Cancel closes.
+    dialogs.expectMessage(fromUtf8("Parametry kontroli RCP, wiersz 3: brak daty obowiązywania od."));
+    d->btnCancel()->click();
+    EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(controlRows(), before);
+    d->grPIP_CONTROL()->setCurrentIndex(d->grPIP_CONTROL()->model()->index(2, 0));
+    dialogs.expectMessage(fromUtf8("Czy usunąć zaznaczoną pozycję?"), Answer::Yes);
+    d->btnDelete()->click();
+    d->btnCancel()->click();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_EQ(controlRows(), before);
+    EXPECT_EQ(readFile(SettingsStore::filePath()), settingsBefore);
 }
 
 TEST_F(SettingsDialogTest, WorkshopHoursReadOnlyForDealer01)
