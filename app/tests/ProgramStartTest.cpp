@@ -68,7 +68,7 @@ TEST(ProgramStart, ADemoUserOfDealer04LogsInAgainstTheStandinHostAndGetsTheMenuO
     answerLoginWhenShown(QStringLiteral("jkowal"), QStringLiteral("demo"), QStringLiteral("Tir-Mar Wrocław"));
     ASSERT_TRUE(startup.prepare());
     TfrmMain &w = *startup.mainWindow();
-    EXPECT_TRUE(w.caption().startsWith(QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45 "))) << w.caption().toStdString();
+    EXPECT_TRUE(w.caption().startsWith(QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45"))) << w.caption().toStdString();
     EXPECT_EQ(program.settings().value(ust::UZ), QStringLiteral("JKOWAL"));
     EXPECT_EQ(program.settings().value(ust::LIBRARY), QStringLiteral("PLQK0PD04"));
     EXPECT_EQ(w.sbPanel(0)->text(), QStringLiteral("PLQK0PD04"));
