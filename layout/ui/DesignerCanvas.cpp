@@ -70,19 +70,26 @@ void DesignerCanvas::paintObject(QPainter &p, const LayoutObject &o, const QRect
         p.fillRect(r, o.fill);
     p.setPen(o.borders ? QPen(o.color, std::max(0.1, o.lineWidth)) : QPen(QColor(0xbb, 0xbb, 0xbb), 0.1, Qt::DotLine));
     p.drawRect(r);
-    QFont f(o.font.family);
-    f.setPixelSize(std::max(1, int(std::lround(o.font.size * 25.4 / 72))));
-    f.setBold(o.font.bold);
-    f.setItalic(o.font.italic);
-    f.setUnderline(o.font.underline);
-    p.setFont(f);
-    p.setPen(o.color);
     QString shown = o.text;
     if (o.kind == ObjectKind::Barcode)
         shown = QStringLiteral("▮▯▮ ") + o.symbology + QStringLiteral(": ") + o.text;
     else if (o.kind == ObjectKind::Picture)
         shown = QStringLiteral("Obraz: ") + (o.file.isEmpty() ? o.text : o.file);
-    p.drawText(r.adjusted(0.5, 0, -0.5, 0), int(o.align) | Qt::TextWordWrap, shown);
+    // Text is drawn in device pixels: a font sized in whole millimetres would be far too coarse.
+    const double k = pixelsPerMm();
+    p.save();
+    p.resetTransform();
+    QFont f(o.font.family);
+    f.setPixelSize(std::max(1, int(std::lround(o.font.size * 25.4 / 72 * k))));
+    f.setBold(o.font.bold);
+    f.setItalic(o.font.italic);
+    f.setUnderline(o.font.underline);
+    p.setFont(f);
+    p.setPen(o.color);
+    const QRectF box = r.adjusted(0.5, 0, -0.5, 0);
+    p.setClipRect(QRectF(r.topLeft() * k, r.size() * k));
+    p.drawText(QRectF(box.topLeft() * k, box.size() * k), int(o.align) | (o.wrap ? Qt::TextWordWrap : 0), shown);
+    p.restore();
 }
 
 void DesignerCanvas::paintEvent(QPaintEvent *)
@@ -219,17 +226,23 @@ void DesignerCanvas::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
 }
 
-void DesignerCanvas::dropEvent(QDropEvent *event)
+bool DesignerCanvas::dropField(const QMimeData *mime, const QPointF &position)
 {
-    const QPointF mm = toMm(event->position());
+    const QPointF mm = toMm(position);
     double within = 0;
     const int band = m_model->bandAtY(mm.y(), &within);
-    const QString expression = QString::fromUtf8(event->mimeData()->data(QLatin1String(kFieldMime)));
+    const QString expression = QString::fromUtf8(mime->data(QLatin1String(kFieldMime)));
     if (band < 0 || expression.isEmpty() || !m_model->addField(band, QPointF(mm.x(), within), expression))
-        return;
-    event->acceptProposedAction();
+        return false;
     emit selectionChanged();
     update();
+    return true;
+}
+
+void DesignerCanvas::dropEvent(QDropEvent *event)
+{
+    if (dropField(event->mimeData(), event->position()))
+        event->acceptProposedAction();
 }
 
 } // namespace brx::layout

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QMimeData;
+
 namespace brx::layout {
 
 // The design sheet: bands under their captions, objects with their raw texts, a grid of dots. A click
@@ -35,6 +37,8 @@ public:
     // Objects drawn with a red frame (faults found by the check).
     void setMarked(const std::vector<ObjectRef> &marked);
     QPointF toMm(const QPointF &px) const;
+    // Adds the field a drag carries where it is dropped (widget pixels); false when it lands on no band.
+    bool dropField(const QMimeData *mime, const QPointF &position);
 
 signals:
     void selectionChanged();
