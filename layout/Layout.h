@@ -64,6 +64,7 @@ struct Band
     bool startNewPage = false;      // begins on a fresh page (unless the page is still empty)
     bool repeatOnEveryPage = false; // data and group headers: printed again at the top of continued pages
     std::vector<LayoutObject> objects;
+    bool keepWithNext = false;      // goes to the next page with the band after it rather than stay alone
     bool operator==(const Band &o) const;
 };
 

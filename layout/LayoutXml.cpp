@@ -27,7 +27,8 @@ bool LayoutObject::operator==(const LayoutObject &o) const
 bool Band::operator==(const Band &o) const
 {
     return kind == o.kind && name == o.name && qFuzzyCompare(height + 1, o.height + 1)
-        && startNewPage == o.startNewPage && repeatOnEveryPage == o.repeatOnEveryPage && objects == o.objects;
+        && startNewPage == o.startNewPage && repeatOnEveryPage == o.repeatOnEveryPage && objects == o.objects
+        && keepWithNext == o.keepWithNext;
 }
 
 bool Group::operator==(const Group &o) const
@@ -265,6 +266,7 @@ private:
         b.height = number(QStringLiteral("height"), 0);
         b.startNewPage = flag(QStringLiteral("startNewPage"), false);
         b.repeatOnEveryPage = flag(QStringLiteral("repeat"), false);
+        b.keepWithNext = flag(QStringLiteral("keepWithNext"), false);
         while (ok() && x.readNextStartElement())
             b.objects.push_back(readObject());
         return b;
@@ -444,6 +446,8 @@ private:
             w.writeAttribute(QStringLiteral("startNewPage"), QStringLiteral("true"));
         if (b.repeatOnEveryPage)
             w.writeAttribute(QStringLiteral("repeat"), QStringLiteral("true"));
+        if (b.keepWithNext)
+            w.writeAttribute(QStringLiteral("keepWithNext"), QStringLiteral("true"));
         for (const LayoutObject &o : b.objects)
             object(o);
         w.writeEndElement();

@@ -314,14 +314,16 @@ std::vector<std::pair<CBand *, int>> ReportRenderer::Impl::repeatedHeaders(const
 }
 
 // The room that the bands after a heading need on its page, so that a heading never stands alone at the
-// foot of a page. A heading is a data or group header, or a master row with details; it stays with the
+// foot of a page. A heading is a data or group header, a master row with details, or a band marked to keep
+// with the next one (which keeps whatever band comes after it); it stays with the
 // bands below it down to the first one that heads nothing (a header's first row, a master row's first
 // detail row, through any headings nested between). A master row whose details are empty keeps nothing.
 // Walks a copy of the state `after` (the step past the heading) and puts the cursors back.
 double ReportRenderer::Impl::keepWithNext(const RunState &after, const Item &item)
 {
     const auto heads = [&](const Item &it) {
-        return it.headerOf >= 0 || (it.rowNode >= 0 && !nodes[size_t(it.rowNode)].children.empty());
+        return it.headerOf >= 0 || (it.rowNode >= 0 && !nodes[size_t(it.rowNode)].children.empty())
+            || it.band->src->keepWithNext;
     };
     const auto below = [&](int node, int ancestor) {
         for (int n = nodes[size_t(node)].parent; n >= 0; n = nodes[size_t(n)].parent)
@@ -338,9 +340,11 @@ double ReportRenderer::Impl::keepWithNext(const RunState &after, const Item &ite
         const Item next = emitBand(s);
         const int node = next.headerOf >= 0 ? next.headerOf : next.rowNode;
         // Below a header come its node's group headers and rows; below a master row, its details' bands.
-        const bool follows = node >= 0
-            && (heading.headerOf >= 0 ? node == heading.headerOf || below(node, heading.headerOf)
-                                      : below(node, heading.rowNode));
+        // A band marked to keep with the next one keeps whatever band comes next.
+        const bool follows = heading.band->src->keepWithNext
+            || (node >= 0
+                && (heading.headerOf >= 0 ? node == heading.headerOf || below(node, heading.headerOf)
+                                          : below(node, heading.rowNode)));
         if (!follows)
             break;
         need += bandHeight(*next.band, s);

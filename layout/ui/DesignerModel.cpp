@@ -29,6 +29,16 @@ bool isGroupKind(BandKind k)
     return k == BandKind::GroupHeader || k == BandKind::GroupFooter;
 }
 
+} // namespace
+
+bool canRepeat(const BandPath &path, const DataNode *node)
+{
+    return path.kind == BandKind::DataHeader || path.kind == BandKind::GroupHeader
+        || (path.kind == BandKind::DataRow && node && !node->details.empty());
+}
+
+namespace {
+
 // Keeps the previous version of a file beside it, written whole or not at all.
 bool keepPreviousVersion(const QString &path, QString *error)
 {
@@ -55,7 +65,8 @@ bool keepPreviousVersion(const QString &path, QString *error)
 bool BandProperties::operator==(const BandProperties &o) const
 {
     return name == o.name && qFuzzyCompare(height + 1, o.height + 1) && startNewPage == o.startNewPage
-        && repeatOnEveryPage == o.repeatOnEveryPage && dataset == o.dataset && condition == o.condition;
+        && repeatOnEveryPage == o.repeatOnEveryPage && keepWithNext == o.keepWithNext && dataset == o.dataset
+        && condition == o.condition;
 }
 
 bool DesignerModel::State::operator==(const State &o) const
@@ -641,6 +652,7 @@ BandProperties DesignerModel::bandProperties() const
     props.height = slot.band->height;
     props.startNewPage = slot.band->startNewPage;
     props.repeatOnEveryPage = slot.band->repeatOnEveryPage;
+    props.keepWithNext = slot.band->keepWithNext;
     if (const DataNode *d = dataNodeAt(*page(), slot.path.data)) {
         if (isDataKind(slot.path.kind))
             props.dataset = d->dataset;
@@ -666,10 +678,11 @@ bool DesignerModel::setBandProperties(const BandProperties &props)
         b->name = props.name.trimmed();
         b->height = snap(props.height);
         b->startNewPage = props.startNewPage;
-        // Only headers of data and groups repeat on continued pages.
-        b->repeatOnEveryPage = props.repeatOnEveryPage
-            && (path.kind == BandKind::DataHeader || path.kind == BandKind::GroupHeader);
         DataNode *d = dataNodeAt(*p, path.data);
+        b->repeatOnEveryPage = props.repeatOnEveryPage && canRepeat(path, d);
+        // Headers are kept with what follows them anyway; only bands of the data area keep with the next.
+        b->keepWithNext = props.keepWithNext && d && path.kind != BandKind::DataHeader
+            && path.kind != BandKind::GroupHeader;
         if (d && isDataKind(path.kind))
             d->dataset = props.dataset.trimmed();
         if (d && isGroupKind(path.kind))

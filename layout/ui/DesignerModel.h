@@ -32,10 +32,15 @@ struct BandProperties
     double height = 0;
     bool startNewPage = false;
     bool repeatOnEveryPage = false;
+    bool keepWithNext = false;
     QString dataset;
     QString condition;
     bool operator==(const BandProperties &o) const;
 };
+
+// Whether a band may repeat at the top of continued pages: data and group headers, and the row of a master
+// data band (over its details).
+bool canRepeat(const BandPath &path, const DataNode *node);
 
 // What the designer edits, without widgets: the layout, where each band sits on the design sheet, the
 // selection (several objects, one of them the primary whose properties the panel shows, and the current

@@ -203,8 +203,8 @@ BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Warunek grupy:"), m_condition);
     m_repeat = new QCheckBox(QStringLiteral("Powtarzaj na każdej stronie"), this);
     m_keep = new QCheckBox(QStringLiteral("Trzymaj z następnym pasmem"), this);
-    m_keep->setToolTip(QStringLiteral("Nagłówek danych i nagłówek grupy zawsze przechodzą na następną stronę "
-                                      "razem z pierwszym wierszem."));
+    m_keep->setToolTip(QStringLiteral("Jeśli następne pasmo nie zmieści się na stronie, oba przechodzą na następną. "
+                                      "Nagłówki danych i grup zawsze trzymają się swoich wierszy."));
     m_newPage = new QCheckBox(QStringLiteral("Zaczynaj od nowej strony"), this);
     form->addRow(m_repeat);
     form->addRow(m_keep);
@@ -212,24 +212,26 @@ BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
     auto *apply = new QPushButton(QStringLiteral("Zastosuj"), this);
     form->addRow(apply);
     connect(apply, &QPushButton::clicked, this, &BandPanel::applied);
-    load(BandProperties(), nullptr, QString(), {});
+    load(BandProperties(), nullptr, nullptr, QString(), {});
 }
 
-void BandPanel::load(const BandProperties &p, const BandKind *kind, const QString &caption, const QStringList &dataSets)
+void BandPanel::load(const BandProperties &p, const BandPath *path, const DataNode *node, const QString &caption,
+                     const QStringList &dataSets)
 {
-    const bool has = kind != nullptr;
-    const bool data = has && (*kind == BandKind::DataHeader || *kind == BandKind::DataRow || *kind == BandKind::DataFooter);
-    const bool group = has && (*kind == BandKind::GroupHeader || *kind == BandKind::GroupFooter);
-    const bool header = has && (*kind == BandKind::DataHeader || *kind == BandKind::GroupHeader);
+    const bool has = path != nullptr;
+    const BandKind kind = has ? path->kind : BandKind::ReportTitle;
+    const bool data = has && (kind == BandKind::DataHeader || kind == BandKind::DataRow || kind == BandKind::DataFooter);
+    const bool group = has && (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter);
+    const bool header = has && (kind == BandKind::DataHeader || kind == BandKind::GroupHeader);
     m_caption->setText(has ? caption : QStringLiteral("(nie zaznaczono pasma)"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_height, m_newPage})
         w->setEnabled(has);
     m_dataset->setEnabled(data);
     m_condition->setEnabled(group);
-    m_repeat->setEnabled(header);
-    // A header is always kept with the first row after it; the format has no such option for other bands.
-    m_keep->setEnabled(false);
-    m_keep->setChecked(header);
+    m_repeat->setEnabled(has && canRepeat(*path, node));
+    // A header is always kept with the rows after it; other bands of the data area may be.
+    m_keep->setEnabled((data || group) && !header);
+    m_keep->setChecked(header || p.keepWithNext);
     m_name->setText(p.name);
     m_height->setValue(p.height);
     m_newPage->setChecked(p.startNewPage);
@@ -247,6 +249,7 @@ BandProperties BandPanel::store() const
     p.height = m_height->value();
     p.startNewPage = m_newPage->isChecked();
     p.repeatOnEveryPage = m_repeat->isChecked();
+    p.keepWithNext = m_keep->isEnabled() && m_keep->isChecked();
     p.dataset = m_dataset->isEnabled() ? m_dataset->currentText() : QString();
     p.condition = m_condition->isEnabled() ? m_condition->text() : QString();
     return p;

@@ -53,7 +53,9 @@ class BandPanel : public QWidget
 public:
     explicit BandPanel(QWidget *parent = nullptr);
     // kind: the band's kind, or nullptr when no band is current.
-    void load(const BandProperties &properties, const BandKind *kind, const QString &caption, const QStringList &dataSets);
+    // path/node: the current band's place and data band, or nullptr when no band is current.
+    void load(const BandProperties &properties, const BandPath *path, const DataNode *node, const QString &caption,
+              const QStringList &dataSets);
     BandProperties store() const;
 
 signals:

@@ -410,9 +410,10 @@ void DesignerWindow::loadPanels()
     const int band = m_model.currentBand();
     if (band >= 0) {
         const auto &slot = m_model.bands()[size_t(band)];
-        m_bandPanel->load(m_model.bandProperties(), &slot.path.kind, slot.caption, m_model.dataBandSets());
+        m_bandPanel->load(m_model.bandProperties(), &slot.path, dataNodeAt(*m_model.page(), slot.path.data),
+                          slot.caption, m_model.dataBandSets());
     } else {
-        m_bandPanel->load(BandProperties(), nullptr, QString(), {});
+        m_bandPanel->load(BandProperties(), nullptr, nullptr, QString(), {});
     }
 }
 

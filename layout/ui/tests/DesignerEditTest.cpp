@@ -392,3 +392,46 @@ TEST(LayoutCheck, FaultsAreNamedWithTheBandAndObjectThatHoldThem)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ((std::pair{problems[0].band, problems[0].object}), (std::pair{3, 0}));
 }
+
+// Band options are kept only where the format gives them a meaning.
+TEST(DesignerModel, BandOptionsWhereTheyMeanSomething)
+{
+    QTemporaryDir dir;
+    DesignerModel m;
+    ASSERT_TRUE(m.open(writeFile(dir, "o.fr3", kPage), nullptr));
+    struct Case
+    {
+        const char *name;
+        BandKind kind;
+        bool repeatKept, keepKept;
+    };
+    const Case cases[] = {
+        {"data header: repeats, always kept anyway", BandKind::DataHeader, true, false},
+        {"group header: repeats, always kept anyway", BandKind::GroupHeader, true, false},
+        {"row without details: keeps with the next, never repeats", BandKind::DataRow, false, true},
+        {"page header: neither", BandKind::PageHeader, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.select(slotOf(m, c.kind), -1);
+        BandProperties p = m.bandProperties();
+        p.repeatOnEveryPage = true;
+        p.keepWithNext = true;
+        p.startNewPage = true;
+        ASSERT_TRUE(m.setBandProperties(p));
+        EXPECT_EQ(m.bandProperties().repeatOnEveryPage, c.repeatKept);
+        EXPECT_EQ(m.bandProperties().keepWithNext, c.keepKept);
+        EXPECT_TRUE(m.bandProperties().startNewPage);
+    }
+    // A master row repeats over its details.
+    m.select(slotOf(m, BandKind::DataRow), -1);
+    ASSERT_TRUE(m.addBand(NewBand::DetailData, QStringLiteral("frxPoz"), nullptr));
+    m.select(slotOf(m, BandKind::DataRow), -1);
+    BandProperties p = m.bandProperties();
+    p.repeatOnEveryPage = true;
+    ASSERT_TRUE(m.setBandProperties(p));
+    EXPECT_TRUE(m.bandProperties().repeatOnEveryPage);
+    // A data band needs its data set, a group its condition.
+    p.dataset = QStringLiteral(" ");
+    EXPECT_FALSE(m.setBandProperties(p));
+}
