@@ -9,7 +9,7 @@ namespace brx {
 class InstallSettings;
 class Query;
 
-// The account and data source of one connect to the host (what the original sets in mDataBase1Connect).
+// The account and data source of one connect to the host: DSN, user and password, set before each connect.
 struct HostAccount
 {
     QString dsn;
@@ -61,7 +61,7 @@ QString libraryForSql(const QString &library);
 // that is empty or holds anything but letters and digits is never put into the text: DataError.
 QString substituteLibrary(const QString &sql, const QString &library, const QString &previousLibrary = QString());
 
-// The main window's ODBC connection to the host (the original's mDataBase1): dirty-read isolation, the
+// The main window's ODBC connection to the host (connection name "mDataBase1"): dirty-read isolation, the
 // SQL-wait cursor while it connects, `OpenQuery` for one host query with the library put into its text, and
 // the retargeting of every registered host query after the login or a change of library.
 //

@@ -21,6 +21,19 @@
 
 namespace brx {
 
+namespace {
+
+ReportSettings reportSettings(SettingsStore &settings)
+{
+    ReportSettings s;
+    s.library = settings.value(ust::LIBRARY).trimmed();
+    s.branch = settings.value(ust::ODDZIAL);
+    s.repMonthDay = settings.value(ust::RCP_REPMONTH_DAY);
+    return s;
+}
+
+} // namespace
+
 ProgramServices::ProgramServices(StartupArguments arguments, InstallSettings installation)
     : m_arguments(std::move(arguments))
     , m_installation(std::move(installation))
@@ -87,13 +100,7 @@ bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
 void ProgramServices::createHolders(TfrmMain &w)
 {
     m_mainWindow = &w;
-    ReportContext context;
-    context.settings = m_settings.get();
-    context.localDb = m_dm.get();
-    context.host = m_host.get();
-    context.queries = m_queries;
-    context.state = m_state;
-    w.setReportContext(context);
+    w.setReportContextSource([this] { return reportContext(); });
     // The data module's host scratch query (the copies' source) reads through the host connection.
     if (m_dm) {
         m_dm->setStatusHook([this](const QString &text) { m_mainWindow->setStatusLine(text); });
@@ -108,6 +115,19 @@ void ProgramServices::createHolders(TfrmMain &w)
     QObject::connect(m_settings.get(), &SettingsStore::opened, &w, [this] { showSettingsInStatusBar(); });
     if (m_settings->isOpen())
         showSettingsInStatusBar();
+}
+
+ReportContext ProgramServices::reportContext() const
+{
+    ReportContext context;
+    context.jobs = m_arguments.jobs;
+    context.host = m_host.get();
+    context.localDb = m_dm.get();
+    context.queries = m_queries;
+    context.state = m_state;
+    context.settings = reportSettings(*m_settings);
+    context.installation = &m_installation;
+    return context;
 }
 
 void ProgramServices::showSettingsInStatusBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReportRegistry.h"
 #include "app/Startup.h"
 #include "core/InstallSettings.h"
 
@@ -35,6 +36,10 @@ public:
         m_queries = queries;
         m_state = state;
     }
+
+    // The context of one report run: the settings record as it is now, the databases, the report side's
+    // shared objects, the installation settings and the job rules of the command line.
+    ReportContext reportContext() const;
 
     TDM *dataModule() const { return m_dm.get(); }
     SettingsStore &settings() const { return *m_settings; }

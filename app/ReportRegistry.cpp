@@ -1,5 +1,9 @@
 #include "app/ReportRegistry.h"
 
+#include "core/Log.h"
+#include "dataset/DataError.h"
+#include "xlsx/Workbook.h"
+
 #include <utility>
 
 namespace brx {
@@ -19,14 +23,29 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
 {
     const auto it = m_factories.constFind(name);
     std::unique_ptr<ReportHandler> handler = it == m_factories.constEnd() || !*it ? nullptr : (*it)();
+    const QString caption = menuCaption.isEmpty() ? name : menuCaption;
     if (!handler)
-        return {Outcome::NotAvailable, notAvailableMessage(menuCaption.isEmpty() ? name : menuCaption)};
-    if (handler->run(context))
-        return {Outcome::Done, QString()};
-    QString message = handler->errorString().trimmed();
+        return {Outcome::NotAvailable, notAvailableMessage(caption), {}};
+    context.stepResult = JobStepResult();
+    QString message;
+    QString logText;
+    try {
+        if (handler->run(context))
+            return {Outcome::Done, QString(), context.stepResult};
+        message = handler->errorString().trimmed();
+        logText = handler->errorLogText().trimmed();
+    } catch (const DataError &e) {
+        message = e.userMessage();
+        logText = e.logText();
+    } catch (const xlsx::XlsxError &e) {
+        message = e.message();
+    } catch (const std::exception &e) {
+        message = QStringLiteral("Błąd zestawienia: ") + QString::fromLocal8Bit(e.what());
+    }
     if (message.isEmpty())
-        message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(menuCaption.isEmpty() ? name : menuCaption);
-    return {Outcome::Failed, message};
+        message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);
+    writeLog(name + QStringLiteral(": ") + (logText.isEmpty() ? message : logText));
+    return {Outcome::Failed, message, {}};
 }
 
 } // namespace brx

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/StartupArguments.h"
+
+#include <QDate>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -7,32 +11,79 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace brx {
 
+class DialogSeam;
 class HostConnection;
+class InstallSettings;
 class MainQueries;
+class ParamDialog;
 struct ReportState;
-class SettingsStore;
 class ShellServices;
 class TDM;
 
-// What a report handler is given when it runs.
+namespace layout {
+class ReportRenderer;
+}
+
+// What a run reads of the settings record, taken once when the run starts: LIBRARY, ODDZIAL and
+// RCP_REPMONTH_DAY.
+struct ReportSettings
+{
+    QString library;
+    int branch = 0;
+    int repMonthDay = 0;
+};
+
+// What one step of a command-line job hands to the next: the stock job's PDF and its branch name.
+struct JobStepResult
+{
+    QString pdfPath;
+    QString branchName;
+};
+
+// Everything a report handler works with, built afresh for each run by the program (ProgramServices) and
+// by the tests in the same shape. Pointers are owned by the program and outlive the run.
 struct ReportContext
 {
     // True in a command-line job: no parameter dialog, no save dialog, nobody to answer a question.
     bool unattended = false;
-    // The command-line arguments (without the program name).
+    // The command-line arguments (without the program name), and the job rules evaluated from them once.
     QStringList arguments;
-    // The main window's services; never null while a handler runs.
+    JobFlags jobs;
+
+    // The main window's services (status line, save dialog, messages) and the window that owns previews.
     ShellServices *shell = nullptr;
-    // The settings record and the local database of this run (null only in tests that need neither).
-    SettingsStore *settings = nullptr;
-    TDM *localDb = nullptr;
+    QWidget *parent = nullptr;
+
+    // The data of the run: the host connection, the local database, the main window's named host queries
+    // and the state the reports share with the print-parameter dialog (report variables, period).
     HostConnection *host = nullptr;
-    // The main window's host queries and the state the reports share with the print-parameter dialog
-    // (report variables, period); owned by the program, null only in tests that need neither.
+    TDM *localDb = nullptr;
     MainQueries *queries = nullptr;
     ReportState *state = nullptr;
+    // The settings record as it was when the run started, and the installation settings.
+    ReportSettings settings;
+    const InstallSettings *installation = nullptr;
+
+    // "Today" and "now" of the run: empty = the system clock (tests fix it).
+    std::function<QDateTime()> clock;
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QDate today() const { return now().date(); }
+
+    // The dialog seam of the run (nullptr: the seam in force). The print-parameter dialog is shown modally
+    // unless `answerParamDialog` is set: then the prepared dialog is handed to that function, which works its
+    // controls and buttons in place of a person (tests).
+    DialogSeam *dialogs = nullptr;
+    std::function<void(ParamDialog &dialog)> answerParamDialog;
+    // How a prepared report is shown: empty = the preview window.
+    std::function<void(layout::ReportRenderer &renderer, const QString &title)> showPreview;
+
+    // The result of the job's previous step (input), and this step's result (set by the handler).
+    JobStepResult previousStep;
+    JobStepResult stepResult;
 };
 
 // One report (or one job step) behind one interface. The menu and the command-line jobs create a handler
@@ -42,10 +93,12 @@ class ReportHandler
 public:
     virtual ~ReportHandler() = default;
     // Produces the report. Returns false when it failed; errorString() then holds the Polish message for the
-    // user (details go to the log). A run the user cancelled, or that found nothing to report and said so,
-    // is not a failure.
+    // user and errorLogText() what the log gets. A handler may also throw DataError, xlsx::XlsxError or
+    // another std::exception: the registry turns it into the same failure. A run the user cancelled, or that
+    // found nothing to report and said so, is not a failure.
     virtual bool run(ReportContext &context) = 0;
     virtual QString errorString() const = 0;
+    virtual QString errorLogText() const { return errorString(); }
 };
 
 // Every report handler, by the name of the main window's menu handler that starts it
@@ -64,10 +117,12 @@ public:
     struct Result
     {
         Outcome outcome = Outcome::Done;
-        QString message; // the Polish text for the user when not Done
+        QString message;    // the Polish text for the user when not Done
+        JobStepResult step; // what the handler handed on (job steps)
     };
-    // Creates the handler of `name` and runs it. `menuCaption` names the report in the message given when
-    // no handler is registered (empty: the name is used).
+    // Creates the handler of `name` and runs it. A failure is written to the log here, once, with its
+    // details; the caller shows `message`. `menuCaption` names the report in the message given when no
+    // handler is registered (empty: the name is used).
     Result run(const QString &name, ReportContext &context, const QString &menuCaption = QString()) const;
 
     // "Raport „<caption>” nie jest dostępny w tej wersji programu."

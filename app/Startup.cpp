@@ -72,12 +72,15 @@ std::optional<int> Startup::runJob()
         steps << QString::fromLatin1(jobHandler::StockReport) << QString::fromLatin1(jobHandler::StockMail);
 
     writeLog(QStringLiteral("Start zadania: %1").arg(steps.join(QStringLiteral(", "))));
+    // Each step gets what the step before it handed on (the stock report's PDF for the mail).
+    JobStepResult previous;
     for (const QString &step : steps) {
-        const ReportRegistry::Result result = w.runHandler(step);
+        const ReportRegistry::Result result = w.runHandler(step, previous);
         if (result.outcome != ReportRegistry::Outcome::Done) {
             writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));
             return 1;
         }
+        previous = result.step;
     }
     writeLog(QStringLiteral("Zadanie zakończone: %1").arg(steps.join(QStringLiteral(", "))));
     return 0;

@@ -24,6 +24,7 @@ StartupArguments StartupArguments::recognise(const QStringList &arguments)
     a.hasArgument = !first.isEmpty();
     if (!a.hasArgument)
         return a;
+    a.jobs.stockPdf = first.toUpper().contains(QLatin1String("STANMAG+PWT+PL"));
 
     if (first == QLatin1String("software")) {
         a.library = arguments.value(1).trimmed();
@@ -36,12 +37,17 @@ StartupArguments StartupArguments::recognise(const QStringList &arguments)
         } else {
             a.job = Job::SoftwareReport;
             a.batchAccount = true;
+            a.jobs.softwareJob = true;
+            a.jobs.softwareLibrary = a.library;
         }
     } else if (first.contains(QLatin1String("STANMAG+PWT+PL"))) {
         a.job = Job::StockMail;
         a.batchAccount = true;
+        a.jobs.stockJob = true;
+        a.jobs.stockJobKey = first;
     } else if (first.toUpper() == QLatin1String("PIP11_CSV")) {
         a.pip11Csv = true;
+        a.jobs.pip11Csv = true;
         a.batchAccount = true;
     }
     return a;

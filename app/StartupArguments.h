@@ -12,6 +12,23 @@ inline constexpr const char *StockReport = "StanmagazynuPwTClick";
 inline constexpr const char *StockMail = "WyslijSTANMAGPlikMail";
 } // namespace jobHandler
 
+// The job rules of the command line, evaluated once at start-up and carried by every report run.
+struct JobFlags
+{
+    // The first argument contains "STANMAG+PWT+PL" in exactly this letter case: the unattended stock job,
+    // whose MAIL_CONFIG row is the one whose PAR1 is the whole first argument (`stockJobKey`).
+    bool stockJob = false;
+    QString stockJobKey;
+    // The first argument, upper-cased, contains "STANMAG+PWT+PL": the printed reports of this run are written
+    // to a PDF in tmp/ instead of being previewed.
+    bool stockPdf = false;
+    // "software <library>": the software sales report job for that library.
+    bool softwareJob = false;
+    QString softwareLibrary;
+    // "PIP11_CSV" in any letter case.
+    bool pip11Csv = false;
+};
+
 // What the command line asks of this run.
 //   (none)                        interactive: login, then the main window
 //   software <library>            the software sales report of the previous month, mailed; then the end
@@ -33,6 +50,7 @@ struct StartupArguments
     QString library;          // the software report's library (trimmed second argument)
     bool batchAccount = false;
     bool pip11Csv = false;
+    JobFlags jobs;
     // Not empty when the command line cannot be run; the program prints it and ends with exit code 2.
     QString error;
 

@@ -356,12 +356,14 @@ void TfrmMain::functionNotAvailable(const QString &itemName)
                  .arg(def ? def->captionText() : itemName));
 }
 
-ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName)
+ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const JobStepResult &previousStep)
 {
-    ReportContext context = m_reportContext;
+    ReportContext context = m_reportContextSource ? m_reportContextSource() : ReportContext();
     context.unattended = m_unattended;
     context.arguments = m_arguments;
     context.shell = this;
+    context.parent = this;
+    context.previousStep = previousStep;
     const MenuItemDef *def = menuItemByHandler(handlerName);
     const ReportRegistry::Result result =
         m_registry.run(handlerName, context, def ? def->captionText() : QString());
@@ -374,9 +376,7 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName)
         ShowInfo(result.message);
         break;
     case ReportRegistry::Outcome::Failed:
-        // The unattended seam logs what it shows.
-        if (!m_unattended)
-            writeLog(handlerName + QStringLiteral(": ") + result.message);
+        // The registry has logged it.
         DialogSeam::inform(caption(), result.message, DialogSeam::Icon::Error);
         break;
     }

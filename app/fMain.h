@@ -59,8 +59,9 @@ public:
     // The command line of this run (without the program name); `unattended` for a command-line job.
     void setRun(const QStringList &arguments, bool unattended);
     bool isUnattended() const { return m_unattended; }
-    // What every report handler is given besides the run and the window: settings, databases.
-    void setReportContext(const ReportContext &base) { m_reportContext = base; }
+    // Builds the context of each report run (settings taken at that moment, databases, clock); the window adds
+    // the run, itself as the shell and the job step's input. Empty: a context without data (tests).
+    void setReportContextSource(std::function<ReportContext()> source) { m_reportContextSource = std::move(source); }
     // Replaces the store of remembered user values (tests).
     void setUserSettings(std::unique_ptr<QSettings> store);
 
@@ -86,7 +87,8 @@ public:
     QTimer *statusLineClear() const { return m_statusLineClear; }
 
     // Runs the handler registered under `handlerName` as its menu item does, reporting what went wrong.
-    ReportRegistry::Result runHandler(const QString &handlerName);
+    // `previousStep` is what the job's previous step handed on.
+    ReportRegistry::Result runHandler(const QString &handlerName, const JobStepResult &previousStep = {});
 
     // ShellServices
     QString caption() const override;
@@ -193,7 +195,7 @@ private:
     void functionNotAvailable(const QString &itemName);
 
     const ReportRegistry &m_registry;
-    ReportContext m_reportContext;
+    std::function<ReportContext()> m_reportContextSource;
     Hooks m_hooks;
     QStringList m_arguments;
     bool m_unattended = false;

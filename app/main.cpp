@@ -8,7 +8,6 @@
 #include "app/ProgramServices.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportState.h"
-#include "reports/SalesStatements.h"
 #include "app/QtDialogSeam.h"
 #include "app/QtTranslations.h"
 #include "app/ReportRegistry.h"
@@ -19,7 +18,8 @@
 #include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
-#include "reports/ProgramReports.h"
+#include "reports/RegisterReports.h"
+#include "worktime/RegisterWorktime.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -71,9 +71,11 @@ int main(int argc, char **argv)
         dialogs = std::make_unique<brx::QtDialogSeam>();
     brx::DialogSeamGuard seam(dialogs.get());
 
-    // Every report handler is registered here, under the name of the menu handler that starts it.
+    // Every report handler is registered here, one call per subsystem, under the name of the menu handler
+    // that starts it; each run gets its context from the program services.
     brx::ReportRegistry registry;
-    brx::registerSalesStatements(registry, {});
+    brx::registerReports(registry);
+    brx::registerWorktime(registry);
 
     const brx::InstallSettings installation = brx::InstallSettings::load();
     brx::ProgramServices program(start, installation);
@@ -82,8 +84,6 @@ int main(int argc, char **argv)
     brx::MainQueries mainQueries(program.host().database());
     mainQueries.registerWith(program.host());
     program.setReportShared(&mainQueries, &reportState);
-    brx::ProgramReports reports(program, mainQueries, reportState, installation);
-    reports.registerAll(registry);
     brx::Startup startup(start, registry, installation.privilegedUserIds(), program.startupServices());
     // A smoke run (BRX_SMOKE_EXIT_MS) shows its first window and ends on its own, the login included.
     bool smoke = false;
@@ -92,8 +92,6 @@ int main(int argc, char **argv)
         QTimer::singleShot(smokeMs, &app, [] { QCoreApplication::exit(0); });
     if (!startup.prepare())
         return startup.exitCode();
-    reports.setDataModule(program.dataModule());
-    reports.setParent(startup.mainWindow());
     startup.mainWindow()->show();
 
     return app.exec();

@@ -108,7 +108,7 @@ order by 1,2)")), ordType};
                                + invoiceListSelect(qkf010, aj, true) + QStringLiteral("order by 2"),
                            ordType};
     // The sundry-invoice list: the dialog writes the text of qryZestSundry; its detail sums the lines of one
-    // sundry invoice (blanks between the clauses, which the original joined without).
+    // sundry invoice, with a blank between every two clauses so the text stays valid SQL.
     t << MainFormQueryText{QStringLiteral("qryZestSundry"), QString(), {}};
     t << MainFormQueryText{QStringLiteral("qryZestSundryDet"),
                            QStringLiteral("select sum(FPNETT)  as netamount, sum(FPTXAM) as vatamount from plqk1pd01.qkf146 "

@@ -97,7 +97,7 @@ ParamDialog::ParamDialog(Environment env) : m_env(std::move(env))
 
 ParamDialog::~ParamDialog() = default;
 
-int ParamDialog::ShowDialog(const Environment &env, int mode, int page, const QString &title)
+int ParamDialog::ShowDialog(const Environment &env, ParamMode mode, int page, const QString &title)
 {
     ParamDialog dialog(env);
     dialog.prepare(mode, page, title);
@@ -153,8 +153,9 @@ void ParamDialog::setTitleAndPage(int mode, int page, const QString &title)
     m_env.state->reportVars.reset();
 }
 
-void ParamDialog::prepare(int mode, int page, const QString &title)
+void ParamDialog::prepare(ParamMode paramMode, int page, const QString &title)
 {
+    const int mode = int(paramMode);
     SeamScope seam(m_env.seam);
     m_form = std::make_unique<TfrmParametryWydruku>();
     m_form->resize(696, 480);
@@ -183,9 +184,10 @@ void ParamDialog::prepare(int mode, int page, const QString &title)
 
     setTitleAndPage(mode, page, title);
     applyPresets(mode);
-    if (mode == 34) {
-        setTitleAndPage(6, page, title);
-        applyPresets(6);
+    // The transport document chooses its transfer with the transfer wizard.
+    if (paramMode == ParamMode::TransportDocument) {
+        setTitleAndPage(int(ParamMode::TransferCopy), page, title);
+        applyPresets(int(ParamMode::TransferCopy));
     }
 
     QObject::connect(m_form->btnOK(), &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -212,7 +214,18 @@ void ParamDialog::prepare(int mode, int page, const QString &title)
 
 int ParamDialog::exec()
 {
-    const int result = m_form->exec() == mrOk ? mrOk : mrCancel;
+    return finish(m_form->exec() == mrOk);
+}
+
+int ParamDialog::answer(const std::function<void(ParamDialog &)> &press)
+{
+    press(*this);
+    return finish(m_result == mrOk);
+}
+
+int ParamDialog::finish(bool ok)
+{
+    const int result = ok ? mrOk : mrCancel;
     if (result == mrOk) {
         SeamScope seam(m_env.seam);
         StoreReportVars();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "reportframe/ParamModes.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,6 +52,8 @@ public:
         MainQueries *queries = nullptr;   // required
         ParamDialogSettings settings;
         QDate today;
+        // "Now" of the run (mode 23 stamps its report with it); invalid: the start of `today`.
+        QDateTime now;
         DialogSeam *seam = nullptr; // nullptr: the seam in force
         // The main window's status line Label5 (may be empty).
         std::function<void(const QString &)> statusLine;
@@ -64,12 +69,15 @@ public:
 
     // Creates, presets, shows modally; returns 1 (OK) or 2 (Cancel, close box). Throws DataError when a query
     // that the presets need cannot be opened: the dialog is then not shown.
-    static int ShowDialog(const Environment &env, int mode, int page, const QString &title);
+    static int ShowDialog(const Environment &env, ParamMode mode, int page, const QString &title);
 
     // Steps up to the modal show: creates the form and presets it for the mode (throws DataError as above).
-    void prepare(int mode, int page, const QString &title);
+    void prepare(ParamMode mode, int page, const QString &title);
     // Shows the prepared form modally; after OK, StoreReportVars.
     int exec();
+    // In place of exec(): `press` works the prepared form's controls and buttons (tests, the all-handlers
+    // run); the dialog then ends as exec() ends it.
+    int answer(const std::function<void(ParamDialog &)> &press);
 
     TfrmParametryWydruku &form() const { return *m_form; }
     int Mode() const { return m_mode; }
@@ -114,6 +122,7 @@ private:
         DialogSeam *m_previous;
     };
 
+    int finish(bool ok);
     void applyPresets(int mode);
     void setTitleAndPage(int mode, int page, const QString &title);
     void openWithRetry(Query &query);

@@ -35,7 +35,7 @@ void ParamDialog::okMode23()
     Query &parts = q(QStringLiteral("qryOrderPartsList"));
     parts.close();
     parts.setParam(QStringLiteral("pNrZlecenia"), order);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_env.now.isValid() ? m_env.now : m_env.today.startOfDay();
     m_env.state->reportVars.setPair(1, QStringLiteral("OdDaty"), now);
     m_env.state->reportVars.setPair(2, QStringLiteral("DoDaty"), now);
     SqlWaitCursor wait;

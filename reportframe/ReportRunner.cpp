@@ -40,11 +40,6 @@ void registerReportFunctions()
     });
 }
 
-bool isUnattendedStockRun(const QStringList &arguments)
-{
-    return !arguments.isEmpty() && arguments.first().toUpper().contains(QLatin1String("STANMAG+PWT+PL"));
-}
-
 QString stockPdfPath(const QString &library, const QDateTime &now)
 {
     return programPath(QLatin1String(folders::Temp) + QLatin1Char('/') + dealerKey(library) + QStringLiteral("_StanMag_")
@@ -81,9 +76,9 @@ ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &var
     try {
         return runReport(options, vars, dataSets);
     } catch (const DataError &e) {
-        writeLog(e.logText());
         ReportRunResult failed;
         failed.error = e.userMessage();
+        failed.details = e.details();
         return failed;
     }
 }
@@ -124,7 +119,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
         options.setSharedQueryPeriod(from, to, options.branch.trimmed().toInt());
     }
 
-    const bool unattended = isUnattendedStockRun(options.arguments);
+    const bool unattended = !options.pdfPath.isEmpty();
     if (QFileInfo::exists(programPath(QStringLiteral("123.xxx")))) {
         if (unattended) {
             // Nobody could close a designer window in a job: the marker is left for the interactive runs.
@@ -166,8 +161,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
     }
 
     if (unattended) {
-        const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
-        const QString pdf = stockPdfPath(options.library, now);
+        const QString pdf = options.pdfPath;
         QDir().mkpath(QFileInfo(pdf).absolutePath());
         if (!renderer.exportPdf(pdf, &error)) {
             result.error = error;

@@ -43,10 +43,8 @@ void registerReportFunctions();
 // number ("0042" gives "42", "A042" stays).
 QString trimZeroFunction(const QVariant &value);
 
-// True when the first command-line argument, upper-cased, contains "STANMAG+PWT+PL" (the unattended stock job).
-bool isUnattendedStockRun(const QStringList &arguments);
-
-// "<program folder>/tmp/" + dealer key + "_StanMag_" + yyyymmdd_hhmmss + ".pdf"
+// "<program folder>/tmp/" + dealer key + "_StanMag_" + yyyymmdd_hhmmss + ".pdf": where the printed reports of
+// the stock job go (see reportPdfTarget).
 QString stockPdfPath(const QString &library, const QDateTime &now);
 
 // What the report runner needs of the main window and its caller.
@@ -54,15 +52,13 @@ struct ReportRunOptions
 {
     // The layout, relative to the program folder: "Reports/KopiaPZ.fr3" ("\" is taken as "/").
     QString layoutFile;
-    // The command line without the program name; decides the unattended stock mode.
-    QStringList arguments;
-    // Settings LIBRARY (dealer key of the unattended PDF) and ODDZIAL (the shared queries' branch).
-    QString library;
+    // Not empty: the report is written to this PDF without any window (the unattended stock job); the
+    // designer marker is then ignored.
+    QString pdfPath;
+    // Settings ODDZIAL (the shared queries' branch).
     QString branch;
     // The window that owns the preview and the designer.
     QWidget *parent = nullptr;
-    // The time stamp of the unattended PDF; invalid = now.
-    QDateTime now;
     // Step of the main window: the period and branch of its five shared host queries, called when the
     // parameters hold "OdDaty". May be empty.
     std::function<void(const QDate &from, const QDate &to, int branch)> setSharedQueryPeriod;
@@ -78,15 +74,17 @@ struct ReportRunResult
     enum class Outcome { Failed, Previewed, Designed, Exported };
     Outcome outcome = Outcome::Failed;
     QString error;   // Polish message when Failed
-    QString pdfPath; // the written PDF in the unattended stock mode (gStanMagPdf)
+    QString details; // what the log gets beside the message (may be empty)
+    QString pdfPath; // the written PDF when options.pdfPath was given
     bool ok() const { return outcome != Outcome::Failed; }
 };
 
 // Loads the layout, hands it the report parameters as plain variables and the registered data sets, and then
-// (1) opens the designer when the marker file "123.xxx" lies in the program folder (never in an unattended
-// run), (2) in the unattended stock mode writes the PDF to stockPdfPath() without any dialog, or (3) shows
+// (1) opens the designer when the marker file "123.xxx" lies in the program folder (never when a PDF is
+// asked for), (2) writes the PDF to options.pdfPath without any dialog when one is given, or (3) shows
 // the preview. A missing or broken layout, an unknown data set or field and a PDF that cannot be written
-// are failures with a Polish message; nothing is exported then. The SQL-wait cursor shows while the report
+// are failures with a Polish message; nothing is exported then, and nothing is logged here (the caller's
+// registry logs the failure once). The SQL-wait cursor shows while the report
 // is prepared and is restored on every path.
 ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets);
 

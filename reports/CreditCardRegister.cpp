@@ -189,11 +189,11 @@ int branchOf(const DataSet &rows)
     return int(rows.value(QStringLiteral("AJGNN2")).toDouble());
 }
 
-void failWith(const CreditCardFill &fill, const QString &text)
+// A failure while writing: it rises with the text the user is shown ("blad: ...") to the registry, which
+// logs and shows it once.
+[[noreturn]] void failWith(const QString &text)
 {
-    writeLog(QStringLiteral("blad: ") + text);
-    if (fill.shell)
-        fill.shell->ShowInfo(QStringLiteral("blad: ") + text);
+    throw xlsx::XlsxError(QStringLiteral("blad: ") + text);
 }
 
 } // namespace
@@ -223,8 +223,7 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
         try {
             w.row(rows, m, m.row + offset, lp);
         } catch (const xlsx::XlsxError &e) {
-            failWith(fill, e.message());
-            throw;
+            failWith(e.message());
         }
         if (offset % 500 == 0)
             QCoreApplication::processEvents();
@@ -254,8 +253,7 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
     try {
         excel.DeleteWorksheet(kBlockSheet);
     } catch (const xlsx::XlsxError &e) {
-        failWith(fill, QStringLiteral("delete WorkSheets ") + e.message());
-        throw;
+        failWith(QStringLiteral("delete WorkSheets ") + e.message());
     }
 }
 

@@ -52,7 +52,8 @@ struct CreditCardFill
 };
 
 // Fills the opened workbook (excel.ExcelSheet is its first sheet) from the rows (on their first record, maybe
-// none) and deletes the block sheet "Wzor". Throws on failure, after logging and showing it.
+// none) and deletes the block sheet "Wzor". Throws xlsx::XlsxError ("blad: ...") on failure; the caller
+// raises it to the registry, which logs and shows it.
 void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditCardFill &fill);
 
 } // namespace brx

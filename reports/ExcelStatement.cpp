@@ -153,6 +153,7 @@ bool ExcelStatement::isRunning()
 bool ExcelStatement::run()
 {
     m_error.clear();
+    m_details.clear();
     m_produced = false;
     if (s_running) {
         m_shell.ShowInfo(QString::fromUtf8("Trwa tworzenie innego zestawienia. Poczekaj na jego zakończenie."));
@@ -163,12 +164,12 @@ bool ExcelStatement::run()
         return runSteps();
     } catch (const DataError &e) {
         m_error = e.userMessage();
+        m_details = e.details();
     } catch (const xlsx::XlsxError &e) {
         m_error = e.message();
     } catch (const std::exception &e) {
         m_error = QString::fromUtf8("Błąd zestawienia: ") + QString::fromLocal8Bit(e.what());
     }
-    writeLog(QStringLiteral("blad: ") + m_error);
     return false;
 }
 
@@ -177,7 +178,6 @@ bool ExcelStatement::copyFile(const QString &from, const QString &to)
     if (QFile::copy(from, to))
         return true;
     m_error = QString::fromUtf8("Nie można skopiować pliku %1 do %2.").arg(from, to);
-    writeLog(m_error);
     return false;
 }
 

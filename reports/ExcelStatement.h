@@ -85,11 +85,14 @@ public:
 
     ExcelStatement(ShellServices &shell, ExcelStatementOptions options);
 
-    // Runs the whole sequence. False with errorString() when it failed (the Polish message; details are in
-    // the log); a cancel, the "Brak danych " stop and the file offered are true. Excel is always closed on
+    // Runs the whole sequence. False with errorString() when it failed (the Polish message) and
+    // errorDetails(); a cancel, the "Brak danych " stop and the file offered are true. Excel is always closed on
     // the way out, and the temporary work file is left in place for a failed run, the target untouched.
     bool run();
     QString errorString() const { return m_error; }
+    // What the log gets beside errorString() (may be empty). run() itself logs nothing of a failure: the
+    // caller raises it to the registry, which logs it once.
+    QString errorDetails() const { return m_details; }
     // The file chosen in the save dialog (empty before step 6).
     QString target() const { return m_target; }
     bool produced() const { return m_produced; }
@@ -105,6 +108,7 @@ private:
     ShellServices &m_shell;
     ExcelStatementOptions m_options;
     QString m_error;
+    QString m_details;
     QString m_target;
     bool m_produced = false;
 };

@@ -5,12 +5,11 @@
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
-#include "reportframe/ReportRunner.h"
-#include "reports/ReportSupport.h"
+#include "reportframe/PrintedReport.h"
 
 namespace brx {
 
-void registerPrintedSalesReports(ReportRegistry &registry, const SalesEnvironment &env);
+void registerPrintedSalesReports(ReportRegistry &registry);
 
 namespace {
 
@@ -51,77 +50,6 @@ void addSignedFields(Query &q)
     }
 }
 
-struct PrintedReport
-{
-    int mode, page;
-    QString title;
-    QString layout;
-    QStringList queries;      // masters first; every one of them opened with the period and branch
-    QStringList signedAmounts; // queries that get NETTO, VAT and BRUTTO
-    bool preparedByDialog = false; // the dialog's mode opens the queries itself
-};
-
-class PrintedReportHandler : public ReportHandler
-{
-public:
-    PrintedReportHandler(SalesEnvironment env, PrintedReport report) : m_env(std::move(env)), m_report(std::move(report)) {}
-
-    bool run(ReportContext &context) override
-    {
-        m_error.clear();
-        try {
-            const SalesEnvironment env = withProgramDefaults(m_env, context);
-            if (env.showDialog(m_report.mode, m_report.page, m_report.title) != 1)
-                return true;
-            ReportDataSets sets;
-            QList<Query *> opened;
-            for (const QString &name : m_report.queries) {
-                Query *q = env.query(name);
-                if (!q)
-                    throw DataError(QString::fromUtf8("Brak zapytania %1 w oknie głównym.").arg(name));
-                sets.add(QStringLiteral("frx") + name.mid(3), q);
-                if (m_report.preparedByDialog)
-                    continue;
-                q->close();
-                if (m_report.signedAmounts.contains(name))
-                    addSignedFields(*q);
-                const ReportVars &vars = env.reportVars();
-                q->setParam(QStringLiteral("OdDaty"), QDate::fromString(GetParam(vars, QStringLiteral("OdDaty"), QStringLiteral("D")), Qt::ISODate));
-                q->setParam(QStringLiteral("DoDaty"), QDate::fromString(GetParam(vars, QStringLiteral("DoDaty"), QStringLiteral("D")), Qt::ISODate));
-                q->setParam(QStringLiteral("Oddzial"), env.branch());
-                opened << q;
-            }
-            for (Query *q : opened)
-                q->open();
-            // The company and branch heading of the printout.
-            if (Query *firma = env.query(QStringLiteral("qryFirma")))
-                sets.add(QStringLiteral("frxFirma"), firma);
-            Query *branch = env.query(QStringLiteral("qryOddz"));
-            if (branch) {
-                openWithBranch(*branch, env.branch());
-                sets.add(QStringLiteral("frxOddz"), branch);
-            }
-            const ReportRunResult result = RunReport(env.runOptions(m_report.layout), env.reportVars(), sets);
-            if (branch)
-                branch->close();
-            if (!result.ok()) {
-                m_error = result.error;
-                return false;
-            }
-            return true;
-        } catch (const DataError &e) {
-            m_error = e.userMessage();
-            return false;
-        }
-    }
-    QString errorString() const override { return m_error; }
-
-private:
-    SalesEnvironment m_env;
-    PrintedReport m_report;
-    QString m_error;
-};
-
 } // namespace
 
 SignedAmounts signedInvoiceAmounts(const QString &cd2, const QVariant &itot, const QVariant &vatx)
@@ -131,27 +59,32 @@ SignedAmounts signedInvoiceAmounts(const QString &cd2, const QVariant &itot, con
     return {centsText((total - vat) * sign), centsText(vat * sign), centsText(total * sign)};
 }
 
-void registerPrintedSalesReports(ReportRegistry &registry, const SalesEnvironment &env)
+void registerPrintedSalesReports(ReportRegistry &registry)
 {
     const QString ordType = QStringLiteral("qryOrdType");
-    const QList<QPair<QString, PrintedReport>> reports = {
-        {QStringLiteral("MIRejestrSprzedazyPTAllClick"),
-         {0, 0, QStringLiteral("Rejestr sprzedazy wg form platnosci"), QStringLiteral("Reports/FormyPlatnosci.fr3"),
-          {ordType, QStringLiteral("qryFormPlat"), QStringLiteral("qryDok"), QStringLiteral("qryTerminyPlat")}, {}}},
-        {QStringLiteral("ZestawienieFaktur1Click"),
-         {0, 0, QStringLiteral("Zestawienie faktur"), QStringLiteral("Reports/ZestawienieFaktur.fr3"),
-          {ordType, QStringLiteral("qryZestFakturDok")}, {QStringLiteral("qryZestFakturDok")}}},
-        {QStringLiteral("Zestawieniewystawionychkorekt1Click"),
-         {0, 0, QString::fromUtf8("Zestawienie faktur korygujących"), QStringLiteral("Reports/ZestawienieFakturKor.fr3"),
-          {ordType, QStringLiteral("qryZestFakturDokKor")}, {QStringLiteral("qryZestFakturDokKor")}}},
-        {QStringLiteral("MISundryInvoicesClick"),
-         {20, 20, QStringLiteral("Zestawienie faktur innych"), QStringLiteral("Reports/ZestawienieFakturInnych.fr3"),
-          {QStringLiteral("qryZestSundry"), QStringLiteral("qryZestSundryDet")}, {}, true}},
+    const QString invoices = QStringLiteral("qryZestFakturDok");
+    const QString corrections = QStringLiteral("qryZestFakturDokKor");
+    // The invoice lists print NETTO, VAT and BRUTTO signed by the document flag.
+    const auto signedOn = [](const QString &name) {
+        return [name](Query &q) {
+            if (q.name() == name)
+                addSignedFields(q);
+        };
     };
-    for (const auto &r : reports) {
-        const PrintedReport report = r.second;
-        registry.add(r.first, [env, report] { return std::make_unique<PrintedReportHandler>(env, report); });
-    }
+    const auto period = PrintedReport::Open::BranchAndPeriod;
+    addPrintedReports(registry, {
+        {QStringLiteral("MIRejestrSprzedazyPTAllClick"), ParamMode::Period, 0,
+         QStringLiteral("Rejestr sprzedazy wg form platnosci"), QStringLiteral("Reports/FormyPlatnosci.fr3"),
+         {ordType, QStringLiteral("qryFormPlat"), QStringLiteral("qryDok"), QStringLiteral("qryTerminyPlat")}, period},
+        {QStringLiteral("ZestawienieFaktur1Click"), ParamMode::Period, 0, QStringLiteral("Zestawienie faktur"),
+         QStringLiteral("Reports/ZestawienieFaktur.fr3"), {ordType, invoices}, period, false, signedOn(invoices)},
+        {QStringLiteral("Zestawieniewystawionychkorekt1Click"), ParamMode::Period, 0,
+         QString::fromUtf8("Zestawienie faktur korygujących"), QStringLiteral("Reports/ZestawienieFakturKor.fr3"),
+         {ordType, corrections}, period, false, signedOn(corrections)},
+        {QStringLiteral("MISundryInvoicesClick"), ParamMode::SundryInvoices, 20,
+         QStringLiteral("Zestawienie faktur innych"), QStringLiteral("Reports/ZestawienieFakturInnych.fr3"),
+         {QStringLiteral("qryZestSundry"), QStringLiteral("qryZestSundryDet")}, PrintedReport::Open::ByDialog},
+    });
 }
 
 } // namespace brx

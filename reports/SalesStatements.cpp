@@ -1,10 +1,15 @@
 #include "reports/SalesStatements.h"
 
+#include "app/HostConnection.h"
 #include "app/ReportRegistry.h"
 #include "app/ShellServices.h"
+#include "app/fDM.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
+#include "dataset/Query.h"
+#include "reportframe/ReportRun.h"
+#include "reportframe/ReportState.h"
 #include "reports/CreditCardRegister.h"
 #include "reports/ExcelStatement.h"
 
@@ -17,59 +22,66 @@ namespace {
 
 const QString kSalesDialogTitle = QStringLiteral("Rejestr sprzedazy wg form platnosci");
 
-QDate paramDate(const SalesEnvironment &env, const QString &name)
+QDate paramDate(const ReportContext &c, const QString &name)
 {
-    const QDate d = QDate::fromString(env.param(name).trimmed(), Qt::ISODate);
+    const QDate d = QDate::fromString(GetParam(stateOf(c).reportVars, name, QStringLiteral("D")).trimmed(), Qt::ISODate);
     if (!d.isValid())
         throw DataError(QString::fromUtf8("Nieprawidłowa data okresu zestawienia (%1).").arg(name));
     return d;
 }
 
-class CreditCardRegisterHandler : public ReportHandler
+ShellServices &shellOf(const ReportContext &c)
 {
-public:
-    explicit CreditCardRegisterHandler(SalesEnvironment env) : m_env(std::move(env)) {}
+    if (!c.shell)
+        throw DataError(QStringLiteral("Zestawienie nie ma okna głównego."));
+    return *c.shell;
+}
 
-    bool run(ReportContext &context) override
-    {
-        const SalesEnvironment env = withProgramDefaults(m_env, context);
-        ExcelStatementOptions o;
-        o.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
-        o.prefix = QStringLiteral("Sprzedaz-KartaKredytowa_");
-        o.copy = ExcelStatementOptions::Copy::Temp;
-        o.checkTemplate = true;
-        o.empty = ExcelStatementOptions::EmptyResult::GoOn;
-        o.cursor = ExcelStatementOptions::Cursor::SqlWait;
-        ExcelStatement statement(*context.shell, o);
-        statement.clock = env.clock;
-        CreditCardFill fill;
-        fill.shell = context.shell;
-        statement.showDialog = [&] { return env.showDialog(0, 0, kSalesDialogTitle); };
-        statement.openQuery = [&] {
-            fill.library = env.library();
-            fill.from = paramDate(m_env, QStringLiteral("OdDaty"));
-            fill.to = paramDate(m_env, QStringLiteral("DoDaty"));
-            writeLog(QStringLiteral("Karta kredytowa - start ") + fill.from.toString(Qt::ISODate) + QStringLiteral(" - ")
-                     + fill.to.toString(Qt::ISODate));
-            return env.openQuery(creditCardRegisterSql(fill.library, fill.from, fill.to));
-        };
-        statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
-            fill.now = env.clock ? env.clock() : QDateTime::currentDateTime();
-            const QSqlDatabase local = env.localDb ? env.localDb() : QSqlDatabase();
-            fill.branchName = [local](const QString &key, int branch) { return branchDisplayName(local, key, branch); };
-            fillCreditCardRegister(excel, rows, fill);
-            writeLog(QStringLiteral("Karta kredytowa - koniec, wierszy: ") + QString::number(rows.recordCount()));
-        };
-        const bool ok = statement.run();
-        m_error = statement.errorString();
-        return ok;
-    }
-    QString errorString() const override { return m_error; }
+HostConnection &hostOf(const ReportContext &c)
+{
+    if (!c.host)
+        throw DataError(QStringLiteral("Zestawienie nie ma połączenia z AS400."));
+    return *c.host;
+}
 
-private:
-    SalesEnvironment m_env;
-    QString m_error;
-};
+// The credit-card register: the card invoices of the dialog's period over all branches.
+void creditCardRegister(ReportContext &c)
+{
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
+    o.prefix = QStringLiteral("Sprzedaz-KartaKredytowa_");
+    o.copy = ExcelStatementOptions::Copy::Temp;
+    o.checkTemplate = true;
+    o.empty = ExcelStatementOptions::EmptyResult::GoOn;
+    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
+    ExcelStatement statement(shellOf(c), o);
+    statement.clock = [&c] { return c.now(); };
+    CreditCardFill fill;
+    fill.shell = c.shell;
+    statement.showDialog = [&] {
+        return showParamDialog(c, ParamMode::Period, 0, kSalesDialogTitle) ? ParamDialog::mrOk : ParamDialog::mrCancel;
+    };
+    statement.openQuery = [&] {
+        fill.library = c.settings.library;
+        fill.from = paramDate(c, QStringLiteral("OdDaty"));
+        fill.to = paramDate(c, QStringLiteral("DoDaty"));
+        writeLog(QStringLiteral("Karta kredytowa - start ") + fill.from.toString(Qt::ISODate) + QStringLiteral(" - ")
+                 + fill.to.toString(Qt::ISODate));
+        HostConnection &host = hostOf(c);
+        auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), host.database());
+        host.OpenQuery(*q, creditCardRegisterSql(fill.library, fill.from, fill.to));
+        return std::unique_ptr<DataSet>(std::move(q));
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        fill.now = c.now();
+        const QSqlDatabase local = c.localDb ? c.localDb->IBDBReports() : QSqlDatabase();
+        fill.branchName = [local](const QString &key, int branch) { return branchDisplayName(local, key, branch); };
+        fillCreditCardRegister(excel, rows, fill);
+        writeLog(QStringLiteral("Karta kredytowa - koniec, wierszy: ") + QString::number(rows.recordCount()));
+    };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+}
 
 } // namespace
 
@@ -88,13 +100,12 @@ QString branchDisplayName(const QSqlDatabase &local, const QString &dealerKey, i
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-void registerPrintedSalesReports(ReportRegistry &registry, const SalesEnvironment &env);
+void registerPrintedSalesReports(ReportRegistry &registry);
 
-void registerSalesStatements(ReportRegistry &registry, const SalesEnvironment &env)
+void registerSalesStatements(ReportRegistry &registry)
 {
-    registerPrintedSalesReports(registry, env);
-    registry.add(QStringLiteral("MIRejestrSprzedayPTCCClick"),
-                 [env] { return std::make_unique<CreditCardRegisterHandler>(env); });
+    registerPrintedSalesReports(registry);
+    addReport(registry, QStringLiteral("MIRejestrSprzedayPTCCClick"), creditCardRegister);
 }
 
 } // namespace brx

@@ -5,13 +5,14 @@
 #include "app/ShellServices.h"
 #include "app/SqlWaitCursor.h"
 #include "app/fDM.h"
+#include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportMail.h"
-#include "reports/ReportServices.h"
-#include "reports/ReportSupport.h"
+#include "reportframe/ReportRun.h"
+#include "reportframe/ReportState.h"
 
 #include <QRegularExpression>
 
@@ -19,165 +20,76 @@ namespace brx {
 
 namespace {
 
-const QLatin1String kStockJobKey("STANMAG+PWT+PL");
-
 QString blanks94()
 {
     return QString(94, QLatin1Char(' '));
 }
 
-// Runs a current-stock layout: report date, the queries opened with the branch in the given order (masters
-// first), the report, then every query closed again.
-QString runStockLayout(ReportServices &s, ReportContext &context, const QStringList &queries, const QString &layoutFile)
+// Step 1 of the stock report in the unattended job: library and branch of the MAIL_CONFIG row for this run.
+void takeMailConfig(ReportContext &c)
 {
-    SqlWaitCursor wait;
-    setReportDate(*s.reportVars, s.currentDate());
-    const int branch = s.branch ? s.branch() : 0;
-    struct Closer
-    {
-        ReportServices &s;
-        const QStringList &names;
-        ~Closer()
-        {
-            for (auto it = names.crbegin(); it != names.crend(); ++it)
-                s.queries->query(*it).close();
-        }
-    } closer{s, queries};
-    for (const QString &name : queries)
-        openWithBranch(s.queries->query(name), branch);
-    const ReportRunResult result = runLayout(s, context, layoutFile);
-    return result.ok() ? QString() : result.error;
-}
-
-// Step 2 of the stock report in the unattended job: library and branch of the MAIL_CONFIG row for this run.
-QString takeMailConfig(ReportServices &s, const ReportContext &context)
-{
-    if (!s.dataModule)
-        return QStringLiteral("Brak bazy lokalnej: nie można odczytać konfiguracji MAIL_CONFIG.");
-    const QString argument = context.arguments.first();
-    const std::optional<MailConfigRow> row = readMailConfig(*s.dataModule, argument);
+    if (!c.localDb)
+        throw DataError(QStringLiteral("Brak bazy lokalnej: nie można odczytać konfiguracji MAIL_CONFIG."));
+    const QString key = c.jobs.stockJobKey;
+    const std::optional<MailConfigRow> row = readMailConfig(*c.localDb, key);
     if (!row)
-        return QStringLiteral("Brak wiersza w tabeli MAIL_CONFIG dla parametru „%1”: raport nie został wykonany.")
-            .arg(argument);
+        throw DataError(QStringLiteral("Brak wiersza w tabeli MAIL_CONFIG dla parametru „%1”: raport nie został "
+                                       "wykonany.").arg(key));
     const QString problem = mailConfigProblem(*row);
     if (!problem.isEmpty())
-        return problem;
-    const QString previous = s.library ? s.library() : QString();
-    if (s.setRunLibrary)
-        s.setRunLibrary(row->library);
-    if (s.setRunBranch)
-        s.setRunBranch(row->branch.toInt());
-    if (s.host) {
-        s.host->setLibrary(row->library);
-        s.host->ZmienLIBRARY(isValidLibraryName(previous.trimmed()) ? previous.trimmed() : QString());
+        throw DataError(problem);
+    const QString previous = c.settings.library.trimmed();
+    c.settings.library = row->library;
+    c.settings.branch = row->branch.toInt();
+    if (c.host) {
+        c.host->setLibrary(row->library);
+        c.host->ZmienLIBRARY(isValidLibraryName(previous) ? previous : QString());
     }
-    return QString();
 }
 
-QString stockWithWip(ReportServices &s, ReportContext &context)
+// The stock with work in progress; in the stock job also the job's first step, which hands the written PDF
+// and the branch name on to the mail.
+void stockWithWip(ReportContext &c)
 {
     SqlWaitCursor wait;
-    if (context.unattended && isStockJobArgument(context.arguments)) {
-        const QString problem = takeMailConfig(s, context);
-        if (!problem.isEmpty())
-            return problem;
-    }
-    const QStringList queries{QStringLiteral("qryOddz"), QStringLiteral("qryStanMagNaDzien"),
-                              QStringLiteral("qryPartsOnOrder")};
-    setReportDate(*s.reportVars, s.currentDate());
-    const int branch = s.branch ? s.branch() : 0;
-    Query &oddz = s.queries->query(queries[0]);
-    ReportRunResult result;
-    try {
-        for (const QString &name : queries)
-            openWithBranch(s.queries->query(name), branch);
-        result = runLayout(s, context, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
-    } catch (...) {
-        for (const QString &name : queries)
-            s.queries->query(name).close();
-        throw;
-    }
-    s.queries->query(queries[1]).close();
-    s.queries->query(queries[2]).close();
+    if (c.unattended && c.jobs.stockJob)
+        takeMailConfig(c);
+    MainQueries &queries = queriesOf(c);
+    setReportDate(stateOf(c).reportVars, c.today());
+    for (const char *name : {"qryOddz", "qryStanMagNaDzien", "qryPartsOnOrder"})
+        openWithBranch(queries.query(QLatin1String(name)), c.settings.branch);
+    const ReportRunResult result = printLayout(c, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
+    Query &oddz = queries.query(QStringLiteral("qryOddz"));
     if (oddz.isActive() && oddz.first() && !oddz.eof())
-        s.gStanMagBranch = oddz.value(QStringLiteral("IMBRNM")).toString().trimmed();
-    oddz.close();
-    if (!result.ok())
-        return result.error;
-    s.gStanMagPdf = result.pdfPath;
-    return QString();
+        c.stepResult.branchName = oddz.value(QStringLiteral("IMBRNM")).toString().trimmed();
+    c.stepResult.pdfPath = result.pdfPath;
 }
 
-QString sendStockMail(ReportServices &s, ReportContext &context)
+// Step 2 of the stock job: the PDF of step 1 mailed to the MAIL_CONFIG row's addresses.
+void sendStockMail(ReportContext &c)
 {
-    if (!isStockJobArgument(context.arguments) || !s.dataModule)
-        return QStringLiteral("Wysyłka stanu magazynu działa tylko w zadaniu STANMAG+PWT+PL.");
-    if (s.gStanMagPdf.isEmpty())
-        return QStringLiteral("Brak pliku PDF ze stanem magazynu: mail nie został wysłany.");
-    s.gStanMagBranch = QStringLiteral(" dla ") + s.gStanMagBranch;
-    const std::optional<MailConfigRow> row = readMailConfig(*s.dataModule, context.arguments.first());
+    if (!c.jobs.stockJob || !c.localDb)
+        throw DataError(QStringLiteral("Wysyłka stanu magazynu działa tylko w zadaniu STANMAG+PWT+PL."));
+    if (c.previousStep.pdfPath.isEmpty())
+        throw DataError(QStringLiteral("Brak pliku PDF ze stanem magazynu: mail nie został wysłany."));
+    const QString branchSuffix = QStringLiteral(" dla ") + c.previousStep.branchName;
+    const std::optional<MailConfigRow> row = readMailConfig(*c.localDb, c.jobs.stockJobKey);
     if (!row)
-        return QStringLiteral("Brak wiersza w tabeli MAIL_CONFIG dla parametru „%1”: mail nie został wysłany.")
-            .arg(context.arguments.first());
-    const QDate today = s.currentDate();
-    const QStringList body = stockMailBody(today, s.gStanMagBranch, s.installation.mailContactAddresses());
-    const QString subject = stockMailSubject(today, s.gStanMagBranch);
+        throw DataError(QStringLiteral("Brak wiersza w tabeli MAIL_CONFIG dla parametru „%1”: mail nie został "
+                                       "wysłany.").arg(c.jobs.stockJobKey));
+    const QDate today = c.today();
+    const QString contacts = c.installation ? c.installation->mailContactAddresses() : QString();
+    const QStringList body = stockMailBody(today, branchSuffix, contacts);
+    const QString subject = stockMailSubject(today, branchSuffix);
     ReportMailContext mailContext;
-    if (context.shell)
-        mailContext.setStatusLine = [shell = context.shell](const QString &text) { shell->setStatusLine(text); };
-    mailContext.waitAfterSendMs = context.unattended ? 0 : 3000;
-    const MailResult sent = SendReportMail(row->mailTo, row->mailCc, s.gStanMagPdf, subject, body, mailContext);
+    if (c.shell)
+        mailContext.setStatusLine = [shell = c.shell](const QString &text) { shell->setStatusLine(text); };
+    mailContext.waitAfterSendMs = c.unattended ? 0 : 3000;
+    const MailResult sent = SendReportMail(row->mailTo, row->mailCc, c.previousStep.pdfPath, subject, body, mailContext);
     if (!sent.sent())
-        return sent.userMessage.isEmpty() ? QStringLiteral("Mail ze stanem magazynu nie został wysłany.")
-                                          : sent.userMessage;
+        throw DataError(sent.userMessage.isEmpty() ? QStringLiteral("Mail ze stanem magazynu nie został wysłany.")
+                                                   : sent.userMessage);
     writeLog(QStringLiteral("Stan magazynu wysłany do: %1").arg(row->mailTo));
-    return QString();
-}
-
-QString wipByProductCode(ReportServices &s, ReportContext &context)
-{
-    SqlWaitCursor wait;
-    const int branch = s.branch ? s.branch() : 0;
-    Query &oddz = s.queries->query(QStringLiteral("qryOddz"));
-    Query &codes = s.queries->query(QStringLiteral("qryProductCodes"));
-    Query &wip = s.queries->query(QStringLiteral("qryWIPbyProdCode"));
-    struct Closer
-    {
-        Query &a, &b, &c;
-        ~Closer()
-        {
-            a.close();
-            b.close();
-            c.close();
-        }
-    } closer{wip, codes, oddz};
-    openWithBranch(oddz, branch);
-    codes.close();
-    codes.open();
-    openWithBranch(wip, branch);
-    const ReportRunResult result = runLayout(s, context, QStringLiteral("Reports/WIPbyProdCode.fr3"));
-    return result.ok() ? QString() : result.error;
-}
-
-QString stockValueOnDays(ReportServices &s, ReportContext &context)
-{
-    if (!s.showParamDialog)
-        return QStringLiteral("Okno parametrów wydruku nie jest dostępne.");
-    if (!s.showParamDialog(10, 24, QStringLiteral("Wartość magazynu dla wybranych dni ")))
-        return QString();
-    Query &values = s.queries->query(QStringLiteral("qryWartMagNaDzien"));
-    // The branch record gives the printout its heading.
-    Query &branch = s.queries->query(QStringLiteral("qryOddz"));
-    openWithBranch(branch, s.branch ? s.branch() : 0);
-    const ReportRunResult result = runLayout(s, context, QStringLiteral("Reports/WartMagazynuNaDzien.fr3"));
-    branch.close();
-    values.close();
-    return result.ok() ? QString() : result.error;
-}
-
-std::unique_ptr<ReportHandler> handler(ReportServices &s, QString (*body)(ReportServices &, ReportContext &))
-{
-    return std::make_unique<FunctionReport>([&s, body](ReportContext &c) { return body(s, c); });
 }
 
 } // namespace
@@ -198,11 +110,6 @@ std::optional<MailConfigRow> readMailConfig(TDM &dm, const QString &argument)
     return row;
 }
 
-bool isStockJobArgument(const QStringList &arguments)
-{
-    return !arguments.isEmpty() && arguments.first().contains(kStockJobKey);
-}
-
 QString mailConfigProblem(const MailConfigRow &row)
 {
     if (!isValidLibraryName(row.library))
@@ -214,13 +121,6 @@ QString mailConfigProblem(const MailConfigRow &row)
         return QStringLiteral("Niepoprawny numer oddziału „%1” w tabeli MAIL_CONFIG dla parametru „%2”.")
             .arg(row.branch, row.par1);
     return QString();
-}
-
-void setReportDate(ReportVars &vars, const QDate &today)
-{
-    vars.reset();
-    vars.setPair(1, QStringLiteral("OdDaty"), today);
-    vars.setPair(2, QStringLiteral("DoDaty"), today);
 }
 
 QString stockMailSubject(const QDate &today, const QString &branchSuffix)
@@ -249,28 +149,26 @@ QStringList stockMailBody(const QDate &today, const QString &branchSuffix, const
     return lines;
 }
 
-void registerStockReports(ReportRegistry &registry, ReportServices &services)
+void registerStockReports(ReportRegistry &registry)
 {
-    ReportServices *s = &services;
-    registry.add(QStringLiteral("StanmagazynunaterazClick"), [s] {
-        return std::make_unique<FunctionReport>([s](ReportContext &c) {
-            return runStockLayout(*s, c,
-                                  {QStringLiteral("qryOddz"), QStringLiteral("qryStanMagNaDzienPR"),
-                                   QStringLiteral("qryStanMagNaDzien"), QStringLiteral("qryStanMagNaDzienS"),
-                                   QStringLiteral("qryStanMagNaDzienSWIP"), QStringLiteral("qryPartsOnOrder")},
-                                  QStringLiteral("Reports/StanMagazynuNaTeraz.fr3"));
-        });
+    const QString oddz = QStringLiteral("qryOddz");
+    addPrintedReports(registry, {
+        {QStringLiteral("StanmagazynunaterazClick"), std::nullopt, 0, QString(),
+         QStringLiteral("Reports/StanMagazynuNaTeraz.fr3"),
+         {oddz, QStringLiteral("qryStanMagNaDzienPR"), QStringLiteral("qryStanMagNaDzien"),
+          QStringLiteral("qryStanMagNaDzienS"), QStringLiteral("qryStanMagNaDzienSWIP"), QStringLiteral("qryPartsOnOrder")},
+         PrintedReport::Open::Branch, true},
+        {QStringLiteral("StanmagazynuwglokalizacjiClick"), std::nullopt, 0, QString(),
+         QStringLiteral("Reports/StanMagazynuWgLokalizacji.fr3"), {oddz, QStringLiteral("qryStanMagLok")},
+         PrintedReport::Open::Branch, true},
+        {QStringLiteral("PWTwgkoduproduktu1Click"), std::nullopt, 0, QString(), QStringLiteral("Reports/WIPbyProdCode.fr3"),
+         {oddz, QStringLiteral("qryProductCodes"), QStringLiteral("qryWIPbyProdCode")}},
+        {QStringLiteral("MIStanMagazynuNaDzienClick"), ParamMode::StockValueOnDays, 24,
+         QStringLiteral("Wartość magazynu dla wybranych dni "), QStringLiteral("Reports/WartMagazynuNaDzien.fr3"),
+         {QStringLiteral("qryWartMagNaDzien")}, PrintedReport::Open::ByDialog},
     });
-    registry.add(QStringLiteral("StanmagazynuwglokalizacjiClick"), [s] {
-        return std::make_unique<FunctionReport>([s](ReportContext &c) {
-            return runStockLayout(*s, c, {QStringLiteral("qryOddz"), QStringLiteral("qryStanMagLok")},
-                                  QStringLiteral("Reports/StanMagazynuWgLokalizacji.fr3"));
-        });
-    });
-    registry.add(QStringLiteral("StanmagazynuPwTClick"), [s] { return handler(*s, stockWithWip); });
-    registry.add(QStringLiteral("WyslijSTANMAGPlikMail"), [s] { return handler(*s, sendStockMail); });
-    registry.add(QStringLiteral("MIStanMagazynuNaDzienClick"), [s] { return handler(*s, stockValueOnDays); });
-    registry.add(QStringLiteral("PWTwgkoduproduktu1Click"), [s] { return handler(*s, wipByProductCode); });
+    addReport(registry, QStringLiteral("StanmagazynuPwTClick"), stockWithWip);
+    addReport(registry, QStringLiteral("WyslijSTANMAGPlikMail"), sendStockMail);
 }
 
 } // namespace brx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportframe/PrintedReport.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,7 @@
 
 namespace brx {
 
-class ReportVars;
+class ReportRegistry;
 class TDM;
 
 // One row of the local table MAIL_CONFIG: an unattended stock job.
@@ -25,21 +27,19 @@ struct MailConfigRow
 // Throws DataError (LocalDbError) when the local database cannot be read.
 std::optional<MailConfigRow> readMailConfig(TDM &dm, const QString &argument);
 
-// True when the first argument contains "STANMAG+PWT+PL" in this exact case.
-bool isStockJobArgument(const QStringList &arguments);
-
 // Checks the row before anything of it is used: LIB letters and digits only, BRANCH a number. Returns the
 // Polish message for the log when it is unusable, else an empty text.
 QString mailConfigProblem(const MailConfigRow &row);
-
-// The report date of the current-stock reports: a new array with ("OdDaty", today) in slot 1 and
-// ("DoDaty", today) in slot 2.
-void setReportDate(ReportVars &vars, const QDate &today);
 
 // The subject and the HTML body lines of the stock mail. `branchSuffix` is " dla " + the branch name;
 // `contactAddresses` the installation's MailContactAddresses (addresses separated by commas or
 // semicolons, joined here with " lub ").
 QString stockMailSubject(const QDate &today, const QString &branchSuffix);
 QStringList stockMailBody(const QDate &today, const QString &branchSuffix, const QString &contactAddresses);
+
+// Registers the stock reports and the unattended stock job's two steps (StanmagazynuPwTClick, which in the
+// job takes library and branch from MAIL_CONFIG and hands its PDF and branch name on, and
+// WyslijSTANMAGPlikMail).
+void registerStockReports(ReportRegistry &registry);
 
 } // namespace brx

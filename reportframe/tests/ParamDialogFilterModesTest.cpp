@@ -313,7 +313,7 @@ TEST(ParamDialogFilters, Mode15CustomerTurnover)
         Fixture fx;
         standInTurnoverText(fx);
         ParamDialog d(fx.env());
-        d.prepare(15, 15, S("Zestawienie obrotów klientów"));
+        d.prepare(ParamMode::CustomerTurnover, 15, S("Zestawienie obrotów klientów"));
         check(d, "ChLBoxCTOOddzialy", {0, 1}); // Gdańsk 1, Kraków 3
         check(d, "ChLBoxCTPayCat", {0, 3});   // Zewnętrzna, Kontraktowa
         d.form().setRadioIndex(S("RGProductCode"), c.productItem);
@@ -408,7 +408,7 @@ TEST(ParamDialogFilters, RefusalsOfTheFilterModes)
         Fixture fx;
         standInTurnoverText(fx);
         ParamDialog d(fx.env());
-        d.prepare(c.mode, c.mode, S("x"));
+        d.prepare(ParamMode(c.mode), c.mode, S("x"));
         d.form().show();
         c.setUp(d);
         fx.dialogs.expectMessage(S(c.message));
@@ -444,7 +444,7 @@ TEST(ParamDialogFilters, Mode20SundryInvoices)
         SCOPED_TRACE(c.name);
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(20, 20, S("Zestawienie faktur innych"));
+        d.prepare(ParamMode::SundryInvoices, 20, S("Zestawienie faktur innych"));
         setText(d, "EdCustomer", c.customer);
         setText(d, "EdCustomerRef", c.customerRef);
         setText(d, "EdAdditionalRef", c.additionalRef);
@@ -491,7 +491,7 @@ TEST(ParamDialogFilters, Mode21PartsAudit)
         SCOPED_TRACE(c.name);
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(21, 21, S("Raport kontrolny zmian w liniach części na zleceniach"));
+        d.prepare(ParamMode::OrderPartLineChanges, 21, S("Raport kontrolny zmian w liniach części na zleceniach"));
         setText(d, "EdOrderNr", c.order);
         if (c.leaveOrderEdit)
             d.EdOrderNrExit();
@@ -617,7 +617,7 @@ TEST(ParamDialogFilters, RefusalsOfModes22To35)
         SCOPED_TRACE(c.name);
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(c.mode, c.page, S("x"));
+        d.prepare(ParamMode(c.mode), c.page, S("x"));
         d.form().show();
         c.setUp(d);
         fx.dialogs.expectMessage(S(c.message));
@@ -634,7 +634,7 @@ TEST(ParamDialogFilters, RefusalsOfModes22To35)
         SCOPED_TRACE("35 with no switch: stays open without a message");
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(35, 35, S("x"));
+        d.prepare(ParamMode::WorkingTimeExport, 35, S("x"));
         for (const char *box : {"chbOvertime", "chbOvertimeReturns", "chbInvoicedHours", "chbShiftPattern"})
             d.form().control<QCheckBox>(S(box))->setChecked(false);
         d.btnOKClick();
@@ -685,7 +685,7 @@ TEST(ParamDialogFilters, Mode22PartsSalesForAPaymentCode)
              })
             fx.host.exec(S(sql));
         ParamDialog d(fx.env());
-        d.prepare(22, 22, S("Sprzedaż części dla kodu płatności"));
+        d.prepare(ParamMode::PartsSalesForPaymentCode, 22, S("Sprzedaż części dla kodu płatności"));
         setText(d, "EdPC", c.code);
         setText(d, "EdPartsSalesCustomer", c.customer);
         d.btnOKClick();
@@ -720,7 +720,7 @@ TEST(ParamDialogFilters, Modes28To35)
         SCOPED_TRACE("28: names of the branches in the report, numbers in the claim list");
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(28, 28, S("Zestawienie wniosków"));
+        d.prepare(ParamMode::ClaimList, 28, S("Zestawienie wniosków"));
         check(d, "ChLBoxGwarOddzialy", {0, 2});
         check(d, "ChLBoxGwarOrdType", {0});
         d.btnOKClick();
@@ -741,7 +741,7 @@ TEST(ParamDialogFilters, Modes28To35)
         SCOPED_TRACE("32: the bracketed branch numbers");
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(32, 31, S("Rejestr faktur"));
+        d.prepare(ParamMode::InvoiceRegister, 31, S("Rejestr faktur"));
         check(d, "ChLBoxIRExcOddzialy", {0, 1});
         d.btnOKClick();
         ASSERT_EQ(d.modalResult(), ParamDialog::mrOk);
@@ -752,7 +752,7 @@ TEST(ParamDialogFilters, Modes28To35)
         SCOPED_TRACE("33: an inventory number closes the dialog");
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(33, 33, S("x"));
+        d.prepare(ParamMode::OpenInventory, 33, S("x"));
         setText(d, "edWsad", "17");
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
@@ -761,7 +761,7 @@ TEST(ParamDialogFilters, Modes28To35)
         SCOPED_TRACE("35: only the shift patterns");
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(35, 35, S("x"));
+        d.prepare(ParamMode::WorkingTimeExport, 35, S("x"));
         for (const char *box : {"chbOvertime", "chbOvertimeReturns", "chbInvoicedHours"})
             d.form().control<QCheckBox>(S(box))->setChecked(false);
         d.form().control<QCheckBox>(S("chbShiftPattern"))->setChecked(true);
@@ -881,7 +881,7 @@ TEST(ParamDialogFilters, Modes27And37)
         fx.query(c.header).setSqlTemplate(text);
         fx.query(c.detail).setSqlTemplate(text);
         ParamDialog d(fx.env());
-        d.prepare(c.mode, c.mode, S("x"));
+        d.prepare(ParamMode(c.mode), c.mode, S("x"));
         d.form().show();
         check(d, (S(c.prefix) + S("CashCredit")).toLatin1().constData(), c.paid);
         check(d, (S(c.prefix) + S("PayCat")).toLatin1().constData(), {0, 1, 2, 3});
@@ -918,7 +918,7 @@ TEST(ParamDialogFilters, Modes23And26)
         SCOPED_TRACE("23: an order number that is no whole number is refused");
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(23, 23, S("Lista części na zleceniu (elementy składowe)"));
+        d.prepare(ParamMode::OrderPartLines, 23, S("Lista części na zleceniu (elementy składowe)"));
         d.form().show();
         setText(d, "edNrZlecenia", "12a");
         fx.dialogs.expectMessage(S("Podaj numer zlecenia (liczba całkowita)"));
@@ -950,7 +950,7 @@ TEST(ParamDialogFilters, Modes23And26)
         fx.host.exec(S("insert into PLQK0PD04.QKF100 values (4, '1001', 1, 5, 'A'), (4, '2002', 9, 5, 'A'),"
                        " (4, '3003', 0, 2, 'O'), (1, '4004', 0, 2, 'O')"));
         ParamDialog d(fx.env());
-        d.prepare(26, 26, S("Stan poniżej minimum"));
+        d.prepare(ParamMode::StockBelowMinimum, 26, S("Stan poniżej minimum"));
         d.form().show();
         d.form().setRadioIndex(S("RGProdCode"), c.item);
         d.RGProdCodeClick();

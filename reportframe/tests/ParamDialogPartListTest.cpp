@@ -95,7 +95,7 @@ struct Fixture
     std::unique_ptr<ParamDialog> open()
     {
         auto d = std::make_unique<ParamDialog>(env());
-        d->prepare(29, 29, S("Sprzedaż części wg pracowników"));
+        d->prepare(ParamMode::PartsSoldPerEmployee, 29, S("Sprzedaż części wg pracowników"));
         d->form().show();
         return d;
     }

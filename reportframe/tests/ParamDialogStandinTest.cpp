@@ -104,7 +104,7 @@ TEST(ParamDialogStandin, DateModesOpenTheirQueriesOnTheHost)
             for (const auto &c : cases) {
                 SCOPED_TRACE("mode " + std::to_string(c.mode));
                 ParamDialog d(env);
-                d.prepare(c.mode, c.page, S("x"));
+                d.prepare(ParamMode(c.mode), c.page, S("x"));
                 if (c.mode == 5) {
                     d.form().dateEdit(S("JvDEMMOdDaty"))->setNullableDate(QDate(2026, 5, 1));
                     d.form().dateEdit(S("JvDEMMDoDaty"))->setNullableDate(QDate(2026, 5, 10));
@@ -121,7 +121,7 @@ TEST(ParamDialogStandin, DateModesOpenTheirQueriesOnTheHost)
 
             SCOPED_TRACE("mode 16: the customer queries run with the dates the dialog set");
             ParamDialog d(env);
-            d.prepare(16, 16, S("x"));
+            d.prepare(ParamMode::CustomerData, 16, S("x"));
             d.btnOKClick();
             ASSERT_EQ(d.modalResult(), ParamDialog::mrOk);
             Query &customers = queries.query(QStringLiteral("qryCustomerList"));

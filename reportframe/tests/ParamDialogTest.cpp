@@ -177,7 +177,7 @@ TEST(ParamDialog, OpensEveryModeOnItsPageWithItsPresets)
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " page " + std::to_string(c.page));
         fx.state.reportVars.setPair(5, QStringLiteral("Stare"), 1);
         ParamDialog dialog(fx.env());
-        dialog.prepare(c.mode, c.page, S("Tytuł raportu"));
+        dialog.prepare(ParamMode(c.mode), c.page, S("Tytuł raportu"));
         TfrmParametryWydruku &f = dialog.form();
         EXPECT_EQ(f.activePageName(), S(c.pageName));
         EXPECT_EQ(dialog.Mode(), c.mode == 34 ? 6 : c.mode);
@@ -207,7 +207,7 @@ TEST(ParamDialog, PresetsOfSingleModes)
     {
         SCOPED_TRACE("mode 19 in January: December of last year");
         ParamDialog d(fx.env(QDate(2026, 1, 15)));
-        d.prepare(19, 19, QString());
+        d.prepare(ParamMode::PeriodMonth, 19, QString());
         EXPECT_EQ(d.form().radioItems(QStringLiteral("RGYear")), (QStringList{S("2025"), S("2026")}));
         EXPECT_EQ(d.form().radioIndex(QStringLiteral("RGMonth")), 11);
         EXPECT_EQ(d.form().radioIndex(QStringLiteral("RGYear")), 0);
@@ -216,23 +216,23 @@ TEST(ParamDialog, PresetsOfSingleModes)
     {
         SCOPED_TRACE("mode 39: nothing chosen");
         ParamDialog d(fx.env());
-        d.prepare(39, 19, S("Raport sprzedaży (Brakel)"));
+        d.prepare(ParamMode::PeriodMonth39, 19, S("Raport sprzedaży (Brakel)"));
         EXPECT_EQ(d.form().radioIndex(QStringLiteral("RGMonth")), -1);
         EXPECT_EQ(d.form().radioIndex(QStringLiteral("RGYear")), -1);
     }
     {
         SCOPED_TRACE("mode 2 shows its branch panel, mode 1 hides it");
         ParamDialog d2(fx.env());
-        d2.prepare(2, 1, S("x"));
+        d2.prepare(ParamMode::GoodsReceiptList, 1, S("x"));
         EXPECT_FALSE(d2.form().control<QWidget>(QStringLiteral("PnlPZ"))->isHidden());
         ParamDialog d1(fx.env());
-        d1.prepare(1, 1, S("x"));
+        d1.prepare(ParamMode::GoodsReceiptCopy, 1, S("x"));
         EXPECT_TRUE(d1.form().control<QWidget>(QStringLiteral("PnlPZ"))->isHidden());
     }
     {
         SCOPED_TRACE("mode 34 continues as mode 6 with the transport-document label and the outgoing filter");
         ParamDialog d(fx.env());
-        d.prepare(34, 7, S("Dokument przewozowy do MM-"));
+        d.prepare(ParamMode::TransportDocument, 7, S("Dokument przewozowy do MM-"));
         EXPECT_EQ(d.Mode(), 6);
         EXPECT_EQ(d.form().control<QLabel>(QStringLiteral("lbMM"))->text(), S("Podaj zakres dat dla dokumentów przewozowych"));
         EXPECT_TRUE(d.form().control<QWidget>(QStringLiteral("PnlMM"))->isHidden());
@@ -242,7 +242,7 @@ TEST(ParamDialog, PresetsOfSingleModes)
     {
         SCOPED_TRACE("mode 27: payment types, first category, both channels");
         ParamDialog d(fx.env());
-        d.prepare(27, 27, S("x"));
+        d.prepare(ParamMode::ClosedOrdersPerEmployee, 27, S("x"));
         EXPECT_EQ(itemTexts(d.form().checkList(QStringLiteral("ChLBoxZnPCashCredit")), true),
                   (QStringList{S("01 Gotówka"), S("02 Przelew")}));
         EXPECT_EQ(itemTexts(d.form().checkList(QStringLiteral("ChLBoxZnPPayCat")), true), QStringList{S("Zewnętrzna")});
@@ -252,14 +252,14 @@ TEST(ParamDialog, PresetsOfSingleModes)
     {
         SCOPED_TRACE("mode 29 and 37: wide layout moves the buttons");
         ParamDialog d(fx.env());
-        d.prepare(29, 29, S("x"));
+        d.prepare(ParamMode::PartsSoldPerEmployee, 29, S("x"));
         EXPECT_EQ(d.form().btnOK()->x(), 358);
         EXPECT_EQ(d.form().btnCancel()->x(), 609);
     }
     {
         SCOPED_TRACE("mode 35: check boxes");
         ParamDialog d(fx.env());
-        d.prepare(35, 35, S("x"));
+        d.prepare(ParamMode::WorkingTimeExport, 35, S("x"));
         EXPECT_TRUE(d.form().control<QCheckBox>(QStringLiteral("chbOvertime"))->isChecked());
         EXPECT_FALSE(d.form().control<QCheckBox>(QStringLiteral("chbOvertimeReturns"))->isChecked());
         EXPECT_TRUE(d.form().control<QCheckBox>(QStringLiteral("chbInvoicedHours"))->isChecked());
@@ -269,7 +269,7 @@ TEST(ParamDialog, PresetsOfSingleModes)
     {
         SCOPED_TRACE("mode 38 writes the reporting month into the period state");
         ParamDialog d(fx.env(QDate(2026, 5, 28), 26));
-        d.prepare(38, 38, S("x"));
+        d.prepare(ParamMode::WorkingTimePeriod, 38, S("x"));
         EXPECT_EQ(fx.state.gOdDaty, QDate(2026, 4, 26));
         EXPECT_EQ(fx.state.gDoDaty, QDate(2026, 5, 25));
         EXPECT_EQ(fx.state.gPipOdDaty, QDate(2026, 4, 26));
@@ -280,7 +280,7 @@ TEST(ParamDialog, PresetsOfSingleModes)
     {
         SCOPED_TRACE("mode 15: search combo of product texts, hidden until chosen");
         ParamDialog d(fx.env());
-        d.prepare(15, 15, S("x"));
+        d.prepare(ParamMode::CustomerTurnover, 15, S("x"));
         auto *combo = d.form().control<QComboBox>(QStringLiteral("JvDBSearchCBoxProductCode"));
         EXPECT_EQ(combo->count(), 2);
         EXPECT_TRUE(combo->isHidden());
@@ -304,7 +304,7 @@ TEST(ParamDialog, BranchOfTheUserMissingLeavesNothingChecked)
     ParamDialog::Environment env = fx.env();
     env.settings.oddzial = 9;
     ParamDialog d(env);
-    d.prepare(2, 1, S("x"));
+    d.prepare(ParamMode::GoodsReceiptList, 1, S("x"));
     EXPECT_TRUE(itemTexts(d.form().checkList(QStringLiteral("ChLBoxPZOddzialy")), true).isEmpty());
 }
 
@@ -313,7 +313,7 @@ TEST(ParamDialog, PresetQueryFailureReachesTheCaller)
     Fixture fx;
     fx.host.exec(QStringLiteral("drop table PLQK0PD04.QKF221"));
     ParamDialog d(fx.env());
-    EXPECT_THROW(d.prepare(0, 0, S("x")), DataError);
+    EXPECT_THROW(d.prepare(ParamMode::Period, 0, S("x")), DataError);
     EXPECT_FALSE(SqlWaitCursor::isShown());
 }
 
@@ -325,7 +325,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 0 page 0: globals and period pair");
         ParamDialog d(fx.env());
-        d.prepare(0, 0, S("Zestawienie faktur"));
+        d.prepare(ParamMode::Period, 0, S("Zestawienie faktur"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
         EXPECT_EQ(fx.state.gOdDaty, QDate(2026, 5, 1));
@@ -338,7 +338,7 @@ TEST(ParamDialog, OkOfTheDateModes)
         SCOPED_TRACE("mode 0 page 11: the page's own dates");
         fx.state.gOdDaty = QDate();
         ParamDialog d(fx.env());
-        d.prepare(0, 11, S("Lista aktywnych klientów z liczbą pojazdów"));
+        d.prepare(ParamMode::Period, 11, S("Lista aktywnych klientów z liczbą pojazdów"));
         edit(d, "JvDEActiveCustomersOdDaty")->setNullableDate(QDate(2025, 6, 1));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
@@ -353,7 +353,7 @@ TEST(ParamDialog, OkOfTheDateModes)
         SCOPED_TRACE("mode 25: period pair only");
         fx.state.gOdDaty = QDate(2000, 1, 1);
         ParamDialog d(fx.env());
-        d.prepare(25, 0, S("Eksport części, stan i sprzedaż"));
+        d.prepare(ParamMode::PeriodPage25, 0, S("Eksport części, stan i sprzedaż"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
         EXPECT_EQ(fx.state.gOdDaty, QDate(2000, 1, 1));
@@ -362,7 +362,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 2: branches restrict the list, the list opens per branch");
         ParamDialog d(fx.env());
-        d.prepare(2, 1, S("Zestawienie dokumentów PZ"));
+        d.prepare(ParamMode::GoodsReceiptList, 1, S("Zestawienie dokumentów PZ"));
         d.form().checkList(QStringLiteral("ChLBoxPZOddzialy"))->item(0)->setCheckState(Qt::Checked);
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
@@ -387,7 +387,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 10 on PLQK0PD04: the stock value SQL, variables and the open query");
         ParamDialog d(fx.env());
-        d.prepare(10, 24, S("Wartość magazynu dla wybranych dni "));
+        d.prepare(ParamMode::StockValueOnDays, 24, S("Wartość magazynu dla wybranych dni "));
         d.form().setRadioIndex(QStringLiteral("rgBreakLvl"), 1);
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
@@ -404,7 +404,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 16: the six dates of the turnover");
         ParamDialog d(fx.env());
-        d.prepare(16, 16, S("Dane klientów i ich obroty"));
+        d.prepare(ParamMode::CustomerData, 16, S("Dane klientów i ich obroty"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
         Query &to = fx.queries.query(QStringLiteral("qryCustTOperiod"));
@@ -418,7 +418,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 18: parts on orders of the user's branch");
         ParamDialog d(fx.env());
-        d.prepare(18, 18, S("Zestawienie części wydanych na zlecenia"));
+        d.prepare(ParamMode::PartsOnOrders, 18, S("Zestawienie części wydanych na zlecenia"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
         Query &parts = fx.queries.query(QStringLiteral("qryPartsOnOrders"));
@@ -429,7 +429,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 19: the chosen month");
         ParamDialog d(fx.env());
-        d.prepare(19, 19, S("x"));
+        d.prepare(ParamMode::PeriodMonth, 19, S("x"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
         EXPECT_EQ(fx.state.gOdDaty, QDate(2026, 4, 1));
@@ -441,7 +441,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 119: this month passes");
         ParamDialog d(fx.env());
-        d.prepare(119, 19, S("x"));
+        d.prepare(ParamMode::PeriodMonth119, 19, S("x"));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
         EXPECT_EQ(fx.state.gDoDaty, QDate(2026, 5, 31));
@@ -449,7 +449,7 @@ TEST(ParamDialog, OkOfTheDateModes)
     {
         SCOPED_TRACE("mode 38: the edited reporting month");
         ParamDialog d(fx.env());
-        d.prepare(38, 38, S("x"));
+        d.prepare(ParamMode::WorkingTimePeriod, 38, S("x"));
         edit(d, "jvDEPIPDoDaty")->setNullableDate(QDate(2026, 5, 20));
         d.btnOKClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrOk);
@@ -461,12 +461,12 @@ TEST(ParamDialog, OkOfTheDateModes)
         // Mode 15's refusals have tests of their own with the other filter modes.
         SCOPED_TRACE("mode 14 closes at once, mode 17 stays open");
         ParamDialog d14(fx.env());
-        d14.prepare(14, 14, S("x"));
+        d14.prepare(ParamMode::InventoryPrint, 14, S("x"));
         d14.btnOKClick();
         EXPECT_EQ(d14.modalResult(), ParamDialog::mrOk);
         for (int mode : {17}) {
             ParamDialog d(fx.env());
-            d.prepare(mode, mode, S("x"));
+            d.prepare(ParamMode(mode), mode, S("x"));
             d.btnOKClick();
             EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
         }
@@ -500,7 +500,7 @@ TEST(ParamDialog, RefusalsKeepTheDialogOpen)
         SCOPED_TRACE(c.name);
         Fixture fx;
         ParamDialog d(fx.env());
-        d.prepare(c.mode, c.page, S("x"));
+        d.prepare(ParamMode(c.mode), c.page, S("x"));
         d.form().show();
         if (c.fromEdit) {
             edit(d, c.fromEdit)->setNullableDate(QDate(2026, 5, 8));
@@ -530,7 +530,7 @@ TEST(ParamDialog, Mode39WithAMonthChosenRunsAsMode19)
 {
     Fixture fx;
     ParamDialog d(fx.env());
-    d.prepare(39, 19, S("Raport sprzedaży (Brakel)"));
+    d.prepare(ParamMode::PeriodMonth39, 19, S("Raport sprzedaży (Brakel)"));
     d.form().setRadioIndex(QStringLiteral("RGMonth"), 1);
     d.form().setRadioIndex(QStringLiteral("RGYear"), 0);
     d.btnOKClick();
@@ -544,7 +544,7 @@ TEST(ParamDialog, OpenFailureDuringOkKeepsTheDialogOpen)
 {
     Fixture fx;
     ParamDialog d(fx.env());
-    d.prepare(13, 13, S("Zestawienie zleceń - GB111"));
+    d.prepare(ParamMode::Gb110Statement, 13, S("Zestawienie zleceń - GB111"));
     fx.dialogs.expectMessage(S("Nie udało się przygotować danych raportu"));
     d.btnOKClick();
     EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
@@ -558,7 +558,7 @@ TEST(ParamDialog, BranchNumbersAndLibraryAreCheckedBeforeSql)
 {
     Fixture fx;
     ParamDialog d(fx.env());
-    d.prepare(2, 1, S("x"));
+    d.prepare(ParamMode::GoodsReceiptList, 1, S("x"));
     d.form().checkList(QStringLiteral("ChLBoxPZOddzialyN"))->item(1)->setText(S("4 or 1=1"));
     fx.dialogs.expectMessage(S("Nieprawidłowy numer oddziału"));
     d.btnOKClick();
@@ -567,7 +567,7 @@ TEST(ParamDialog, BranchNumbersAndLibraryAreCheckedBeforeSql)
     ParamDialog::Environment env = fx.env();
     env.settings.library = S("PLQK0PD04;x");
     ParamDialog bad(env);
-    EXPECT_THROW(bad.prepare(2, 1, S("x")), DataError);
+    EXPECT_THROW(bad.prepare(ParamMode::GoodsReceiptList, 1, S("x")), DataError);
 }
 
 TEST(ParamDialog, CancelAndSmallHandlers)
@@ -576,7 +576,7 @@ TEST(ParamDialog, CancelAndSmallHandlers)
     {
         SCOPED_TRACE("mode 1 steps back through its wizard pages");
         ParamDialog d(fx.env());
-        d.prepare(1, 1, S("x"));
+        d.prepare(ParamMode::GoodsReceiptCopy, 1, S("x"));
         d.form().showPage(3);
         d.btnCancelClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
@@ -589,7 +589,7 @@ TEST(ParamDialog, CancelAndSmallHandlers)
     {
         SCOPED_TRACE("mode 30 closes from any page");
         ParamDialog d(fx.env());
-        d.prepare(30, 1, S("x"));
+        d.prepare(ParamMode::GoodsReceiptSingleCopy, 1, S("x"));
         d.form().showPage(3);
         d.btnCancelClick();
         EXPECT_EQ(d.modalResult(), ParamDialog::mrCancel);
@@ -597,7 +597,7 @@ TEST(ParamDialog, CancelAndSmallHandlers)
     {
         SCOPED_TRACE("page 21: order number or part number");
         ParamDialog d(fx.env());
-        d.prepare(21, 21, S("x"));
+        d.prepare(ParamMode::OrderPartLineChanges, 21, S("x"));
         auto *order = d.form().control<QLineEdit>(QStringLiteral("EdOrderNr"));
         auto *part = d.form().control<QLineEdit>(QStringLiteral("EdPartNr"));
         part->setText(S("ABC1"));
@@ -620,7 +620,7 @@ TEST(ParamDialog, CancelAndSmallHandlers)
         SCOPED_TRACE("page 35: files without sending to TETA, refused OK keeps it open and the switch off");
         fx.state.SendToTeta = true;
         ParamDialog d(fx.env());
-        d.prepare(35, 35, S("Export danych o czasie pracy do TETA"));
+        d.prepare(ParamMode::WorkingTimeExport, 35, S("Export danych o czasie pracy do TETA"));
         // No switch on: the OK step refuses without a message.
         for (const char *box : {"chbOvertime", "chbOvertimeReturns", "chbInvoicedHours", "chbShiftPattern"})
             d.form().control<QCheckBox>(S(box))->setChecked(false);
@@ -631,7 +631,7 @@ TEST(ParamDialog, CancelAndSmallHandlers)
     {
         SCOPED_TRACE("mode 33 stores its batch and sort order");
         ParamDialog d(fx.env());
-        d.prepare(33, 33, S("x"));
+        d.prepare(ParamMode::OpenInventory, 33, S("x"));
         d.form().control<QLineEdit>(QStringLiteral("edWsad"))->setText(S("W123"));
         d.StoreReportVars();
         EXPECT_EQ(fx.state.reportVars.slot(1).value, QVariant(S("W123")));
@@ -657,7 +657,7 @@ TEST(ParamDialog, ScreenshotsOfPages)
     };
     for (const auto &p : pages) {
         ParamDialog d(fx.env());
-        d.prepare(p.mode, p.page, S(p.title));
+        d.prepare(ParamMode(p.mode), p.page, S(p.title));
         d.form().show();
         QCoreApplication::processEvents(); // let the layouts settle as a modal loop would
         const QString file = QDir(dir).filePath(QStringLiteral("param_page_%1.png").arg(p.page));
@@ -678,15 +678,15 @@ TEST(ParamDialog, ShowDialogReturnsTheResultAndStoresTheVariables)
         });
     };
     pressLater("btnOK");
-    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 0, 0, S("Zestawienie faktur")), ParamDialog::mrOk);
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), ParamMode::Period, 0, S("Zestawienie faktur")), ParamDialog::mrOk);
     EXPECT_EQ(GetParam(fx.state.reportVars, S("OdDaty"), S("D")), S("2026-05-01"));
     EXPECT_EQ(GetParam(fx.state.reportVars, S("DoDaty"), S("D")), S("2026-05-09"));
 
     pressLater("btnCancel");
-    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 0, 0, S("Zestawienie faktur")), ParamDialog::mrCancel);
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), ParamMode::Period, 0, S("Zestawienie faktur")), ParamDialog::mrCancel);
     EXPECT_TRUE(GetParam(fx.state.reportVars, S("OdDaty"), S("D")).isEmpty()) << "a new array, nothing stored";
 
     // The close box closes with Cancel.
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), 19, 19, S("x")), ParamDialog::mrCancel);
+    EXPECT_EQ(ParamDialog::ShowDialog(fx.env(), ParamMode::PeriodMonth, 19, S("x")), ParamDialog::mrCancel);
 }

@@ -274,7 +274,7 @@ TEST(ParamDialogWizard, GoodsReceiptPerInvoice)
 {
     WizardBench b;
     ParamDialog d(b.env);
-    d.prepare(1, 1, S("Zbiorczy dokument PZ do faktury - Kopia"));
+    d.prepare(ParamMode::GoodsReceiptCopy, 1, S("Zbiorczy dokument PZ do faktury - Kopia"));
     EXPECT_EQ(d.form().activePageName(), S("KopiaPZ_Daty"));
 
     SCOPED_TRACE("reversed dates keep the first page");
@@ -353,7 +353,7 @@ TEST(ParamDialogWizard, SingleGoodsReceiptByItsNumber)
 {
     WizardBench b;
     ParamDialog d(b.env);
-    d.prepare(30, 1, S("Dokument PZ - Kopia"));
+    d.prepare(ParamMode::GoodsReceiptSingleCopy, 1, S("Dokument PZ - Kopia"));
     b.setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
     d.btnOKClick();
     Query &list = b.query("qryListaPZsingle");
@@ -378,7 +378,7 @@ TEST(ParamDialogWizard, StockCorrectionPrintsFromItsLastPage)
 {
     WizardBench b;
     ParamDialog d(b.env);
-    d.prepare(4, 4, S("Dokument PR - Kopia"));
+    d.prepare(ParamMode::StockCorrectionCopy, 4, S("Dokument PR - Kopia"));
     b.setPeriod(d, "JvDEPROdDaty", "JvDEPRDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
     d.btnOKClick();
     EXPECT_EQ(d.form().activePageName(), S("KopiaPR_Lista"));
@@ -446,7 +446,7 @@ TEST(ParamDialogWizard, StockCorrectionWithoutPostingsLeavesThePairsEmpty)
 {
     WizardBench b;
     ParamDialog d(b.env);
-    d.prepare(4, 4, S("Dokument PR - Kopia"));
+    d.prepare(ParamMode::StockCorrectionCopy, 4, S("Dokument PR - Kopia"));
     b.setPeriod(d, "JvDEPROdDaty", "JvDEPRDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
     d.btnOKClick();
     d.btnCancelClick();
@@ -518,7 +518,7 @@ TEST(ParamDialogWizard, TransferAndTransportDocument)
     WizardBench b;
     {
         ParamDialog d(b.env);
-        d.prepare(6, 7, S("Dokument MM - Kopia"));
+        d.prepare(ParamMode::TransferCopy, 7, S("Dokument MM - Kopia"));
         b.setPeriod(d, "JvDEMMOdDaty", "JvDEMMDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
         d.btnOKClick();
         EXPECT_EQ(d.form().activePageName(), S("KopiaMM_Lista"));
@@ -552,7 +552,7 @@ TEST(ParamDialogWizard, TransferAndTransportDocument)
     }
     {
         ParamDialog d(b.env);
-        d.prepare(34, 7, S("Dokument przewozowy do MM-"));
+        d.prepare(ParamMode::TransportDocument, 7, S("Dokument przewozowy do MM-"));
         EXPECT_EQ(d.Mode(), 6);
         b.setPeriod(d, "JvDEMMOdDaty", "JvDEMMDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
         d.btnOKClick();

@@ -94,7 +94,6 @@ ReportRunOptions optionsRecording(Calls &calls, const QString &layout)
 {
     ReportRunOptions o;
     o.layoutFile = layout;
-    o.library = QStringLiteral("PLQK0PD04");
     o.branch = QStringLiteral("1");
     o.showPreview = [&calls](layout::ReportRenderer &r, const QString &) {
         ++calls.previews;
@@ -155,8 +154,7 @@ TEST(RunReport, UnattendedStockModeWritesTheNamedPdfWithoutAnyWindow)
     StockData data;
     Calls calls;
     ReportRunOptions o = optionsRecording(calls, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
-    o.arguments = {QStringLiteral("xstanmag+pwt+pl04"), QStringLiteral("x")};
-    o.now = QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9));
+    o.pdfPath = stockPdfPath(QStringLiteral("PLQK0PD04"), QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9)));
     const ReportRunResult r = RunReport(o, periodVars(), data.sets);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.outcome, ReportRunResult::Outcome::Exported);
@@ -197,7 +195,7 @@ TEST(RunReport, DesignerMarkerOpensTheDesignerInteractivelyButNeverInAJob)
     }
     calls.previews = 0;
 
-    o.arguments = {QStringLiteral("STANMAG+PWT+PL04")};
+    o.pdfPath = stockPdfPath(QStringLiteral("PLQK0PD04"), QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9)));
     r = RunReport(o, periodVars(), data.sets);
     EXPECT_EQ(r.outcome, ReportRunResult::Outcome::Exported) << r.error.toStdString();
     EXPECT_EQ(calls.designers, 1);
@@ -228,7 +226,7 @@ TEST(RunReport, MissingOrBrokenLayoutFailsWithAPolishMessageAndExportsNothing)
             writeFile(folder.filePath(QLatin1String(c.file)), c.content);
         Calls calls;
         ReportRunOptions o = optionsRecording(calls, QLatin1String(c.file));
-        o.arguments = {QStringLiteral("STANMAG+PWT+PL04")};
+        o.pdfPath = stockPdfPath(QStringLiteral("PLQK0PD04"), QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9)));
         const ReportRunResult r = RunReport(o, periodVars(), data.sets);
         EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.expected))) << r.error.toStdString();

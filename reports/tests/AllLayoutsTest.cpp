@@ -1,6 +1,5 @@
 // Every layout of Reports/, printed through its menu handler on the demo data as a user gets it, and looked
 // at page by page: no text cut off by its box, one date format, the company and branch heading.
-#include "reports/SalesStatements.h"
 #include "reports/tests/DialogDriver.h"
 
 #include "layout/Layout.h"
@@ -25,7 +24,7 @@ const QDate kTo(2026, 9, 30);
 
 Query &q(ReportBench &bench, const char *name)
 {
-    return bench.services.queries->query(QString::fromLatin1(name));
+    return bench.query(QString::fromLatin1(name));
 }
 
 // What one previewed report showed.
@@ -36,41 +35,22 @@ struct Printout
     std::vector<layout::ClippedText> clipped;
 };
 
-// The demo's report bench with the dialog driven by each run and the sales registers registered too; every
-// preview is read page by page before it is written as a PDF.
+// The demo's report bench with the dialog driven by each run; every preview is read page by page before it
+// is written as a PDF.
 class AllReports
 {
 public:
     AllReports() : bench(QStringLiteral("PLQK0PD04"), 1), dialog(bench)
     {
-        const auto keepPdf = bench.services.showPreview;
-        bench.services.showPreview = [this, keepPdf](layout::ReportRenderer &renderer, const QString &title) {
+        bench.showPreview = [this](layout::ReportRenderer &renderer, const QString &title) {
             Printout p;
             p.title = title;
             for (int page = 0; page < renderer.pageCount(); ++page)
                 p.pages << renderer.pageTexts(page);
-            keepPdf(renderer, title); // paints every page once more, as the preview and the PDF do
+            bench.writePreviewPdf(renderer, title); // paints every page once more, as the preview and the PDF do
             p.clipped = renderer.clippedTexts();
             printouts.push_back(std::move(p));
         };
-        SalesEnvironment env;
-        env.showDialog = [this](int mode, int page, const QString &title) {
-            return bench.services.showParamDialog(mode, page, title) ? 1 : 2;
-        };
-        env.param = [this](const QString &name) { return GetParam(bench.vars, name, QStringLiteral("D")); };
-        env.library = [] { return QStringLiteral("PLQK0PD04"); };
-        env.query = [this](const QString &name) { return bench.services.queries->find(name); };
-        env.reportVars = [this]() -> const ReportVars & { return bench.vars; };
-        env.branch = [] { return 1; };
-        env.runOptions = [this](const QString &layoutFile) {
-            ReportRunOptions o;
-            o.layoutFile = layoutFile;
-            o.library = QStringLiteral("PLQK0PD04");
-            o.branch = QStringLiteral("1");
-            o.showPreview = bench.services.showPreview;
-            return o;
-        };
-        registerSalesStatements(bench.registry, env);
     }
 
     ReportBench bench;
@@ -177,7 +157,7 @@ TEST(AllLayouts, EveryPrintoutOnTheDemoDataFitsAndSaysWhoseItIs)
     }
 
     // Every layout the program carries is among the runs, and each run printed the layout it names.
-    const QString reports = all.bench.m_folder.filePath(QStringLiteral("Reports"));
+    const QString reports = all.bench.folder.filePath(QStringLiteral("Reports"));
     const QStringList files = QDir(reports).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
     QStringList covered;
     for (const auto &entry : byLayout)

@@ -1,7 +1,7 @@
 #include "reports/CreditCardRegister.h"
 #include "reports/ExcelStatement.h"
 #include "reports/SalesStatements.h"
-#include "reports/tests/TestShell.h"
+#include "reports/tests/ReportTestSupport.h"
 
 #include "app/HostConnection.h"
 #include "app/ReportRegistry.h"
@@ -13,6 +13,8 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reportframe/fParametryWydruku.h"
+
+#include <QLabel>
 #include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
@@ -32,7 +34,7 @@ using namespace brx;
 using brx::testing::ScriptedDialogs;
 using brx::testing::StandinHost;
 using brx::testing::TempProgramFolder;
-using brx::testing::TestShell;
+using brx::testing::ReportBench;
 
 namespace {
 
@@ -153,17 +155,12 @@ void addRegisterRows(StandinHost &host)
     host.addRows(lib, QStringLiteral("QKF071"), {{{QStringLiteral("CSCUNO"), 11}, {QStringLiteral("CSIVLK"), QStringLiteral("T")}}});
 }
 
+// The register run from the program's registry on a host of its own: the print-parameter dialog itself,
+// with March typed in and OK pressed.
 struct RegisterRun
 {
-    TempProgramFolder program;
     StandinHost host;
-    QString hostName = QStringLiteral("cc-host");
-    QString localName = QStringLiteral("cc-local");
-    TestShell shell;
-    ReportRegistry registry;
-    ReportState state;
-    std::unique_ptr<MainQueries> queries;
-    QDateTime now{QDate(2026, 4, 2), QTime(14, 5)};
+    std::unique_ptr<ReportBench> bench;
 
     enum class Data { Rows, Empty, Demo };
     explicit RegisterRun(Data data = Data::Rows)
@@ -175,68 +172,19 @@ struct RegisterRun
         else
             host.addDemoData();
         EXPECT_TRUE(host.build()) << host.errorText().toStdString();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), hostName);
-        db.setDatabaseName(host.dsn());
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), localName);
-        local.setDatabaseName(program.localDatabasePath());
-        local.setUserName(QStringLiteral("SYSDBA"));
-        local.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        EXPECT_TRUE(local.open()) << local.lastError().text().toStdString();
-
-        queries = std::make_unique<MainQueries>(db);
-        for (const QString &name : queries->names())
-            queries->query(name).rewriteSql([](const QString &sql) { return substituteLibrary(sql, QStringLiteral("PLQK0PD04")); });
-
-        SalesEnvironment env;
-        // The print-parameter dialog itself, with March typed in and OK pressed.
-        env.showDialog = [this](int mode, int page, const QString &title) {
-            EXPECT_EQ(mode, 0);
-            EXPECT_EQ(page, 0);
-            EXPECT_EQ(title, QStringLiteral("Rejestr sprzedazy wg form platnosci"));
-            ParamDialog::Environment e;
-            e.state = &state;
-            e.queries = queries.get();
-            e.settings = {1, QStringLiteral("PLQK0PD04"), 26};
-            e.today = QDate(2026, 4, 2);
-            ParamDialog d(e);
-            d.prepare(mode, page, title);
+        bench = std::make_unique<ReportBench>(QStringLiteral("PLQK0PD04"), 1, ReportBench::Host::Own);
+        bench->now = QDateTime(QDate(2026, 4, 2), QTime(14, 5));
+        bench->drive = [](ParamDialog &d) {
+            EXPECT_EQ(d.Mode(), 0);
+            EXPECT_EQ(d.Page(), 0);
+            EXPECT_EQ(d.form().pnlTitle()->text(), QStringLiteral("Rejestr sprzedazy wg form platnosci"));
             d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(QDate(2026, 3, 1));
             d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(QDate(2026, 3, 31));
             d.btnOKClick();
-            if (d.modalResult() == ParamDialog::mrOk)
-                d.StoreReportVars();
-            return d.modalResult();
         };
-        env.param = [this](const QString &name) { return GetParam(state.reportVars, name, QStringLiteral("D")); };
-        env.library = [] { return QStringLiteral("PLQK0PD04"); };
-        const QString h = hostName;
-        env.openQuery = [h](const QString &sql) {
-            auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), QSqlDatabase::database(h, false));
-            q->setSql(substituteLibrary(sql, QStringLiteral("PLQK0PD04")));
-            q->open();
-            return std::unique_ptr<DataSet>(std::move(q));
-        };
-        const QString l = localName;
-        env.localDb = [l] { return QSqlDatabase::database(l, false); };
-        const QDateTime fixed = now;
-        env.clock = [fixed] { return fixed; };
-        registerSalesStatements(registry, env);
     }
-    ~RegisterRun()
-    {
-        queries.reset();
-        QSqlDatabase::database(hostName, false).close();
-        QSqlDatabase::database(localName, false).close();
-        QSqlDatabase::removeDatabase(hostName);
-        QSqlDatabase::removeDatabase(localName);
-    }
-    ReportRegistry::Result run()
-    {
-        brx::ReportContext context;
-        context.shell = &shell;
-        return registry.run(QStringLiteral("MIRejestrSprzedayPTCCClick"), context);
-    }
+    ~RegisterRun() { bench.reset(); }
+    ReportRegistry::Result run() { return bench->run(QStringLiteral("MIRejestrSprzedayPTCCClick")); }
 };
 
 TEST(CreditCardRegister, TwoBranchesOfThreeAndTwoInvoices)
@@ -252,10 +200,10 @@ TEST(CreditCardRegister, TwoBranchesOfThreeAndTwoInvoices)
     EXPECT_EQ(QDir(dialogs.shown().at(0).request.directory), QDir(MyDocumentsFolder()));
     EXPECT_EQ(dialogs.shown().at(0).request.filter, QStringLiteral("Excel (*.xlsx)"));
     EXPECT_EQ(dialogs.shown().at(1).message.text, QStringLiteral("Powstał zbiór: ") + target + QStringLiteral(". Czy chcesz go otworzyć ?"));
-    EXPECT_EQ(r.shell.opened, QStringList{target});
+    EXPECT_EQ(r.bench->shell.opened, QStringList{target});
     EXPECT_TRUE(QFile::exists(TempFolder() + QStringLiteral("karta.xlsx"))) << "the working copy stays";
-    EXPECT_EQ(r.shell.panel3.first(), QStringLiteral("5/5"));
-    EXPECT_EQ(r.shell.panel3.last(), QStringLiteral("5/5"));
+    EXPECT_EQ(r.bench->shell.panel3.first(), QStringLiteral("5/5"));
+    EXPECT_EQ(r.bench->shell.panel3.last(), QStringLiteral("5/5"));
 
     xlsx::Error error;
     auto book = xlsx::Workbook::open(target, &error);
@@ -341,7 +289,7 @@ TEST(CreditCardRegister, EmptyPeriodGoesOnWithTotalsAndEndRow)
         .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
     const auto result = r.run();
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(r.shell.opened.isEmpty()) << "No opens nothing";
+    EXPECT_TRUE(r.bench->shell.opened.isEmpty()) << "No opens nothing";
     xlsx::Error error;
     auto book = xlsx::Workbook::open(target, &error);
     ASSERT_TRUE(book) << error.text().toStdString();
@@ -413,12 +361,12 @@ TEST(CreditCardRegister, CancelsAndMissingTemplate)
         ScriptedDialogs dialogs;
         dialogs.expectSaveFile(QString());
         EXPECT_EQ(r.run().outcome, ReportRegistry::Outcome::Done);
-        EXPECT_TRUE(r.shell.opened.isEmpty());
+        EXPECT_TRUE(r.bench->shell.opened.isEmpty());
     }
     {
         SCOPED_TRACE("template missing: the full path, no save dialog");
         RegisterRun r;
-        const QString path = r.program.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx"));
+        const QString path = r.bench->folder.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx"));
         ASSERT_TRUE(QFile::remove(path));
         ScriptedDialogs dialogs;
         dialogs.expectMessage(QStringLiteral("Brak zbioru: ") + path);

@@ -2,7 +2,6 @@
 
 #include "reports/tests/ReportTestSupport.h"
 
-#include "app/fDM.h"
 #include "dataset/Query.h"
 #include "dataset/RowMarks.h"
 #include "reportframe/NullableDateEdit.h"
@@ -19,36 +18,20 @@
 namespace brx::testing {
 
 // The print-parameter dialog itself in place of the window, on a report bench: `drive` presses its buttons
-// as a user would; after OK the dialog stores the report parameters, as its modal run does.
+// as a user would, and the dialog's messages go through the scripted seam `dialogs`.
 class DialogDriver
 {
 public:
     explicit DialogDriver(ReportBench &bench)
     {
-        dm.connect();
-        bench.services.dataModule = &dm;
-        bench.services.showParamDialog = [this, &bench](int mode, int page, const QString &title) {
-            ParamDialog::Environment env;
-            env.state = &bench.state;
-            env.queries = bench.services.queries;
-            env.settings = {bench.services.branch(), bench.services.library(), 26};
-            env.today = QDate(2026, 12, 14);
-            env.seam = &dialogs;
-            env.dataModule = &dm;
-            env.runReport = [&bench](const QString &layoutFile) { return printDocumentLayout(bench.services, layoutFile); };
-            ParamDialog d(env);
-            d.prepare(mode, page, title);
+        bench.dialogs = &dialogs;
+        bench.drive = [this](ParamDialog &d) {
             if (drive)
                 drive(d);
-            const bool ok = d.modalResult() == ParamDialog::mrOk;
-            if (ok)
-                d.StoreReportVars();
-            return ok;
         };
     }
 
     std::function<void(ParamDialog &)> drive;
-    TDM dm;
     ScriptedDialogs dialogs;
 };
 

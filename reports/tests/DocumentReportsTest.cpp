@@ -1,10 +1,14 @@
 #include "reports/DocumentReports.h"
-#include "reports/ReportSupport.h"
 #include "reports/tests/DialogDriver.h"
 
+#include "dataset/DataError.h"
 #include "reportframe/ReportVars.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,7 @@ const QDate kTo(2026, 9, 30);
 
 Query &q(ReportBench &bench, const char *name)
 {
-    return bench.services.queries->query(QString::fromLatin1(name));
+    return bench.query(QString::fromLatin1(name));
 }
 
 // What the dialog leaves behind for the lists: the period in the parameters and the branch list restricted
@@ -40,13 +44,31 @@ void setPeriod(ParamDialog &d, const char *from, const char *to)
     brx::testing::setPeriod(d, from, to, kFrom, kTo);
 }
 
+// The lowest receipt number of the goods receipts (GR) of branch 1 with this reference on this day, read from
+// the host by a query of its own.
+QString firstReceiptNumber(const QString &reference, const QDate &day)
+{
+    QStringList numbers;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("receiptcheck"));
+        db.setDatabaseName(QStringLiteral("KW19"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select FUSTKM, FUREFE, FUPODT from PLQK0PD04.QKF151 where FUBRAN = "
+                                          "'0000000001' and FUTRAT = 'GR'")))
+                while (query.next())
+                    if (query.value(1).toString().trimmed() == reference && query.value(2).toDate() == day)
+                        numbers << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("receiptcheck"));
+    std::sort(numbers.begin(), numbers.end());
+    return numbers.value(0).trimmed();
+}
+
 QString runAndRead(ReportBench &bench, const char *handler)
 {
-    bench.lastPdf.clear();
-    const ReportRegistry::Result result = bench.run(QString::fromLatin1(handler));
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(bench.previewError.isEmpty()) << bench.previewError.toStdString();
-    return bench.lastPdf.isEmpty() ? QString() : pdfText(bench.lastPdf);
+    return bench.runAndRead(QString::fromLatin1(handler));
 }
 
 } // namespace
@@ -172,7 +194,13 @@ TEST(DocumentReports, TransportDocumentRefusesABatchWithoutReceivingBranch)
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
     Query &lines = q(bench, "qryListaMMDet");
     lines.close();
-    EXPECT_EQ(printTransportDocument(bench.services), QStringLiteral("Nie wybrano dokumentu MM."));
+    ReportContext context = bench.context();
+    try {
+        printTransportDocument(context);
+        ADD_FAILURE() << "printed without a chosen transfer";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.userMessage(), QStringLiteral("Nie wybrano dokumentu MM."));
+    }
 }
 
 // Each copy as the user gets it: the wizard of the print-parameter dialog driven page by page (period,
@@ -184,6 +212,7 @@ TEST(DocumentReports, CopiesOfTheChosenDocuments)
 
     SCOPED_TRACE("PZ per invoice");
     QString reference, supplier;
+    QDate receiptDay;
     dialog.drive = [&](ParamDialog &d) {
         EXPECT_EQ(d.Mode(), 1);
         setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty");
@@ -191,6 +220,7 @@ TEST(DocumentReports, CopiesOfTheChosenDocuments)
         Query &list = q(bench, "qryListaPZ");
         chooseRow(d, "SMDBGListaPZ", list, 0);
         reference = list.value(QStringLiteral("FUREFE")).toString().trimmed();
+        receiptDay = list.value(QStringLiteral("FUPODT")).toDate();
         d.btnOKClick();
         supplier = q(bench, "qrySupplier").value(QStringLiteral("EBNAMS")).toString().trimmed();
         d.btnOKClick();
@@ -201,7 +231,9 @@ TEST(DocumentReports, CopiesOfTheChosenDocuments)
     EXPECT_TRUE(text.contains(reference)) << reference.toStdString();
     EXPECT_FALSE(supplier.isEmpty());
     EXPECT_TRUE(text.contains(supplier)) << supplier.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Numer PZ: ") + q(bench, "qryPZNumer").value(QStringLiteral("minFUSTKM")).toString().trimmed()));
+    const QString pzNumber = firstReceiptNumber(reference, receiptDay);
+    ASSERT_FALSE(pzNumber.isEmpty());
+    EXPECT_TRUE(text.contains(QStringLiteral("Numer PZ: ") + pzNumber)) << pzNumber.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Razem wartość dokumentu PZ:")));
 
     SCOPED_TRACE("single PZ: the second receipt of the list by its own number");

@@ -1,5 +1,5 @@
 #include "reports/SalesStatements.h"
-#include "reports/tests/TestShell.h"
+#include "reports/tests/ReportTestSupport.h"
 
 #include "app/HostConnection.h"
 #include "app/ReportRegistry.h"
@@ -27,7 +27,7 @@ using namespace brx;
 using brx::testing::ScriptedDialogs;
 using brx::testing::StandinHost;
 using brx::testing::TempProgramFolder;
-using brx::testing::TestShell;
+using brx::testing::ReportBench;
 
 namespace {
 
@@ -79,18 +79,12 @@ QVariantMap invoiceRow(int branch, int orderNo, int invoiceNo, const char *flag,
             {QStringLiteral("FXITO2"), S(gross)}, {QStringLiteral("FXDLDT"), QDate(2026, 3, 31)}, {QStringLiteral("FXCRNO"), corrected}};
 }
 
+// The lists run from the program's registry on a host of their own: the print-parameter dialog itself,
+// with March typed in and OK pressed.
 struct ListRun
 {
-    TempProgramFolder program;
     StandinHost host;
-    QString hostName = QStringLiteral("lists-host");
-    std::unique_ptr<MainQueries> queries;
-    ReportState state;
-    TestShell shell;
-    ReportRegistry registry;
-    QTemporaryDir out;
-    QString pdf;
-    QList<QList<int>> dialogCalls;
+    std::unique_ptr<ReportBench> bench;
 
     ListRun()
     {
@@ -134,25 +128,9 @@ struct ListRun
                       line(7003, "555.00", "0.00")});
         host.addRows(lib, QStringLiteral("QKF450"), {{{QStringLiteral("RHCODE"), QStringLiteral("000")}, {QStringLiteral("RHDESC"), S("Gotówka")}}});
         EXPECT_TRUE(host.build()) << host.errorText().toStdString();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), hostName);
-        db.setDatabaseName(host.dsn());
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        queries = std::make_unique<MainQueries>(db);
-        for (const QString &name : queries->names())
-            queries->query(name).rewriteSql([](const QString &sql) { return substituteLibrary(sql, QStringLiteral("PLQK0PD04")); });
-        pdf = out.filePath(QStringLiteral("lista.pdf"));
-
-        SalesEnvironment env;
-        // The print-parameter dialog itself, with March typed in and OK pressed.
-        env.showDialog = [this](int mode, int page, const QString &title) {
-            dialogCalls << QList<int>{mode, page};
-            ParamDialog::Environment e;
-            e.state = &state;
-            e.queries = queries.get();
-            e.settings = {1, QStringLiteral("PLQK0PD04"), 26};
-            e.today = QDate(2026, 4, 10);
-            ParamDialog d(e);
-            d.prepare(mode, page, title);
+        bench = std::make_unique<ReportBench>(QStringLiteral("PLQK0PD04"), 1, ReportBench::Host::Own);
+        bench->now = QDateTime(QDate(2026, 4, 10), QTime(9, 0));
+        bench->drive = [](ParamDialog &d) {
             d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(QDate(2026, 3, 1));
             d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(QDate(2026, 3, 31));
             if (auto *from = d.form().dateEdit(QStringLiteral("JvDESIOdDaty"))) {
@@ -160,44 +138,15 @@ struct ListRun
                 d.form().dateEdit(QStringLiteral("JvDESIDoDaty"))->setNullableDate(QDate(2026, 3, 31));
             }
             d.btnOKClick();
-            if (d.modalResult() == ParamDialog::mrOk)
-                d.StoreReportVars();
-            return d.modalResult();
         };
-        env.query = [this](const QString &name) { return queries->find(name); };
-        env.reportVars = [this]() -> const ReportVars & { return state.reportVars; };
-        env.branch = [] { return 1; };
-        env.runOptions = [this](const QString &layout) {
-            ReportRunOptions o;
-            o.layoutFile = layout;
-            o.library = QStringLiteral("PLQK0PD04");
-            o.branch = QStringLiteral("1");
-            o.showPreview = [this](layout::ReportRenderer &r, const QString &) {
-                QString error;
-                EXPECT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
-            };
-            return o;
-        };
-        registerSalesStatements(registry, env);
     }
-    ~ListRun()
-    {
-        queries.reset();
-        QSqlDatabase::database(hostName, false).close();
-        QSqlDatabase::removeDatabase(hostName);
-    }
+    ~ListRun() { bench.reset(); }
     QString run(const QString &handler)
     {
         ScriptedDialogs dialogs;
-        brx::ReportContext context;
-        context.shell = &shell;
-        const auto result = registry.run(handler, context);
-        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return bench->runAndRead(handler);
     }
+    const QList<QList<int>> &dialogCalls() const { return bench->dialogCalls; }
 };
 
 // The line of the text that contains `key`, simplified.
@@ -213,7 +162,7 @@ TEST(InvoiceLists, InvoicesByOrderTypeWithSignedAmounts)
 {
     ListRun r;
     const QString text = r.run(QStringLiteral("ZestawienieFaktur1Click"));
-    EXPECT_EQ(r.dialogCalls, (QList<QList<int>>{{0, 0}}));
+    EXPECT_EQ(r.dialogCalls(), (QList<QList<int>>{{0, 0}}));
     EXPECT_TRUE(text.contains(QStringLiteral("Zestawienie faktur Warsztat/Lada"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 2026-03-01 do 2026-03-31")));
     EXPECT_TRUE(text.contains(QStringLiteral("Rodzaj zlecenia: 3 - lada")));
@@ -263,7 +212,7 @@ TEST(InvoiceLists, SundryInvoicesWithTheirLineSums)
 {
     ListRun r;
     const QString text = r.run(QStringLiteral("MISundryInvoicesClick"));
-    EXPECT_EQ(r.dialogCalls, (QList<QList<int>>{{20, 20}}));
+    EXPECT_EQ(r.dialogCalls(), (QList<QList<int>>{{20, 20}}));
     EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 2026-03-01 do 2026-03-31"))) << text.toStdString();
     EXPECT_TRUE(lineWith(text, QStringLiteral(" 7001 ")).endsWith(QStringLiteral("100,10 23,02 123,12")))
         << text.toStdString();

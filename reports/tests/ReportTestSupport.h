@@ -2,13 +2,18 @@
 
 #include "app/HostConnection.h"
 #include "app/ReportRegistry.h"
+#include "app/fDM.h"
+#include "core/InstallSettings.h"
 #include "layout/ReportRenderer.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/ParamDialog.h"
 #include "reportframe/ReportState.h"
-#include "reports/DocumentReports.h"
-#include "reports/ReportServices.h"
+#include "reports/RegisterReports.h"
+#include "reports/tests/TestShell.h"
+#include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
+#include "worktime/RegisterWorktime.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +21,8 @@
 #include <QString>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace brx::testing {
 
@@ -42,67 +49,126 @@ inline QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The report side of the main window on the demo host, dealer library `library`, branch `branch`: the
-// registry's handlers write each previewed report as a PDF into the program folder's tmp/ and remember it.
+// The report side of the program as main() builds it, on a stand-in host: the registry filled by the same
+// registration calls as the program, and each run given a context of the same shape as the program's, made
+// of the host connection (DSN KW19 of the host built last: the demo, or the test's own StandinHost built
+// before the bench), the local database of a fresh program folder, the main window's queries, the report
+// state, the settings of dealer library `library` and branch `branch`, a fixed clock, a recording shell, and
+// the print-parameter dialog answered by `drive` (empty: OK pressed once). Every previewed report is
+// written as a PDF into the program folder's tmp/ and remembered.
 class ReportBench
 {
 public:
-    ReportBench(const QString &library, int branch)
-        : m_library(library), m_branch(branch)
-    {
-        demoHost();
-        m_host.setAccount({QStringLiteral("KW19"), QStringLiteral("TEST"), QStringLiteral("x")});
-        m_host.setLibrary(library);
-        m_queries = std::make_unique<MainQueries>(m_host.database());
-        m_queries->registerWith(m_host);
-        m_host.ZmienLIBRARY();
-        services.queries = m_queries.get();
-        services.host = &m_host;
-        services.reportVars = &vars;
-        services.library = [this] { return m_library; };
-        services.branch = [this] { return m_branch; };
-        services.today = [] { return QDate(2026, 12, 14); };
-        services.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(7, 30, 5)); };
-        services.showPreview = [this](layout::ReportRenderer &renderer, const QString &title) {
-            lastPdf = m_folder.filePath(QStringLiteral("tmp/preview%1.pdf").arg(++m_count));
-            QString error;
-            if (!renderer.exportPdf(lastPdf, &error))
-                previewError = error;
-            // BRX_REPORT_PDF_DIR keeps every report for a look at it (pdftoppm).
-            const QString keep = qEnvironmentVariable("BRX_REPORT_PDF_DIR");
-            if (!keep.isEmpty()) {
-                const QString kept = keep + QLatin1Char('/') + QFileInfo(title).completeBaseName() + QStringLiteral(".pdf");
-                QFile::remove(kept);
-                QFile::copy(lastPdf, kept);
-            }
-        };
-        registerStockReports(registry, services);
-        registerDocumentReports(registry, services);
-    }
-    ~ReportBench() { m_queries.reset(); }
+    // The demo host, or the test's own StandinHost (built before the bench).
+    enum class Host { Demo, Own };
 
-    // Runs the handler as the menu does; returns its message when it failed.
+    explicit ReportBench(const QString &library = QStringLiteral("PLQK0PD04"), int branch = 1, Host on = Host::Demo)
+        : library(library), branch(branch)
+    {
+        if (on == Host::Demo)
+            demoHost();
+        host.setAccount({QStringLiteral("KW19"), QStringLiteral("TEST"), QStringLiteral("x")});
+        host.setLibrary(library);
+        queries = std::make_unique<MainQueries>(host.database());
+        queries->registerWith(host);
+        host.ZmienLIBRARY();
+        localDb.connect();
+        registerReports(registry);
+        registerWorktime(registry);
+    }
+    ~ReportBench() { queries.reset(); }
+    ReportBench(const ReportBench &) = delete;
+    ReportBench &operator=(const ReportBench &) = delete;
+
+    // The context of one run, as the program builds it.
+    ReportContext context()
+    {
+        ReportContext c;
+        c.jobs = jobs;
+        c.shell = &shell;
+        c.host = &host;
+        c.localDb = &localDb;
+        c.queries = queries.get();
+        c.state = &state;
+        c.settings = {library, branch, repMonthDay};
+        c.installation = &installation;
+        const QDateTime fixed = now;
+        c.clock = [fixed] { return fixed; };
+        c.dialogs = dialogs;
+        c.answerParamDialog = [this](ParamDialog &d) {
+            dialogCalls << QList<int>{d.Mode(), d.Page()};
+            if (drive)
+                drive(d);
+            else
+                d.btnOKClick();
+        };
+        c.showPreview = showPreview;
+        return c;
+    }
+
+    // Runs the handler as the menu does.
     ReportRegistry::Result run(const QString &name)
     {
-        ReportContext context;
-        return registry.run(name, context);
+        ReportContext c = context();
+        return registry.run(name, c);
     }
 
-    TempProgramFolder m_folder;
+    // Runs the handler, expects it done, and returns the text of the report it previewed (empty: none).
+    QString runAndRead(const QString &name)
+    {
+        lastPdf.clear();
+        const ReportRegistry::Result result = run(name);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_TRUE(previewError.isEmpty()) << previewError.toStdString();
+        return lastPdf.isEmpty() ? QString() : pdfText(lastPdf);
+    }
+
+    Query &query(const QString &name) const { return queries->query(name); }
+
+    // Writes the previewed report as a PDF into tmp/ (lastPdf); a test may wrap it to look at the pages.
+    void writePreviewPdf(layout::ReportRenderer &renderer, const QString &title)
+    {
+        lastPdf = folder.filePath(QStringLiteral("tmp/preview%1.pdf").arg(++m_count));
+        QString error;
+        if (!renderer.exportPdf(lastPdf, &error))
+            previewError = error;
+        // BRX_REPORT_PDF_DIR keeps every report for a look at it (pdftoppm).
+        const QString keep = qEnvironmentVariable("BRX_REPORT_PDF_DIR");
+        if (!keep.isEmpty()) {
+            const QString kept = keep + QLatin1Char('/') + QFileInfo(title).completeBaseName() + QStringLiteral(".pdf");
+            QFile::remove(kept);
+            QFile::copy(lastPdf, kept);
+            }
+    }
+
+    TempProgramFolder folder;
+    QString library;
+    int branch;
+    int repMonthDay = 26;
+    QDateTime now{QDate(2026, 12, 14), QTime(7, 30, 5)};
+    JobFlags jobs;
+    InstallSettings installation{QString()};
+    HostConnection host;
+    std::unique_ptr<MainQueries> queries;
     // The report state that the print-parameter dialog writes and the reports read.
     ReportState state;
     ReportVars &vars = state.reportVars;
-    ReportServices services;
+    TDM localDb;
+    TestShell shell;
     ReportRegistry registry;
+    // Works the print-parameter dialog's controls and buttons; empty: OK once.
+    std::function<void(ParamDialog &)> drive;
+    DialogSeam *dialogs = nullptr;
+    // How a prepared report is shown: writePreviewPdf unless a test puts its own here.
+    std::function<void(layout::ReportRenderer &, const QString &)> showPreview =
+        [this](layout::ReportRenderer &renderer, const QString &title) { writePreviewPdf(renderer, title); };
+    // Mode and page of every dialog shown.
+    QList<QList<int>> dialogCalls;
     QString lastPdf;
     QString previewError;
 
 private:
-    QString m_library;
-    int m_branch;
     int m_count = 0;
-    HostConnection m_host;
-    std::unique_ptr<MainQueries> m_queries;
 };
 
 } // namespace brx::testing

@@ -2,9 +2,14 @@
 #include "reports/tests/ReportTestSupport.h"
 
 #include "dataset/Query.h"
+#include "app/StartupArguments.h"
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/ParamDialog.h"
 #include "reportframe/ParamDialogLogic.h"
+#include "reportframe/fParametryWydruku.h"
 #include "reportframe/ReportVars.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -67,11 +72,14 @@ TEST(StockMail, BodyAndSubjectAsTheMailSendsThem)
 
 TEST(StockMail, JobArgumentAndConfigurationRow)
 {
-    EXPECT_TRUE(isStockJobArgument({QStringLiteral("STANMAG+PWT+PL04")}));
-    EXPECT_TRUE(isStockJobArgument({QStringLiteral("xSTANMAG+PWT+PL04_B2")}));
-    EXPECT_FALSE(isStockJobArgument({QStringLiteral("stanmag+pwt+pl04")}));
-    EXPECT_FALSE(isStockJobArgument({QStringLiteral("software"), QStringLiteral("STANMAG+PWT+PL")}));
-    EXPECT_FALSE(isStockJobArgument({}));
+    const auto stockJob = [](const QStringList &arguments) { return StartupArguments::recognise(arguments).jobs.stockJob; };
+    EXPECT_TRUE(stockJob({QStringLiteral("STANMAG+PWT+PL04")}));
+    EXPECT_TRUE(stockJob({QStringLiteral("xSTANMAG+PWT+PL04_B2")}));
+    EXPECT_FALSE(stockJob({QStringLiteral("stanmag+pwt+pl04")}));
+    EXPECT_FALSE(stockJob({QStringLiteral("software"), QStringLiteral("STANMAG+PWT+PL")}));
+    EXPECT_FALSE(stockJob({}));
+    EXPECT_EQ(StartupArguments::recognise({QStringLiteral("xSTANMAG+PWT+PL04_B2")}).jobs.stockJobKey,
+              QStringLiteral("xSTANMAG+PWT+PL04_B2"));
 
     struct Case
     {
@@ -155,7 +163,7 @@ TEST(StockReports, EachReportPrintsTheBranchStockToPdf)
         // Every query of the report is closed again.
         for (const QString &name : {QStringLiteral("qryOddz"), QStringLiteral("qryStanMagNaDzien"),
                                     QStringLiteral("qryPartsOnOrder"), QStringLiteral("qryWIPbyProdCode")})
-            EXPECT_FALSE(bench.services.queries->query(name).isActive()) << name.toStdString();
+            EXPECT_FALSE(bench.query(name).isActive()) << name.toStdString();
     }
 }
 
@@ -163,22 +171,18 @@ TEST(StockReports, StockValueOnTheDaysChosenInTheDialog)
 {
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
     bool asked = false;
-    bench.services.showParamDialog = [&](int mode, int page, const QString &title) {
-        EXPECT_EQ(mode, 10);
-        EXPECT_EQ(page, 24);
-        EXPECT_EQ(title, QStringLiteral("Wartość magazynu dla wybranych dni "));
+    // The dialog's own OK step on three chosen days, grouped by the second level.
+    bench.drive = [&](ParamDialog &d) {
+        EXPECT_EQ(d.Mode(), 10);
+        EXPECT_EQ(d.Page(), 24);
+        EXPECT_EQ(d.form().pnlTitle()->text(), QStringLiteral("Wartość magazynu dla wybranych dni "));
         asked = true;
-        // What the dialog's OK step leaves: the variables and the opened query of the chosen level and days.
-        bench.vars.reset();
-        bench.vars.setPair(1, QStringLiteral("OdDaty"), QDate(2026, 3, 2));
-        bench.vars.setPair(2, QStringLiteral("DoDaty"), QDate(2026, 3, 4));
-        bench.vars.setPair(3, QStringLiteral("BREAKLVL"), QStringLiteral("2"));
-        bench.vars.setPair(4, QStringLiteral("NrOddz"), QStringLiteral("wszystkie"));
-        Query &values = bench.services.queries->query(QStringLiteral("qryWartMagNaDzien"));
-        values.close();
-        values.setSql(wartMagNaDzienSql(QStringLiteral("PLQK0PD04"), 1, QDate(2026, 3, 2), QDate(2026, 3, 4)));
-        values.open();
-        return true;
+        d.form().dateEdit(QStringLiteral("jvDEWMOdDaty"))->setNullableDate(QDate(2026, 3, 2));
+        d.form().dateEdit(QStringLiteral("jvDEWMDoDaty"))->setNullableDate(QDate(2026, 3, 4));
+        d.form().setRadioIndex(QStringLiteral("rgBreakLvl"), 1);
+        d.btnOKClick();
+        ASSERT_EQ(d.modalResult(), ParamDialog::mrOk);
+        EXPECT_EQ(GetParam(bench.vars, QStringLiteral("BREAKLVL"), QString()), QStringLiteral("2"));
     };
     const ReportRegistry::Result result = bench.run(QStringLiteral("MIStanMagazynuNaDzienClick"));
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
@@ -188,11 +192,11 @@ TEST(StockReports, StockValueOnTheDaysChosenInTheDialog)
     for (const char *day : {"Stan z dnia 2026-03-02", "Stan z dnia 2026-03-03", "Stan z dnia 2026-03-04"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(day))) << day;
     EXPECT_FALSE(text.contains(QStringLiteral("2026-03-05")));
-    EXPECT_FALSE(bench.services.queries->query(QStringLiteral("qryWartMagNaDzien")).isActive());
+    EXPECT_FALSE(bench.query(QStringLiteral("qryWartMagNaDzien")).isActive());
 
     // Cancel: no report.
     bench.lastPdf.clear();
-    bench.services.showParamDialog = [](int, int, const QString &) { return false; };
+    bench.drive = [](ParamDialog &d) { d.btnCancelClick(); };
     EXPECT_EQ(bench.run(QStringLiteral("MIStanMagazynuNaDzienClick")).outcome, ReportRegistry::Outcome::Done);
     EXPECT_TRUE(bench.lastPdf.isEmpty());
 }

@@ -1,0 +1,151 @@
+#include "reportframe/ReportRun.h"
+
+#include "app/ShellServices.h"
+#include "core/Log.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "reportframe/MainQueries.h"
+#include "reportframe/ReportState.h"
+
+namespace brx {
+
+MainQueries &queriesOf(const ReportContext &context)
+{
+    if (!context.queries)
+        throw DataError(QStringLiteral("Raport nie ma dostępu do zapytań okna głównego."));
+    return *context.queries;
+}
+
+ReportState &stateOf(const ReportContext &context)
+{
+    if (!context.state)
+        throw DataError(QStringLiteral("Raport nie ma dostępu do parametrów wydruku."));
+    return *context.state;
+}
+
+ParamDialog::Environment paramDialogEnvironment(const ReportContext &context)
+{
+    ParamDialog::Environment env;
+    env.state = &stateOf(context);
+    env.queries = &queriesOf(context);
+    env.settings.oddzial = context.settings.branch;
+    env.settings.library = context.settings.library;
+    env.settings.repMonthDay = context.settings.repMonthDay;
+    env.now = context.now();
+    env.today = env.now.date();
+    env.seam = context.dialogs;
+    if (ShellServices *shell = context.shell)
+        env.statusLine = [shell](const QString &text) { shell->setStatusLine(text); };
+    env.dataModule = context.localDb;
+    // The stock-correction wizard prints its copy itself and stays open: a failure is told there.
+    env.runReport = [context](const QString &layoutFile) {
+        try {
+            printWithBranchHeading(context, layoutFile);
+            return QString();
+        } catch (const DataError &e) {
+            writeLog(layoutFile + QStringLiteral(": ") + e.logText());
+            return e.userMessage();
+        }
+    };
+    return env;
+}
+
+QString reportPdfTarget(const ReportContext &context)
+{
+    return context.jobs.stockPdf ? stockPdfPath(context.settings.library, context.now()) : QString();
+}
+
+ReportRunOptions reportRunOptions(const ReportContext &context, const QString &layoutFile)
+{
+    ReportRunOptions options;
+    options.layoutFile = layoutFile;
+    options.pdfPath = reportPdfTarget(context);
+    options.branch = QString::number(context.settings.branch);
+    options.parent = context.parent;
+    options.showPreview = context.showPreview;
+    return options;
+}
+
+bool showParamDialog(const ReportContext &context, ParamMode mode, int page, const QString &title)
+{
+    ParamDialog dialog(paramDialogEnvironment(context));
+    dialog.prepare(mode, page, title);
+    const int result = context.answerParamDialog ? dialog.answer(context.answerParamDialog) : dialog.exec();
+    return result == ParamDialog::mrOk;
+}
+
+ReportDataSets mainReportDataSets(const MainQueries &queries)
+{
+    ReportDataSets sets;
+    for (const QString &name : queries.names())
+        if (name.startsWith(QLatin1String("qry")))
+            sets.add(QStringLiteral("frx") + name.mid(3), &queries.query(name));
+    return sets;
+}
+
+ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile)
+{
+    const ReportRunResult result = RunReport(reportRunOptions(context, layoutFile), stateOf(context).reportVars,
+                                             mainReportDataSets(queriesOf(context)));
+    if (!result.ok())
+        throw DataError(result.error, result.details);
+    return result;
+}
+
+ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile)
+{
+    openWithBranch(queriesOf(context).query(QStringLiteral("qryOddz")), context.settings.branch);
+    return printLayout(context, layoutFile);
+}
+
+void setBranchParam(Query &query, int branch)
+{
+    const QStringList names = query.paramNames();
+    for (const char *name : {"pNrOddz", "Oddzial"})
+        if (names.contains(QLatin1String(name), Qt::CaseInsensitive))
+            query.setParam(QLatin1String(name), branch);
+}
+
+void openWithBranch(Query &query, int branch)
+{
+    query.close();
+    setBranchParam(query, branch);
+    query.open();
+}
+
+void QueryScope::restore(MainQueries &queries)
+{
+    for (const QString &name : queries.names()) {
+        Query &q = queries.query(name);
+        q.close();
+        if (q.isFiltered())
+            q.clearFilter();
+        if (q.sql() != q.sqlTemplate())
+            q.restoreSql();
+    }
+}
+
+QueryScope::~QueryScope()
+{
+    if (!m_queries)
+        return;
+    try {
+        restore(*m_queries);
+    } catch (const std::exception &e) {
+        writeLog(QStringLiteral("Zamykanie zapytań po raporcie: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool ContextReport::run(ReportContext &context)
+{
+    QueryScope scope(context.queries);
+    m_body(context);
+    return true;
+}
+
+void addReport(ReportRegistry &registry, const QString &name, ContextReport::Body body)
+{
+    registry.add(name, [body] { return std::make_unique<ContextReport>(body); });
+}
+
+} // namespace brx

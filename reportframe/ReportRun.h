@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/ReportRegistry.h"
+#include "reportframe/ParamDialog.h"
+#include "reportframe/ParamModes.h"
+#include "reportframe/ReportRunner.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace brx {
+
+class MainQueries;
+class Query;
+
+// What a report handler does with its run context: the print-parameter dialog, the report runner, the main
+// window's queries. Every handler of reports/ and worktime/ is built from these.
+
+// The print-parameter dialog's environment for the run: the shared report state and queries, the settings of
+// the run (branch, library, repMonthDay), the run's "today" and "now", its dialog seam, the shell's status
+// line, the local database, and the printing of a layout with the branch heading (the PR copy).
+// Throws DataError when the context has no report state or queries.
+ParamDialog::Environment paramDialogEnvironment(const ReportContext &context);
+
+// The report runner's options for a layout in this run: branch, owner window, preview, and the PDF target
+// of the stock job (reportPdfTarget).
+ReportRunOptions reportRunOptions(const ReportContext &context, const QString &layoutFile);
+
+// Where the printed reports of this run go instead of the preview: in a run whose first argument names the
+// stock job in any letter case, "tmp/<dealer key>_StanMag_<now>.pdf" for the run's library; else empty.
+QString reportPdfTarget(const ReportContext &context);
+
+// Shows the print-parameter dialog for `mode` (or hands the prepared dialog to context.answerParamDialog);
+// true on OK. Throws DataError when the presets cannot open their queries.
+bool showParamDialog(const ReportContext &context, ParamMode mode, int page, const QString &title);
+
+// The main window's queries and report state of the run; throw DataError when the context has none.
+MainQueries &queriesOf(const ReportContext &context);
+ReportState &stateOf(const ReportContext &context);
+
+// Every query of the main window as its report data set: "qryOddz" is "frxOddz".
+ReportDataSets mainReportDataSets(const MainQueries &queries);
+
+// Runs a layout with the report variables and every main-window data set. Throws DataError with the
+// runner's message and details when the report failed; returns the result (the PDF written, if any).
+ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile);
+// The same with the issuing branch's record (qryOddz, opened with the run's branch) for the heading.
+ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile);
+
+// Closes `query`, gives it the branch and opens it. The branch goes into whichever of the branch
+// parameters the query's text has ("pNrOddz", "Oddzial").
+void openWithBranch(Query &query, int branch);
+// Sets the branch parameter the query's text has, without opening it.
+void setBranchParam(Query &query, int branch);
+
+// The named queries a handler touches, set back on every way out (also an exception): every query of the
+// main window is closed, its filter cleared and its SQL text put back to its template (the words a mode
+// replaced come back). Nothing is kept open from one report to the next.
+class QueryScope
+{
+public:
+    explicit QueryScope(MainQueries *queries) : m_queries(queries) {}
+    ~QueryScope();
+    QueryScope(const QueryScope &) = delete;
+    QueryScope &operator=(const QueryScope &) = delete;
+
+    // Sets every query of `queries` back as the scope's end does.
+    static void restore(MainQueries &queries);
+
+private:
+    MainQueries *m_queries;
+};
+
+// A report handler made of one function on the run context, run inside a QueryScope. The function returns
+// normally when the report was produced, cancelled or empty; it throws DataError (or another exception)
+// when it failed, and the registry logs and shows that once.
+class ContextReport : public ReportHandler
+{
+public:
+    using Body = std::function<void(ReportContext &)>;
+    explicit ContextReport(Body body) : m_body(std::move(body)) {}
+    bool run(ReportContext &context) override;
+    QString errorString() const override { return QString(); }
+
+private:
+    Body m_body;
+};
+
+// Registers `body` under the menu handler's name.
+void addReport(ReportRegistry &registry, const QString &name, ContextReport::Body body);
+
+} // namespace brx

@@ -1,0 +1,16 @@
+#include "reports/RegisterReports.h"
+
+#include "reports/DocumentReports.h"
+#include "reports/SalesStatements.h"
+#include "reports/StockReports.h"
+
+namespace brx {
+
+void registerReports(ReportRegistry &registry)
+{
+    registerStockReports(registry);
+    registerDocumentReports(registry);
+    registerSalesStatements(registry);
+}
+
+} // namespace brx
