@@ -499,7 +499,7 @@ TEST(ParamDialogWizard, TransferDatesTypedIntoTheEmptyFields)
 {
     WizardBench b;
     ParamDialog d(b.env);
-    d.prepare(6, 7, S("Dokument MM - Kopia"));
+    d.prepare(ParamMode::TransferCopy, 7, S("Dokument MM - Kopia"));
     NullableDateEdit *from = d.form().dateEdit(S("JvDEMMOdDaty"));
     NullableDateEdit *to = d.form().dateEdit(S("JvDEMMDoDaty"));
     ASSERT_TRUE(from && to);
