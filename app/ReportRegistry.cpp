@@ -13,6 +13,15 @@ void ReportRegistry::add(const QString &name, Factory factory)
     m_factories.insert(name, std::move(factory));
 }
 
+ReportFailure reportFailure(const std::exception &error)
+{
+    if (const auto *e = dynamic_cast<const DataError *>(&error))
+        return {e->userMessage(), e->details()};
+    if (const auto *e = dynamic_cast<const xlsx::XlsxError *>(&error))
+        return {e->message(), QString()};
+    return {QStringLiteral("Błąd zestawienia: ") + QString::fromLocal8Bit(error.what()), QString()};
+}
+
 QString ReportRegistry::notAvailableMessage(const QString &caption)
 {
     return QStringLiteral("Raport „%1” nie jest dostępny w tej wersji programu.").arg(caption);
@@ -34,13 +43,10 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
             return {Outcome::Done, QString(), context.stepResult};
         message = handler->errorString().trimmed();
         logText = handler->errorLogText().trimmed();
-    } catch (const DataError &e) {
-        message = e.userMessage();
-        logText = e.logText();
-    } catch (const xlsx::XlsxError &e) {
-        message = e.message();
     } catch (const std::exception &e) {
-        message = QStringLiteral("Błąd zestawienia: ") + QString::fromLocal8Bit(e.what());
+        const ReportFailure failure = reportFailure(e);
+        message = failure.message;
+        logText = failure.details.isEmpty() ? failure.message : failure.message + QLatin1String(" | ") + failure.details;
     }
     if (message.isEmpty())
         message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);

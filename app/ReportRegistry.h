@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -100,6 +101,16 @@ public:
     virtual QString errorString() const = 0;
     virtual QString errorLogText() const { return errorString(); }
 };
+
+// A failure caught as an exception: the Polish message for the user and the details for the log. A
+// DataError gives its message and details, an xlsx::XlsxError its message, any other exception
+// "Błąd zestawienia: " + its text.
+struct ReportFailure
+{
+    QString message;
+    QString details;
+};
+ReportFailure reportFailure(const std::exception &error);
 
 // Every report handler, by the name of the main window's menu handler that starts it
 // ("MIKopiaPZClick") or of the job step ("WyslijSTANMAGPlikMail").

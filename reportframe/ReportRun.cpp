@@ -9,18 +9,37 @@
 
 namespace brx {
 
+namespace {
+
+// What a run needs of its context, or the error that says which part is missing.
+template <typename T>
+T &need(T *part, const char *what)
+{
+    if (!part)
+        throw DataError(QStringLiteral("Raport nie ma dostępu do: %1.").arg(QString::fromUtf8(what)));
+    return *part;
+}
+
+} // namespace
+
 MainQueries &queriesOf(const ReportContext &context)
 {
-    if (!context.queries)
-        throw DataError(QStringLiteral("Raport nie ma dostępu do zapytań okna głównego."));
-    return *context.queries;
+    return need(context.queries, "zapytań okna głównego");
 }
 
 ReportState &stateOf(const ReportContext &context)
 {
-    if (!context.state)
-        throw DataError(QStringLiteral("Raport nie ma dostępu do parametrów wydruku."));
-    return *context.state;
+    return need(context.state, "parametrów wydruku");
+}
+
+ShellServices &shellOf(const ReportContext &context)
+{
+    return need(context.shell, "okna głównego");
+}
+
+HostConnection &hostOf(const ReportContext &context)
+{
+    return need(context.host, "połączenia z AS400");
 }
 
 ParamDialog::Environment paramDialogEnvironment(const ReportContext &context)

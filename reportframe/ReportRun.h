@@ -35,9 +35,12 @@ QString reportPdfTarget(const ReportContext &context);
 // true on OK. Throws DataError when the presets cannot open their queries.
 bool showParamDialog(const ReportContext &context, ParamMode mode, int page, const QString &title);
 
-// The main window's queries and report state of the run; throw DataError when the context has none.
+// The main window's queries, report state, shell and host connection of the run; each throws DataError
+// when the context has none.
 MainQueries &queriesOf(const ReportContext &context);
 ReportState &stateOf(const ReportContext &context);
+ShellServices &shellOf(const ReportContext &context);
+HostConnection &hostOf(const ReportContext &context);
 
 // Every query of the main window as its report data set: "qryOddz" is "frxOddz".
 ReportDataSets mainReportDataSets(const MainQueries &queries);

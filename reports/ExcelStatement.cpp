@@ -1,5 +1,6 @@
 #include "reports/ExcelStatement.h"
 
+#include "app/ReportRegistry.h"
 #include "app/ShellServices.h"
 #include "app/SqlWaitCursor.h"
 #include "app/fTools.h"
@@ -162,13 +163,10 @@ bool ExcelStatement::run()
     RunningMark mark;
     try {
         return runSteps();
-    } catch (const DataError &e) {
-        m_error = e.userMessage();
-        m_details = e.details();
-    } catch (const xlsx::XlsxError &e) {
-        m_error = e.message();
     } catch (const std::exception &e) {
-        m_error = QString::fromUtf8("Błąd zestawienia: ") + QString::fromLocal8Bit(e.what());
+        const ReportFailure failure = reportFailure(e);
+        m_error = failure.message;
+        m_details = failure.details;
     }
     return false;
 }

@@ -30,20 +30,6 @@ QDate paramDate(const ReportContext &c, const QString &name)
     return d;
 }
 
-ShellServices &shellOf(const ReportContext &c)
-{
-    if (!c.shell)
-        throw DataError(QStringLiteral("Zestawienie nie ma okna głównego."));
-    return *c.shell;
-}
-
-HostConnection &hostOf(const ReportContext &c)
-{
-    if (!c.host)
-        throw DataError(QStringLiteral("Zestawienie nie ma połączenia z AS400."));
-    return *c.host;
-}
-
 // The credit-card register: the card invoices of the dialog's period over all branches.
 void creditCardRegister(ReportContext &c)
 {
