@@ -466,7 +466,7 @@ TEST(ParamDialogWizard, GridsShowNumbersAsTheUserReadsThem)
 {
     WizardBench b;
     ParamDialog d(b.env);
-    d.prepare(1, 1, S("Zbiorczy dokument PZ do faktury - Kopia"));
+    d.prepare(ParamMode::GoodsReceiptCopy, 1, S("Zbiorczy dokument PZ do faktury - Kopia"));
     b.setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
     d.btnOKClick();
     ASSERT_EQ(d.form().activePageName(), S("KopiaPZ_Lista"));
