@@ -33,7 +33,7 @@ TEST(PreviewOnDemo, StockByLocationFindZoomOutlineSetupAndSavedCopy)
     DialogDriver driver(bench);
     QTemporaryDir dir;
     int shown = 0;
-    bench.services.showPreview = [&](layout::ReportRenderer &renderer, const QString &title) {
+    bench.showPreview = [&](layout::ReportRenderer &renderer, const QString &title) {
         ++shown;
         ASSERT_GE(renderer.pageCount(), 3);
         layout::PreviewWindow window(&renderer, title);
