@@ -7,12 +7,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brx::layout {
 
 namespace {
-constexpr double kZoom = 1.5;
 const QColor kSelection(0x20, 0x60, 0xe0);
 } // namespace
 
@@ -25,7 +25,7 @@ DesignerCanvas::DesignerCanvas(DesignerModel *model, QWidget *parent) : QWidget(
 
 double DesignerCanvas::pixelsPerMm() const
 {
-    return logicalDpiX() / 25.4 * kZoom;
+    return logicalDpiX() / 25.4 * m_zoom;
 }
 
 QSize DesignerCanvas::sizeHint() const
@@ -37,6 +37,12 @@ void DesignerCanvas::refresh()
 {
     resize(sizeHint());
     update();
+}
+
+void DesignerCanvas::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.5, 4.0);
+    refresh();
 }
 
 void DesignerCanvas::setMarked(const std::vector<ObjectRef> &marked)

@@ -25,6 +25,9 @@ public:
 
     explicit DesignerCanvas(DesignerModel *model, QWidget *parent = nullptr);
     double pixelsPerMm() const;
+    // 1.0 shows millimetres at their size on the screen.
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
     void refresh();
     QSize sizeHint() const override;
     // The next click places a new object of `kind`; a text with `field` set is a data field showing it.
@@ -62,6 +65,7 @@ private:
     std::optional<ObjectKind> m_insert;
     QString m_insertField;
     std::vector<ObjectRef> m_marked;
+    double m_zoom = 1.0;
 };
 
 } // namespace brx::layout

@@ -69,6 +69,14 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     fileBar->addSeparator();
     addAction(fileBar, QStringLiteral("check"), QStringLiteral("Sprawdź"), [this] { check(); });
     addAction(fileBar, QStringLiteral("preview"), QStringLiteral("Podgląd"), [this] { preview(); }, QKeySequence(Qt::Key_F5));
+    auto *zoom = new QComboBox(this);
+    for (int percent : {75, 100, 125, 150, 200})
+        zoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    zoom->setCurrentIndex(1);
+    fileBar->addSeparator();
+    fileBar->addWidget(new QLabel(QStringLiteral(" Powiększenie: "), this));
+    fileBar->addWidget(zoom);
+    connect(zoom, &QComboBox::activated, this, [this, zoom](int i) { m_canvas->setZoom(zoom->itemData(i).toDouble()); });
     m_pages = new QComboBox(this);
     fileBar->addSeparator();
     fileBar->addWidget(new QLabel(QStringLiteral(" Strona układu: "), this));

@@ -60,6 +60,8 @@ void FieldList::load(const DesignerData &data)
                 entry(vars, v.first, v.first);
             }
     }
+    // The report's own data is open to see at once; the system values are one click away.
+    expandAll();
     QTreeWidgetItem *system = group(QStringLiteral("Zmienne systemowe"));
     const QList<QPair<QString, QString>> systemValues = {
         {QStringLiteral("Page"), QStringLiteral("numer strony")},

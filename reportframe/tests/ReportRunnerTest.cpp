@@ -1,6 +1,8 @@
 #include "reportframe/ReportRights.h"
 #include "reportframe/ReportRunner.h"
 
+#include "layout/ui/DesignerWindow.h"
+#include "layout/ui/FieldList.h"
 #include "layout/ui/LayoutCheck.h"
 
 #include "core/InstallSettings.h"
@@ -10,12 +12,14 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +204,44 @@ TEST(RunReport, DesignerMarkerOpensTheDesignerInteractivelyButNeverInAJob)
     EXPECT_EQ(r.outcome, ReportRunResult::Outcome::Exported) << r.error.toStdString();
     EXPECT_EQ(calls.designers, 1);
     EXPECT_TRUE(QFileInfo::exists(r.pdfPath));
+}
+
+// Without a designer of the caller's, the marker opens the designer window on the layout with the report's data:
+// its field list shows the report's data sets and its preview prints the report as a run would.
+TEST(RunReport, DesignerWindowGetsTheReportsDataAndPreviewsIt)
+{
+    brx::testing::TempProgramFolder folder;
+    writeFile(folder.filePath(QStringLiteral("Reports/WIPbyProdCode.fr3")), kStockLayout);
+    writeFile(folder.filePath(QStringLiteral("123.xxx")), "");
+    StockData data;
+    Calls calls;
+    ReportRunOptions o = optionsRecording(calls, QStringLiteral("Reports/WIPbyProdCode.fr3"));
+    o.openDesigner = nullptr;
+    QStringList dataSetsListed;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *designer = qobject_cast<layout::DesignerWindow *>(top);
+            if (!designer || !designer->isVisible())
+                continue;
+            shown = true;
+            QAbstractItemModel *fields = designer->fieldList()->model();
+            for (int row = 0; row < fields->rowCount(); ++row)
+                dataSetsListed << fields->index(row, 0).data().toString();
+            designer->preview();
+            designer->resize(1280, 800);
+            designer->grab().save(QDir(qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath()))
+                                      .filePath(QStringLiteral("designer-report.png")));
+            designer->reject();
+        }
+    });
+    const ReportRunResult r = RunReport(o, periodVars(), data.sets);
+    EXPECT_EQ(r.outcome, ReportRunResult::Outcome::Designed);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dataSetsListed.contains(QStringLiteral("frxStanMagNaDzien"))) << dataSetsListed.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(dataSetsListed.contains(QStringLiteral("Zmienne")));
+    EXPECT_EQ(calls.previews, 1);
+    EXPECT_TRUE(calls.firstPage.contains(QStringLiteral("Razem: 11,00")));
 }
 
 TEST(RunReport, MissingOrBrokenLayoutFailsWithAPolishMessageAndExportsNothing)
