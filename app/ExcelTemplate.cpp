@@ -202,8 +202,18 @@ void FillExcelTemplate(TfrmMain *Owner, xlsx::Worksheet &Sheet, DataSet &DataSet
         ~FinalCount() { showCount(owner, count); }
     } finalCount{Owner, RowCount};
 
+    // A statement longer than the sheet stops with a message before its first row, not at the sheet's end.
+    const auto tooLong = [&Sheet]() {
+        return xlsx::XlsxError(QStringLiteral("Zestawienie nie mieści się w arkuszu \"%1\": arkusz Excela ma najwyżej %2 wierszy")
+                                   .arg(Sheet.name())
+                                   .arg(xlsx::kMaxRows));
+    };
+    if (qint64(MarkerRow) + DataSet.recordCount() - 1 > xlsx::kMaxRows)
+        throw tooLong();
     for (bool more = !DataSet.eof() && DataSet.row() >= 0; more; more = DataSet.next()) {
         const int row = MarkerRow + RowCount;
+        if (row > xlsx::kMaxRows)
+            throw tooLong();
         for (const Target &t : targets) {
             QVariant value = DataSet.value(t.field);
             ExcelCellValue(t.name, DataSet.row() + 1, t.column - 1, value, t.type);

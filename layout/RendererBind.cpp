@@ -260,7 +260,7 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
         co.font.setItalic(o.font.italic);
         co.font.setUnderline(o.font.underline);
         co.font.setHintingPreference(QFont::PreferNoHinting);
-        co.metrics.emplace(co.font);
+        co.measure = std::make_unique<TextMeasure>(co.font);
         if (o.kind == ObjectKind::Picture && !o.file.isEmpty()) {
             const QString path = QDir(baseDir).filePath(o.file);
             if (!co.picture.load(path))

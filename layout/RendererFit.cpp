@@ -1,6 +1,7 @@
 #include "layout/RendererInternal.h"
 
 #include "core/Log.h"
+#include "layout/TextFit.h"
 
 #include <QFontMetricsF>
 
@@ -21,34 +22,13 @@ constexpr double kFitTolerance = 5;
 
 QSizeF ReportRenderer::Impl::textSize(const CObject &o, const QString &text, double width)
 {
-    const QFontMetricsF metrics = o.metrics ? *o.metrics : QFontMetricsF(o.font);
-    if (!o.src->wrap)
-        return QSizeF(metrics.horizontalAdvance(text), metrics.height());
-    return metrics.boundingRect(QRectF(0, 0, width, 1e9), textFlags(o), text).size();
+    return placeText(*o.measure, QRectF(0, 0, width, 1e9), textFlags(o), text).needed;
 }
 
-// The width of a one-line text as the sum of its characters' own advances: shaping a text costs far more
-// than adding up cached advances, and within a line of Latin letters shaping only narrows it (kerning pairs
-// and ligatures), so a sum that fits means the text fits.
-double ReportRenderer::Impl::characterWidths(const CObject &o, const QString &text)
-{
-    double sum = 0;
-    for (const QChar c : text) {
-        auto it = o.advances.constFind(c.unicode());
-        if (it == o.advances.cend())
-            it = o.advances.insert(c.unicode(), o.metrics ? o.metrics->horizontalAdvance(c) : QFontMetricsF(o.font).horizontalAdvance(c));
-        sum += *it;
-    }
-    return sum;
-}
-
-void ReportRenderer::Impl::checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame)
+void ReportRenderer::Impl::checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame,
+                                    const QSizeF &needed)
 {
     const double width = std::max(0.0, frame.width() - 2 * kTextPadding * kUnitsPerMm);
-    if (!o.src->wrap && o.metrics && o.metrics->height() <= frame.height() + kFitTolerance
-        && characterWidths(o, text) <= width)
-        return;
-    const QSizeF needed = textSize(o, text, width);
     if (needed.width() <= width + kFitTolerance && needed.height() <= frame.height() + kFitTolerance)
         return;
     if (clipped.size() >= kMaxClippedTexts || !clippedSeen.insert({&o, curPage, text}).second)

@@ -5,6 +5,7 @@
 
 #include "layout/Expression.h"
 #include "layout/ReportRenderer.h"
+#include "layout/TextFit.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -40,12 +42,11 @@ struct CObject
     const LayoutObject *src = nullptr;
     TextTemplate text;
     QFont font;
+    std::unique_ptr<TextMeasure> measure; // of `font`
     FormatKind format = FormatKind::None;
     int decimals = 2;
     QString dateFormat;
     QImage picture; // picture read from a file
-    std::optional<QFontMetricsF> metrics; // of `font`, made once: texts are measured row after row
-    mutable QHash<char16_t, double> advances; // of single characters in `font`, as they are met
 };
 
 struct CBand
@@ -226,10 +227,10 @@ struct ReportRenderer::Impl : public EvalEnvironment
     // The size (painter units) `text` needs in object `o` when its lines may be `width` wide: one line
     // unless the object wraps. The one measure of a text, for growing bands and for checking fits.
     static QSizeF textSize(const CObject &o, const QString &text, double width);
-    static double characterWidths(const CObject &o, const QString &text);
     // Records `text` when it does not fit `frame` (painter units, the object's frame before its inner
-    // padding) on the current page.
-    void checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame);
+    // padding) on the current page; `needed` is its measure from placeText (TextFit.h), the one the painting
+    // goes by.
+    void checkFit(const CBand &b, const CObject &o, const QString &text, const QRectF &frame, const QSizeF &needed);
     std::vector<ClippedText> clipped;
     std::set<std::tuple<const CObject *, int, QString>> clippedSeen;
     std::set<const CObject *> clippedLogged;

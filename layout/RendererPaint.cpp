@@ -1,6 +1,7 @@
 #include "layout/RendererInternal.h"
 
 #include "layout/Barcode.h"
+#include "layout/TextFit.h"
 
 #include "dataset/DataSet.h"
 
@@ -105,12 +106,15 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
         case ObjectKind::Text: {
             Value sole;
             const QString text = objectText(o, out.printed ? &sole : nullptr);
+            // One measure decides both whether the text fits and how it is painted.
+            const QRectF box = r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0);
+            const TextPlacement place = text.isEmpty() ? TextPlacement() : placeText(*o.measure, box, textFlags(o), text);
             if (!text.isEmpty())
-                checkFit(b, o, text, r);
+                checkFit(b, o, text, r, place.needed);
             if (out.texts && !text.isEmpty())
                 out.texts->append(text);
             if (out.printed && !text.isEmpty())
-                record(text, r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0), o.font, textFlags(o), sole);
+                record(text, box, o.font, textFlags(o), sole);
             if (!p)
                 break;
             if (src.fill.isValid())
@@ -119,7 +123,10 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
                 p->setPen(src.color);
                 if (p->font() != o.font)
                     p->setFont(o.font);
-                p->drawText(r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0), textFlags(o), text);
+                if (place.direct)
+                    p->drawText(place.baseline, text);
+                else
+                    p->drawText(box, textFlags(o), text);
             }
             if (src.borders)
                 paintBorders(*p, r, src);

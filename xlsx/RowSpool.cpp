@@ -6,41 +6,22 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace brx::xlsx {
 
-namespace {
-constexpr size_t kMaxQueued = 2;
-}
-
-struct RowSpool::Stream
-{
-    z_stream z{};
-    bool initialised = false;
-    quint32 crc = 0;
-    qint64 size = 0;
-    qint64 compressedSize = 0;
-    std::vector<char> buffer = std::vector<char>(size_t(256) * 1024);
-    ~Stream()
-    {
-        if (initialised)
-            deflateEnd(&z);
-    }
-};
-
 RowSpool::RowSpool(int level)
-    : m_stream(new Stream),
+    : m_level(std::clamp(level, 1, 9)),
       m_file(std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/brx-wiersze-XXXXXX.tmp")))
 {
     if (!m_file->open())
         m_error = QStringLiteral("nie można utworzyć pliku tymczasowego: ") + m_file->errorString();
-    if (deflateInit2(&m_stream->z, std::clamp(level, 1, 9), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK)
-        m_stream->initialised = true;
-    else
-        m_error = QStringLiteral("zlib: brak pamięci");
-    m_stream->crc = quint32(crc32(0, nullptr, 0));
-    m_thread = std::thread([this] { run(); });
+    m_crc = quint32(crc32(0, nullptr, 0));
+    // Deflating is the slow half of filling a sheet: a few threads keep up with the one that fills, and leave
+    // the rest of the machine alone.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+    m_maxUnwritten = threads + 2;
+    for (unsigned i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { work(); });
 }
 
 RowSpool::~RowSpool()
@@ -50,7 +31,8 @@ RowSpool::~RowSpool()
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    for (std::thread &t : m_threads)
+        t.join();
 }
 
 QString RowSpool::error() const
@@ -59,64 +41,77 @@ QString RowSpool::error() const
     return m_error;
 }
 
-bool RowSpool::deflateChunk(const QByteArray &chunk, int flush)
+void RowSpool::work()
 {
-    Stream &s = *m_stream;
-    s.crc = quint32(crc32(s.crc, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(chunk.size())));
-    s.size += chunk.size();
-    s.z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData()));
-    s.z.avail_in = uInt(chunk.size());
-    do {
-        s.z.next_out = reinterpret_cast<Bytef *>(s.buffer.data());
-        s.z.avail_out = uInt(s.buffer.size());
-        if (deflate(&s.z, flush) == Z_STREAM_ERROR)
-            return false;
-        const qint64 produced = qint64(s.buffer.size() - s.z.avail_out);
-        if (produced && m_file->write(s.buffer.data(), produced) != produced)
-            return false;
-        s.compressedSize += produced;
-    } while (s.z.avail_out == 0);
-    return true;
-}
-
-void RowSpool::run()
-{
+    z_stream z{};
+    const bool ready = deflateInit2(&z, m_level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty())
-            return;
-        QByteArray chunk = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_busy = true;
-        const bool failed = !m_error.isEmpty();
+        m_changed.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+        if (m_stop)
+            break;
+        std::shared_ptr<Job> job = m_waiting.front();
+        m_waiting.pop_front();
         lock.unlock();
-        m_changed.notify_all();
-        const bool ok = failed || deflateChunk(chunk, Z_NO_FLUSH);
-        chunk = QByteArray();
+        bool ok = ready;
+        if (ok) {
+            // Each chunk is a stream of its own that ends on a block boundary without a final block.
+            deflateReset(&z);
+            job->crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(job->input.constData()), uInt(job->input.size())));
+            job->output.resize(qsizetype(deflateBound(&z, uLong(job->input.size()))) + 64);
+            z.next_in = reinterpret_cast<Bytef *>(job->input.data());
+            z.avail_in = uInt(job->input.size());
+            z.next_out = reinterpret_cast<Bytef *>(job->output.data());
+            z.avail_out = uInt(job->output.size());
+            ok = deflate(&z, Z_SYNC_FLUSH) == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+            job->output.resize(job->output.size() - qsizetype(z.avail_out));
+        }
         lock.lock();
         if (!ok && m_error.isEmpty())
-            m_error = QStringLiteral("zapis pliku tymczasowego: ") + m_file->errorString();
-        m_busy = false;
+            m_error = QStringLiteral("zlib: błąd kompresji");
+        job->done = true;
+        writeFinished();
         m_changed.notify_all();
+    }
+    if (ready)
+        deflateEnd(&z);
+}
+
+// Under the lock: the finished chunks at the head of the file order go into the file.
+void RowSpool::writeFinished()
+{
+    while (!m_unwritten.empty() && m_unwritten.front()->done) {
+        const std::shared_ptr<Job> job = m_unwritten.front();
+        m_unwritten.pop_front();
+        if (!m_error.isEmpty())
+            continue;
+        if (m_file->write(job->output) != job->output.size()) {
+            m_error = QStringLiteral("zapis pliku tymczasowego: ") + m_file->errorString();
+            continue;
+        }
+        m_crc = quint32(crc32_combine(m_crc, job->crc, z_off_t(job->input.size())));
+        m_size += job->input.size();
+        m_compressedSize += job->output.size();
     }
 }
 
 bool RowSpool::append(QByteArray xml)
 {
-    if (xml.isEmpty())
-        return error().isEmpty();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued || !m_error.isEmpty(); });
+    m_changed.wait(lock, [this] { return m_unwritten.size() < m_maxUnwritten || !m_error.isEmpty(); });
     if (!m_error.isEmpty())
         return false;
+    if (xml.isEmpty())
+        return true;
     if (m_rewound) {
-        // The thread is idle since segment(): nothing was queued after it.
-        m_file->seek(m_stream->compressedSize);
+        // Nothing is in flight since segment(): the file is ours to move back to its end.
+        m_file->seek(m_compressedSize);
         m_rewound = false;
     }
-    m_appended += xml.size();
-    m_queue.push_back(std::move(xml));
+    auto job = std::make_shared<Job>();
+    job->input = std::move(xml);
+    m_waiting.push_back(job);
+    m_unwritten.push_back(job);
     lock.unlock();
     m_changed.notify_all();
     return true;
@@ -125,7 +120,7 @@ bool RowSpool::append(QByteArray xml)
 bool RowSpool::waitIdle()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return (m_queue.empty() && !m_busy) || !m_error.isEmpty(); });
+    m_changed.wait(lock, [this] { return m_unwritten.empty() || !m_error.isEmpty(); });
     return m_error.isEmpty();
 }
 
@@ -133,17 +128,15 @@ bool RowSpool::segment(DeflatedSegment *out)
 {
     if (!waitIdle())
         return false;
-    // The thread is idle until the next append: the stream is ours here.
-    if (!deflateChunk(QByteArray(), Z_SYNC_FLUSH) || !m_file->flush()) {
+    // Nothing is in flight until the next append: the file is ours. It is read through the same handle,
+    // since it has no name.
+    if (!m_file->flush() || !m_file->seek(0)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_error = QStringLiteral("zapis pliku tymczasowego: ") + m_file->errorString();
+        m_error = QStringLiteral("odczyt pliku tymczasowego: ") + m_file->errorString();
         return false;
     }
-    // Read through the same handle: the file never gets a name (O_TMPFILE where the system has it), so
-    // nothing is left behind even when the program is killed.
-    m_file->seek(0);
     m_rewound = true;
-    *out = {m_file.get(), m_stream->compressedSize, m_stream->crc, m_stream->size};
+    *out = {m_file.get(), m_compressedSize, m_crc, m_size};
     return true;
 }
 
@@ -158,10 +151,8 @@ bool RowSpool::takeAll(QByteArray *xml)
         m_error = QStringLiteral("plik tymczasowy jest uszkodzony");
         return false;
     }
-    deflateReset(&m_stream->z);
-    m_stream->crc = quint32(crc32(0, nullptr, 0));
-    m_stream->size = m_stream->compressedSize = 0;
-    m_appended = 0;
+    m_crc = quint32(crc32(0, nullptr, 0));
+    m_size = m_compressedSize = 0;
     m_file->resize(0);
     m_file->seek(0);
     m_rewound = false;

@@ -10,19 +10,22 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QTemporaryFile;
 
 namespace brx::xlsx {
 
-// Rows of a sheet that the writer has finished, deflated on a second thread into a temporary file while the
-// filling goes on, so that a sheet of any length costs the same memory. At most a few chunks wait in memory:
-// append() blocks while the thread is behind.
+// Rows of a sheet that the writer has finished, deflated by a few threads into a temporary file while the
+// filling goes on, so that a sheet of any length costs the same memory. Each chunk is deflated on its own
+// (ending on a block boundary), so chunks can be deflated side by side and simply follow each other in the
+// file; the whole is one valid run of deflate blocks. At most a few chunks wait in memory: append() blocks
+// while the threads are behind.
 class RowSpool
 {
 public:
     // The temporary file goes into the system's temporary folder, like any program's scratch data, never
-    // beside the user's files; it is removed with the spool.
+    // beside the user's files; it has no name while open (where the system allows) and goes with the spool.
     explicit RowSpool(int level);
     ~RowSpool();
     RowSpool(const RowSpool &) = delete;
@@ -30,32 +33,40 @@ public:
 
     // XML of whole rows, following the rows given before. False once writing the file failed (error()).
     bool append(QByteArray xml);
-    // Everything appended so far as a segment that a zip entry can take as it is (read from the position the
-    // source is at). Valid until the next append() or takeAll().
+    // Everything appended so far as a segment that a zip entry can take as it is (read from the position
+    // the source is at). Valid until the next append() or takeAll().
     bool segment(DeflatedSegment *out);
     // The rows' XML back, inflated; the spool is empty afterwards.
     bool takeAll(QByteArray *xml);
-    bool isEmpty() const { return m_appended == 0; }
     QString error() const;
 
 private:
-    void run();
+    struct Job
+    {
+        QByteArray input;
+        QByteArray output;
+        quint32 crc = 0;
+        bool done = false;
+    };
+    void work();
     bool waitIdle();
-    bool deflateChunk(const QByteArray &chunk, int flush);
+    void writeFinished();
 
-    struct Stream;
-    std::unique_ptr<Stream> m_stream;
+    int m_level;
     std::unique_ptr<QTemporaryFile> m_file;
     bool m_rewound = false;
-    qint64 m_appended = 0;
+    quint32 m_crc = 0;
+    qint64 m_size = 0;
+    qint64 m_compressedSize = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_queue;
-    bool m_busy = false;
+    std::deque<std::shared_ptr<Job>> m_waiting;  // not taken by a thread yet
+    std::deque<std::shared_ptr<Job>> m_unwritten; // in file order, until written
+    size_t m_maxUnwritten = 3;
     bool m_stop = false;
     QString m_error;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace brx::xlsx

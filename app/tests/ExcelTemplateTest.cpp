@@ -208,6 +208,46 @@ TEST(FillExcelTemplate, ManyRowsKeepTheRowsBelowInPlace)
     EXPECT_EQ(sheet.numberFormat(5004, 3), QStringLiteral("#,##0.00")); // the inserted rows took row 5's format
 }
 
+// A data set that says how many rows it has without holding them.
+class CountedRows : public brx::DataSet
+{
+public:
+    explicit CountedRows(int rows) : m_rows(rows) {}
+    bool isActive() const override { return true; }
+    int fieldCount() const override { return 1; }
+    brx::FieldDef field(int) const override { return {QStringLiteral("NAZWA"), FieldType::Text}; }
+    bool first() override { return seek(0); }
+    bool next() override { return seek(m_pos + 1); }
+    bool seek(int row) override { m_pos = std::min(row, m_rows); return m_pos < m_rows; }
+    bool eof() const override { return m_pos >= m_rows; }
+    int row() const override { return m_pos; }
+    int recordCount() const override { return m_rows; }
+    QVariant value(int) const override { return QStringLiteral("poz %1").arg(m_pos); }
+
+private:
+    int m_rows;
+    int m_pos = 0;
+};
+
+TEST(FillExcelTemplate, AStatementLongerThanTheSheetStopsBeforeItsFirstRow)
+{
+    brx::testing::TempProgramFolder folder;
+    xlsx::Error error;
+    auto book = xlsx::Workbook::fromData(statementTemplate(5), &error);
+    ASSERT_TRUE(book);
+    // From marker row 5, 1,048,572 records end on the sheet's last row; one more does not fit.
+    CountedRows rows(xlsx::kMaxRows - 3);
+    int markerRow = 0, rowCount = 0;
+    try {
+        brx::FillExcelTemplate(nullptr, *book->sheet(1), rows, markerRow, rowCount);
+        ADD_FAILURE() << "the statement was written past the sheet";
+    } catch (const xlsx::XlsxError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Zestawienie nie mieści się w arkuszu \"Zestawienie\": arkusz Excela ma najwyżej 1048576 wierszy"));
+    }
+    EXPECT_EQ(rowCount, 0);
+    EXPECT_EQ(book->sheet(1)->text(5, 2), QStringLiteral("#[nazwa]"));
+}
+
 TEST(FillExcelTemplate, UnreadableSheetIsLoggedShownAndPassedOn)
 {
     brx::testing::TempProgramFolder folder;

@@ -2,7 +2,10 @@
 // 20 of its columns (texts, decimals, integers, dates) with CopyTable into a local Firebird table through the
 // data module's host scratch query, and beside it lets isql-fb load the same rows from a script of literal
 // inserts in one transaction. Prints time, rows per second and peak memory of each, then the two insert
-// paths alone (rows already in memory): CopyTable's and Qt's QIBASE with one prepared insert.
+// paths alone (rows already in memory): CopyTable's and Qt's QIBASE with one prepared insert. The tables are
+// compared row for row afterwards; any difference fails the run. The main ratio is the insert path against
+// Qt's prepared insert (the same rows from memory into the same database), printed beside the whole copy
+// (host read included) against the literal-insert script.
 //
 // Usage: copytable_bench [rows] [copy]   ("copy" runs the host read and the copy only)
 
@@ -194,8 +197,40 @@ int count(TDM &dm, const char *table)
     return n;
 }
 
+// Rows of table `a` that equal a row of `b` in every column.
+int identicalRows(TDM &dm, const char *a, const char *b)
+{
+    QStringList same;
+    for (const Column &c : Columns)
+        same << QStringLiteral("a.%1 is not distinct from b.%1").arg(QString::fromLatin1(c.name));
+    dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from %1 a join %2 b on ").arg(QLatin1String(a), QLatin1String(b))
+                                         + same.join(QStringLiteral(" and ")));
+    const int identical = dm.qryTmpHdrFB().value(0).toInt();
+    dm.qryTmpHdrFB().close();
+    return identical;
+}
+
+// Both tables hold `rows` rows and each row of one equals a row of the other; prints what differs.
+bool sameTables(TDM &dm, const char *a, const char *b, int rows)
+{
+    const int na = count(dm, a), nb = count(dm, b), identical = identicalRows(dm, a, b);
+    std::printf("  rows: %s %d, %s %d, identical in every column %d of %d\n", a, na, b, nb, identical, rows);
+    if (na == rows && nb == rows && identical == rows)
+        return true;
+    std::fprintf(stderr, "MISMATCH: %s and %s differ\n", a, b);
+    return false;
+}
+
+struct Timing
+{
+    bool ok = false;
+    qint64 ms = 0;
+    qint64 otherMs = 0;
+};
+
 // The host read alone, then the whole copy, both through the program's host connection and query class.
-void benchHost(const QString &dsn)
+// With the script loaded (`compare`), the copy must equal it row for row.
+Timing benchHost(const QString &dsn, int rows, bool compare)
 {
     HostConnection host(QStringLiteral("bench-host"));
     host.setAccount({dsn, QStringLiteral("U"), QStringLiteral("p")});
@@ -226,22 +261,21 @@ void benchHost(const QString &dsn)
     t.start();
     const int n = copy.CopyTable(QStringLiteral("select ") + columnList() + QStringLiteral(" from plqk1pd01.QKF010"),
                                  QStringLiteral("COPYBENCH"));
-    report("CopyTable: host read and local insert", n, t.elapsed(), peakMemoryKb());
-    QStringList same;
-    for (const Column &c : Columns)
-        same << QStringLiteral("a.%1 is not distinct from b.%1").arg(QString::fromLatin1(c.name));
-    dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from COPYBENCH a join COPYBENCH_SCRIPT b on ")
-                                         + same.join(QStringLiteral(" and ")));
-    const int identical = dm.qryTmpHdrFB().value(0).toInt();
-    dm.qryTmpHdrFB().close();
-    std::printf("  status texts shown: %d; rows in the tables: copy %d, script %d, identical in every column %d\n",
-                statusTexts, count(dm, "COPYBENCH"), count(dm, "COPYBENCH_SCRIPT"), identical);
+    Timing timing;
+    timing.ms = t.elapsed();
+    report("CopyTable: host read and local insert", n, timing.ms, peakMemoryKb());
+    std::printf("  status texts shown: %d\n", statusTexts);
+    timing.ok = compare ? sameTables(dm, "COPYBENCH", "COPYBENCH_SCRIPT", rows) : count(dm, "COPYBENCH") == rows;
+    if (!compare && !timing.ok)
+        std::fprintf(stderr, "MISMATCH: COPYBENCH holds %d rows, not %d\n", count(dm, "COPYBENCH"), rows);
     dm.qryTmp().setDatabase(QSqlDatabase());
+    return timing;
 }
 
 // The insert paths alone, from rows held in memory: CopyTable's (the client API on the QIBASE
-// attachment, inserts on their own thread) and Qt's own QIBASE with one prepared insert.
-void benchInsertPaths(int rows)
+// attachment, inserts on their own thread) and Qt's own QIBASE with one prepared insert. Both tables must
+// end up equal.
+Timing benchInsertPaths(int rows)
 {
     QList<FieldDef> fields;
     for (const Column &c : Columns)
@@ -291,13 +325,15 @@ void benchInsertPaths(int rows)
     dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_MEM")));
     dm.ExecIBSQL(dm.qryIBtmp(), localTable(QStringLiteral("COPYBENCH_QT")));
     dm.commitAndRestart();
+    Timing timing;
     {
         HostToLocalCopy copy(dm, source);
         resetPeakMemory();
         QElapsedTimer t;
         t.start();
         const int n = copy.CopyTable(QStringLiteral("select"), QStringLiteral("COPYBENCH_MEM"));
-        report("CopyTable insert path alone (rows in memory)", n, t.elapsed(), peakMemoryKb());
+        timing.ms = t.elapsed();
+        report("CopyTable insert path alone (rows in memory)", n, timing.ms, peakMemoryKb());
     }
     {
         QStringList marks;
@@ -315,12 +351,15 @@ void benchInsertPaths(int rows)
                 q.bindValue(c, memory.value(c));
             if (!q.exec()) {
                 std::fprintf(stderr, "QIBASE insert failed: %s\n", qPrintable(q.lastError().text()));
-                return;
+                return timing;
             }
         }
         dm.commitAndRestart();
-        report("Qt QIBASE, one prepared insert (rows in memory)", n, t.elapsed(), peakMemoryKb());
+        timing.otherMs = t.elapsed();
+        report("Qt QIBASE, one prepared insert (rows in memory)", n, timing.otherMs, peakMemoryKb());
     }
+    timing.ok = sameTables(dm, "COPYBENCH_MEM", "COPYBENCH_QT", rows);
+    return timing;
 }
 
 } // namespace
@@ -371,6 +410,7 @@ int main(int argc, char **argv)
         dm.commit();
     }
 
+    qint64 scriptMs = 0;
     if (!copyOnly) {
         const QString script = work.filePath(QStringLiteral("load.sql"));
         if (!writeScript(script, rows))
@@ -413,10 +453,16 @@ int main(int argc, char **argv)
                                + (childUsage.ru_utime.tv_usec + childUsage.ru_stime.tv_usec) / 1e6;
         std::printf("%-50s %8.2f s %10.0f rows/s  cpu %6.2f s  its peak memory %6.1f MB\n",
                     "isql-fb, script of literal inserts", ms / 1000.0, rows * 1000.0 / ms, isqlCpu, isqlPeakKb / 1024.0);
+        scriptMs = ms;
     }
 
-    benchHost(standin.dsn());
-    if (!copyOnly)
-        benchInsertPaths(rows);
-    return 0;
+    const Timing copy = benchHost(standin.dsn(), rows, !copyOnly);
+    if (copyOnly)
+        return copy.ok ? 0 : 1;
+    const Timing paths = benchInsertPaths(rows);
+    // Like with like first: two ways of inserting the same rows from memory into the same database.
+    std::printf("insert path / Qt prepared insert: %.2f   (whole copy with host read / literal-insert script: %.2f)\n",
+                paths.otherMs > 0 ? double(paths.ms) / double(paths.otherMs) : 0.0,
+                scriptMs > 0 ? double(copy.ms) / double(scriptMs) : 0.0);
+    return copy.ok && paths.ok ? 0 : 1;
 }

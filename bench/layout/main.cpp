@@ -147,9 +147,19 @@ long peakKb()
     return u.ru_maxrss;
 }
 
+// Processor seconds of this process: on a machine shared with other work they swing far less than the
+// elapsed time, so the ratio is given on both.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // QPdfWriter alone: the same texts at fixed positions, one document per page.
 int runFloor(int pages, const QString &file)
 {
+    const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     QPdfWriter writer(file);
@@ -183,12 +193,13 @@ int runFloor(int pages, const QString &file)
         p.drawText(QPointF(17000, 28500), QStringLiteral("Strona %1 / %2").arg(doc + 1).arg(pages));
     }
     p.end();
-    std::printf("%.3f %ld %lld\n", t.nsecsElapsed() / 1e9, peakKb(), QFileInfo(file).size());
+    std::printf("%.3f %ld %lld %.3f\n", t.nsecsElapsed() / 1e9, peakKb(), QFileInfo(file).size(), cpuSeconds() - cpu0);
     return 0;
 }
 
 int runReport(int pages, const QString &file)
 {
+    const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     Documents docs(pages);
@@ -214,7 +225,8 @@ int runReport(int pages, const QString &file)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%.3f %ld %lld %.3f\n", t.nsecsElapsed() / 1e9, peakKb(), QFileInfo(file).size(), prepared);
+    std::printf("%.3f %ld %lld %.3f %.3f\n", t.nsecsElapsed() / 1e9, peakKb(), QFileInfo(file).size(), prepared,
+                cpuSeconds() - cpu0);
     return 0;
 }
 
@@ -244,19 +256,34 @@ int main(int argc, char **argv)
     const int pages = args.size() > 1 ? args[1].toInt() : 2000;
     QTemporaryDir dir;
     std::printf("Master/detail report, %d lines per page, one document per page, \"x / y\" page numbers\n", kLinesPerDoc);
-    std::printf("%8s %10s %10s %10s %12s %10s %10s %8s\n", "pages", "floor s", "floor p/s", "report s", "(paginate)",
-                "report p/s", "peak MB", "ratio");
+    std::printf("%8s %9s %9s %11s %9s %9s %9s %9s %9s\n", "pages", "floor s", "report s", "(paginate)",
+                "ratio", "floor cpu", "rep. cpu", "cpu ratio", "peak MB");
     for (int n : {pages / 4, pages / 2, pages}) {
+        const QString report = dir.filePath(QStringLiteral("report.pdf"));
         const QStringList f = child(QStringLiteral("floor"), n, dir.filePath(QStringLiteral("floor.pdf")));
-        const QStringList r = child(QStringLiteral("report"), n, dir.filePath(QStringLiteral("report.pdf")));
-        if (f.size() < 3 || r.size() < 4) {
+        const QStringList r = child(QStringLiteral("report"), n, report);
+        if (f.size() < 4 || r.size() < 5) {
             std::fprintf(stderr, "a child run failed\n");
             return 1;
         }
-        const double ft = f[0].toDouble(), rt = r[0].toDouble();
-        std::printf("%8d %10.2f %10.0f %10.2f %12.2f %10.0f %5.0f/%-4.0f %8.2f\n", n, ft, n / ft, rt, r[3].toDouble(),
-                    n / rt, f[1].toDouble() / 1024, r[1].toDouble() / 1024, rt / ft);
+        const double ft = f[0].toDouble(), rt = r[0].toDouble(), fc = f[3].toDouble(), rc = r[4].toDouble();
+        std::printf("%8d %9.2f %9.2f %11.2f %9.2f %9.2f %9.2f %9.2f %4.0f/%-4.0f\n", n, ft, rt, r[3].toDouble(), rt / ft,
+                    fc, rc, rc / fc, f[1].toDouble() / 1024, r[1].toDouble() / 1024);
+        // The last page says what it must: its document and "n / n".
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                                                 QString::number(n), report, QStringLiteral("-")});
+        text.waitForFinished(-1);
+        const QString last = QString::fromUtf8(text.readAllStandardOutput());
+        const QStringList expectedTexts{QStringLiteral("Strona %1 / %1").arg(n), QStringLiteral("Dokument ") + docNumber(n - 1),
+                                        partName(kLinesPerDoc - 1), QStringLiteral("Razem dokument ") + docNumber(n - 1)};
+        for (const QString &expected : expectedTexts)
+            if (!last.contains(expected)) {
+                std::fprintf(stderr, "page %d of the report lacks \"%s\"\n", n, qPrintable(expected));
+                return 1;
+            }
     }
-    std::printf("(peak MB: floor/report process; %d detail rows at the largest size)\n", pages * kLinesPerDoc);
+    std::printf("(peak MB: floor/report process; %d detail rows at the largest size; texts of each last page checked)\n",
+                pages * kLinesPerDoc);
     return 0;
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+
+namespace brx::layout {
+
+// How a text object's text sits in its box. The one place that measures a text and decides how it is
+// painted, so that everything asking whether a text fits sees the same answer for every text.
+struct TextPlacement
+{
+    // A single line that fits: painted at `baseline` directly, without Qt's general text layout.
+    // Otherwise (wrapped, clipped, or text the direct path does not take) QPainter::drawText(box, flags).
+    bool direct = false;
+    QPointF baseline;
+    // The room the text takes: its advance and line height, or for wrapped text the lines it breaks into at
+    // the box's width.
+    QSizeF needed;
+    // Whether the text lies inside its box (false: Qt clips it).
+    bool fits = true;
+};
+
+// The measure of texts in one font. Shaping a text costs about as much as painting it, and a report's
+// columns repeat their values (names, codes, labels, page texts): the advances of recent texts are kept.
+class TextMeasure
+{
+public:
+    explicit TextMeasure(const QFont &font) : m_metrics(font) {}
+    const QFontMetricsF &metrics() const { return m_metrics; }
+    // The advance of the shaped text.
+    qreal advance(const QString &text);
+    // The sum of its characters' own advances, without shaping. Within a line of Latin, Greek or Cyrillic
+    // letters shaping only narrows a text (kerning pairs, ligatures), so a sum that fits means the text fits.
+    qreal characterSum(const QString &text);
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<char16_t, qreal> m_characters;
+    // Slots by the text's hash: a new text takes the place of the old one there, so keeping costs no
+    // allocation and no growing.
+    struct Seen
+    {
+        QString text;
+        qreal advance = 0;
+    };
+    std::array<Seen, 512> m_seen;
+};
+
+// `measure` is that of the object's font, `flags` the alignment and wrap flags of QPainter::drawText. The
+// direct path puts the text where Qt's layout of a single line puts it: its advance aligned in the box (a
+// left-aligned line that fits by its character sum is not shaped here at all), the line's height
+// (ascent + descent) aligned vertically, the baseline at the top of that line plus the ascent. `needed` is
+// then the width used to decide: the shaped advance, or for such a left-aligned line its character sum.
+TextPlacement placeText(TextMeasure &measure, const QRectF &box, int flags, const QString &text);
+
+// On by default. Tests turn it off to paint every text through the general path and compare the pages.
+void setDirectTextPath(bool on);
+
+} // namespace brx::layout
