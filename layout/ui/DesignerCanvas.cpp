@@ -138,6 +138,10 @@ void DesignerCanvas::paintEvent(QPaintEvent *)
         p.drawRect(sel);
         p.fillRect(QRectF(sel.topLeft() - QPointF(0.6, 0.6), QSizeF(1.2, 1.2)), kSelection);
     }
+    if (m_drag == Drag::Rubber && !m_rubber.isNull()) {
+        p.setPen(QPen(kSelection, 0.2, Qt::DashLine));
+        p.drawRect(m_rubber.normalized());
+    }
     if (m_model->selected()) {
         const QRectF sel = m_model->selectedSheetRect().normalized();
         p.fillRect(QRectF(sel.bottomRight() - QPointF(1, 1), QSizeF(2, 2)), kSelection);
@@ -173,11 +177,13 @@ void DesignerCanvas::mousePressEvent(QMouseEvent *event)
             m_model->select(hit.band, hit.object);
         m_drag = hit.resizeHandle ? Drag::Resize : Drag::Move;
     } else {
-        m_model->select(hit.band, -1);
-        if (hit.bandBottom)
-            m_drag = Drag::BandHeight;
+        m_rubberAdds = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (!m_rubberAdds)
+            m_model->select(hit.band, -1);
+        m_drag = hit.bandBottom ? Drag::BandHeight : hit.caption ? Drag::None : Drag::Rubber;
+        m_rubber = QRectF(mm, mm);
     }
-    if (m_drag != Drag::None)
+    if (m_drag != Drag::None && m_drag != Drag::Rubber)
         m_model->beginGesture();
     emit selectionChanged();
     update();
@@ -191,6 +197,7 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
     case Drag::Move: m_model->dragMove(delta); break;
     case Drag::Resize: m_model->dragResize(delta); break;
     case Drag::BandHeight: m_model->dragBandHeight(delta.y()); break;
+    case Drag::Rubber: m_rubber.setBottomRight(toMm(event->position())); break;
     }
     if (m_drag == Drag::BandHeight)
         refresh();
@@ -199,9 +206,28 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent *)
 {
-    if (m_drag != Drag::None)
+    if (m_drag == Drag::Rubber) {
+        // A plain click on an empty place only selects the band.
+        if (m_rubber.normalized().width() > 0.5 || m_rubber.normalized().height() > 0.5) {
+            m_model->selectInRect(m_rubber, m_rubberAdds);
+            emit selectionChanged();
+        }
+        m_rubber = QRectF();
+        update();
+    } else if (m_drag != Drag::None) {
         m_model->endGesture();
+    }
     m_drag = Drag::None;
+}
+
+void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const DesignerModel::Hit hit = m_model->hitTest(toMm(event->position()));
+    if (hit.object < 0)
+        return;
+    m_model->select(hit.band, hit.object);
+    emit selectionChanged();
+    emit editRequested();
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent *event)

@@ -13,7 +13,7 @@ namespace brx::layout {
 // The design sheet: bands under their captions, objects with their raw texts, a grid of dots. A click
 // selects (Ctrl+click adds to the selection, a click on a caption or an empty place selects the band),
 // dragging moves the selected objects, dragging the corner of the primary object resizes it, dragging a
-// band's lower edge changes its height. Arrow keys move the selection by half a millimetre (with Shift they
+// band's lower edge changes its height, dragging over an empty place selects every object the frame touches. Arrow keys move the selection by half a millimetre (with Shift they
 // resize). With an insert kind set, the next click places a new object of that kind. Fields dragged from
 // the field list are dropped as text objects.
 class DesignerCanvas : public QWidget
@@ -45,6 +45,8 @@ public:
 
 signals:
     void selectionChanged();
+    // A double click on an object: its text is to be edited.
+    void editRequested();
     void objectInserted();
 
 protected:
@@ -52,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -60,7 +63,9 @@ protected:
 private:
     void paintObject(QPainter &p, const LayoutObject &o, const QRectF &r) const;
     DesignerModel *m_model;
-    enum class Drag { None, Move, Resize, BandHeight } m_drag = Drag::None;
+    enum class Drag { None, Move, Resize, BandHeight, Rubber } m_drag = Drag::None;
+    QRectF m_rubber; // sheet millimetres
+    bool m_rubberAdds = false;
     QPointF m_pressMm;
     std::optional<ObjectKind> m_insert;
     QString m_insertField;

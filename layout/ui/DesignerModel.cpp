@@ -302,6 +302,22 @@ void DesignerModel::clearSelection()
     m_state.band = -1;
 }
 
+void DesignerModel::selectInRect(const QRectF &rect, bool add)
+{
+    if (!add)
+        m_state.selection.clear();
+    const QRectF area = rect.normalized();
+    for (int b = 0; b < int(m_slots.size()); ++b)
+        for (int o = 0; o < int(m_slots[size_t(b)].band->objects.size()); ++o) {
+            // A line has no area: its frame is widened a little so that a band across it finds it.
+            const QRectF r = sheetRect({b, o}).normalized().adjusted(-0.01, -0.01, 0.01, 0.01);
+            if (r.intersects(area) && !isSelected(b, o)) {
+                m_state.selection.push_back({b, o});
+                m_state.band = b;
+            }
+        }
+}
+
 bool DesignerModel::isSelected(int band, int object) const
 {
     return std::find(m_state.selection.begin(), m_state.selection.end(), ObjectRef{band, object}) != m_state.selection.end();

@@ -110,6 +110,8 @@ public:
     void toggleSelection(int band, int object);
     void selectAllInBand();
     void clearSelection();
+    // Selects every object that the sheet rectangle touches (a rubber band); with `add` the ones selected stay.
+    void selectInRect(const QRectF &sheetRect, bool add);
     const std::vector<ObjectRef> &selection() const { return m_state.selection; }
     bool isSelected(int band, int object) const;
     int currentBand() const { return m_state.band; }

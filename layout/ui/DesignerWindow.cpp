@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -67,7 +68,13 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
         m_canvas->update();
     }, QKeySequence::SelectAll);
     fileBar->addSeparator();
-    addAction(fileBar, QStringLiteral("check"), QStringLiteral("Sprawdź"), [this] { check(); });
+    addAction(fileBar, QStringLiteral("check"), QStringLiteral("Sprawdź"), [this] {
+        if (check())
+            DialogSeam::inform(QStringLiteral("Informacja"), m_data.hasData()
+                                   ? QStringLiteral("Układ wydruku nie zawiera błędów.")
+                                   : QStringLiteral("Wyrażenia układu są zapisane poprawnie. Pola i zmienne można "
+                                                    "sprawdzić dopiero w projektancie otwartym z raportu."));
+    });
     addAction(fileBar, QStringLiteral("preview"), QStringLiteral("Podgląd"), [this] { preview(); }, QKeySequence(Qt::Key_F5));
     auto *zoom = new QComboBox(this);
     for (int percent : {75, 100, 125, 150, 200})
@@ -181,6 +188,10 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     connect(m_objectPanel, &ObjectPanel::applied, this, &DesignerWindow::applyProperties);
     connect(m_bandPanel, &BandPanel::applied, this, &DesignerWindow::applyBandProperties);
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, &DesignerWindow::loadPanels);
+    connect(m_canvas, &DesignerCanvas::editRequested, this, [this] {
+        m_objectPanel->textEdit()->setFocus();
+        m_objectPanel->textEdit()->selectAll();
+    });
     connect(m_model.undoStack(), &QUndoStack::indexChanged, this, &DesignerWindow::changed);
     connect(m_model.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(m_pages, &QComboBox::activated, this, [this](int page) {

@@ -143,6 +143,36 @@ TEST(DesignerWindow, KeysAndToolbarEditTheSelection)
     EXPECT_FALSE(canvas->insertKind()) << "one click places one object";
 }
 
+// Dragging over an empty place selects every object the frame touches, across bands; with Ctrl it adds.
+TEST(DesignerWindow, RubberBandSelectsSeveralObjects)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "r.fr3", kList)));
+    DesignerCanvas *canvas = w.canvas();
+    const double k = canvas->pixelsPerMm();
+    auto mouse = [&](QEvent::Type type, QPointF mm, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent e(type, mm * k, canvas->mapToGlobal(mm * k), Qt::LeftButton, buttons, modifiers);
+        QCoreApplication::sendEvent(canvas, &e);
+    };
+    auto drag = [&](QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    };
+    const double headerTop = w.model().bands()[0].top, rowTop = w.model().bands()[1].top;
+    // From below the title (8 mm high in a 10 mm header) down into the row, over both of its cells.
+    drag(QPointF(30, headerTop + 9), QPointF(160, rowTop + 3), Qt::NoModifier);
+    EXPECT_EQ(w.model().selection(), (std::vector<ObjectRef>{{1, 0}, {1, 1}}));
+    drag(QPointF(120, headerTop + 9), QPointF(90, headerTop + 2), Qt::ControlModifier);
+    EXPECT_EQ(w.model().selection(), (std::vector<ObjectRef>{{1, 0}, {1, 1}, {0, 0}}));
+    // A plain click on an empty place selects only its band.
+    drag(QPointF(100, rowTop + 3), QPointF(100, rowTop + 3), Qt::NoModifier);
+    EXPECT_TRUE(w.model().selection().empty());
+    EXPECT_EQ(w.model().currentBand(), 1);
+}
+
 // A new group takes its condition from the field chosen in the list; without a choice the user is told.
 TEST(DesignerWindow, BandsAreAddedFromTheMenuWithTheFieldListsChoice)
 {
