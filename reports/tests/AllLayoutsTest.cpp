@@ -1,6 +1,7 @@
 // Every layout of Reports/, printed through its menu handler on the demo data as a user gets it, and looked
 // at page by page: no text cut off by its box, one date format, the company and branch heading.
 #include "reports/tests/DialogDriver.h"
+#include "reports/tests/HandlerRuns.h"
 
 #include "layout/Layout.h"
 #include "reportframe/ReportRunner.h"
@@ -16,16 +17,9 @@
 
 using namespace brx;
 using namespace brx::testing;
+using namespace brx::testing::handlerRuns;
 
 namespace {
-
-const QDate kFrom(2026, 9, 1);
-const QDate kTo(2026, 9, 30);
-
-Query &q(ReportBench &bench, const char *name)
-{
-    return bench.query(QString::fromLatin1(name));
-}
 
 // What one previewed report showed.
 struct Printout
@@ -56,71 +50,6 @@ public:
     ReportBench bench;
     DialogDriver dialog;
     std::vector<Printout> printouts;
-};
-
-struct LayoutRun
-{
-    const char *handler;
-    const char *layout; // the file below Reports/ that the handler prints
-    std::function<void(ParamDialog &, ReportBench &)> drive;
-};
-
-// A list wizard: the period, then OK.
-std::function<void(ParamDialog &, ReportBench &)> period(const char *from, const char *to)
-{
-    return [from, to](ParamDialog &d, ReportBench &) {
-        setPeriod(d, from, to, kFrom, kTo);
-        d.btnOKClick();
-    };
-}
-
-// A document wizard: the period, the first (or `row`) document of `grid` over `list`, then the remaining pages.
-std::function<void(ParamDialog &, ReportBench &)> document(const char *from, const char *to, const char *grid,
-                                                           const char *list, int row = 0)
-{
-    return [=](ParamDialog &d, ReportBench &bench) {
-        setPeriod(d, from, to, kFrom, kTo);
-        d.btnOKClick();
-        chooseRow(d, grid, q(bench, list), row);
-        d.btnOKClick();
-        d.btnOKClick();
-    };
-}
-
-const LayoutRun kRuns[] = {
-    {"StanmagazynunaterazClick", "StanMagazynuNaTeraz.fr3", {}},
-    {"StanmagazynuwglokalizacjiClick", "StanMagazynuWgLokalizacji.fr3", {}},
-    {"StanmagazynuPwTClick", "StanMagazynuPwTNaTeraz.fr3", {}},
-    {"PWTwgkoduproduktu1Click", "WIPbyProdCode.fr3", {}},
-    {"MIStanMagazynuNaDzienClick", "WartMagazynuNaDzien.fr3",
-     [](ParamDialog &d, ReportBench &) {
-         d.form().dateEdit(QStringLiteral("jvDEWMOdDaty"))->setNullableDate(QDate(2026, 3, 2));
-         d.form().dateEdit(QStringLiteral("jvDEWMDoDaty"))->setNullableDate(QDate(2026, 3, 4));
-         d.btnOKClick();
-     }},
-    {"MIKopiaPZClick", "KopiaPZ.fr3", document("JvDEPZOdDaty", "JvDEPZDoDaty", "SMDBGListaPZ", "qryListaPZ")},
-    {"MIKopiaPZsingleClick", "KopiaPZs.fr3", document("JvDEPZOdDaty", "JvDEPZDoDaty", "SMDBGListaPZ", "qryListaPZsingle", 1)},
-    {"MIZestawieniePZClick", "ZestawieniePZ.fr3", period("JvDEPZOdDaty", "JvDEPZDoDaty")},
-    {"MIKopiaPRClick", "KopiaPR.fr3",
-     [](ParamDialog &d, ReportBench &bench) {
-         // The wizard's last page prints the copy and stays open until Cancel.
-         setPeriod(d, "JvDEPROdDaty", "JvDEPRDoDaty", kFrom, kTo);
-         d.btnOKClick();
-         chooseRow(d, "SMDBGListaPR", q(bench, "qryListaPR"), 0);
-         d.btnOKClick();
-         d.btnOKClick();
-         for (int i = 0; i < 3; ++i)
-             d.btnCancelClick();
-     }},
-    {"MIZestawieniePRClick", "ZestawieniePR.fr3", period("JvDEPROdDaty", "JvDEPRDoDaty")},
-    {"MIKopiaMMClick", "KopiaMM.fr3", document("JvDEMMOdDaty", "JvDEMMDoDaty", "SMDBGListaMM", "qryListaMMHdr")},
-    {"MIZestawienieMMClick", "ZestawienieMM.fr3", period("JvDEMMOdDaty", "JvDEMMDoDaty")},
-    {"DokumentprzewozowydodokumentuMM1Click", "DokumentPrzewozMM.fr3",
-     document("JvDEMMOdDaty", "JvDEMMDoDaty", "SMDBGListaMM", "qryListaMMHdr")},
-    {"MIRejestrSprzedazyPTAllClick", "FormyPlatnosci.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
-    {"ZestawienieFaktur1Click", "ZestawienieFaktur.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
-    {"Zestawieniewystawionychkorekt1Click", "ZestawienieFakturKor.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
-    {"MISundryInvoicesClick", "ZestawienieFakturInnych.fr3", period("JvDESIOdDaty", "JvDESIDoDaty")},
 };
 
 QString clippedList(const std::vector<layout::ClippedText> &clipped)

@@ -1,0 +1,117 @@
+// Every handler the program registers, run on the demo host from a registry filled by the program's own
+// registration calls and a context of the program's shape: each ends without an error, and afterwards every
+// query of the main window is closed, unfiltered and back on its own SQL text.
+#include "reports/tests/HandlerRuns.h"
+
+#include "app/StartupArguments.h"
+#include "core/InstallSettings.h"
+#include "mail/tests/SmtpSink.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+using namespace brx::testing::handlerRuns;
+using brx::mail::testing::SmtpSink;
+
+namespace {
+
+// Every query of the main window as a handler must leave it.
+void expectQueriesSetBack(ReportBench &bench, const QString &handler)
+{
+    for (const QString &name : bench.queries->names()) {
+        const Query &q = bench.query(name);
+        EXPECT_FALSE(q.isActive()) << handler.toStdString() << " left " << name.toStdString() << " open";
+        EXPECT_FALSE(q.isFiltered()) << handler.toStdString() << " left " << name.toStdString() << " filtered";
+        EXPECT_EQ(q.sql(), q.sqlTemplate()) << handler.toStdString() << " changed the text of " << name.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    DialogDriver dialog(bench);
+    QStringList ran;
+
+    // The printed reports, each through its dialog.
+    for (const LayoutRun &run : kRuns) {
+        const QString handler = QString::fromLatin1(run.handler);
+        SCOPED_TRACE(run.handler);
+        dialog.drive = [&](ParamDialog &d) {
+            if (run.drive)
+                run.drive(d, bench);
+        };
+        bench.lastPdf.clear();
+        const ReportRegistry::Result result = bench.run(handler);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_FALSE(bench.lastPdf.isEmpty()) << "nothing printed";
+        expectQueriesSetBack(bench, handler);
+        ran << handler;
+    }
+
+    {
+        SCOPED_TRACE("the credit-card register: its dialog, the save dialog and the question");
+        const QString handler = QStringLiteral("MIRejestrSprzedayPTCCClick");
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("karta.xlsx"));
+        dialog.drive = [&bench](ParamDialog &d) { period("jvDE1OdDaty", "jvDE1DoDaty")(d, bench); };
+        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench.run(handler);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_TRUE(QFile::exists(target));
+        EXPECT_EQ(dialog.dialogs.pending(), 0);
+        expectQueriesSetBack(bench, handler);
+        ran << handler;
+    }
+
+    {
+        SCOPED_TRACE("the stock job's two steps, as the command line runs them");
+        SmtpSink sink;
+        ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();
+        const QString ini = bench.folder.filePath(InstallSettings::fileName());
+        ASSERT_TRUE(InstallSettings::write(ini, {{QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
+                                                 {QStringLiteral("SmtpPort"), QString::number(sink.port())},
+                                                 {QStringLiteral("SmtpTls"), QStringLiteral("off")},
+                                                 {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
+                                                 {QStringLiteral("MailContactAddresses"), QStringLiteral("helpdesk@importer.example.pl")}}));
+        bench.installation = InstallSettings(ini);
+        QSqlQuery insert(bench.localDb.IBDBReports());
+        insert.prepare(QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB, BRANCH, MAIL_TO, MAIL_CC) values (?, ?, ?, ?, '')"));
+        const QString job = QStringLiteral("STANMAG+PWT+PL04_TEST");
+        for (const QString &v : {job, QStringLiteral("PLQK0PD04"), QStringLiteral("1"),
+                                 QStringLiteral("magazyn@dealer.example.pl")})
+            insert.addBindValue(v);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        bench.jobs = StartupArguments::recognise({job}).jobs;
+
+        JobStepResult previous;
+        for (const QString &step : {QStringLiteral("StanmagazynuPwTClick"), QStringLiteral("WyslijSTANMAGPlikMail")}) {
+            SCOPED_TRACE(step.toStdString());
+            ReportContext context = bench.context();
+            context.unattended = true;
+            context.previousStep = previous;
+            const ReportRegistry::Result result = bench.registry.run(step, context);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            expectQueriesSetBack(bench, step);
+            previous = result.step;
+            if (!ran.contains(step))
+                ran << step;
+        }
+        ASSERT_EQ(sink.received().size(), 1);
+        EXPECT_EQ(sink.received().at(0).rcptTo, QStringList{QStringLiteral("magazyn@dealer.example.pl")});
+        bench.jobs = JobFlags();
+    }
+
+    // No handler of the registry was left out.
+    QStringList registered = bench.registry.names();
+    registered.sort();
+    ran.sort();
+    EXPECT_EQ(ran, registered);
+}

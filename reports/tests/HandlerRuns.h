@@ -1,0 +1,88 @@
+#pragma once
+
+#include "reports/tests/DialogDriver.h"
+
+#include <functional>
+
+namespace brx::testing {
+
+// How each printed report's handler is run on the demo data as a user runs it: the print-parameter dialog's
+// fields and buttons, page by page, and the layout the handler prints.
+namespace handlerRuns {
+
+inline const QDate kFrom(2026, 9, 1);
+inline const QDate kTo(2026, 9, 30);
+
+inline Query &q(ReportBench &bench, const char *name)
+{
+    return bench.query(QString::fromLatin1(name));
+}
+
+struct LayoutRun
+{
+    const char *handler;
+    const char *layout; // the file below Reports/ that the handler prints
+    std::function<void(ParamDialog &, ReportBench &)> drive;
+};
+
+// A list wizard: the period, then OK.
+inline std::function<void(ParamDialog &, ReportBench &)> period(const char *from, const char *to)
+{
+    return [from, to](ParamDialog &d, ReportBench &) {
+        setPeriod(d, from, to, kFrom, kTo);
+        d.btnOKClick();
+    };
+}
+
+// A document wizard: the period, the first (or `row`) document of `grid` over `list`, then the remaining pages.
+inline std::function<void(ParamDialog &, ReportBench &)> document(const char *from, const char *to, const char *grid,
+                                                           const char *list, int row = 0)
+{
+    return [=](ParamDialog &d, ReportBench &bench) {
+        setPeriod(d, from, to, kFrom, kTo);
+        d.btnOKClick();
+        chooseRow(d, grid, q(bench, list), row);
+        d.btnOKClick();
+        d.btnOKClick();
+    };
+}
+
+inline const LayoutRun kRuns[] = {
+    {"StanmagazynunaterazClick", "StanMagazynuNaTeraz.fr3", {}},
+    {"StanmagazynuwglokalizacjiClick", "StanMagazynuWgLokalizacji.fr3", {}},
+    {"StanmagazynuPwTClick", "StanMagazynuPwTNaTeraz.fr3", {}},
+    {"PWTwgkoduproduktu1Click", "WIPbyProdCode.fr3", {}},
+    {"MIStanMagazynuNaDzienClick", "WartMagazynuNaDzien.fr3",
+     [](ParamDialog &d, ReportBench &) {
+         d.form().dateEdit(QStringLiteral("jvDEWMOdDaty"))->setNullableDate(QDate(2026, 3, 2));
+         d.form().dateEdit(QStringLiteral("jvDEWMDoDaty"))->setNullableDate(QDate(2026, 3, 4));
+         d.btnOKClick();
+     }},
+    {"MIKopiaPZClick", "KopiaPZ.fr3", document("JvDEPZOdDaty", "JvDEPZDoDaty", "SMDBGListaPZ", "qryListaPZ")},
+    {"MIKopiaPZsingleClick", "KopiaPZs.fr3", document("JvDEPZOdDaty", "JvDEPZDoDaty", "SMDBGListaPZ", "qryListaPZsingle", 1)},
+    {"MIZestawieniePZClick", "ZestawieniePZ.fr3", period("JvDEPZOdDaty", "JvDEPZDoDaty")},
+    {"MIKopiaPRClick", "KopiaPR.fr3",
+     [](ParamDialog &d, ReportBench &bench) {
+         // The wizard's last page prints the copy and stays open until Cancel.
+         setPeriod(d, "JvDEPROdDaty", "JvDEPRDoDaty", kFrom, kTo);
+         d.btnOKClick();
+         chooseRow(d, "SMDBGListaPR", q(bench, "qryListaPR"), 0);
+         d.btnOKClick();
+         d.btnOKClick();
+         for (int i = 0; i < 3; ++i)
+             d.btnCancelClick();
+     }},
+    {"MIZestawieniePRClick", "ZestawieniePR.fr3", period("JvDEPROdDaty", "JvDEPRDoDaty")},
+    {"MIKopiaMMClick", "KopiaMM.fr3", document("JvDEMMOdDaty", "JvDEMMDoDaty", "SMDBGListaMM", "qryListaMMHdr")},
+    {"MIZestawienieMMClick", "ZestawienieMM.fr3", period("JvDEMMOdDaty", "JvDEMMDoDaty")},
+    {"DokumentprzewozowydodokumentuMM1Click", "DokumentPrzewozMM.fr3",
+     document("JvDEMMOdDaty", "JvDEMMDoDaty", "SMDBGListaMM", "qryListaMMHdr")},
+    {"MIRejestrSprzedazyPTAllClick", "FormyPlatnosci.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
+    {"ZestawienieFaktur1Click", "ZestawienieFaktur.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
+    {"Zestawieniewystawionychkorekt1Click", "ZestawienieFakturKor.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
+    {"MISundryInvoicesClick", "ZestawienieFakturInnych.fr3", period("JvDESIOdDaty", "JvDESIDoDaty")},
+};
+
+} // namespace handlerRuns
+
+} // namespace brx::testing
