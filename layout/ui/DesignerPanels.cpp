@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,7 +54,14 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Tekst:"), m_text);
     m_file = new QLineEdit(this);
     m_file->setPlaceholderText(QStringLiteral("np. Reports/logo.png"));
-    form->addRow(QStringLiteral("Plik obrazu:"), m_file);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file, 1);
+    auto *browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setMaximumWidth(32);
+    fileRow->addWidget(browse);
+    m_fileButton = browse;
+    connect(browse, &QPushButton::clicked, this, &ObjectPanel::pictureFileWanted);
+    form->addRow(QStringLiteral("Plik obrazu:"), fileRow);
     m_symbology = new QComboBox(this);
     for (const char *s : {"code128", "code39", "code93", "ean13", "interleaved2of5", "qr", "datamatrix", "pdf417"})
         m_symbology->addItem(QLatin1String(s), QLatin1String(s));
@@ -116,6 +124,7 @@ void ObjectPanel::load(const LayoutObject *o)
     m_name->setEnabled(has);
     m_text->setEnabled(has && k != ObjectKind::Line && k != ObjectKind::Rect);
     m_file->setEnabled(has && k == ObjectKind::Picture);
+    m_fileButton->setEnabled(has && k == ObjectKind::Picture);
     m_symbology->setEnabled(has && k == ObjectKind::Barcode);
     for (QWidget *w : std::initializer_list<QWidget *>{m_font, m_size, m_bold, m_italic, m_underline})
         w->setEnabled(texty);
@@ -151,6 +160,11 @@ void ObjectPanel::load(const LayoutObject *o)
     m_y->setValue(m_object.geometry.y());
     m_w->setValue(m_object.geometry.width());
     m_h->setValue(m_object.geometry.height());
+}
+
+void ObjectPanel::setPictureFile(const QString &file)
+{
+    m_file->setText(file);
 }
 
 LayoutObject ObjectPanel::store() const

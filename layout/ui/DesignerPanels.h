@@ -27,9 +27,13 @@ public:
     LayoutObject store() const;
 
     QPlainTextEdit *textEdit() const { return m_text; }
+    // Puts a picture file (relative to the program folder) into the panel.
+    void setPictureFile(const QString &file);
 
 signals:
     void applied();
+    // The "..." button beside the picture file.
+    void pictureFileWanted();
 
 private:
     LayoutObject m_object;
@@ -37,6 +41,7 @@ private:
     QLineEdit *m_name;
     QPlainTextEdit *m_text;
     QLineEdit *m_file;
+    QWidget *m_fileButton;
     QComboBox *m_symbology;
     QFontComboBox *m_font;
     QDoubleSpinBox *m_size;

@@ -1,6 +1,7 @@
 #include "layout/ui/DesignerWindow.h"
 
 #include "core/DialogSeam.h"
+#include "core/ProgramFolder.h"
 #include "layout/ui/DesignerPanels.h"
 #include "layout/ui/FieldList.h"
 #include "layout/ui/PreviewWindow.h"
@@ -60,8 +61,7 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     fileBar->addSeparator();
     addAction(fileBar, QStringLiteral("copy"), QStringLiteral("Kopiuj"), [this] { copy(); }, QKeySequence::Copy);
     addAction(fileBar, QStringLiteral("paste"), QStringLiteral("Wklej"), [this] { paste(); }, QKeySequence::Paste);
-    addAction(fileBar, QStringLiteral("delete"), QStringLiteral("Usuń"), [this] { m_model.deleteSelection(); },
-              QKeySequence::Delete);
+    addAction(fileBar, QStringLiteral("delete"), QStringLiteral("Usuń"), [this] { deleteSelected(); }, QKeySequence::Delete);
     addAction(fileBar, QStringLiteral("selectAll"), QStringLiteral("Zaznacz pasmo"), [this] {
         m_model.selectAllInBand();
         loadPanels();
@@ -187,6 +187,7 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
 
     connect(m_objectPanel, &ObjectPanel::applied, this, &DesignerWindow::applyProperties);
     connect(m_bandPanel, &BandPanel::applied, this, &DesignerWindow::applyBandProperties);
+    connect(m_objectPanel, &ObjectPanel::pictureFileWanted, this, &DesignerWindow::choosePictureFile);
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, &DesignerWindow::loadPanels);
     connect(m_canvas, &DesignerCanvas::editRequested, this, [this] {
         m_objectPanel->textEdit()->setFocus();
@@ -376,6 +377,43 @@ void DesignerWindow::paste()
         return;
     }
     m_model.paste(copied);
+}
+
+void DesignerWindow::deleteSelected()
+{
+    if (!m_model.selection().empty()) {
+        m_model.deleteSelection();
+        return;
+    }
+    // With no object selected, Delete means the selected band, which takes its objects with it: asked first.
+    const int band = m_model.currentBand();
+    if (band < 0)
+        return;
+    const auto &slot = m_model.bands()[size_t(band)];
+    QString what = QStringLiteral("Usunąć pasmo „%1”").arg(slot.caption);
+    if (slot.path.kind == BandKind::DataRow)
+        what += QStringLiteral(" razem z jego nagłówkami, stopkami, grupami i danymi szczegółowymi");
+    if (DialogSeam::askYesNo(QStringLiteral("PYTANIE..."), what + QStringLiteral(" ?")))
+        m_model.deleteBand();
+}
+
+void DesignerWindow::choosePictureFile()
+{
+    DialogSeam::FileRequest request;
+    request.caption = QStringLiteral("Wybierz obraz");
+    // Pictures are named below the program folder, as the report reads them.
+    const QString base = m_data.baseDir.isEmpty() ? programDir() : m_data.baseDir;
+    request.directory = base;
+    request.filter = QStringLiteral("Obrazy (*.png *.jpg *.jpeg *.bmp)");
+    const QString chosen = DialogSeam::current().openFileName(request);
+    if (chosen.isEmpty())
+        return;
+    QString relative;
+    if (!pictureFileFor(base, chosen, &relative)) {
+        showError(QStringLiteral("Obraz musi leżeć w folderze programu (%1), inaczej raport go nie znajdzie.").arg(base));
+        return;
+    }
+    m_objectPanel->setPictureFile(relative);
 }
 
 void DesignerWindow::insertField()

@@ -50,6 +50,10 @@ public:
     bool preview();
     void copy();
     void paste();
+    // Deletes the selected objects, or (after asking) the selected band when no object is selected.
+    void deleteSelected();
+    // Asks for a picture file below the program folder and puts it into the object panel.
+    void choosePictureFile();
     // Applies the property panels to the selected object or band.
     void applyProperties();
     void applyBandProperties();

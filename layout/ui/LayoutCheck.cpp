@@ -5,6 +5,9 @@
 #include "layout/Expression.h"
 #include "layout/ui/LayoutEdit.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace brx::layout {
 
 namespace {
@@ -135,6 +138,17 @@ std::vector<LayoutProblem> checkLayout(const Layout &layout, const DesignerData 
     if (out.empty())
         out.push_back({0, -1, -1, whole});
     return out;
+}
+
+bool pictureFileFor(const QString &baseDir, const QString &chosen, QString *relative)
+{
+    const QString base = QDir(baseDir).canonicalPath();
+    const QString file = QFileInfo(chosen).canonicalFilePath();
+    if (base.isEmpty() || file.isEmpty() || !file.startsWith(base + QLatin1Char('/')))
+        return false;
+    if (relative)
+        *relative = file.mid(base.size() + 1);
+    return true;
 }
 
 bool prepareLayoutPreview(const Layout &layout, const DesignerData &data, ReportRenderer &renderer, QString *error)

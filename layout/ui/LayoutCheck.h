@@ -47,6 +47,10 @@ struct LayoutProblem
 // checked. An empty list means the layout binds.
 std::vector<LayoutProblem> checkLayout(const Layout &layout, const DesignerData &data);
 
+// The picture file a layout names for `chosen` (an absolute path): its path relative to `baseDir` with "/".
+// False when the file does not lie below `baseDir`, where a report could not find it.
+bool pictureFileFor(const QString &baseDir, const QString &chosen, QString *relative);
+
 // Prepares `renderer` with the layout and the report's data as the report would. False with a Polish message
 // when there is no data, the data cannot be read or the layout does not bind.
 bool prepareLayoutPreview(const Layout &layout, const DesignerData &data, ReportRenderer &renderer, QString *error);

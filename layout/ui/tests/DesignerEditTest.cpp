@@ -435,3 +435,34 @@ TEST(DesignerModel, BandOptionsWhereTheyMeanSomething)
     p.dataset = QStringLiteral(" ");
     EXPECT_FALSE(m.setBandProperties(p));
 }
+
+TEST(LayoutCheck, PictureFilesAreNamedBelowTheProgramFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("prog/Reports")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("prog2")));
+    const QString base = dir.filePath(QStringLiteral("prog"));
+    writeFile(dir, "prog/Reports/logo.png", "x");
+    writeFile(dir, "prog2/logo.png", "x");
+    writeFile(dir, "logo.png", "x");
+    struct Case
+    {
+        const char *name;
+        QString chosen;
+        bool ok;
+        QString relative;
+    };
+    const Case cases[] = {
+        {"below the folder", dir.filePath(QStringLiteral("prog/Reports/logo.png")), true, QStringLiteral("Reports/logo.png")},
+        {"through ..", dir.filePath(QStringLiteral("prog/Reports/../Reports/logo.png")), true, QStringLiteral("Reports/logo.png")},
+        {"a sibling folder with the same start", dir.filePath(QStringLiteral("prog2/logo.png")), false, QString()},
+        {"above the folder", dir.filePath(QStringLiteral("logo.png")), false, QString()},
+        {"no such file", dir.filePath(QStringLiteral("prog/brak.png")), false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString relative;
+        EXPECT_EQ(pictureFileFor(base, c.chosen, &relative), c.ok);
+        EXPECT_EQ(relative, c.relative);
+    }
+}

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
@@ -171,6 +172,41 @@ TEST(DesignerWindow, RubberBandSelectsSeveralObjects)
     drag(QPointF(100, rowTop + 3), QPointF(100, rowTop + 3), Qt::NoModifier);
     EXPECT_TRUE(w.model().selection().empty());
     EXPECT_EQ(w.model().currentBand(), 1);
+}
+
+// Delete with no object selected removes the selected band after asking; a picture file is chosen through the
+// seam and named below the program folder.
+TEST(DesignerWindow, DeleteABandAndChooseAPicture)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    ListData report;
+    report.data.baseDir = dir.path();
+    DesignerWindow w;
+    w.setData(report.data);
+    ASSERT_TRUE(w.openFile(writeFile(dir, "Reports/d.fr3", kList)));
+    w.model().select(0, -1);
+    dialogs.expectMessage(QStringLiteral("Usunąć pasmo „Nagłówek strony”"), DialogSeam::Answer::No);
+    w.action(QStringLiteral("delete"))->trigger();
+    EXPECT_EQ(w.model().bands().size(), 2u);
+    dialogs.expectMessage(QStringLiteral("Usunąć pasmo „Nagłówek strony”"), DialogSeam::Answer::Yes);
+    w.action(QStringLiteral("delete"))->trigger();
+    ASSERT_EQ(w.model().bands().size(), 1u);
+
+    ASSERT_TRUE(w.model().addObject(ObjectKind::Picture, 0, QPointF(1, 0)));
+    writeFile(dir, "Reports/logo.png", "x");
+    dialogs.expectOpenFile(dir.filePath(QStringLiteral("Reports/logo.png")));
+    w.choosePictureFile();
+    w.applyProperties();
+    EXPECT_EQ(w.model().selected()->file, QStringLiteral("Reports/logo.png"));
+    dialogs.expectOpenFile(QDir::tempPath() + QStringLiteral("/gdzies-indziej.png"));
+    dialogs.expectMessage(QStringLiteral("Obraz musi leżeć w folderze programu"));
+    QFile elsewhere(QDir::tempPath() + QStringLiteral("/gdzies-indziej.png"));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.close();
+    w.choosePictureFile();
+    elsewhere.remove();
+    EXPECT_EQ(w.model().selected()->file, QStringLiteral("Reports/logo.png"));
 }
 
 // A new group takes its condition from the field chosen in the list; without a choice the user is told.
