@@ -281,7 +281,7 @@ private:
                     fail(Failure{row, values, e.details().isEmpty() ? e.userMessage() : e.details()});
                     return;
                 } catch (const std::exception &e) {
-                    fail(Failure{row, values, QString::fromLocal8Bit(e.what())});
+                    fail(Failure{row, values, QString::fromUtf8(e.what())});
                     return;
                 }
             }

@@ -220,7 +220,8 @@ bool SettingsStore::post(QString *error)
     m_editing = false;
     m_beforeEdit.reset();
     QString reason;
-    if (!m_data.save(m_path, &reason)) {
+    // The file holds the enciphered host password (and the cipher's key is no secret): owner only.
+    if (!m_data.save(m_path, &reason, csv::CsvDataSet::Readers::OwnerOnly)) {
         const QString message = QStringLiteral("Nie można zapisać pliku ustawień %1 (%2).")
                                     .arg(QDir::toNativeSeparators(m_path), reason);
         WriteLog(message);

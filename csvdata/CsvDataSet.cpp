@@ -333,6 +333,8 @@ void CsvDataSet::parse(const QByteArray &bytes)
             m_problems << lineProblem(line, "niezamknięty cudzysłów potraktowany jako znak");
         if (scanned.values.size() > qsizetype(columnField.size()))
             m_problems << lineProblem(line, "nadmiarowe wartości pominięte");
+        else if (scanned.values.size() < qsizetype(columnField.size()))
+            m_problems << lineProblem(line, "wiersz urwany, brakujące wartości puste");
         Record rec;
         rec.raw.resize(size_t(fieldCount));
         for (int c = 0; c < scanned.values.size() && c < int(columnField.size()); ++c) {
@@ -389,12 +391,19 @@ CsvDataSet::LoadResult CsvDataSet::load(const QString &path, QString *error)
     return LoadResult::Read;
 }
 
-bool CsvDataSet::save(const QString &path, QString *error) const
+bool CsvDataSet::save(const QString &path, QString *error, Readers readers) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    // Set on the temporary file before a byte is written, so the secret is never readable by others.
+    if (readers == Readers::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     const QByteArray bytes = serialize();

@@ -68,8 +68,11 @@ public:
     // Reads a file. Missing, empty (no bytes) and unreadable files leave no records; `error` receives the
     // system's reason for Failed.
     LoadResult load(const QString &path, QString *error = nullptr);
-    // Writes the file through a temporary file that replaces it only when complete.
-    bool save(const QString &path, QString *error = nullptr) const;
+    // Who may read the written file: its owner only (a file holding a secret) or as the system's defaults say.
+    enum class Readers { Default, OwnerOnly };
+    // Writes the file through a temporary file that replaces it only when complete. With OwnerOnly the file
+    // is mode 0600, also when it replaces a file that others could read.
+    bool save(const QString &path, QString *error = nullptr, Readers readers = Readers::Default) const;
 
     // What the last parse() repaired or left out, one Polish sentence each, with line numbers and never
     // with values.

@@ -8,14 +8,14 @@ namespace {
 
 QString sqlText(const char *text)
 {
-    return QString::fromLatin1(text).simplified();
+    return QString::fromUtf8(text).simplified();
 }
 
 // Goods-receipt lines of the current movements and of the archive (CQ columns under the DX names).
 // `$WHERE` is the condition of the receipt, written with the DX prefix; the archive half gets it with CQ.
 QString receiptLines(const char *where)
 {
-    const QString dx = QString::fromLatin1(where).simplified();
+    const QString dx = QString::fromUtf8(where).simplified();
     // Parameters keep their names (:DXORDA comes from the master's field DXORDA).
     QString cq = dx;
     cq.replace(QRegularExpression(QStringLiteral("(?<!:)DX")), QStringLiteral("CQ"));

@@ -10,7 +10,7 @@ namespace {
 // folded to one blank (no literal in them holds two blanks in a row).
 QString sqlText(const char *text)
 {
-    return QString::fromLatin1(text).simplified();
+    return QString::fromUtf8(text).simplified();
 }
 
 // One branch-restricted half of the internal-issue (RW) document list: movements joined to the current or
@@ -137,7 +137,7 @@ order by 4, 2, 3
 // fees signed by the credit-note flag. `%1` is the order kind's condition.
 QString gb110Orders(const char *kindCondition)
 {
-    const QString text = QString::fromLatin1(R"(
+    const QString text = QString::fromUtf8(R"(
 select ATORNO as AJORNO, ATINVN as AJINVN, ATCNUM as AJCNUM, ATCA30 as AJCA30, ATINDT as AJINDT,
        ATSUBV as AJSUBV, ATVATX as AJVATX, ATITOT as AJITOT, ATCD2 as AJCD2,
        ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as AJFAM1, I9EXIN
@@ -152,9 +152,9 @@ select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT, AJSUBV, AJVATX, AJITOT, AJCD2,
  where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :Oddzial and AJSTCN in (5, 6) and %2
 order by 2
 )");
-    QString archive = QString::fromLatin1(kindCondition);
+    QString archive = QString::fromUtf8(kindCondition);
     archive.replace(QLatin1String("AJ"), QLatin1String("AT"));
-    return text.arg(archive, QString::fromLatin1(kindCondition)).simplified();
+    return text.arg(archive, QString::fromUtf8(kindCondition)).simplified();
 }
 
 const char *const kGB110 = R"(

@@ -6,7 +6,7 @@ namespace {
 
 QString sqlText(const char *text)
 {
-    return QString::fromLatin1(text).simplified();
+    return QString::fromUtf8(text).simplified();
 }
 
 // Work in progress: part lines of open workshop orders (F) and of open credit notes (C), whose quantity and
@@ -24,10 +24,10 @@ const char *const kWipFrom = R"(
 
 QString wip(const QString &text)
 {
-    return sqlText(text.toLatin1().constData())
-        .replace(QStringLiteral("$QTY"), QLatin1String(kWipQuantity))
-        .replace(QStringLiteral("$AMOUNT"), QLatin1String(kWipAmount))
-        .replace(QStringLiteral("$FROM"), QString::fromLatin1(kWipFrom).simplified());
+    return sqlText(text.toUtf8().constData())
+        .replace(QStringLiteral("$QTY"), QString::fromUtf8(kWipQuantity))
+        .replace(QStringLiteral("$AMOUNT"), QString::fromUtf8(kWipAmount))
+        .replace(QStringLiteral("$FROM"), QString::fromUtf8(kWipFrom).simplified());
 }
 
 } // namespace

@@ -24,7 +24,7 @@ QString ReportRenderer::Impl::bandLabel(const Band &b)
     static const char *kinds[] = {"tytuł raportu", "nagłówek strony", "nagłówek kolumn", "podsumowanie raportu",
                                   "stopka strony", "nagłówek danych", "wiersz danych", "stopka danych",
                                   "nagłówek grupy", "stopka grupy"};
-    QString s = QLatin1String(kinds[int(b.kind)]);
+    QString s = QString::fromUtf8(kinds[int(b.kind)]);
     if (!b.name.isEmpty())
         s += QStringLiteral(" „%1”").arg(b.name);
     return s;

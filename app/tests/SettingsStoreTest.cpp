@@ -304,6 +304,43 @@ TEST(SettingsStore, ABrokenLineKeepsTheOtherFields)
     EXPECT_FALSE(dialogs.lastText().contains(QStringLiteral("Firma")));
 }
 
+TEST(SettingsStore, ARowCutOffInTheMiddleIsReportedAsDamaged)
+{
+    brx::testing::TempProgramFolder folder;
+    // The record stops after LIBRARY: DNS and the fields after it are missing.
+    writeFile(folder.filePath(QStringLiteral("ReportsBRX.bin")),
+              Header + "Tir-Mar,Firma,Miasto,,,,,,JKOWAL,,,PLQK0PD04\r\n");
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("częściowo uszkodzony"));
+    SettingsStore store(Key);
+    EXPECT_EQ(store.value(ust::UZ), QStringLiteral("JKOWAL"));
+    EXPECT_EQ(store.value(ust::LIBRARY), QStringLiteral("PLQK0PD04"));
+    EXPECT_TRUE(dialogs.lastText().contains(QStringLiteral("wiersz 2"))) << dialogs.lastText().toStdString();
+}
+
+// The file holds the enciphered host password: only its owner may read it, also after an older, wider file.
+TEST(SettingsStore, TheFileIsWrittenForItsOwnerOnly)
+{
+    brx::testing::TempProgramFolder folder;
+    brx::testing::ScriptedDialogs dialogs;
+    const QString path = folder.filePath(QStringLiteral("ReportsBRX.bin"));
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "a world-readable file is tightened" : "a new file");
+        if (existing) {
+            ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+            dialogs.expectMessage(QStringLiteral("Brak pliku ustawień"));
+        }
+        SettingsStore store(Key);
+        store.setValue(ust::LIBRARY, QStringLiteral("PLQK0PD04"));
+        store.setFPassword(QStringLiteral("tajne"));
+        ASSERT_TRUE(store.post());
+        EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+    }
+}
+
 TEST(DealerList, ReadsTheShippedListAndLooksUpNumbers)
 {
     brx::testing::TempProgramFolder folder;

@@ -46,6 +46,7 @@ TEST(CsvRead, ValuesAsTheFilesHaveAlwaysBeenRead)
         QString name_, note;
         std::optional<int> num;
         bool flag;
+        const char *problem = nullptr; // what problems() says; none when null
     };
     const Case cases[] = {
         {"plain", "Abc,12,1,x", s("Abc"), s("x"), 12, true},
@@ -57,7 +58,9 @@ TEST(CsvRead, ValuesAsTheFilesHaveAlwaysBeenRead)
         {"text cut to width", "12345678901234,1,1,", s("1234567890"), QString(), 1, true},
         {"bad numbers read empty", "x,abc,True,", s("x"), QString(), std::nullopt, false},
         {"quoted number is no number", "x,\"5\",\"1\",", s("x"), QString(), std::nullopt, false},
-        {"missing values read empty", "only", s("only"), QString(), std::nullopt, false},
+        // A row cut off in the middle is damaged: it is read, and said so.
+        {"missing values read empty", "only", s("only"), QString(), std::nullopt, false,
+         "wiersz 2: wiersz urwany, brakujące wartości puste"},
         {"polish letters", "\xA3\xF3\x64\x9F,1,0,\xBF\xF3\xB3w", s("Łódź"), s("żółw"), 1, false},
     };
     for (const Case &c : cases) {
@@ -69,7 +72,8 @@ TEST(CsvRead, ValuesAsTheFilesHaveAlwaysBeenRead)
         EXPECT_EQ(ds.text(0, QStringLiteral("NOTE")), c.note);
         EXPECT_EQ(ds.integer(0, QStringLiteral("NUM")), c.num);
         EXPECT_EQ(ds.boolean(0, QStringLiteral("FLAG")), c.flag);
-        EXPECT_TRUE(ds.problems().isEmpty()) << ds.problems().join(QLatin1Char(';')).toStdString();
+        EXPECT_EQ(ds.problems(), c.problem ? QStringList{QString::fromUtf8(c.problem)} : QStringList())
+            << ds.problems().join(QLatin1Char(';')).toStdString();
     }
 }
 

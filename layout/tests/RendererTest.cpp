@@ -391,6 +391,19 @@ TEST(Renderer, BindErrorsNameThePlaceInPolish)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("obiekt „Pole1”"))) << error.toStdString();
     }
+
+    // The band's name in the place reads as Polish text, not as its UTF-8 bytes taken for Latin-1.
+    const QByteArray xml = "<layout><page><reportTitle height=\"5\"><text name=\"Tytul\" x=\"0\" y=\"0\" "
+                           "width=\"10\" height=\"5\">[Nieznana]</text></reportTitle>"
+                           "<pageHeader height=\"5\"><text name=\"Naglowek\" x=\"0\" y=\"0\" width=\"10\" "
+                           "height=\"5\">x</text></pageHeader></page></layout>";
+    Layout layout;
+    LayoutError le;
+    ASSERT_TRUE(parseLayout(xml, &layout, &le)) << le.message.toStdString();
+    ReportRenderer renderer;
+    QString error;
+    EXPECT_FALSE(renderer.setLayout(layout, f.sources, {}, QString(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("tytuł raportu"))) << error.toStdString();
 }
 
 TEST(Renderer, EmptyDataSetPrintsNoDataBandButTheRestOfThePage)

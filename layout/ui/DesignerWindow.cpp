@@ -266,7 +266,7 @@ void DesignerWindow::openWithDialog()
     DialogSeam::FileRequest request;
     request.caption = QStringLiteral("Otwórz układ wydruku");
     request.directory = QFileInfo(m_model.path()).absolutePath();
-    request.filter = QLatin1String(kFilter);
+    request.filter = QString::fromUtf8(kFilter);
     const QString path = DialogSeam::current().openFileName(request);
     if (!path.isEmpty())
         openFile(path);
@@ -319,7 +319,7 @@ bool DesignerWindow::saveAs()
     request.caption = QStringLiteral("Zapisz układ wydruku");
     request.directory = QFileInfo(m_model.path()).absolutePath();
     request.fileName = QFileInfo(m_model.path()).fileName();
-    request.filter = QLatin1String(kFilter);
+    request.filter = QString::fromUtf8(kFilter);
     request.defaultSuffix = QStringLiteral("fr3");
     const QString path = DialogSeam::current().saveFileName(request);
     if (path.isEmpty())

@@ -510,7 +510,7 @@ bool PreviewWindow::exportWorkbook()
 bool PreviewWindow::saveReport()
 {
     const QString path = askSavePath(QStringLiteral("Zapisz przygotowany raport"), QLatin1String(kSavedReportSuffix),
-                                     QLatin1String(kReportFilter));
+                                     QString::fromUtf8(kReportFilter));
     if (path.isEmpty())
         return false;
     return guarded([&] {
@@ -530,7 +530,7 @@ bool PreviewWindow::openReport()
     request.caption = QStringLiteral("Otwórz zapisany raport");
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     request.directory = docs.isEmpty() ? QDir::homePath() : docs;
-    request.filter = QLatin1String(kReportFilter);
+    request.filter = QString::fromUtf8(kReportFilter);
     const QString path = DialogSeam::current().openFileName(request);
     if (path.isEmpty())
         return false;
