@@ -412,6 +412,27 @@ void DesignerModel::setSelectedObject(const LayoutObject &object)
     });
 }
 
+void DesignerModel::applyToSelection(const LayoutObject &edited)
+{
+    const LayoutObject *primary = selected();
+    if (!primary)
+        return;
+    const LayoutObject before = *primary;
+    const ObjectRef main = m_state.selection.back();
+    edit(QStringLiteral("Właściwości obiektów"), [&](State &s) {
+        for (const ObjectRef &r : s.selection) {
+            LayoutObject &o = bandOf(s, r.band)->objects[size_t(r.object)];
+            if (r == main) {
+                o = edited;
+                o.geometry = fitted(edited, edited.geometry);
+            } else {
+                copyChangedStyle(before, edited, o);
+            }
+        }
+        return true;
+    });
+}
+
 void DesignerModel::beginGesture()
 {
     ++m_gesture;

@@ -131,6 +131,9 @@ public:
     void setSelectedFormat(const QString &format);
     // Replaces the whole primary object (the property panel's apply), geometry rules as above.
     void setSelectedObject(const LayoutObject &object);
+    // Applies `edited`, the primary object as the panel changed it, to the primary object, and the style
+    // changes in it (see copyChangedStyle) to every other selected object: one undo step.
+    void applyToSelection(const LayoutObject &edited);
 
     // --- Mouse gestures: everything between begin and end is one undo step.
     void beginGesture();

@@ -114,13 +114,16 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     load(nullptr);
 }
 
-void ObjectPanel::load(const LayoutObject *o)
+void ObjectPanel::load(const LayoutObject *o, int others)
 {
     const bool has = o != nullptr;
     m_object = has ? *o : LayoutObject();
     const ObjectKind k = m_object.kind;
     const bool texty = has && (k == ObjectKind::Text || k == ObjectKind::Barcode);
-    m_kind->setText(has ? kindName(k) : QStringLiteral("(nic nie zaznaczono)"));
+    m_kind->setText(!has ? QStringLiteral("(nic nie zaznaczono)")
+                    : others > 0 ? QStringLiteral("%1 i %2 inne (styl zmienia się we wszystkich)").arg(kindName(k)).arg(others)
+                                 : kindName(k));
+    m_kind->setWordWrap(true);
     m_name->setEnabled(has);
     m_text->setEnabled(has && k != ObjectKind::Line && k != ObjectKind::Rect);
     m_file->setEnabled(has && k == ObjectKind::Picture);

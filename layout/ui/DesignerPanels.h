@@ -21,8 +21,9 @@ class ObjectPanel : public QWidget
     Q_OBJECT
 public:
     explicit ObjectPanel(QWidget *parent = nullptr);
-    // nullptr: nothing selected, every field disabled.
-    void load(const LayoutObject *object);
+    // nullptr: nothing selected, every field disabled. `others`: how many more objects are selected (style
+    // changes apply to them too).
+    void load(const LayoutObject *object, int others = 0);
     // The loaded object with the panel's values.
     LayoutObject store() const;
 

@@ -59,6 +59,10 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     fileBar->addAction(undo);
     fileBar->addAction(redo);
     fileBar->addSeparator();
+    addAction(fileBar, QStringLiteral("cut"), QStringLiteral("Wytnij"), [this] {
+        copy();
+        m_model.deleteSelection();
+    }, QKeySequence::Cut);
     addAction(fileBar, QStringLiteral("copy"), QStringLiteral("Kopiuj"), [this] { copy(); }, QKeySequence::Copy);
     addAction(fileBar, QStringLiteral("paste"), QStringLiteral("Wklej"), [this] { paste(); }, QKeySequence::Paste);
     addAction(fileBar, QStringLiteral("delete"), QStringLiteral("Usuń"), [this] { deleteSelected(); }, QKeySequence::Delete);
@@ -463,7 +467,7 @@ void DesignerWindow::changed()
 
 void DesignerWindow::loadPanels()
 {
-    m_objectPanel->load(m_model.selected());
+    m_objectPanel->load(m_model.selected(), std::max(0, int(m_model.selection().size()) - 1));
     const int band = m_model.currentBand();
     if (band >= 0) {
         const auto &slot = m_model.bands()[size_t(band)];
@@ -478,7 +482,7 @@ void DesignerWindow::applyProperties()
 {
     if (!m_model.selected())
         return;
-    m_model.setSelectedObject(m_objectPanel->store());
+    m_model.applyToSelection(m_objectPanel->store());
     loadPanels();
 }
 

@@ -361,6 +361,40 @@ QString uniqueObjectName(const Layout &layout, const QString &prefix)
     }
 }
 
+void copyChangedStyle(const LayoutObject &before, const LayoutObject &after, LayoutObject &target)
+{
+    auto take = [](const auto &was, const auto &now, auto &into) {
+        if (!(was == now))
+            into = now;
+    };
+    take(before.font.family, after.font.family, target.font.family);
+    if (!qFuzzyCompare(before.font.size, after.font.size))
+        target.font.size = after.font.size;
+    take(before.font.bold, after.font.bold, target.font.bold);
+    take(before.font.italic, after.font.italic, target.font.italic);
+    take(before.font.underline, after.font.underline, target.font.underline);
+    // Horizontal and vertical alignment change on their own.
+    const Qt::Alignment h = Qt::AlignHorizontal_Mask, v = Qt::AlignVertical_Mask;
+    if ((before.align & h) != (after.align & h))
+        target.align = (target.align & ~h) | (after.align & h);
+    if ((before.align & v) != (after.align & v))
+        target.align = (target.align & ~v) | (after.align & v);
+    take(before.wrap, after.wrap, target.wrap);
+    take(before.canGrow, after.canGrow, target.canGrow);
+    take(before.stretch, after.stretch, target.stretch);
+    take(before.hideZeros, after.hideZeros, target.hideZeros);
+    take(before.format, after.format, target.format);
+    take(before.borders, after.borders, target.borders);
+    if (!qFuzzyCompare(before.lineWidth, after.lineWidth))
+        target.lineWidth = after.lineWidth;
+    take(before.color, after.color, target.color);
+    take(before.fill, after.fill, target.fill);
+    if (target.kind == ObjectKind::Barcode) {
+        take(before.symbology, after.symbology, target.symbology);
+        take(before.showText, after.showText, target.showText);
+    }
+}
+
 std::vector<QRectF> alignRects(const std::vector<QRectF> &rects, AlignMode mode, double grid)
 {
     std::vector<QRectF> out = rects;

@@ -60,6 +60,11 @@ QString uniqueObjectName(const Layout &layout, const QString &prefix);
 // The prefix new objects of a kind are named with ("Tekst", "Linia", ...).
 QString objectPrefix(ObjectKind kind);
 
+// Gives `target` the style properties (font, alignment, format, frame, colours, line width, wrapping and
+// growing, barcode kind) in which `after` differs from `before`, so that one change made on one object can be
+// made on several. Names, texts, files and geometry are each object's own and stay.
+void copyChangedStyle(const LayoutObject &before, const LayoutObject &after, LayoutObject &target);
+
 enum class AlignMode { Left, Right, Top, Bottom, HCenter, VCenter, SameWidth, SameHeight, ToGrid };
 // The rectangles aligned to the first one (or, for ToGrid, each with its top-left corner on the nearest grid
 // point). Sizes are kept unless the mode is about sizes; positions are kept unless it is about positions.

@@ -466,3 +466,63 @@ TEST(LayoutCheck, PictureFilesAreNamedBelowTheProgramFolder)
         EXPECT_EQ(relative, c.relative);
     }
 }
+
+// A style change made on the primary object goes to every selected object; texts, names and places stay theirs.
+TEST(DesignerModel, StyleChangesApplyToEverySelectedObject)
+{
+    LayoutObject text = newObject(ObjectKind::Text, {0, 0});
+    text.font.size = 12;
+    text.align = Qt::AlignRight | Qt::AlignBottom;
+    LayoutObject code = newObject(ObjectKind::Barcode, {0, 0});
+    struct Case
+    {
+        const char *name;
+        std::function<void(LayoutObject &)> change;
+        std::function<bool(const LayoutObject &)> textAfter, codeAfter;
+    };
+    const Case cases[] = {
+        {"bold only: each keeps its size", [](LayoutObject &o) { o.font.bold = true; },
+         [](const LayoutObject &o) { return o.font.bold && o.font.size == 12; },
+         [](const LayoutObject &o) { return o.font.bold && o.font.size == 9; }},
+        {"centred across: the vertical alignment stays", [](LayoutObject &o) { o.align = Qt::AlignHCenter | Qt::AlignTop; },
+         [](const LayoutObject &o) { return o.align == (Qt::AlignHCenter | Qt::AlignBottom); },
+         [](const LayoutObject &o) { return o.align == (Qt::AlignHCenter | Qt::AlignTop); }},
+        {"format and frame", [](LayoutObject &o) { o.format = QStringLiteral("number:2"); o.borders = BorderAll; },
+         [](const LayoutObject &o) { return o.format == QStringLiteral("number:2") && o.borders == BorderAll; },
+         [](const LayoutObject &o) { return o.format == QStringLiteral("number:2"); }},
+        {"text, name and place are not style", [](LayoutObject &o) {
+             o.text = QStringLiteral("inny");
+             o.name = QStringLiteral("X");
+             o.geometry.moveLeft(50);
+         },
+         [](const LayoutObject &o) { return o.text == QStringLiteral("Tekst") && o.name.isEmpty() && o.geometry.left() == 0; },
+         [](const LayoutObject &o) { return o.text == QStringLiteral("12345678"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutObject before = newObject(ObjectKind::Text, {0, 0});
+        LayoutObject after = before;
+        c.change(after);
+        LayoutObject t = text, b = code;
+        copyChangedStyle(before, after, t);
+        copyChangedStyle(before, after, b);
+        EXPECT_TRUE(c.textAfter(t));
+        EXPECT_TRUE(c.codeAfter(b));
+    }
+
+    QTemporaryDir dir;
+    DesignerModel m;
+    ASSERT_TRUE(m.open(writeFile(dir, "st.fr3", kPage), nullptr));
+    const int row = slotOf(m, BandKind::DataRow);
+    m.select(row, 1);
+    m.toggleSelection(row, 0); // the primary: "Nr"
+    LayoutObject edited = *m.selected();
+    edited.font.italic = true;
+    edited.text = QStringLiteral("Nr [frxA.NR]");
+    m.applyToSelection(edited);
+    EXPECT_EQ(m.undoStack()->count(), 1);
+    const auto &objects = m.bands()[size_t(row)].band->objects;
+    EXPECT_TRUE(objects[0].font.italic && objects[1].font.italic);
+    EXPECT_EQ(objects[0].text, QStringLiteral("Nr [frxA.NR]"));
+    EXPECT_EQ(objects[1].text, QStringLiteral("[frxA.KWOTA]"));
+}
