@@ -30,7 +30,8 @@ SCHEMA_FILE = os.path.join(HERE, "host-schema.txt")
 ODBC_DRIVER = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
 MAIN_FILE = "host-main.sqlite"
 DSNS = ("KW19", "KW28")
-DEMO_LIBRARIES = ("PLQK0PD01", "PLQK0PD04", "PLQK0PD11", "PLQK0PQ01", "PLQK0PQ04", "PLQK0PQ11")
+DEMO_LIBRARIES = ("PLQK0PD01", "PLQK0PD02", "PLQK0PD04", "PLQK0PD11", "PLQK0PQ01", "PLQK0PQ02", "PLQK0PQ04",
+                  "PLQK0PQ11")
 MAX_LIBRARIES = 9
 LIBRARY_RE = re.compile(r"^[A-Z]{2}QK[0-9]P([DQ])[0-9]{2}$")
 DATE_RE = re.compile(r"^\d{4}-\d{2}-\d{2}$")

@@ -1,4 +1,4 @@
-"""Demo data of the stand-in host: three dealers (01, 04, 11) with two branches each and the year 2026.
+"""Demo data of the stand-in host: four dealers (01, 02, 04, 11) with two branches each and the year 2026.
 
 Everything is drawn from random generators with fixed seeds and written in a fixed order, so every run gives
 the same files. The keys join: order lines and invoices belong to orders, invoices to customers, stock
@@ -30,6 +30,9 @@ DEALERS = [
     ("11", "Grupa Północ Centrala Sp. z o.o.", [
         (1, "Gdańsk", "ul. Elbląska 135", "80-718 Gdańsk"),
         (2, "Elbląg", "ul. Łęczycka 22", "82-300 Elbląg")]),
+    ("02", "Truck-Centrum Bydgoszcz Sp. z o.o.", [
+        (1, "Bydgoszcz", "ul. Fordońska 246", "85-766 Bydgoszcz"),
+        (2, "Toruń", "ul. Szosa Lubicka 39", "87-100 Toruń")]),
 ]
 
 FIRST_NAMES = ["Jan", "Piotr", "Krzysztof", "Andrzej", "Tomasz", "Paweł", "Michał", "Marcin", "Łukasz", "Grzegorz",
@@ -98,6 +101,24 @@ def working_days():
         if day.weekday() < 5:
             days.append(day)
         day += datetime.timedelta(days=1)
+    return days
+
+
+def polish_holidays(year):
+    """The statutory days free from work (from 2025 also 24 December)."""
+    a, b, c = year % 19, year // 100, year % 100
+    d, e = b // 4, b % 4
+    g = (b - (b + 8) // 25 + 1) // 3
+    h = (19 * a + b - d - g + 15) % 30
+    i, k = c // 4, c % 4
+    l_ = (32 + 2 * e + 2 * i - h - k) % 7
+    m = (a + 11 * h + 22 * l_) // 451
+    month, day = divmod(h + l_ - 7 * m + 114, 31)
+    easter = datetime.date(year, month, day + 1)
+    fixed = [(1, 1), (1, 6), (5, 1), (5, 3), (8, 15), (11, 1), (11, 11), (12, 24), (12, 25), (12, 26)]
+    days = {datetime.date(year, mo, da) for mo, da in fixed}
+    days |= {easter, easter + datetime.timedelta(days=1), easter + datetime.timedelta(days=49),
+             easter + datetime.timedelta(days=60)}
     return days
 
 
@@ -178,10 +199,10 @@ class Dealer:
             self.add("QKF291", {"LEPCAT": cat, "LECS04": code, "LECA20": text})
         # Shift patterns: Z1 from 7 to 15 on working days.
         self.add("QKF499", {"TESHFT": "Z1", "TESTIM": 7, "TEFTIM": 15, "TEBREK": "0.5", "TECORE": "T", "TEPCAT": "PR",
-                            "TEMOND": "T", "TETUES": "T", "TEWEDN": "T", "TETHUR": "T", "TEFRID": "T",
+                            "TEMOND": "Y", "TETUES": "Y", "TEWEDN": "Y", "TETHUR": "Y", "TEFRID": "Y",
                             "TESATU": "N", "TESUND": "N"})
         self.add("QKF499", {"TESHFT": "Z2", "TESTIM": 14, "TEFTIM": 22, "TEBREK": "0.5", "TECORE": "T", "TEPCAT": "PR",
-                            "TEMOND": "T", "TETUES": "T", "TEWEDN": "T", "TETHUR": "T", "TEFRID": "T",
+                            "TEMOND": "Y", "TETUES": "Y", "TEWEDN": "Y", "TETHUR": "Y", "TEFRID": "Y",
                             "TESATU": "N", "TESUND": "N"})
         self.add("QKF495", {"TASPAT": "P01", "TASTRD": "2020-01-01"})
         for day in range(1, 8):
@@ -291,9 +312,10 @@ class Dealer:
                 staff.append({"number": mech, "until": datetime.date(2026, 8, 31) if left else None})
                 self.add("QKF419", {"QCMECH": mech, "QCSTRD": "2026-01-01", "QCENDD": OPEN_TO, "QCSSHF": "Z1",
                                     "QCSPAT": "P01"})
-                self.add("QKF497", {"TCMECH": mech, "TCNPRO": "PL1", "TCSHFT": "Z1", "TCSTRD": "2026-01-01",
-                                    "TCEXPD": "2026-12-31", "TCSTIM": 7, "TCFTIM": 15, "TCMOND": "T", "TCTUES": "T",
-                                    "TCWEDN": "T", "TCTHUR": "T", "TCFRID": "T", "TCSATU": "N", "TCSUND": "N"})
+                # The year's shift plan: Z1 on working days (a shift override without an absence code).
+                self.add("QKF497", {"TCMECH": mech, "TCNPRO": "", "TCSHFT": "Z1", "TCSTRD": "2026-01-01",
+                                    "TCEXPD": "2026-12-31", "TCSTIM": 7, "TCFTIM": 15, "TCMOND": "Y", "TCTUES": "Y",
+                                    "TCWEDN": "Y", "TCTHUR": "Y", "TCFRID": "Y", "TCSATU": "N", "TCSUND": "N"})
             if self.number == "11" and branch == 1:
                 # Customer-service staff of the dealer group (numbers from 9000).
                 for j, person in enumerate(("Ewa Lisowska", "Jacek Bąk")):
@@ -312,8 +334,10 @@ class Dealer:
                     if (mech["number"], day) in self.absent:
                         continue
                     self.absent.add((mech["number"], day))
-                    self.add("QKF498", {"TDDATE": iso(day), "TDMENO": mech["number"], "TDSTTM": 7, "TDENTM": 15,
-                                        "TDTEXT": "Urlop wypoczynkowy" if day in holiday else "Zwolnienie lekarskie"})
+                    # Whole-day absences: the entry's text starts with the absence code.
+                    self.add("QKF498", {"TDDATE": iso(day), "TDMENO": mech["number"], "TDSTTM": 0, "TDENTM": 0,
+                                        "TDTEXT": "XHOLI Urlop wypoczynkowy" if day in holiday
+                                        else "XPSCK Zwolnienie lekarskie"})
 
     # --- documents -----------------------------------------------------------------------------------------
     def fill_documents(self):
@@ -752,8 +776,30 @@ class Dealer:
                 "DVCOFO": part["group"]})
 
     # --- clockings -----------------------------------------------------------------------------------------
+    def working_time_extras(self, wrng, day, clocked, end):
+        """Pay categories of the working-time cards on one mechanic's day, from their own generator (so the
+        rest of the data stays as it was): work on a statutory holiday is 100 % overtime (AC), a few evenings
+        bring night hours (AD) on the day's last order, and a few afternoons are time off taken back for
+        overtime, hour for hour (OG) or at 1.5 hours off per hour (OF). Returns the day's new end."""
+        if day in self.holidays:
+            clocked[:] = [(job, begin, hours, "AC" if job[0].isdigit() else category)
+                          for job, begin, hours, category in clocked]
+            return end
+        draw = wrng.random()
+        orders = [job for job, *_ in clocked if job[0].isdigit()]
+        if draw < 0.05 and orders:
+            clocked.append((orders[-1], Decimal("21.00"), Decimal("1.50"), "AD"))
+            return Decimal("22.50")
+        last = clocked[-1]
+        if draw > 0.96 and last[0] in ("XTECH", "XCLEA", "XTEAB"):
+            code, category = ("XODBG", "OG") if draw > 0.98 else ("XODBF", "OF")
+            clocked[-1] = (code, last[1], last[2], category)
+        return end
+
     def write_clockings(self):
         rng = self.rng
+        wrng = random.Random(20265000 + int(self.number))
+        self.holidays = polish_holidays(YEAR)
         for branch, *_ in self.branches:
             for mech in self.mechanics[branch]:
                 number = mech["number"]
@@ -778,6 +824,7 @@ class Dealer:
                         code = rng.choice(["XTECH", "XTECH", "XCLEA", "XTEAB"])
                         clocked.append((code, start, Decimal("15.00") - start, ""))
                         start = Decimal("15.00")
+                    start = self.working_time_extras(wrng, day, clocked, start)
                     for job, begin, hours, category in clocked:
                         self.add("QKF012", {"ALBRNN": branch, "ALJNUM": job, "ALMECH": number, "ALJBDT": iso(day),
                                             "ALTM41": begin, "ALTM42": begin + hours, "ALSP42": hours,
@@ -890,7 +937,10 @@ def fill_importer(host):
                                ("M3", "Mistrz mechanik", "900.00"), ("DO", "Doradca serwisowy", "500.00")):
         host.add(lib, "PIP_BONUS", {"GRADE": grade, "GRADE_DESC": text, "BONUS": bonus})
     rng = random.Random(20260101)
-    for number, *_ in DEALERS:
+    # Dealer 02 joined the demo later: its plans are drawn after the frozen hours, so the others' stay.
+    for number in [n for n, *_ in DEALERS if n != "02"] + ["02"]:
+        if number == "02":
+            fill_frozen_hours(host, lib, rng)
         for month in range(1, 13):
             row = {"BP_LIB": "PL" + number, "BP_DEALER": int(number), "BP_YEAR": str(YEAR), "BP_MONTH": str(month),
                    "BP_UP_DATE": "2025-12-15", "BP_UP_TIME": "10:00:00", "BP_DESC": "Plan sprzedaży %d" % YEAR}
@@ -900,6 +950,10 @@ def fill_importer(host):
             for column in ("BP_W_H_E", "BP_W_H_W", "BP_W_H_C", "BP_W_H_I", "BP_W_H_VAS", "BP_W_H_PW"):
                 row[column] = rng.randint(20, 900)
             host.add(lib, "BPSALES1", row)
+
+
+def fill_frozen_hours(host, lib, rng):
+    """The available hours of dealer 01's branch 1 frozen by the WM calculator, one row per month."""
     for month in range(1, 12):
         host.add(lib, "CALC_WM_AVAIL_HOURS", {
             "CALC_LIB": "PL01", "CALC_BRANCH": 1, "CALC_DEALER_NO": "01", "CALC_YEAR": YEAR, "CALC_MONTH": month,

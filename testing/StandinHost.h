@@ -24,7 +24,7 @@ namespace brx::testing {
 // back then), so the DSNs KW19 and KW28 reach this host. Columns a row leaves out get the host's defaults
 // (blanks, 0, 0001-01-01); CHAR values are blank-padded to the column's length. Row values: QString, int,
 // qlonglong, double, a decimal as text ("12.50"), QDate, QDateTime, QTime, or a null QVariant for NULL.
-// A library named only in addLibrary() is created empty; with no library at all the demo's six are created
+// A library named only in addLibrary() is created empty; with no library at all the demo's eight are created
 // (empty); addDemoData() fills them with the demo's data first. At most 9 libraries.
 //
 // How the stand-in's columns reach Qt through QODBC (the SQLite ODBC driver's types; the data-set layer maps
@@ -56,7 +56,7 @@ public:
 
     void addLibrary(const QString &library);
     void addRows(const QString &library, const QString &table, const QList<QVariantMap> &rows);
-    // The demo's six libraries and their data (standin/demo_data.py), before any rows added here.
+    // The demo's eight libraries and their data (standin/demo_data.py), before any rows added here.
     void addDemoData() { m_demo = true; }
 
     // Runs the builder. False with errorText() filled when the builder refuses the rows or cannot run.

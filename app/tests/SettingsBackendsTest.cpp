@@ -27,9 +27,11 @@ TEST(SettingsBackends, TheLoginStoresDealerUserAndPasswordThroughTheStore)
 
     brx::DealerList list;
     const QList<brx::DealerRow> rows = brx::loginDealerRows(list);
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.at(2).number, QStringLiteral("11"));
     EXPECT_EQ(rows.at(2).library, QStringLiteral("PLQK0PD11"));
     EXPECT_EQ(rows.at(2).branch, QStringLiteral("1"));
+    EXPECT_EQ(rows.at(3).number, QStringLiteral("02"));
+    EXPECT_EQ(rows.at(3).library, QStringLiteral("PLQK0PD02"));
     EXPECT_EQ(rows.at(0).group, QStringLiteral("Grupa Północ"));
 }

@@ -115,7 +115,7 @@ TEST(SettingsStore, UsesTheProgramFolderWhateverTheCurrentFolder)
     QDir::setCurrent(previous);
     EXPECT_TRUE(readFile(folder.filePath(QStringLiteral("ReportsBRX.bin"))).contains("ANOWAK"));
     EXPECT_TRUE(readFile(elsewhere.filePath(QStringLiteral("ReportsBRX.bin"))).contains("OBCY"));
-    EXPECT_EQ(dealers.count(), 3);
+    EXPECT_EQ(dealers.count(), 4);
 }
 
 TEST(SettingsStore, EveryPasswordSurvivesARestart)
@@ -346,7 +346,7 @@ TEST(DealerList, ReadsTheShippedListAndLooksUpNumbers)
     brx::testing::TempProgramFolder folder;
     DealerList list;
     ASSERT_TRUE(list.open());
-    ASSERT_EQ(list.count(), 3);
+    ASSERT_EQ(list.count(), 4);
     const int row = list.locate(QStringLiteral("04"));
     ASSERT_EQ(row, 1);
     const Dealer d = list.dealer(row);

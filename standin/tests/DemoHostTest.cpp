@@ -54,7 +54,7 @@ public:
 
 };
 
-const char *const kDealerLibraries[] = {"PLQK0PD01", "PLQK0PD04", "PLQK0PD11"};
+const char *const kDealerLibraries[] = {"PLQK0PD01", "PLQK0PD02", "PLQK0PD04", "PLQK0PD11"};
 
 TEST_F(DemoHostTest, SameFilesOnEveryBuild)
 {
@@ -62,7 +62,7 @@ TEST_F(DemoHostTest, SameFilesOnEveryBuild)
     ASSERT_EQ(buildDemo(second.path()), QString());
     const QDir first(s_host->folder());
     const QStringList files = first.entryList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")}, QDir::Files);
-    EXPECT_EQ(files.size(), 7);
+    EXPECT_EQ(files.size(), 9);
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(fileHash(first.filePath(name)).isEmpty());
@@ -121,7 +121,7 @@ TEST_F(DemoHostTest, QueryLibrariesHoldRightsAndSnapshots)
     EXPECT_GT(count(QStringLiteral("select count(*) from plqk0pq01.brxreports where LIB = 'PL11'")), 0);
     EXPECT_GT(count(QStringLiteral("select count(*) from plqk0pq11.brxreports where BALDOID = 'ADMBRX1'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from plqk0pq01.PIP_BONUS")), 4);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from plqk0pq01.BPSALES1 where BP_YEAR = '2026'")), 36);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from plqk0pq01.BPSALES1 where BP_YEAR = '2026'")), 48);
     EXPECT_GT(count(QStringLiteral("select count(*) from plqk0pq04.STANWARMAG where BREAKLVL = '1' "
                                    "and DATASTANU >= '2026-03-01' and DATASTANU <= '2026-03-31'")),
               0);
