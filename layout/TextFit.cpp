@@ -31,12 +31,43 @@ bool plainLine(const QString &text, int flags)
 
 } // namespace
 
+namespace {
+
+// Digits and the signs around them in amounts, dates, times and page numbers.
+bool numericText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u' ' || u == 0x00A0 || u == u',' || u == u'.' || u == u'-'
+              || u == u'+' || u == u'/' || u == u':' || u == u'%' || u == u'(' || u == u')'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TextMeasure::plainPairs(const QString &text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const quint32 key = quint32(text[i - 1].unicode()) << 16 | text[i].unicode();
+        auto it = m_plainPairs.constFind(key);
+        if (it == m_plainPairs.cend()) {
+            const QString pair = text.mid(i - 1, 2);
+            it = m_plainPairs.insert(key, m_metrics.horizontalAdvance(pair) == characterSum(pair));
+        }
+        if (!*it)
+            return false;
+    }
+    return true;
+}
+
 qreal TextMeasure::advance(const QString &text)
 {
     Seen &slot = m_seen[qHash(text) % m_seen.size()];
     if (slot.text != text || slot.text.isNull()) {
         slot.text = text;
-        slot.advance = m_metrics.horizontalAdvance(text);
+        slot.advance = numericText(text) && plainPairs(text) ? characterSum(text) : m_metrics.horizontalAdvance(text);
     }
     return slot.advance;
 }
@@ -64,7 +95,7 @@ TextPlacement placeText(TextMeasure &measure, const QRectF &box, int flags, cons
     }
     if (text.isEmpty())
         return place;
-    const qreal height = metrics.ascent() + metrics.descent();
+    const qreal height = measure.ascent() + measure.descent();
     qreal y = 0;
     if (flags & Qt::AlignBottom)
         y = box.height() - height;
@@ -77,7 +108,7 @@ TextPlacement placeText(TextMeasure &measure, const QRectF &box, int flags, cons
         if (box.contains(QRectF(box.x(), box.y() + y, sum, height))) {
             place.needed = QSizeF(sum, height);
             place.direct = directPath;
-            place.baseline = QPointF(box.x(), box.y() + y + metrics.ascent());
+            place.baseline = QPointF(box.x(), box.y() + y + measure.ascent());
             return place;
         }
     }
@@ -90,7 +121,7 @@ TextPlacement placeText(TextMeasure &measure, const QRectF &box, int flags, cons
         x = (box.width() - width) / 2;
     place.fits = box.contains(QRectF(box.x() + x, box.y() + y, width, height));
     place.direct = directPath && place.fits && plain;
-    place.baseline = QPointF(box.x() + x, box.y() + y + metrics.ascent());
+    place.baseline = QPointF(box.x() + x, box.y() + y + measure.ascent());
     return place;
 }
 

@@ -32,9 +32,16 @@ struct TextPlacement
 class TextMeasure
 {
 public:
-    explicit TextMeasure(const QFont &font) : m_metrics(font) {}
+    explicit TextMeasure(const QFont &font)
+        : m_metrics(font), m_ascent(m_metrics.ascent()), m_descent(m_metrics.descent())
+    {
+    }
     const QFontMetricsF &metrics() const { return m_metrics; }
-    // The advance of the shaped text.
+    qreal ascent() const { return m_ascent; }
+    qreal descent() const { return m_descent; }
+    // The advance of the shaped text. A number, date or other text of digits and their signs whose every
+    // pair of neighbours shapes to the sum of the two (no kerning between them, checked once per pair) has
+    // its character sum as advance, with no shaping of its own.
     qreal advance(const QString &text);
     // The sum of its characters' own advances, without shaping. Within a line of Latin, Greek or Cyrillic
     // letters shaping only narrows a text (kerning pairs, ligatures), so a sum that fits means the text fits.
@@ -42,7 +49,11 @@ public:
 
 private:
     QFontMetricsF m_metrics;
+    qreal m_ascent;
+    qreal m_descent;
     QHash<char16_t, qreal> m_characters;
+    QHash<quint32, bool> m_plainPairs;
+    bool plainPairs(const QString &text);
     // Slots by the text's hash: a new text takes the place of the old one there, so keeping costs no
     // allocation and no growing.
     struct Seen

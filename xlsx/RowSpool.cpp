@@ -95,7 +95,7 @@ void RowSpool::writeFinished()
     }
 }
 
-bool RowSpool::append(QByteArray xml)
+bool RowSpool::append(QByteArray &xml)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_unwritten.size() < m_maxUnwritten || !m_error.isEmpty(); });

@@ -31,8 +31,9 @@ public:
     RowSpool(const RowSpool &) = delete;
     RowSpool &operator=(const RowSpool &) = delete;
 
-    // XML of whole rows, following the rows given before. False once writing the file failed (error()).
-    bool append(QByteArray xml);
+    // XML of whole rows, following the rows given before; taken (moved from) when accepted. False, and `xml`
+    // left as it was, once writing the file failed (error()).
+    bool append(QByteArray &xml);
     // Everything appended so far as a segment that a zip entry can take as it is (read from the position
     // the source is at). Valid until the next append() or takeAll().
     bool segment(DeflatedSegment *out);

@@ -327,7 +327,7 @@ void Worksheet::flushPending()
 
 void Worksheet::spoolRows()
 {
-    if (m_textRows.empty() || (m_spool && !m_spool->error().isEmpty()))
+    if (m_textRows.empty())
         return;
     const int first = m_textRows.front().row;
     const int last = m_textRows.back().row;
@@ -341,21 +341,28 @@ void Worksheet::spoolRows()
                                       [](const auto &p, int r) { return p.first < r; });
     if (dom != m_rows.end() && dom->first <= last)
         return;
+    if (!m_spool)
+        m_spool = std::make_unique<RowSpool>(m_book->m_level);
+    if (!m_spool->error().isEmpty())
+        return;
     QByteArray chunk;
     size_t tiled = 0;
     for (const TextRow &t : m_textRows)
         tiled = tiled == t.offset ? tiled + t.length : size_t(-1);
-    if (tiled == size_t(m_arena.size())) {
+    const bool wholeArena = tiled == size_t(m_arena.size());
+    if (wholeArena) {
         chunk = std::move(m_arena);
     } else {
         for (const TextRow &t : m_textRows)
             chunk.append(m_arena.constData() + t.offset, qsizetype(t.length));
     }
-    if (!m_spool)
-        m_spool = std::make_unique<RowSpool>(m_book->m_level);
-    // A chunk taken is written or its loss reported when the sheet is saved.
-    if (!m_spool->append(std::move(chunk)))
+    // Refused (the temporary file failed): the rows stay in memory. Taken: written, or their loss reported
+    // when the sheet is saved.
+    if (!m_spool->append(chunk)) {
+        if (wholeArena)
+            m_arena = std::move(chunk);
         return;
+    }
     m_spoolFirst = from;
     m_spoolLast = last;
     m_spoolMaxColumn = std::max(m_spoolMaxColumn, m_textMaxColumn);

@@ -41,6 +41,8 @@ TEST(TextPath, SingleLinesThatFitGoDirectlyWhereQtPutsThem)
         {"left top", Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Część zamienna – łożysko"), 8000, true},
         {"right middle", Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("1 234,56"), 3000, true},
         {"centre bottom", Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Strona 3 / 12"), 5000, true},
+        {"a date, right", Qt::AlignRight | Qt::AlignTop, QStringLiteral("01.01.2025 14:05"), 5000, true},
+        {"an amount with a hard space, centre", Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("-1\u00a0234,50 (12%)"), 5000, true},
         {"left, blanks before", Qt::AlignLeft | Qt::AlignTop, QStringLiteral("   wcięte"), 5000, true},
         {"Cyrillic and Greek", Qt::AlignRight | Qt::AlignTop, QStringLiteral("Кирилл αβγ"), 6000, true},
         {"right, blank after: general path", Qt::AlignRight | Qt::AlignTop, QStringLiteral("kwota "), 5000, false},

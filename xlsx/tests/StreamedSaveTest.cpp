@@ -55,6 +55,18 @@ std::unique_ptr<Workbook> reread(const QByteArray &data)
     return book;
 }
 
+// Saved to memory and opened again; nullptr (and a failure) when either step fails.
+std::unique_ptr<Workbook> savedAndReread(Workbook &book)
+{
+    QByteArray data;
+    Error error;
+    if (!book.saveToData(&data, &error)) {
+        ADD_FAILURE() << error.text().toStdString();
+        return nullptr;
+    }
+    return reread(data);
+}
+
 // Every cell of the model, and nothing in the model's rows beyond it.
 void expectModel(Worksheet &s, const Model &model)
 {
@@ -143,10 +155,7 @@ TEST(StreamedSave, GoingBackToSpooledRowsBringsThemBack)
     // Filling goes on below.
     for (int row = kLast + 3; row <= kLast + 10000; ++row)
         fillRow(s, shifted, row);
-    QByteArray data;
-    Error error;
-    ASSERT_TRUE(book->saveToData(&data, &error)) << error.text().toStdString();
-    auto again = reread(data);
+    auto again = savedAndReread(*book);
     ASSERT_TRUE(again);
     expectModel(*again->sheet(1), shifted);
     EXPECT_EQ(again->sheet(1)->value(50, 1), QVariant());
@@ -185,6 +194,21 @@ TEST(StreamedSave, SavingInTheMiddleOfFillingKeepsBothStates)
     EXPECT_EQ(b->sheet(1)->lastRow(), kLast);
 }
 
+TEST(StreamedSave, WithoutATemporaryFileTheRowsStayInMemoryAndTheSaveIsWhole)
+{
+    PrivateTemp temp;
+    qputenv("TMPDIR", temp.dir.filePath(QStringLiteral("brak")).toUtf8()); // a folder that does not exist
+    Model model;
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Worksheet &s = *book->sheet(1);
+    for (int row = kFirst; row <= kLast; ++row)
+        fillRow(s, model, row);
+    auto again = savedAndReread(*book);
+    ASSERT_TRUE(again);
+    expectModel(*again->sheet(1), model);
+}
+
 TEST(StreamedSave, TheLastRowOfTheSheetWorksTheNextIsAPolishError)
 {
     auto book = openTemplate();
@@ -197,10 +221,7 @@ TEST(StreamedSave, TheLastRowOfTheSheetWorksTheNextIsAPolishError)
     } catch (const XlsxError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Komórka poza arkuszem \"Dane\": wiersz 1048577, kolumna 1"));
     }
-    QByteArray data;
-    Error error;
-    ASSERT_TRUE(book->saveToData(&data, &error)) << error.text().toStdString();
-    auto again = reread(data);
+    auto again = savedAndReread(*book);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->sheet(1)->value(kMaxRows, 1), QVariant(1.0));
     EXPECT_EQ(again->sheet(1)->lastRow(), kMaxRows);
