@@ -38,10 +38,6 @@ struct BandProperties
     bool operator==(const BandProperties &o) const;
 };
 
-// Whether a band may repeat at the top of continued pages: data and group headers, and the row of a master
-// data band (over its details).
-bool canRepeat(const BandPath &path, const DataNode *node);
-
 // What the designer edits, without widgets: the layout, where each band sits on the design sheet, the
 // selection (several objects, one of them the primary whose properties the panel shows, and the current
 // band), and every change. Every change is one command on the undo stack (undo and redo restore the layout

@@ -237,8 +237,8 @@ void BandPanel::load(const BandProperties &p, const BandPath *path, const DataNo
 {
     const bool has = path != nullptr;
     const BandKind kind = has ? path->kind : BandKind::ReportTitle;
-    const bool data = has && (kind == BandKind::DataHeader || kind == BandKind::DataRow || kind == BandKind::DataFooter);
-    const bool group = has && (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter);
+    const bool data = has && isDataBand(kind);
+    const bool group = has && isGroupBand(kind);
     const bool header = has && (kind == BandKind::DataHeader || kind == BandKind::GroupHeader);
     m_caption->setText(has ? caption : QStringLiteral("(nie zaznaczono pasma)"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_height, m_newPage})

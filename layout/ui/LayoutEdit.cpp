@@ -85,6 +85,22 @@ Band emptyBand(BandKind kind, double height)
 
 } // namespace
 
+bool isDataBand(BandKind kind)
+{
+    return kind == BandKind::DataHeader || kind == BandKind::DataRow || kind == BandKind::DataFooter;
+}
+
+bool isGroupBand(BandKind kind)
+{
+    return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+}
+
+bool canRepeat(const BandPath &path, const DataNode *node)
+{
+    return path.kind == BandKind::DataHeader || path.kind == BandKind::GroupHeader
+        || (path.kind == BandKind::DataRow && node && !node->details.empty());
+}
+
 std::vector<BandPath> bandPaths(const PageDef &page)
 {
     std::vector<BandPath> out;

@@ -24,6 +24,13 @@ struct BandPath
     bool operator==(const BandPath &o) const { return kind == o.kind && data == o.data && group == o.group; }
 };
 
+// Bands of a data band (its header, row and footer) and of a group (its header and footer).
+bool isDataBand(BandKind kind);
+bool isGroupBand(BandKind kind);
+// Whether a band may repeat at the top of continued pages: data and group headers, and the row of a master
+// data band (over its details).
+bool canRepeat(const BandPath &path, const DataNode *node);
+
 // Every band of the page in printing order (the order of allBands()).
 std::vector<BandPath> bandPaths(const PageDef &page);
 // nullptr when the path names nothing on this page.
