@@ -211,6 +211,7 @@ public:
         int row = 0; // 1-based
         QVariantList values;
         QString details;
+        bool busy = false; // the rows were held by another process
     };
 
     InsertWorker(fb::Statement &insert, const QList<Column> &columns)
@@ -277,6 +278,9 @@ private:
                     for (int i = 0; i < m_columns.size(); ++i)
                         bind(m_insert, i, m_columns.at(i).type, values.at(i));
                     m_insert.execute();
+                } catch (const LocalDbBusyError &e) {
+                    fail(Failure{row, values, e.details(), true});
+                    return;
                 } catch (const LocalDbError &e) {
                     fail(Failure{row, values, e.details().isEmpty() ? e.userMessage() : e.details()});
                     return;
@@ -406,10 +410,14 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
     const isc_db_handle attachment = fb::attachmentOf(m_dm.IBDBReports());
     if (!attachment)
         throw LocalDbError(QStringLiteral("Brak połączenia z lokalną bazą danych."));
-    fb::Transaction tr(attachment);
-    {
+    fb::Transaction tr(attachment, m_lockWaitSeconds > 0 ? m_lockWaitSeconds : fb::DefaultLockWaitSeconds);
+    const QString unchanged = QStringLiteral(" Tabela ") + table + QStringLiteral(" pozostała bez zmian.");
+    try {
         fb::Statement del(tr, QStringLiteral("DELETE FROM ") + table);
         del.execute();
+    } catch (const LocalDbBusyError &e) {
+        writeLog(QStringLiteral("Kopiowanie do ") + table + QLatin1String(": ") + e.details());
+        throw LocalDbBusyError(e.userMessage() + unchanged, e.details());
     }
 
     QStringList names, marks;
@@ -456,6 +464,8 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
             status(statement);
             writeLog(QStringLiteral("Kopiowanie do ") + table + QLatin1String(": ") + failure->details
                      + QLatin1String(" ") + statement);
+            if (failure->busy)
+                throw LocalDbBusyError(fb::busyMessage() + unchanged, failure->details);
             throw LocalDbError(QStringLiteral("Błąd kopiowania danych do tabeli ") + table
                                    + QStringLiteral(" (wiersz ") + QString::number(failure->row)
                                    + QStringLiteral("). Tabela pozostała bez zmian."),

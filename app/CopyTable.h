@@ -44,9 +44,11 @@ QString copyTableName(const QString &tableName);
 
 // The host-to-local copy: replaces the whole content of a local table by the rows of a host select.
 //
-// The delete and every insert run in one transaction of their own (read committed, no wait) on the data
-// module's attachment and commit together: a failure at any row, or of the host while its rows are read,
-// leaves the local table as it was. Values are bound to one prepared insert with their types, so texts
+// The delete and every insert run in one transaction of their own (snapshot) on the data module's attachment
+// and commit together: a failure at any row, or of the host while its rows are read, leaves the local table
+// as it was. Rows that another process (the program left open, an unattended job) holds uncommitted are
+// waited for a bounded time (fb::DefaultLockWaitSeconds): when the other one rolls back the copy goes on;
+// when it commits its change or the wait runs out, the copy fails with LocalDbBusyError and a Polish message. Values are bound to one prepared insert with their types, so texts
 // arrive unchanged (quotes included), decimals exact, dates as dates and NULL as NULL. Columns of memo and
 // blob type are left out; columns of the table that the select does not return are filled by the
 // database (defaults, triggers). The data module's own transaction is committed before the copy (so
@@ -70,6 +72,8 @@ public:
     void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
     // Least time between two progress texts, in milliseconds (default 250).
     void setStatusInterval(int ms) { m_intervalMs = ms; }
+    // Longest wait for rows another process holds, in seconds (default fb::DefaultLockWaitSeconds).
+    void setLockWait(int seconds) { m_lockWaitSeconds = seconds; }
 
     // Copies the rows of `selectSql` into `tableName`; returns the number of rows copied.
     // Throws LocalDbError (bad table name, local failure) or what the source throws (DataError from the
@@ -84,6 +88,7 @@ private:
     CopySource &m_host;
     StatusHook m_status;
     int m_intervalMs = 250;
+    int m_lockWaitSeconds = 0; // 0: fb::DefaultLockWaitSeconds
 };
 
 } // namespace brx

@@ -27,10 +27,39 @@ bool failed(const ISC_STATUS *status)
 
 [[noreturn]] void raise(const QString &userMessage, const ISC_STATUS *status)
 {
+    if (isLockConflict(status))
+        throw LocalDbBusyError(busyMessage(), statusText(status));
     throw LocalDbError(userMessage, statusText(status));
 }
 
 } // namespace
+
+bool isLockConflict(const ISC_STATUS *status)
+{
+    // Pairs of argument type and value up to isc_arg_end; a C string takes a length and a pointer.
+    for (const ISC_STATUS *p = status; *p != isc_arg_end; p += (*p == isc_arg_cstring ? 3 : 2)) {
+        if (p[0] != isc_arg_gds)
+            continue;
+        switch (p[1]) {
+        case isc_lock_conflict:
+        case isc_lock_timeout:
+        case isc_deadlock:
+        case isc_update_conflict:
+        case isc_concurrent_transaction:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+QString busyMessage()
+{
+    return QStringLiteral("Te same dane lokalnej bazy danych zmienia w tej chwili inny program lub zadanie "
+                          "uruchomione z tego folderu programu. Zmiany nie zostały zapisane; spróbuj ponownie, "
+                          "gdy tamta praca się zakończy.");
+}
 
 isc_db_handle attachmentOf(const QSqlDatabase &db)
 {
@@ -53,11 +82,16 @@ QString statusText(const ISC_STATUS *status)
     return lines.join(QLatin1String("; "));
 }
 
-Transaction::Transaction(isc_db_handle db)
+Transaction::Transaction(isc_db_handle db, int lockWaitSeconds)
     : m_db(db)
 {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
+    // The lock timeout's value is a 4-byte integer, least significant byte first.
+    const auto wait = quint32(lockWaitSeconds > 0 ? lockWaitSeconds : 1);
+    // Snapshot: a wait for rows that the other writer then changes and commits ends in an update conflict
+    // (read committed would report the engine's "cannot update erased record" without an error code of its own).
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
+                        isc_tpb_wait, isc_tpb_lock_timeout, 4,
+                        char(wait & 0xff), char((wait >> 8) & 0xff), char((wait >> 16) & 0xff), char(wait >> 24)};
     ISC_STATUS_ARRAY status;
     if (isc_start_transaction(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb) || failed(status)) {
         m_tr = 0;

@@ -25,13 +25,25 @@ isc_db_handle attachmentOf(const QSqlDatabase &db);
 // The client library's text for a failed call (all lines of the status vector, joined by "; ").
 QString statusText(const ISC_STATUS *status);
 
-// A transaction of its own (read committed, record versions, no wait, read-write).
+// How long a change waits for rows that another process has changed and not yet committed, in seconds.
+inline constexpr int DefaultLockWaitSeconds = 30;
+
+// True when the status vector reports a lock conflict, a lock wait that timed out, a deadlock or an update
+// conflict: another transaction holds the rows.
+bool isLockConflict(const ISC_STATUS *status);
+
+// The text the user gets when the rows stay held by another process (LocalDbBusyError).
+QString busyMessage();
+
+// A transaction of its own (snapshot, read-write). A change to rows that another transaction holds waits at
+// most `lockWaitSeconds`; it fails with LocalDbBusyError when the wait runs out or the other transaction
+// commits a change to them, and goes on when the other one rolls back.
 // The destructor rolls back unless commit() ran, so an exception leaves the database as it was.
 class Transaction
 {
 public:
     // Throws LocalDbError when the transaction cannot be started.
-    explicit Transaction(isc_db_handle db);
+    explicit Transaction(isc_db_handle db, int lockWaitSeconds = DefaultLockWaitSeconds);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -71,7 +83,8 @@ public:
     void setTime(int index, const QTime &time);
     void setTimestamp(int index, const QDateTime &dateTime);
 
-    // Runs the statement with the values set; throws LocalDbError with the database's text on failure.
+    // Runs the statement with the values set; throws LocalDbError with the database's text on failure
+    // (LocalDbBusyError when the rows stay held by another process).
     void execute();
 
 private:

@@ -18,4 +18,12 @@ public:
     }
 };
 
+// The local database refused a change because another process (a second copy of the program, an unattended
+// job) changes the same rows and did not end its work within the bounded wait. Nothing of the change stays.
+class LocalDbBusyError : public LocalDbError
+{
+public:
+    using LocalDbError::LocalDbError;
+};
+
 } // namespace brx

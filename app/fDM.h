@@ -22,8 +22,11 @@ namespace brx {
 // database password, client character set UTF8 over the WIN1250 database. The transaction (`IBTransaction`)
 // is started when the database opens; callers commit it after their work and start it again
 // (commitAndRestart). QIBASE starts it with the engine's default parameters (snapshot, wait): the driver
-// offers no way to pass others. Work that needs read committed and no wait (the host copy) runs in a
-// transaction of its own on the same attachment.
+// offers no way to pass others. The host copy runs in a transaction of its own on the same attachment,
+// with a bounded wait for rows that another process holds.
+//
+// The engine runs in Classic mode (the program's own engine root, see EngineRoot.h), so the program left
+// open, a second copy and the unattended jobs of the same program folder attach the database at once.
 //
 // Failures of the connection and the transaction throw LocalDbError; the queries throw DataError (its
 // base), each with a Polish message for the user and the database's text as details.

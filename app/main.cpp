@@ -4,6 +4,7 @@
 // the working-time routines and SQL texts; the login (only without a command-line argument; cancelled, it
 // ends the program); then the message loop, whose first show of the main window applies the menu rules
 // and runs the command-line job, if any.
+#include "app/EngineRoot.h"
 #include "app/HostConnection.h"
 #include "app/ProgramServices.h"
 #include "reportframe/MainQueries.h"
@@ -56,6 +57,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // Before anything attaches the local database: the engine reads its configuration once.
+    brx::useOwnEngineRoot(QCoreApplication::applicationDirPath());
     QApplication::setApplicationName(QStringLiteral("ReportsBRX"));
     QApplication::setOrganizationName(QStringLiteral("Halvet"));
     brx::ensureWritableFolders();

@@ -19,7 +19,7 @@ function(add_brx_library name)
 endfunction()
 
 # add_brx_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with ctest,
-# run headless and with the program folder of the build available to it.
+# run headless, with the program folder of the build available to it and on the program's own engine root.
 function(add_brx_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -32,5 +32,5 @@ function(add_brx_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${BRX_ENGINE_ROOT};BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8")
 endfunction()

@@ -29,6 +29,9 @@ bool copyTree(const QString &from, const QString &to)
         it.next();
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(from).relativeFilePath(info.filePath());
+        // The engine root belongs to the installation: FIREBIRD names the built one.
+        if (rel == QLatin1String("firebird") || rel.startsWith(QLatin1String("firebird/")))
+            continue;
         if (info.isDir()) {
             ok = target.mkpath(rel) && ok;
         } else if (info.fileName() != QLatin1String("ReportsBRX")) { // the executable stays behind

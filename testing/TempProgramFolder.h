@@ -11,7 +11,8 @@ QString builtProgramDir();
 QString sourceDir();
 QString binaryDir();
 
-// A fresh program folder for one test: a copy of the built one (without the executable), with its own copy
+// A fresh program folder for one test: a copy of the built one (without the executable and the engine root,
+// which the tests take from the build through FIREBIRD), with its own copy
 // of the local database, named by BRX_PROGRAM_DIR while the object lives.
 class TempProgramFolder
 {

@@ -1,4 +1,5 @@
 #include "app/CopyTable.h"
+#include "app/FbNative.h"
 #include "app/LocalDbError.h"
 #include "app/SqlWaitCursor.h"
 #include "app/fDM.h"
@@ -8,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <ostream>
 
@@ -185,6 +189,72 @@ TEST(CopyTable, ReplacesTheWholeTableAndCommits)
     EXPECT_EQ(f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), 0);
     EXPECT_TRUE(f.tableRows().isEmpty());
     EXPECT_EQ(f.status.last(), QStringLiteral("Koniec pobierania COPYTEST"));
+}
+
+// Another writer (in real use another process on the same folder; the engine's locks are the same between two
+// attachments of one process) deletes the table's rows and holds them: the copy waits a bounded time and then
+// fails clearly, leaving the table alone; a writer that rolls back within the wait lets it through, one that
+// commits within the wait makes it fail at once.
+TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
+{
+    Fixture f;
+    f.host.rows.appendRow({QStringLiteral("OLD"), QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("A"), Null});
+    f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
+    const QStringList before = f.tableRows();
+    ASSERT_EQ(before.size(), 1);
+    f.host.rows.clear();
+    f.host.rows.appendRow({QStringLiteral("NEW"), QStringLiteral("2"), 2, Null, Null, Null, QStringLiteral("B"), Null});
+    const QStringList copied{QStringLiteral("NEW|2.0000|2|<null>|<null>|<null>|B  |N")};
+    f.copy.setLockWait(3);
+
+    TDM other(QStringLiteral("other-writer"));
+    other.connect();
+    enum class End { Never, RollBack, Commit };
+    struct Case
+    {
+        const char *name;
+        End end;                // what the other writer does after a second
+        bool copies;            // the copy goes through
+        int leastMs, mostMs;    // how long the copy takes
+        bool othersDeleteStays; // the table ends empty (the other writer's delete)
+    };
+    const Case cases[] = {
+        {"the other writer keeps the rows", End::Never, false, 2500, 15000, false},
+        {"the other writer rolls back", End::RollBack, true, 700, 2900, false},
+        {"the other writer commits its delete", End::Commit, false, 700, 2900, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")); // the table as before
+        fb::Transaction holder(fb::attachmentOf(other.IBDBReports()));
+        fb::Statement(holder, QStringLiteral("delete from COPYTEST")).execute();
+        std::thread release([&holder, end = c.end] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            if (end == End::RollBack)
+                holder.rollback();
+            else if (end == End::Commit)
+                holder.commit();
+        });
+        QElapsedTimer took;
+        took.start();
+        bool copiedAll = false;
+        try {
+            copiedAll = f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")) == 1;
+        } catch (const LocalDbBusyError &e) {
+            EXPECT_TRUE(e.userMessage().startsWith(fb::busyMessage())) << e.userMessage().toStdString();
+            EXPECT_TRUE(e.userMessage().endsWith(QStringLiteral("Tabela COPYTEST pozostała bez zmian.")));
+        } catch (const LocalDbError &e) {
+            ADD_FAILURE() << e.fullText().toStdString();
+        }
+        const qint64 ms = took.elapsed();
+        release.join();
+        holder.rollback();
+        EXPECT_EQ(copiedAll, c.copies);
+        EXPECT_GE(ms, c.leastMs);
+        EXPECT_LE(ms, c.mostMs);
+        EXPECT_TRUE(f.dm.inTransaction());
+        EXPECT_EQ(f.tableRows(), c.copies ? copied : c.othersDeleteStays ? QStringList() : copied);
+    }
 }
 
 TEST(CopyTable, ColumnsTheSelectDoesNotReturnAreFilledByTheDatabase)

@@ -10,6 +10,7 @@
 // Usage: copytable_bench [rows] [copy]   ("copy" runs the host read and the copy only)
 
 #include "app/CopyTable.h"
+#include "app/EngineRoot.h"
 #include "app/HostConnection.h"
 #include "app/fDM.h"
 #include "dataset/Query.h"
@@ -382,6 +383,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QFile::setPermissions(dbFile, QFile::ReadOwner | QFile::WriteOwner);
+    // The engine as the program runs it (its own root, Classic mode), for this process and for isql-fb.
+    useOwnEngineRoot(built);
     qputenv("BRX_PROGRAM_DIR", QFile::encodeName(work.filePath(QStringLiteral("program"))));
 
     std::printf("Building a stand-in host with %d rows of QKF010...\n", rows);

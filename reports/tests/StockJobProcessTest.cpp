@@ -1,9 +1,15 @@
 // The unattended stock job run as a scheduler runs it: the built program with a command-line argument, a
 // program folder of its own, the stand-in host and an SMTP server on loopback.
+#include "app/ProgramServices.h"
+#include "app/ReportRegistry.h"
+#include "app/Startup.h"
+#include "app/fDM.h"
 #include "core/InstallSettings.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "testing/ScriptedDialogs.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -186,4 +192,74 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         EXPECT_EQ(stockPdfs().size(), c.pdfWritten ? 1 : 0);
     }
     EXPECT_TRUE(sink.received().isEmpty());
+}
+
+// The program left open at the workstation (here in this process: its start-up opens the local database and
+// keeps its long-lived transaction) while a second interactive copy starts and the scheduler runs the job as
+// another process on the same program folder: the job reads the row the program committed, mails, ends with
+// 0, and the program goes on working.
+TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
+{
+    ScriptedDialogs dialogs;
+    const StartupArguments arguments = StartupArguments::recognise({});
+    const InstallSettings installation = InstallSettings::load();
+    ProgramServices program(arguments, installation);
+    ReportRegistry registry;
+    Startup::Services services = program.startupServices();
+    services.login = [](TfrmMain &) { return true; }; // the host is not needed here
+    Startup startup(arguments, registry, installation.privilegedUserIds(), services);
+    ASSERT_TRUE(startup.prepare()) << dialogs.lastText().toStdString();
+    TDM &dm = *program.dataModule();
+    ASSERT_TRUE(dm.isConnected());
+    ASSERT_TRUE(dm.inTransaction());
+
+    dm.ExecIBSQL(dm.qryIBtmp(),
+                 QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB, BRANCH, MAIL_TO, MAIL_CC) "
+                                "values (:par1, 'PLQK0PD04', '1', 'nocny@tirmar.example.pl', '')"),
+                 {{QStringLiteral("par1"), QStringLiteral("STANMAG+PWT+PL04NOC")}});
+    dm.commitAndRestart();
+
+    // A second interactive copy: it opens the same database and waits at its login until its smoke time ends.
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("BRX_SMOKE_EXIT_MS"), QStringLiteral("8000"));
+    second.setProcessEnvironment(env);
+    second.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), QStringList());
+    ASSERT_TRUE(second.waitForStarted());
+    // Seen attached by this process's engine (the monitoring tables cover every process in Classic mode).
+    bool attached = false;
+    const QDeadlineTimer deadline(30000);
+    while (!attached && !deadline.hasExpired() && second.state() == QProcess::Running) {
+        dm.commitAndRestart(); // a fresh look at the monitoring tables
+        attached = dm.OpenIBQuery(dm.qryTmpHdrFB(),
+                                  QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SERVER_PID = :pid"),
+                                  {{QStringLiteral("pid"), second.processId()}})
+                   && dm.qryTmpHdrFB().value(0).toInt() > 0;
+        dm.qryTmpHdrFB().close();
+        if (!attached)
+            second.waitForFinished(100);
+    }
+    EXPECT_TRUE(attached) << "the second copy did not attach the local database";
+
+    const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04NOC"));
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString() << log().toStdString();
+    const QList<SmtpSink::Received> mails = sink.received();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails.first().rcptTo, QStringList{QStringLiteral("nocny@tirmar.example.pl")});
+    EXPECT_EQ(stockPdfs().size(), 1);
+
+    // The program goes on: it reads and writes its database after the job has ended.
+    dm.commitAndRestart();
+    ASSERT_TRUE(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select count(*) from MAIL_CONFIG where PAR1 starting with 'STANMAG+PWT+PL04'")));
+    EXPECT_EQ(dm.qryTmpHdrFB().value(0).toInt(), 2);
+    dm.qryTmpHdrFB().close();
+    dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("delete from MAIL_CONFIG where PAR1 = 'STANMAG+PWT+PL04NOC'"));
+    dm.commitAndRestart();
+
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Nie można otworzyć lokalnej bazy danych"))) << log().toStdString();
 }

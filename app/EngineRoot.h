@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace brx {
+
+// The folder of the program's own engine root, beside the executable.
+inline constexpr const char *EngineRootFolder = "firebird";
+
+// The embedded Firebird engine reads its configuration from the root folder that the environment variable
+// FIREBIRD names. The program brings its own root (EngineRootFolder in `executableDir`, made by the build:
+// Classic mode, so that the program left open and an unattended job open the local database at the same
+// time) and points FIREBIRD at it, unless FIREBIRD is set already (the user's choice stands) or the folder
+// holds no firebird.conf (the engine then keeps the machine-wide configuration).
+// Call before the first attach: the engine reads its configuration once per process.
+// Returns the root in effect, or an empty text when the engine keeps its default.
+QString useOwnEngineRoot(const QString &executableDir);
+
+} // namespace brx

@@ -1,0 +1,25 @@
+# The embedded engine's own root folder "firebird/" in the program folder: our firebird.conf (Classic mode) and,
+# from the installed engine, its plugins, messages and plugin configuration (links) and the character-set
+# module. The engine loads that module as $(root)/intl/fbintl and refuses it when that name is a link (WIN1250
+# is then "not installed"), so the module is copied.
+find_program(BRX_FB_CONFIG NAMES fb_config REQUIRED)
+foreach(what plugins msg conf intl)
+  execute_process(COMMAND ${BRX_FB_CONFIG} --${what}dir OUTPUT_VARIABLE fb_${what}_dir
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+foreach(required ${fb_plugins_dir}/libEngine12.so ${fb_msg_dir}/firebird.msg ${fb_intl_dir}/libfbintl.so
+                 ${fb_intl_dir}/fbintl.conf)
+  if(NOT EXISTS ${required})
+    message(FATAL_ERROR "The installed Firebird engine lacks ${required} (package firebird3.0-server-core).")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY ${BRX_ENGINE_ROOT}/intl)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/engine/firebird.conf ${BRX_ENGINE_ROOT}/firebird.conf COPYONLY)
+configure_file(${fb_intl_dir}/libfbintl.so ${BRX_ENGINE_ROOT}/intl/fbintl COPYONLY)
+file(CREATE_LINK ${fb_plugins_dir} ${BRX_ENGINE_ROOT}/plugins SYMBOLIC)
+file(CREATE_LINK ${fb_msg_dir}/firebird.msg ${BRX_ENGINE_ROOT}/firebird.msg SYMBOLIC)
+file(CREATE_LINK ${fb_intl_dir}/fbintl.conf ${BRX_ENGINE_ROOT}/intl/fbintl.conf SYMBOLIC)
+if(EXISTS ${fb_conf_dir}/plugins.conf)
+  file(CREATE_LINK ${fb_conf_dir}/plugins.conf ${BRX_ENGINE_ROOT}/plugins.conf SYMBOLIC)
+endif()
