@@ -219,7 +219,8 @@ TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
         bool othersDeleteStays; // the table ends empty (the other writer's delete)
     };
     const Case cases[] = {
-        {"the other writer keeps the rows", End::Never, false, 2500, 15000, false},
+        // The engine counts the wait in whole seconds from the second the wait began.
+        {"the other writer keeps the rows", End::Never, false, 1800, 15000, false},
         {"the other writer rolls back", End::RollBack, true, 700, 2900, false},
         {"the other writer commits its delete", End::Commit, false, 700, 2900, true},
     };
