@@ -61,16 +61,18 @@ TEST(RendererFit, TextsCutOffByTheirBoxesAreReportedOnceAndLoggedWithoutTheirTex
     names.appendRow({QStringLiteral("Przedsiębiorstwo Transportowe Żuraw")});
     DataSources sources;
     sources.add(QStringLiteral("frxT"), &names);
-    // Nazwa: 12 mm for a name; Opis: wraps into a box one line high; Uwagi: wraps and grows; Duzy: a 20 pt
-    // font in a box 4 mm high; Kwota: fits.
+    // Nazwa: 12 mm for a name; Opis: wraps into a box one line high; Uwagi: wraps and grows; Duzy (in the
+    // header): a 20 pt font in a box 4 mm high; Kwota: fits.
     const QByteArray xml = R"(<layout name="Próba">
       <page size="A4" margins="10,10,10,10">
         <data dataset="frxT">
+          <header height="6">
+            <text name="Duzy" x="100" y="0" width="60" height="4" size="20">Duży</text>
+          </header>
           <row height="6">
             <text name="Nazwa" x="0" y="0" width="12" height="5" size="8">[frxT.NAME]</text>
             <text name="Opis" x="20" y="0" width="30" height="5" size="8" wrap="true">Bardzo długi opis, który w tej szerokości zajmie kilka wierszy</text>
             <text name="Uwagi" x="60" y="0" width="30" height="5" size="8" wrap="true" canGrow="true">Bardzo długi opis, który w tej szerokości zajmie kilka wierszy</text>
-            <text name="Duzy" x="100" y="0" width="60" height="4" size="20">Duży</text>
             <text name="Kwota" x="170" y="0" width="20" height="5" size="8" align="right">1 234,56</text>
           </row>
         </data>
@@ -89,11 +91,12 @@ TEST(RendererFit, TextsCutOffByTheirBoxesAreReportedOnceAndLoggedWithoutTheirTex
     {
         const char *object, *text;
         bool tooWide;
+        const char *band;
     };
     const Expected expected[] = {
-        {"Nazwa", "Przedsiębiorstwo Transportowe Żuraw", true},
-        {"Opis", "Bardzo długi opis, który w tej szerokości zajmie kilka wierszy", false},
-        {"Duzy", "Duży", false},
+        {"Nazwa", "Przedsiębiorstwo Transportowe Żuraw", true, "wiersz danych"},
+        {"Opis", "Bardzo długi opis, który w tej szerokości zajmie kilka wierszy", false, "wiersz danych"},
+        {"Duzy", "Duży", false, "nagłówek danych"},
     };
     const auto &clipped = r->clippedTexts();
     ASSERT_EQ(clipped.size(), std::size(expected)) << "each object's text once, though painted twice";
@@ -104,6 +107,7 @@ TEST(RendererFit, TextsCutOffByTheirBoxesAreReportedOnceAndLoggedWithoutTheirTex
         });
         ASSERT_NE(it, clipped.end());
         EXPECT_EQ(it->page, 0);
+        EXPECT_TRUE(it->where.startsWith(QString::fromUtf8(e.band))) << it->where.toStdString();
         EXPECT_EQ(it->text, QString::fromUtf8(e.text));
         if (e.tooWide) {
             EXPECT_GT(it->needed.width(), it->room.width());
