@@ -29,6 +29,7 @@ ReportSettings reportSettings(SettingsStore &settings)
     s.library = settings.value(ust::LIBRARY).trimmed();
     s.branch = settings.value(ust::ODDZIAL);
     s.repMonthDay = settings.value(ust::RCP_REPMONTH_DAY);
+    s.tetaClass = settings.value(ust::TETA_KLASA_MECH);
     return s;
 }
 

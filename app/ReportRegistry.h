@@ -29,13 +29,14 @@ namespace layout {
 class ReportRenderer;
 }
 
-// What a run reads of the settings record, taken once when the run starts: LIBRARY, ODDZIAL and
-// RCP_REPMONTH_DAY.
+// What a run reads of the settings record, taken once when the run starts: LIBRARY, ODDZIAL,
+// RCP_REPMONTH_DAY and TETA_KLASA_MECH.
 struct ReportSettings
 {
     QString library;
     int branch = 0;
     int repMonthDay = 0;
+    QString tetaClass; // the class left out of the TETA invoiced-hours file
 };
 
 // What one step of a command-line job hands to the next: the stock job's PDF and its branch name.

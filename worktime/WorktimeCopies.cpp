@@ -3,10 +3,12 @@
 #include "app/CopyTable.h"
 #include "app/HostConnection.h"
 #include "app/MessageHelpers.h"
+#include "app/ReportRegistry.h"
 #include "app/fDM.h"
 #include "app/fTools.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
+#include "reportframe/ReportState.h"
 
 #include <QCoreApplication>
 
@@ -103,6 +105,29 @@ void runWorktimeCopy(WorktimeCopyKind kind, const WorktimeRunSettings &settings,
     }
     if (kind != WorktimeCopyKind::Clockings)
         dm.commitAndRestart();
+}
+
+WorktimeRunSettings worktimeRunSettings(const ReportContext &context)
+{
+    WorktimeRunSettings s;
+    s.library = context.settings.library;
+    s.branch = context.settings.branch;
+    s.tetaClass = context.settings.tetaClass;
+    if (context.state) {
+        s.periodStart = context.state->gPipOdDaty;
+        s.periodEnd = context.state->gPipDoDaty;
+        s.shiftStart = context.state->gOdDaty;
+        s.shiftEnd = context.state->gDoDaty;
+        s.quarterStart = context.state->gQuarterStart;
+    }
+    return s;
+}
+
+void runWorktimeCopy(WorktimeCopyKind kind, const ReportContext &context)
+{
+    if (!context.localDb || !context.host)
+        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
+    runWorktimeCopy(kind, worktimeRunSettings(context), *context.localDb, *context.host);
 }
 
 void MsgInfo(const QString &text)

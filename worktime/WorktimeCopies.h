@@ -10,6 +10,7 @@
 namespace brx {
 
 class HostConnection;
+struct ReportContext;
 class TDM;
 
 // What a working-time copy takes from the settings and the period state, taken once when the run starts.
@@ -43,6 +44,13 @@ WorktimeSqlValues worktimeSqlValues(WorktimeCopyKind kind, const WorktimeRunSett
 using WorktimeStatus = std::function<void(const QString &text)>;
 void runWorktimeCopy(WorktimeCopyKind kind, const WorktimeRunSettings &settings, TDM &dm, HostConnection &host,
                      const WorktimeStatus &status = {});
+
+// A run's snapshot from its context: the settings as the run started (LIBRARY, ODDZIAL, TETA_KLASA_MECH) and
+// the period state (gPipOdDaty, gPipDoDaty, gOdDaty, gDoDaty, gQuarterStart).
+WorktimeRunSettings worktimeRunSettings(const ReportContext &context);
+// The copy of a run on its context's host connection and local database; progress goes to the data
+// module's status hook (the main window's status line).
+void runWorktimeCopy(WorktimeCopyKind kind, const ReportContext &context);
 
 // The working-time form's message box: the text with the title "PIP", an information icon and OK.
 void MsgInfo(const QString &text);

@@ -2,6 +2,8 @@
 // stand-in host into the local database.
 
 #include "app/HostConnection.h"
+#include "app/ReportRegistry.h"
+#include "reportframe/ReportState.h"
 #include "app/fDM.h"
 #include "core/DialogSeam.h"
 #include "dataset/DataError.h"
@@ -387,4 +389,30 @@ TEST(WorktimeCopies, MsgInfoTitledPip)
     EXPECT_EQ(m.icon, DialogSeam::Icon::Information);
     EXPECT_EQ(m.buttons, DialogSeam::Buttons::Ok);
     EXPECT_TRUE(m.topmost);
+}
+
+TEST(WorktimeCopies, TheRunSnapshotComesFromTheContext)
+{
+    ReportState state;
+    state.gPipOdDaty = QDate(2024, 3, 1);
+    state.gPipDoDaty = QDate(2024, 3, 31);
+    state.gOdDaty = QDate(2024, 4, 1);
+    state.gDoDaty = QDate(2024, 4, 30);
+    state.gQuarterStart = QDate(2024, 1, 1);
+    ReportContext context;
+    context.state = &state;
+    context.settings.library = QStringLiteral("PLQK0PD04");
+    context.settings.branch = 2;
+    context.settings.tetaClass = QStringLiteral("M3");
+    const WorktimeRunSettings s = worktimeRunSettings(context);
+    EXPECT_EQ(s.library, QStringLiteral("PLQK0PD04"));
+    EXPECT_EQ(s.branch, 2);
+    EXPECT_EQ(s.tetaClass, QStringLiteral("M3"));
+    EXPECT_EQ(s.periodStart, QDate(2024, 3, 1));
+    EXPECT_EQ(s.periodEnd, QDate(2024, 3, 31));
+    EXPECT_EQ(s.shiftStart, QDate(2024, 4, 1));
+    EXPECT_EQ(s.shiftEnd, QDate(2024, 4, 30));
+    EXPECT_EQ(s.quarterStart, QDate(2024, 1, 1));
+    // A context without its databases is refused before anything is copied.
+    EXPECT_THROW(runWorktimeCopy(WorktimeCopyKind::Clockings, context), DataError);
 }
