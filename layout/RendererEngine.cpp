@@ -431,13 +431,33 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
     return more;
 }
 
-// Headings of the outline: group headers, and the header of a detail data band, which heads the rows of one
-// master row (an order type's invoices). Each opens a level below the headings around it.
+namespace {
+bool readsField(const ExprNode &n)
+{
+    if (n.kind == ExprNode::Kind::Field)
+        return true;
+    return std::any_of(n.args.begin(), n.args.end(), [](const auto &a) { return readsField(*a); });
+}
+
+// A header that prints a field names what it heads; one of fixed texts is column titles.
+bool showsData(const CBand &band)
+{
+    for (const CObject &o : band.objects)
+        for (const auto &seg : o.text.segments)
+            if (seg.expr && readsField(*seg.expr))
+                return true;
+    return false;
+}
+} // namespace
+
+// Headings of the outline: group headers, and the header of a detail data band that shows data, which heads
+// the rows of one master row (an order type's invoices). Each opens a level below the headings around it.
 void ReportRenderer::Impl::addOutlineEntry(const CBand &band, RunState &s, int pageNo, QList<OutlineEntry> &outline)
 {
+    auto heads = [&](const CNode &N) { return N.parent >= 0 && N.header && showsData(*N.header); };
     auto headings = [&](int node) {
         const CNode &N = nodes[size_t(node)];
-        return int(N.groups.size()) + (N.parent >= 0 && N.header ? 1 : 0);
+        return int(N.groups.size()) + (heads(N) ? 1 : 0);
     };
     const Frame &f = s.frames.back();
     const CNode &N = nodes[size_t(f.node)];
@@ -445,9 +465,9 @@ void ReportRenderer::Impl::addOutlineEntry(const CBand &band, RunState &s, int p
     for (size_t i = 0; i + 1 < s.frames.size(); ++i)
         level += headings(s.frames[i].node);
     if (band.src->kind == BandKind::GroupHeader)
-        level += (N.parent >= 0 && N.header ? 1 : 0) + f.idx - 1; // startGroup() has moved past the group
-    else if (N.parent < 0)
-        return; // the column titles of a top-level list head no group
+        level += (heads(N) ? 1 : 0) + f.idx - 1; // startGroup() has moved past the group
+    else if (!heads(N))
+        return; // column titles head no group
     outline.append({bandText(band, s, band.ownerNode), pageNo, level});
 }
 

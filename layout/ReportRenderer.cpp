@@ -183,13 +183,16 @@ const QList<OutlineEntry> &ReportRenderer::outline() const
 
 bool ReportRenderer::isList() const
 {
-    int bands = 0;
+    // Masters whose rows print nothing (height 0) only group the rows of the one band that prints them.
+    int printing = 0;
     for (const CNode &n : d->nodes) {
+        if (n.row->src->height <= 0)
+            continue;
         if (!n.children.empty())
             return false;
-        ++bands;
+        ++printing;
     }
-    return bands == 1;
+    return printing == 1;
 }
 
 QString ReportRenderer::layoutName() const

@@ -120,7 +120,8 @@ public:
     // The group headings in printing order, collected by prepare(); a heading repeated on a continued page
     // is not listed again. The column titles of a top-level data band are no heading.
     const QList<OutlineEntry> &outline() const;
-    // True when the layout is one list: a single data band without detail bands.
+    // True when the layout is one list: a single data band prints rows, and it has no detail bands (masters
+    // whose rows have no height may group it, as order types group an invoice list).
     bool isList() const;
     // The layout's name.
     QString layoutName() const;

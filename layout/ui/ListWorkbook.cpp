@@ -59,6 +59,29 @@ int headingColumn(const std::vector<Column> &columns, const QRectF &r)
     return best;
 }
 
+// How many of a band's texts stand over one column each: at least half of the text over a column, and no
+// wider than half of the table.
+int titleScore(const std::vector<Column> &columns, const BandCells &band)
+{
+    if (columns.empty())
+        return 0;
+    double right = columns.front().right;
+    for (const Column &c : columns)
+        right = std::max(right, c.right);
+    const double table = right - columns.front().left;
+    int score = 0;
+    for (const Cell &c : band) {
+        if (c.rect.width() > table / 2)
+            continue;
+        for (const Column &col : columns)
+            if (std::min(c.rect.right(), col.right) - std::max(c.rect.left(), col.left) >= c.rect.width() / 2) {
+                ++score;
+                break;
+            }
+    }
+    return score;
+}
+
 void put(QVariantList &row, int column, const Cell &c)
 {
     QVariant &slot = row[column];
@@ -78,8 +101,7 @@ bool listTable(PreparedReport &report, QList<QVariantList> *rows, QString *error
         return false;
     }
     std::vector<BandCells> dataRows;
-    BandCells heading;
-    bool headingIsData = false;
+    BandCells columnHeader, dataHeader;
     const int pages = report.pageCount();
     for (int page = 0; page < pages; ++page) {
         std::map<int, BandCells> bands;
@@ -92,11 +114,10 @@ bool listTable(PreparedReport &report, QList<QVariantList> *rows, QString *error
             const BandKind kind = kinds[id];
             if (kind == BandKind::DataRow)
                 dataRows.push_back(std::move(band));
-            else if (kind == BandKind::DataHeader && !headingIsData) {
-                heading = band;
-                headingIsData = true;
-            } else if (kind == BandKind::ColumnHeader && heading.isEmpty())
-                heading = band;
+            else if (kind == BandKind::DataHeader && dataHeader.isEmpty())
+                dataHeader = band;
+            else if (kind == BandKind::ColumnHeader && columnHeader.isEmpty())
+                columnHeader = band;
         }
         if (progress)
             progress(page + 1, pages);
@@ -113,8 +134,11 @@ bool listTable(PreparedReport &report, QList<QVariantList> *rows, QString *error
         }
     std::sort(columns.begin(), columns.end(), [](const Column &a, const Column &b) { return a.left < b.left; });
 
+    // The column titles: the data header or the column header, whichever stands over more columns (a data
+    // header may be a group heading across the whole width instead).
+    BandCells heading = titleScore(columns, dataHeader) >= titleScore(columns, columnHeader) ? dataHeader : columnHeader;
     rows->clear();
-    if (!heading.isEmpty() && !columns.empty()) {
+    if (titleScore(columns, heading) > 0) {
         QVariantList row(qsizetype(columns.size()));
         std::sort(heading.begin(), heading.end(), [](const Cell &a, const Cell &b) { return a.rect.left() < b.rect.left(); });
         for (const Cell &c : heading)

@@ -7,8 +7,9 @@
 
 namespace brx::layout {
 
-// The rows a list report prints, as a table: its column headings once (the first data header, else the
-// first column header printed), then one row per printed data row. Columns are the left edges of the row
+// The rows a list report prints, as a table: its column titles once (from the first data header or column
+// header printed, whichever stands over more columns), then one row per printed data row; group headings and
+// sums are left out. Columns are the left edges of the row
 // band's texts; a heading goes to the column it overlaps most. A cell is a double where the row prints one
 // numeric value alone, else its text; an empty place is an invalid QVariant.
 // False with a Polish message when the report is no list.

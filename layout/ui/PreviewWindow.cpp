@@ -237,7 +237,9 @@ void PreviewWindow::fillOutline()
     m_outline->clear();
     // Entries nest by level: each goes under the last entry one level up.
     QList<QTreeWidgetItem *> parents;
+    bool nested = false;
     for (const OutlineEntry &e : m_report->outline()) {
+        nested = nested || e.level > 0;
         const int level = std::min(e.level, int(parents.size()));
         parents.resize(level);
         auto *item = level == 0 ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.last());
@@ -247,6 +249,7 @@ void PreviewWindow::fillOutline()
         parents.append(item);
     }
     m_outline->expandAll();
+    m_outline->setRootIsDecorated(nested);
     const bool any = m_outline->topLevelItemCount() > 0;
     m_outlineAction->setEnabled(any);
     m_outlineAction->setChecked(any);
@@ -435,9 +438,8 @@ QList<QPair<FindHit, bool>> PreviewWindow::marks() const
     QList<QPair<FindHit, bool>> out;
     if (m_find.text().isEmpty() || m_find.text() != m_search->text())
         return out;
-    auto &find = const_cast<PreviewFind &>(m_find);
     for (int p = m_page; p < std::min(m_page + m_view.columns, m_report->pageCount()); ++p)
-        for (const FindHit &h : find.hitsOn(p))
+        for (const FindHit &h : m_find.hitsOn(p))
             out.append({h, m_hit && *m_hit == h});
     return out;
 }
@@ -471,20 +473,29 @@ QString PreviewWindow::askSavePath(const QString &caption, const QString &suffix
     return DialogSeam::current().saveFileName(request);
 }
 
-bool PreviewWindow::exportPdf()
+bool PreviewWindow::writeFile(const FileStep &step)
 {
-    const QString path = askSavePath(QStringLiteral("Zapisz raport jako PDF"), QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askSavePath(step.caption, step.suffix, step.filter);
     if (path.isEmpty())
         return false;
     return guarded([&] {
-        PageProgressWindow progress(this, QStringLiteral("Zapisywanie PDF..."));
+        PageProgressWindow progress(this, step.progressLabel);
         QString error;
-        if (!exportReportPdf(*m_report, m_setup, path, &error, progress.callback())) {
+        if (!step.write(path, &error, progress.callback())) {
             showError(error);
             return false;
         }
         return true;
     });
+}
+
+bool PreviewWindow::exportPdf()
+{
+    return writeFile({QStringLiteral("Zapisz raport jako PDF"), QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+                      QStringLiteral("Zapisywanie PDF..."),
+                      [this](const QString &path, QString *error, const PageProgress &progress) {
+                          return exportReportPdf(*m_report, m_setup, path, error, progress);
+                      }});
 }
 
 bool PreviewWindow::exportWorkbook()
@@ -493,35 +504,20 @@ bool PreviewWindow::exportWorkbook()
         showError(QStringLiteral("Do arkusza można wyeksportować tylko raport będący jedną listą wierszy."));
         return false;
     }
-    const QString path = askSavePath(QStringLiteral("Eksport raportu do arkusza"), QStringLiteral("xlsx"), QStringLiteral("Excel (*.xlsx)"));
-    if (path.isEmpty())
-        return false;
-    return guarded([&] {
-        PageProgressWindow progress(this, QStringLiteral("Eksport do arkusza..."));
-        QString error;
-        if (!exportListWorkbook(*m_report, path, &error, progress.callback())) {
-            showError(error);
-            return false;
-        }
-        return true;
-    });
+    return writeFile({QStringLiteral("Eksport raportu do arkusza"), QStringLiteral("xlsx"), QStringLiteral("Excel (*.xlsx)"),
+                      QStringLiteral("Eksport do arkusza..."),
+                      [this](const QString &path, QString *error, const PageProgress &progress) {
+                          return exportListWorkbook(*m_report, path, error, progress);
+                      }});
 }
 
 bool PreviewWindow::saveReport()
 {
-    const QString path = askSavePath(QStringLiteral("Zapisz przygotowany raport"), QLatin1String(kSavedReportSuffix),
-                                     QString::fromUtf8(kReportFilter));
-    if (path.isEmpty())
-        return false;
-    return guarded([&] {
-        PageProgressWindow progress(this, QStringLiteral("Zapisywanie raportu..."));
-        QString error;
-        if (!saveReportFile(*m_report, path, &error, progress.callback())) {
-            showError(error);
-            return false;
-        }
-        return true;
-    });
+    return writeFile({QStringLiteral("Zapisz przygotowany raport"), QLatin1String(kSavedReportSuffix),
+                      QString::fromUtf8(kReportFilter), QStringLiteral("Zapisywanie raportu..."),
+                      [this](const QString &path, QString *error, const PageProgress &progress) {
+                          return saveReportFile(*m_report, path, error, progress);
+                      }});
 }
 
 bool PreviewWindow::openReport()

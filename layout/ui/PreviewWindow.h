@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,10 +99,17 @@ private:
     void fillOutline();
     void syncZoomBox();
     QString askSavePath(const QString &caption, const QString &suffix, const QString &filter);
+    // Asks for a file name and writes the file with a progress window; failures are told to the user.
+    struct FileStep
+    {
+        QString caption, suffix, filter, progressLabel;
+        std::function<bool(const QString &path, QString *error, const PageProgress &progress)> write;
+    };
+    bool writeFile(const FileStep &step);
     bool findUnguarded(bool forward);
 
     std::unique_ptr<PreparedReport> m_report;
-    PreviewFind m_find{nullptr};
+    mutable PreviewFind m_find{nullptr}; // keeps the pages' texts it has read
     std::optional<FindHit> m_hit;
     int m_page = 0;
     PreviewZoom::Mode m_zoomMode = PreviewZoom::Mode::Factor;

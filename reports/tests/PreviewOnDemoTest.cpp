@@ -6,6 +6,7 @@
 
 #include "layout/PrintPlacement.h"
 #include "layout/ui/PreviewWindow.h"
+#include "xlsx/Workbook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,24 @@ TEST(PreviewOnDemo, StockByLocationFindZoomOutlineSetupAndSavedCopy)
         EXPECT_EQ(window.report().outline(), outline);
         window.showPage(1);
         shoot(window, "reopened");
+
+        // The saved copy is a list: its workbook has the column titles, then a row per stock line.
+        const QString book = dir.filePath(QStringLiteral("stan.xlsx"));
+        driver.dialogs.expectSaveFile(book);
+        ASSERT_TRUE(window.exportWorkbook());
+        xlsx::Error error;
+        auto workbook = xlsx::Workbook::open(book, &error);
+        ASSERT_TRUE(workbook) << error.text().toStdString();
+        xlsx::Worksheet *sheet = workbook->sheet(1);
+        EXPECT_EQ(sheet->text(1, 2), QStringLiteral("Lokalizacja"));
+        EXPECT_EQ(sheet->text(1, 8), QStringLiteral("Wartość netto"));
+        EXPECT_EQ(sheet->value(2, 1), QVariant(1.0));
+        EXPECT_EQ(sheet->value(2, 8).typeId(), QMetaType::Double);
+        int stockLines = 0;
+        for (int p = 0; p < renderer.pageCount(); ++p)
+            for (const layout::PrintedText &t : renderer.printedTexts(p))
+                stockLines += t.bandKind == layout::BandKind::DataRow && t.rect.left() < 18; // the Lp. column (13.5 mm; the next one starts at 22.5)
+        EXPECT_EQ(sheet->lastRow(), 1 + stockLines);
     };
     ASSERT_EQ(bench.run(QStringLiteral("StanmagazynuwglokalizacjiClick")).outcome, ReportRegistry::Outcome::Done);
     EXPECT_EQ(shown, 1);

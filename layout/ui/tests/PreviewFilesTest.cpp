@@ -314,3 +314,85 @@ TEST(PageSetup, DefaultsToTheLayoutAndPrintsWhatThePreviewShows)
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Miasto: Kraków")));
 }
+
+// An invoice list under order types: the types' rows print nothing, each type's invoices have a header
+// naming the type, and the column titles stand in the column header.
+TEST(PreviewOutline, DetailHeadersNamingTheirMasterAndTheListUnderThem)
+{
+    MemoryDataSet types(QStringLiteral("frxTyp"), {{QStringLiteral("KOD"), FieldType::Text}});
+    MemoryDataSet docs(QStringLiteral("frxDok"), {{QStringLiteral("KOD"), FieldType::Text}, {QStringLiteral("NR"), FieldType::Text},
+                                                  {QStringLiteral("KWOTA"), FieldType::Decimal, 15, 2}});
+    for (const char *t : {"W", "3"})
+        types.appendRow({QString::fromLatin1(t)});
+    for (int i = 1; i <= 70; ++i)
+        docs.appendRow({i <= 50 ? QStringLiteral("W") : QStringLiteral("3"), QStringLiteral("FV/%1").arg(i), QStringLiteral("%1.25").arg(i)});
+    docs.linkToMaster(&types, {QStringLiteral("KOD")}, {QStringLiteral("KOD")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxTyp"), &types);
+    sources.add(QStringLiteral("frxDok"), &docs);
+    Layout layout;
+    LayoutError le;
+    ASSERT_TRUE(parseLayout(R"(<layout name="Faktury"><page>
+      <columnHeader height="6">
+        <text x="0" y="0" width="40" height="6">Numer</text>
+        <text x="40" y="0" width="30" height="6" align="right">Kwota</text>
+      </columnHeader>
+      <data name="Typy" dataset="frxTyp"><row height="0"/>
+        <data name="Dok" dataset="frxDok">
+          <header height="7" repeat="true"><text x="0" y="0" width="190" height="6">Rodzaj zlecenia: [frxTyp.KOD][IIF(Continued, ' (cd.)', '')]</text></header>
+          <row height="6">
+            <text x="0" y="0" width="40" height="6">[frxDok.NR]</text>
+            <text x="40" y="0" width="30" height="6" align="right" format="number:2">[frxDok.KWOTA]</text>
+          </row>
+          <footer height="6"><text x="40" y="0" width="30" height="6" align="right">[SUM(frxDok.KWOTA)]</text></footer>
+        </data>
+      </data></page></layout>)", &layout, &le)) << le.message.toStdString();
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(renderer.prepare(&error));
+    ASSERT_GE(renderer.pageCount(), 2);
+    // The first type goes on past page 1 ("(cd.)" there); the outline has each type once.
+    EXPECT_TRUE(renderer.pageTexts(1).contains(QStringLiteral("Rodzaj zlecenia: W (cd.)")));
+    const QList<OutlineEntry> expected{{QStringLiteral("Rodzaj zlecenia: W"), 0, 0},
+                                       {QStringLiteral("Rodzaj zlecenia: 3"), pageHolding(renderer, QStringLiteral("Rodzaj zlecenia: 3")), 0}};
+    EXPECT_EQ(renderer.outline(), expected);
+
+    // It is a list: the titles from the column header, one row per invoice, no headings or sums.
+    EXPECT_TRUE(renderer.isList());
+    RendererReport report(&renderer, QStringLiteral("Faktury"));
+    QList<QVariantList> rows;
+    ASSERT_TRUE(listTable(report, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 71);
+    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("Numer"), QStringLiteral("Kwota")}));
+    EXPECT_EQ(rows[70], (QVariantList{QStringLiteral("FV/70"), 70.25}));
+}
+
+TEST(ListWorkbook, AReportOfDocumentsWithTheirLinesIsNoList)
+{
+    MemoryDataSet docs(QStringLiteral("frxDok"), {{QStringLiteral("NR"), FieldType::Text}});
+    MemoryDataSet lines(QStringLiteral("frxPoz"), {{QStringLiteral("NR"), FieldType::Text}, {QStringLiteral("CZESC"), FieldType::Text}});
+    docs.appendRow({QStringLiteral("PZ/1")});
+    lines.appendRow({QStringLiteral("PZ/1"), QStringLiteral("Filtr")});
+    lines.linkToMaster(&docs, {QStringLiteral("NR")}, {QStringLiteral("NR")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxDok"), &docs);
+    sources.add(QStringLiteral("frxPoz"), &lines);
+    Layout layout;
+    ASSERT_TRUE(parseLayout(R"(<layout><page><data dataset="frxDok"><row height="8"><text x="0" y="0" width="50" height="6">[frxDok.NR]</text></row>
+        <data dataset="frxPoz"><row height="6"><text x="0" y="0" width="50" height="6">[frxPoz.CZESC]</text></row></data>
+      </data></page></layout>)", &layout, nullptr));
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, QString(), &error));
+    ASSERT_TRUE(renderer.prepare(&error));
+    EXPECT_FALSE(renderer.isList());
+    RendererReport report(&renderer, QString());
+    QList<QVariantList> rows;
+    EXPECT_FALSE(listTable(report, &rows, &error));
+    EXPECT_EQ(error, QStringLiteral("Do arkusza można wyeksportować tylko raport będący jedną listą wierszy."));
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(&renderer, QString());
+    dialogs.expectMessage(QStringLiteral("tylko raport będący jedną listą"));
+    EXPECT_FALSE(window.exportWorkbook());
+}

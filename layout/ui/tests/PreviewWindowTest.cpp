@@ -124,11 +124,8 @@ TEST(PreviewWindow, NavigatesSearchesAndExportsThroughTheSeam)
     ReceiptData data;
     auto renderer = prepared(data);
     ASSERT_GE(renderer->pageCount(), 3);
-    // The lines' header heads each document's lines: one outline entry per document, on its first page.
-    const QList<OutlineEntry> outline = renderer->outline();
-    ASSERT_EQ(outline.size(), 3);
-    EXPECT_EQ(outline[0], (OutlineEntry{QStringLiteral("Lp. Numer części Nazwa Ilość Wartość zł"), 0, 0}));
-    EXPECT_TRUE(renderer->pageTexts(outline[2].page).contains(QStringLiteral("Przyjęcie PZ/1044/2024 z dnia 08.05.2024")));
+    // The lines' header holds column titles only: it heads no group, so the outline is empty.
+    EXPECT_TRUE(renderer->outline().isEmpty());
     brx::testing::ScriptedDialogs dialogs;
     PreviewWindow window(renderer.get(), QStringLiteral("Dokument PZ - Kopia"));
     EXPECT_EQ(window.currentPage(), 0);

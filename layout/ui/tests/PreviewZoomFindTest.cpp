@@ -43,7 +43,8 @@ TEST(PreviewZoom, FitsAndPagesSideBySide)
     struct Case { const char *name; M mode; double factor; QSizeF viewport; bool two; PreviewZoom::View expected; };
     const Case cases[] = {
         {"fit width", M::FitWidth, 1, {1000, 700}, true, {980 / 793.7, 1}},
-        {"fit width never two pages", M::FitWidth, 1, {3000, 700}, true, {2.0, 1}}, // capped at 400 %? no: 3.75
+        {"fit width never two pages", M::FitWidth, 1, {3000, 700}, true, {2980 / 793.7, 1}},
+        {"fit width of a huge window stops at 400 %", M::FitWidth, 1, {5000, 700}, true, {4.0, 1}},
         {"fit page, tall window: the width decides, one page", M::FitPage, 1, {900, 2000}, true, {880 / 793.7, 1}},
         {"fit page, wide window: two pages as large as one", M::FitPage, 1, {2000, 900}, true, {880 / 1122.5, 2}},
         {"fit page, wide window, one page report", M::FitPage, 1, {2000, 900}, false, {880 / 1122.5, 1}},
@@ -54,9 +55,7 @@ TEST(PreviewZoom, FitsAndPagesSideBySide)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PreviewZoom::View expected = c.expected;
-        if (QByteArray(c.name) == "fit width never two pages")
-            expected.factor = 2980 / 793.7;
+        const PreviewZoom::View expected = c.expected;
         const PreviewZoom::View v = PreviewZoom::view(c.mode, c.factor, a4, c.viewport, c.two);
         EXPECT_NEAR(v.factor, expected.factor, 1e-6);
         EXPECT_EQ(v.columns, expected.columns);
