@@ -32,8 +32,7 @@ QList<FindHit> PreviewFind::hitsOn(int page)
     const QList<PrintedText> &list = texts(page);
     for (int i = 0; i < list.size(); ++i) {
         const QString &t = list[i].text;
-        for (qsizetype at = t.indexOf(m_text, 0, Qt::CaseInsensitive); at >= 0;
-             at = t.indexOf(m_text, at + m_text.size(), Qt::CaseInsensitive))
+        for (qsizetype at = t.indexOf(m_text, 0, m_case); at >= 0; at = t.indexOf(m_text, at + m_text.size(), m_case))
             hits.append({page, i, int(at), int(m_text.size())});
     }
     return hits;

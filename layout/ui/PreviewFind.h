@@ -25,7 +25,7 @@ struct FindHit
 };
 
 // Finding text in a prepared report, without a window: every place on a page, and the next or previous
-// place across pages, wrapping round. Case is ignored (Polish letters too: "łódź" finds "ŁÓDŹ"). A page's
+// place across pages, wrapping round. Case is ignored by default (Polish letters too: "łódź" finds "ŁÓDŹ"). A page's
 // texts are read once and kept. The report is not owned.
 class PreviewFind
 {
@@ -36,6 +36,9 @@ public:
 
     void setText(const QString &text) { m_text = text; }
     QString text() const { return m_text; }
+    // Case is ignored unless this is set.
+    void setCaseSensitive(bool on) { m_case = on ? Qt::CaseSensitive : Qt::CaseInsensitive; }
+    bool caseSensitive() const { return m_case == Qt::CaseSensitive; }
 
     // Every place on the page, in the order the page prints its texts. None for an empty text.
     QList<FindHit> hitsOn(int page);
@@ -55,6 +58,7 @@ private:
     const QList<PrintedText> &texts(int page);
     PreparedReport *m_report;
     QString m_text;
+    Qt::CaseSensitivity m_case = Qt::CaseInsensitive;
     QHash<int, QList<PrintedText>> m_pages;
 };
 

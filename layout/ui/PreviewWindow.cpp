@@ -163,6 +163,15 @@ void PreviewWindow::build()
     bar->addAction(QStringLiteral("Poprzedni"), this, [this] { findPrevious(); })->setToolTip(QStringLiteral("Poprzednie wystąpienie (Shift+F3)"));
     bar->addAction(QStringLiteral("Następny"), this, [this] { findNext(); })->setToolTip(QStringLiteral("Następne wystąpienie (F3)"));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    m_caseAction = bar->addAction(QStringLiteral("Aa"));
+    m_caseAction->setObjectName(QStringLiteral("matchCase"));
+    m_caseAction->setCheckable(true);
+    m_caseAction->setToolTip(QStringLiteral("Uwzględniaj wielkość liter"));
+    connect(m_caseAction, &QAction::toggled, this, [this](bool on) {
+        m_find.setCaseSensitive(on);
+        m_hit.reset();
+        updateMarks();
+    });
     bar->addSeparator();
     m_outlineAction = bar->addAction(QStringLiteral("Konspekt"));
     m_outlineAction->setCheckable(true);

@@ -61,7 +61,7 @@ public:
     PreviewZoom::Mode zoomMode() const { return m_zoomMode; }
     double zoomFactor() const { return m_view.factor; }
 
-    // Finds `text` (case-insensitively): the next place after the current one, across pages, wrapping round.
+    // Finds `text` (ignoring case unless "Aa" is on): the next place after the current one, across pages, wrapping round.
     // Shows its page with every place on it marked and returns true, or tells the user that no page holds it.
     bool findText(const QString &text);
     bool findNext();
@@ -123,6 +123,7 @@ private:
     QTreeWidget *m_outline = nullptr;
     QAction *m_outlineAction = nullptr;
     QAction *m_workbookAction = nullptr;
+    QAction *m_caseAction = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCount = nullptr;
     QComboBox *m_zoomBox = nullptr;

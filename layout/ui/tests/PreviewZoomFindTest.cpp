@@ -6,6 +6,9 @@
 #include "testing/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -172,6 +175,13 @@ TEST(PreviewFind, NextAndPreviousAcrossPagesWrapRound)
     ASSERT_TRUE(fromLastPage);
     EXPECT_TRUE(fromLastPage->page == report.pageCount() - 1 || *fromLastPage == *first);
 
+    // Case counts only when asked to.
+    find.setCaseSensitive(true);
+    EXPECT_FALSE(find.next(0, std::nullopt));
+    find.setText(QStringLiteral("Żarówka"));
+    EXPECT_EQ(find.next(0, std::nullopt), first);
+    find.setCaseSensitive(false);
+
     find.setText(QStringLiteral("Nie ma takiej części"));
     EXPECT_FALSE(find.next(0, std::nullopt));
     EXPECT_FALSE(find.previous(0, std::nullopt));
@@ -281,6 +291,21 @@ TEST(PreviewWindow, ZoomIsKeptWhilePagingAndKeysMove)
     EXPECT_DOUBLE_EQ(window.zoomFactor(), 1.25);
     actionFor(QKeySequence(Qt::CTRL | Qt::Key_Minus))->trigger();
     EXPECT_DOUBLE_EQ(window.zoomFactor(), 1.0);
+
+    // Ctrl+wheel zooms by steps; the wheel alone scrolls.
+    QWidget *viewport = window.findChild<QScrollArea *>()->viewport();
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent e(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(window.zoomFactor(), 1.25);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(window.zoomFactor(), 0.75);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(window.zoomFactor(), 0.75);
 
     // A typed page number.
     auto *box = window.findChild<QSpinBox *>(QStringLiteral("pageBox"));
