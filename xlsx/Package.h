@@ -30,8 +30,8 @@ class Package
 public:
     bool readFile(const QString &path, QString *detail);
     bool readData(const QByteArray &data, QString *detail);
-    // The zip file of all parts, deflated at `level`. 4 is the default: on a sheet of 100,000 rows it
-    // compresses 2.5 times faster than 6 for 9 % more bytes (libzip's own default, 9, is slower still).
+    // The zip file of all parts, deflated at `level` (zlib's 1..9). 4 is the default: on a sheet of 100,000
+    // rows it compresses 2.5 times faster than 6 (zlib's default) for 9 % more bytes.
     // Parts read from a file and not changed since are copied as they are, compressed bytes included.
     bool write(QByteArray *out, QString *detail, int level = 4) const;
     // The same into a seekable device, written front to back. A part named in `streamed` takes its bytes

@@ -109,7 +109,8 @@ public:
     void setFullCalculationOnLoad(bool on);
     bool fullCalculationOnLoad();
 
-    // Compression level of the next saves (1 fastest .. 9 smallest; 4 by default, see Package::write).
+    // Compression level of the next saves (1 fastest .. 9 smallest; 4 by default, see Package::write). Set it
+    // before filling: rows already deflated while filling keep the level they were deflated at.
     void setCompressionLevel(int level) { m_level = level; }
 
 private:
