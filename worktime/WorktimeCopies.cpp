@@ -82,7 +82,14 @@ void runWorktimeCopy(WorktimeCopyKind kind, const WorktimeRunSettings &settings,
     dm.ensureConnected();
     if (!dm.inTransaction())
         dm.startTransaction();
-    host.setLibrary(settings.library);
+    // The run's library for these selects only; the connection keeps its own for the other queries.
+    struct LibraryFor
+    {
+        LibraryFor(HostConnection &h, const QString &library) : host(h), previous(h.library()) { h.setLibrary(library); }
+        ~LibraryFor() { host.setLibrary(previous); }
+        HostConnection &host;
+        QString previous;
+    } library(host, settings.library);
 
     HostToLocalCopy copy(dm, host);
     if (status)

@@ -373,8 +373,10 @@ TEST(WorktimeCopiesStandin, ALibraryThatMayNotGoIntoSqlStopsTheRunBeforeAnyTable
     local.dm.ExecIBSQL(local.dm.qryIBtmp(), QStringLiteral("insert into QKF220 (ILCONM) values ('old')"));
     local.dm.commitAndRestart();
     local.settings.library = QStringLiteral("PLQK0PD04; drop");
+    local.host.setLibrary(QStringLiteral("PLQK0PD04"));
     EXPECT_THROW(runWorktimeCopy(WorktimeCopyKind::MechHours, local.settings, local.dm, local.host), DataError);
     EXPECT_EQ(local.rows(QStringLiteral("select ILCONM from QKF220")), names({"old"}));
+    EXPECT_EQ(local.host.library(), QStringLiteral("PLQK0PD04")) << "the connection keeps its library";
 }
 
 TEST(WorktimeCopies, MsgInfoTitledPip)
