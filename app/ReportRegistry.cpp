@@ -19,7 +19,7 @@ ReportFailure reportFailure(const std::exception &error)
         return {e->userMessage(), e->details()};
     if (const auto *e = dynamic_cast<const xlsx::XlsxError *>(&error))
         return {e->message(), QString()};
-    return {QStringLiteral("Błąd zestawienia: ") + QString::fromLocal8Bit(error.what()), QString()};
+    return {QStringLiteral("Błąd zestawienia: ") + QString::fromUtf8(error.what()), QString()};
 }
 
 QString ReportRegistry::notAvailableMessage(const QString &caption)
@@ -43,6 +43,8 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
             return {Outcome::Done, QString(), context.stepResult};
         message = handler->errorString().trimmed();
         logText = handler->errorLogText().trimmed();
+    } catch (const FailureAlreadyReported &e) {
+        return {Outcome::Failed, QString::fromUtf8(e.what()), {}, true};
     } catch (const std::exception &e) {
         const ReportFailure failure = reportFailure(e);
         message = failure.message;

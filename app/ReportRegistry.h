@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class QWidget;
 
@@ -113,6 +114,15 @@ struct ReportFailure
 };
 ReportFailure reportFailure(const std::exception &error);
 
+// Thrown by a handler whose failure was already shown to the user (in an unattended run: written to the log
+// and standard error) by the layer that met it, as the mail layer does with a refused mail: the run ends as
+// failed without a second message. what() is the Polish message, UTF-8.
+class FailureAlreadyReported : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Every report handler, by the name of the main window's menu handler that starts it
 // ("MIKopiaPZClick") or of the job step ("WyslijSTANMAGPlikMail").
 class ReportRegistry
@@ -131,6 +141,7 @@ public:
         Outcome outcome = Outcome::Done;
         QString message;    // the Polish text for the user when not Done
         JobStepResult step; // what the handler handed on (job steps)
+        bool reported = false; // the failure was already shown and logged where it happened
     };
     // Creates the handler of `name` and runs it. A failure is written to the log here, once, with its
     // details; the caller shows `message`. `menuCaption` names the report in the message given when no

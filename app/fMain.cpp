@@ -376,8 +376,9 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
         ShowInfo(result.message);
         break;
     case ReportRegistry::Outcome::Failed:
-        // The registry has logged it.
-        DialogSeam::inform(caption(), result.message, DialogSeam::Icon::Error);
+        // The registry has logged it; a failure shown where it happened is not shown again.
+        if (!result.reported)
+            DialogSeam::inform(caption(), result.message, DialogSeam::Icon::Error);
         break;
     }
     return result;

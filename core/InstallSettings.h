@@ -39,6 +39,7 @@ public:
 
     QString smtpHost() const;
     int smtpPort() const;
+    // "try": STARTTLS when offered, and required as soon as a login (SmtpUser) is set; "required"; "off".
     SmtpTlsMode smtpTls() const;
     QString smtpUser() const;
     QString smtpPassword() const;

@@ -108,6 +108,10 @@ QString reasonFor(CURLcode code, const SmtpSettings &s)
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Serwer poczty %1 odrzucił logowanie (użytkownik lub hasło SMTP w ustawieniach instalacji).").arg(server);
     case CURLE_USE_SSL_FAILED:
+        if (s.tls == InstallSettings::SmtpTlsMode::Try && !s.user.isEmpty())
+            return QStringLiteral("Serwer poczty %1 nie oferuje szyfrowania (STARTTLS), więc hasło SMTP nie zostało "
+                                  "wysłane otwartym tekstem. Bez szyfrowania (SmtpTls=off) można wysyłać tylko po "
+                                  "świadomej zmianie ustawień instalacji.").arg(server);
         return QStringLiteral("Serwer poczty %1 nie oferuje szyfrowania (STARTTLS), a ustawienia instalacji go "
                               "wymagają.").arg(server);
     case CURLE_SSL_CONNECT_ERROR:
@@ -221,7 +225,9 @@ SendResult sendMail(const Message &message, const SmtpSettings &settings, const 
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &conversation);
     switch (settings.tls) {
     case InstallSettings::SmtpTlsMode::Try:
-        curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        // With a login, "try" still never sends the password in the clear: a server without STARTTLS is
+        // refused ("off" is the explicit choice for such a server).
+        curl_easy_setopt(h, CURLOPT_USE_SSL, long(user.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         break;
     case InstallSettings::SmtpTlsMode::Required:
         curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

@@ -151,7 +151,7 @@ QueryScope::~QueryScope()
     try {
         restore(*m_queries);
     } catch (const std::exception &e) {
-        writeLog(QStringLiteral("Zamykanie zapytań po raporcie: ") + QString::fromLocal8Bit(e.what()));
+        writeLog(QStringLiteral("Zamykanie zapytań po raporcie: ") + QString::fromUtf8(e.what()));
     }
 }
 

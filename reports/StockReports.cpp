@@ -86,9 +86,11 @@ void sendStockMail(ReportContext &c)
         mailContext.setStatusLine = [shell = c.shell](const QString &text) { shell->setStatusLine(text); };
     mailContext.waitAfterSendMs = c.unattended ? 0 : 3000;
     const MailResult sent = SendReportMail(row->mailTo, row->mailCc, c.previousStep.pdfPath, subject, body, mailContext);
+    // The mail layer has shown and logged why (or shown the mail form): said once is enough.
     if (!sent.sent())
-        throw DataError(sent.userMessage.isEmpty() ? QStringLiteral("Mail ze stanem magazynu nie został wysłany.")
-                                                   : sent.userMessage);
+        throw FailureAlreadyReported(sent.userMessage.isEmpty()
+                                         ? "Mail ze stanem magazynu nie został wysłany."
+                                         : sent.userMessage.toStdString());
     writeLog(QStringLiteral("Stan magazynu wysłany do: %1").arg(row->mailTo));
 }
 

@@ -267,6 +267,35 @@ TEST_F(SmtpClientTest, TryModeUsesStartTlsWhenOfferedAndNeverFallsBackToClearTex
     EXPECT_EQ(plain.received().size(), 1);
 }
 
+// A server that offers a login but no STARTTLS: with a login configured, "try" refuses before the password
+// goes out; "off" is the explicit choice to log in without encryption.
+TEST_F(SmtpClientTest, TryModeWithALoginNeverSendsThePasswordInTheClear)
+{
+    SmtpSink sink({QString(), QString(), QStringLiteral("raporty"), QStringLiteral("tajne-Hasło1"), true});
+    ASSERT_EQ(sink.startError(), QString());
+    Message m;
+    m.sender = QStringLiteral("brx@dealer.example.pl");
+    m.to = {QStringLiteral("a@importer.example.pl")};
+    m.subject = QStringLiteral("x");
+    SmtpSettings s = settingsFor(sink, InstallSettings::SmtpTlsMode::Try);
+    s.user = QStringLiteral("raporty");
+    s.password = QStringLiteral("tajne-Hasło1");
+
+    const SendResult refused = sendMail(m, s);
+    EXPECT_FALSE(refused.sent);
+    EXPECT_TRUE(refused.userMessage.contains(QStringLiteral("nie oferuje szyfrowania (STARTTLS)")))
+        << refused.userMessage.toStdString();
+    EXPECT_TRUE(refused.userMessage.contains(QStringLiteral("SmtpTls=off"))) << refused.userMessage.toStdString();
+    EXPECT_FALSE(sink.sawLoginInTheClear());
+    EXPECT_TRUE(sink.received().isEmpty());
+
+    s.tls = InstallSettings::SmtpTlsMode::Off;
+    const SendResult chosen = sendMail(m, s);
+    EXPECT_TRUE(chosen.sent) << chosen.userMessage.toStdString() << " / " << chosen.detail.toStdString();
+    EXPECT_TRUE(sink.sawLoginInTheClear());
+    EXPECT_EQ(sink.received().size(), 1);
+}
+
 TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds)
 {
     // A server that accepts the connection but never greets: the kernel completes the handshake for a

@@ -32,6 +32,7 @@ public:
         QString keyFile;
         QString user;     // with password: accept mail only after login
         QString password;
+        bool loginWithoutTls = false; // offer the login also on a connection without STARTTLS
     };
 
     explicit SmtpSink(const Options &options);
@@ -51,6 +52,8 @@ public:
     };
     // The messages received so far, in order.
     QList<Received> received() const;
+    // True once a client sent a login on a connection without TLS (its password went in the clear).
+    bool sawLoginInTheClear() const { return QFileInfo::exists(m_dir.filePath(QStringLiteral("login-in-the-clear"))); }
 
     // A Python 3 that has aiosmtpd (the system's, not a private one found first on PATH).
     static QString python();
@@ -96,6 +99,8 @@ inline SmtpSink::SmtpSink(const Options &options)
         args << folder;
         if (!options.user.isEmpty())
             args << options.user << options.password;
+        if (!options.user.isEmpty() && options.loginWithoutTls)
+            args << QStringLiteral("login-without-tls");
         return args;
     }, &m_port);
 }

@@ -5,7 +5,9 @@ sender on the first line, then one recipient per line) and FOLDER/NNN.json (the 
 parser reads it: decoded headers, and per part its type, charset, file name and content in base64, plus every
 defect the parser found). Recipients whose address contains "odrzuc" are
 refused with 550. When a user and password are given, mail is accepted only after AUTH PLAIN or LOGIN with
-them (the server offers AUTH only after STARTTLS).
+them (the server offers AUTH only after STARTTLS, unless "login-without-tls" follows them: then it offers AUTH
+on a plain connection too, as a careless server does, and writes FOLDER/login-in-the-clear when a client logs in
+there).
 """
 import base64
 import email
@@ -15,19 +17,31 @@ import os
 
 
 class SavingHandler:
-    def __init__(self, folder, user=None, password=None):
+    def __init__(self, folder, user=None, password=None, login_without_tls=None):
         self.folder = folder
         self.user = user.encode() if user else None
         self.password = password.encode() if password else None
+        self.login_without_tls = login_without_tls == "login-without-tls"
         self.count = 0
 
     @classmethod
     def from_cli(cls, parser, *args):
-        if len(args) not in (1, 3):
-            parser.error("usage: FOLDER [USER PASSWORD]")
+        if len(args) not in (1, 3, 4):
+            parser.error("usage: FOLDER [USER PASSWORD [login-without-tls]]")
         return cls(*args)
 
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        if self.login_without_tls and not server._tls_protocol:
+            # aiosmtpd keeps AUTH for TLS connections; this server gives it away on a plain one.
+            server._auth_require_tls = False
+            if not any(r.startswith("250-AUTH") for r in responses):
+                responses.insert(len(responses) - 1, "250-AUTH LOGIN PLAIN")
+        session.host_name = hostname
+        return responses
+
     async def handle_AUTH(self, server, session, envelope, args):
+        if not server._tls_protocol:
+            open(os.path.join(self.folder, "login-in-the-clear"), "w").close()
         mechanism = args[0].upper()
         if mechanism == "PLAIN":
             raw = base64.b64decode(args[1]) if len(args) > 1 else await server.challenge_auth("")

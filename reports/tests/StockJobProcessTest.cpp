@@ -174,12 +174,14 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         const char *argument;
         const char *logText;
         bool pdfWritten;
+        const char *toldOnce = nullptr; // on standard error exactly once
     };
     const Case cases[] = {
         {"no MAIL_CONFIG row", "STANMAG+PWT+PL99", "Brak wiersza w tabeli MAIL_CONFIG", false},
         {"library that is not a name", "STANMAG+PWT+PLZLA", "Niepoprawna biblioteka", false},
         {"library missing on the host", "STANMAG+PWT+PLHOST", "StanmagazynuPwTClick", false},
-        {"recipient refused by the server", "STANMAG+PWT+PLODR", "WyslijSTANMAGPlikMail", true},
+        {"recipient refused by the server", "STANMAG+PWT+PLODR", "WyslijSTANMAGPlikMail", true,
+         "Mail nie został wysłany"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +192,8 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         EXPECT_NE(r.exitCode, -1) << "the job waited";
         EXPECT_TRUE(log().contains(QString::fromUtf8(c.logText))) << log().toStdString();
         EXPECT_EQ(stockPdfs().size(), c.pdfWritten ? 1 : 0);
+        if (c.toldOnce)
+            EXPECT_EQ(r.output.count(QString::fromUtf8(c.toldOnce)), 1) << r.output.toStdString();
     }
     EXPECT_TRUE(sink.received().isEmpty());
 }
