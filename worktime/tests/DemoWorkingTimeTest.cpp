@@ -161,6 +161,19 @@ TEST_P(DemoWorkingTime, TetaFilesOfTheQuarterEnd)
                                     "where m.BBCA02 = 'M3'")),
               0);
 
+    // With no class excluded the TETA file's invoiced hours are the card run's, row for row.
+    const QString invoiced = QStringLiteral(
+        "select list(MECHNO || ':' || BRANCH || ':' || HOURS || ':' || HOURS_QKF012 || ':' || BOOKED_HOURS || ':' "
+        "|| HOURS100 || ':' || HOURS120 || ':' || HOURS200, ',') from (select * from PIP_INVOICED_HOURS order by MECHNO)");
+    runPipInvHours(dm, settings.periodStart, settings.periodEnd, 1, QStringLiteral("ZZ"));
+    Query &q = dm.qryTmpHdrFB();
+    ASSERT_TRUE(dm.OpenIBQuery(q, invoiced));
+    const QString fromTeta = q.value(0).toString();
+    runPipMain(dm, settings.periodStart, settings.periodEnd, 1, QStringLiteral("TETA_ALL"));
+    ASSERT_TRUE(dm.OpenIBQuery(q, invoiced));
+    EXPECT_FALSE(fromTeta.isEmpty());
+    EXPECT_EQ(q.value(0).toString().toStdString(), fromTeta.toStdString());
+
     runPipShiftPattern(dm, settings.shiftStart, settings.shiftEnd, 1);
     const qlonglong withSapId = scalar(QStringLiteral("select count(*) from PIP_MECH where BBEMPN <> ''"));
     EXPECT_GT(withSapId, 0);
