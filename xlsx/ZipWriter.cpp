@@ -68,19 +68,25 @@ bool ZipWriter::checkSize(qint64 value)
     return true;
 }
 
+// The fields that the local header and the central directory share, from "version needed" to the name's length.
+void ZipWriter::putEntryFields(QByteArray &b, const Entry &e)
+{
+    put16(b, 20);
+    put16(b, kUtf8Names);
+    put16(b, quint16(e.method));
+    put16(b, kDosTime);
+    put16(b, kDosDate);
+    put32(b, e.crc);
+    put32(b, quint32(e.compressedSize));
+    put32(b, quint32(e.size));
+    put16(b, quint16(e.name.size()));
+}
+
 bool ZipWriter::writeHeader(const Entry &e)
 {
     QByteArray h;
     put32(h, 0x04034b50);
-    put16(h, 20);
-    put16(h, kUtf8Names);
-    put16(h, quint16(e.method));
-    put16(h, kDosTime);
-    put16(h, kDosDate);
-    put32(h, e.crc);
-    put32(h, quint32(e.compressedSize));
-    put32(h, quint32(e.size));
-    put16(h, quint16(e.name.size()));
+    putEntryFields(h, e);
     put16(h, 0);
     h.append(e.name);
     return put(h.constData(), h.size());
@@ -218,16 +224,8 @@ bool ZipWriter::finish()
     QByteArray d;
     for (const Entry &e : m_entries) {
         put32(d, 0x02014b50);
-        put16(d, 20);
-        put16(d, 20);
-        put16(d, kUtf8Names);
-        put16(d, quint16(e.method));
-        put16(d, kDosTime);
-        put16(d, kDosDate);
-        put32(d, e.crc);
-        put32(d, quint32(e.compressedSize));
-        put32(d, quint32(e.size));
-        put16(d, quint16(e.name.size()));
+        put16(d, 20); // made by: the same version
+        putEntryFields(d, e);
         put16(d, 0);
         put16(d, 0);
         put16(d, 0);

@@ -67,6 +67,7 @@ private:
     };
     bool fail(const QString &error);
     bool put(const char *data, qint64 size);
+    static void putEntryFields(QByteArray &b, const Entry &e);
     bool writeHeader(const Entry &e);
     bool deflateStep(int flush);
     bool checkSize(qint64 value);

@@ -47,6 +47,16 @@ std::unique_ptr<Workbook> openTemplate()
     return book;
 }
 
+// The template with rows kFirst..kLast filled (and noted in `model`).
+std::unique_ptr<Workbook> filledTemplate(Model &model)
+{
+    auto book = openTemplate();
+    if (book)
+        for (int row = kFirst; row <= kLast; ++row)
+            fillRow(*book->sheet(1), model, row);
+    return book;
+}
+
 std::unique_ptr<Workbook> reread(const QByteArray &data)
 {
     Error error;
@@ -107,11 +117,9 @@ TEST(StreamedSave, FinishedRowsGoThroughTheSpoolAndComeBackWhole)
     PrivateTemp temp;
     Model model;
     {
-        auto book = openTemplate();
+        auto book = filledTemplate(model);
         ASSERT_TRUE(book);
         Worksheet &s = *book->sheet(1);
-        for (int row = kFirst; row <= kLast; ++row)
-            fillRow(s, model, row);
         s.setText(kLast + 2, 1, QStringLiteral("KONIEC"));
         model[{kLast + 2, 1}] = QStringLiteral("KONIEC");
         EXPECT_EQ(openFilesIn(temp.dir.path()), 1) << "the finished rows were not spooled";
@@ -137,11 +145,9 @@ TEST(StreamedSave, GoingBackToSpooledRowsBringsThemBack)
 {
     PrivateTemp temp;
     Model model;
-    auto book = openTemplate();
+    auto book = filledTemplate(model);
     ASSERT_TRUE(book);
     Worksheet &s = *book->sheet(1);
-    for (int row = kFirst; row <= kLast; ++row)
-        fillRow(s, model, row);
     // Read and change rows that went to the spool, then insert rows above them.
     EXPECT_EQ(s.value(25, 2), (model[{25, 2}]));
     s.setNumber(100, 1, -1);
@@ -199,11 +205,8 @@ TEST(StreamedSave, WithoutATemporaryFileTheRowsStayInMemoryAndTheSaveIsWhole)
     PrivateTemp temp;
     qputenv("TMPDIR", temp.dir.filePath(QStringLiteral("brak")).toUtf8()); // a folder that does not exist
     Model model;
-    auto book = openTemplate();
+    auto book = filledTemplate(model);
     ASSERT_TRUE(book);
-    Worksheet &s = *book->sheet(1);
-    for (int row = kFirst; row <= kLast; ++row)
-        fillRow(s, model, row);
     auto again = savedAndReread(*book);
     ASSERT_TRUE(again);
     expectModel(*again->sheet(1), model);
