@@ -1,21 +1,12 @@
 #include "worktime/PipSum.h"
 
 #include "app/fDM.h"
+#include "app/fTools.h"
 #include "dataset/DataError.h"
 
 namespace brx {
 
 namespace {
-
-bool isDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 bool isInvoicedHours(const QString &column)
 {
@@ -54,7 +45,7 @@ QString pipSumInsertSql(const PipSumRow &row)
     if (mechno.isEmpty())
         return QString();
     const QString branch = row.branch.trimmed();
-    if (!isDigits(branch) || !isDigits(mechno))
+    if (!IsNumber(branch) || !IsNumber(mechno))
         throw DataError(QStringLiteral("Błędny oddział lub numer mechanika w zestawieniu miesięcznym: ") + branch
                         + QStringLiteral(" / ") + mechno);
     pipSumMonthDeleteSql(row.month, row.year); // checks month and year
