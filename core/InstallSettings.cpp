@@ -29,6 +29,7 @@ constexpr const char *ReportMailFallbackRecipient = "ReportMailFallbackRecipient
 constexpr const char *MailContactAddresses = "MailContactAddresses";
 constexpr const char *TetaFallbackRecipient = "TetaFallbackRecipient";
 constexpr const char *TetaPrivilegedRecipients = "TetaPrivilegedRecipients";
+constexpr const char *LogStatementSql = "LogStatementSql";
 constexpr const char *UpdateBaseUrl = "UpdateBaseUrl";
 constexpr const char *UpdatePublisherKey = "UpdatePublisherKey";
 } // namespace key
@@ -118,6 +119,12 @@ QString InstallSettings::reportMailFallbackRecipient() const { return text(key::
 QString InstallSettings::mailContactAddresses() const { return text(key::MailContactAddresses, QString()); }
 QString InstallSettings::tetaFallbackRecipient() const { return text(key::TetaFallbackRecipient, QString()); }
 QString InstallSettings::tetaPrivilegedRecipients() const { return text(key::TetaPrivilegedRecipients, QString()); }
+bool InstallSettings::logStatementSql() const
+{
+    const QString v = text(key::LogStatementSql, QString()).trimmed().toLower();
+    return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("tak");
+}
+
 QString InstallSettings::updateBaseUrl() const { return text(key::UpdateBaseUrl, QString()); }
 QString InstallSettings::updatePublisherKey() const { return text(key::UpdatePublisherKey, QString()); }
 

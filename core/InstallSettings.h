@@ -49,6 +49,9 @@ public:
     QString tetaFallbackRecipient() const;
     QString tetaPrivilegedRecipients() const;
 
+    // Debugging: the invoice statement writes its whole host SQL to the log (off by default).
+    bool logStatementSql() const;
+
     QString updateBaseUrl() const;
     QString updatePublisherKey() const; // Ed25519 public key, PEM
 

@@ -6,6 +6,7 @@
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportState.h"
+#include "reportframe/ReportVars.h"
 
 namespace brx {
 
@@ -40,6 +41,14 @@ ShellServices &shellOf(const ReportContext &context)
 HostConnection &hostOf(const ReportContext &context)
 {
     return need(context.host, "połączenia z AS400");
+}
+
+QDate periodParam(const ReportContext &context, const QString &name)
+{
+    const QDate d = QDate::fromString(GetParam(stateOf(context).reportVars, name, QStringLiteral("D")).trimmed(), Qt::ISODate);
+    if (!d.isValid())
+        throw DataError(QString::fromUtf8("Nieprawidłowa data okresu zestawienia (%1).").arg(name));
+    return d;
 }
 
 ParamDialog::Environment paramDialogEnvironment(const ReportContext &context)

@@ -45,6 +45,10 @@ HostConnection &hostOf(const ReportContext &context);
 // Every query of the main window as its report data set: "qryOddz" is "frxOddz".
 ReportDataSets mainReportDataSets(const MainQueries &queries);
 
+// A date of the dialog's answers ("OdDaty", "DoDaty") as GetParam gives it with the kind "D". Throws DataError
+// ("Nieprawidłowa data okresu zestawienia (OdDaty).") when the dialog left none.
+QDate periodParam(const ReportContext &context, const QString &name);
+
 // Runs a layout with the report variables and every main-window data set. Throws DataError with the
 // runner's message and details when the report failed; returns the result (the PDF written, if any).
 ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile);

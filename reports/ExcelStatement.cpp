@@ -184,7 +184,8 @@ bool ExcelStatement::runSteps()
     if (!showDialog || showDialog() != 1)
         return true;
     const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
-    const QString defaultName = statementDefaultName(MyDocumentsFolder(), m_options.prefix, now, m_options.extension);
+    const QString defaultName =
+        statementDefaultName(MyDocumentsFolder(), prefix ? prefix() : m_options.prefix, now, m_options.extension);
     const QString templatePath = programPath(QStringLiteral("Skeleton/") + m_options.templateName);
     if (m_options.checkTemplate && !QFileInfo::exists(templatePath)) {
         m_shell.ShowInfo(QStringLiteral("Brak zbioru: ") + templatePath);

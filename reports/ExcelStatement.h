@@ -82,6 +82,8 @@ public:
     std::function<void(ExcelAutomation &excel, DataSet &rows)> fill;
     // The clock (tests fix it); empty = now.
     std::function<QDateTime()> clock;
+    // The default name's prefix when it depends on the dialog's answers (the period); empty: options' prefix.
+    std::function<QString()> prefix;
 
     ExcelStatement(ShellServices &shell, ExcelStatementOptions options);
 

@@ -1,6 +1,7 @@
 #include "reports/RegisterReports.h"
 
 #include "reports/DocumentReports.h"
+#include "reports/InvoiceStatements.h"
 #include "reports/SalesStatements.h"
 #include "reports/StockReports.h"
 
@@ -11,6 +12,7 @@ void registerReports(ReportRegistry &registry)
     registerStockReports(registry);
     registerDocumentReports(registry);
     registerSalesStatements(registry);
+    registerInvoiceStatements(registry);
 }
 
 } // namespace brx

@@ -22,14 +22,6 @@ namespace {
 
 const QString kSalesDialogTitle = QStringLiteral("Rejestr sprzedazy wg form platnosci");
 
-QDate paramDate(const ReportContext &c, const QString &name)
-{
-    const QDate d = QDate::fromString(GetParam(stateOf(c).reportVars, name, QStringLiteral("D")).trimmed(), Qt::ISODate);
-    if (!d.isValid())
-        throw DataError(QString::fromUtf8("Nieprawidłowa data okresu zestawienia (%1).").arg(name));
-    return d;
-}
-
 // The credit-card register: the card invoices of the dialog's period over all branches.
 void creditCardRegister(ReportContext &c)
 {
@@ -49,8 +41,8 @@ void creditCardRegister(ReportContext &c)
     };
     statement.openQuery = [&] {
         fill.library = c.settings.library;
-        fill.from = paramDate(c, QStringLiteral("OdDaty"));
-        fill.to = paramDate(c, QStringLiteral("DoDaty"));
+        fill.from = periodParam(c, QStringLiteral("OdDaty"));
+        fill.to = periodParam(c, QStringLiteral("DoDaty"));
         writeLog(QStringLiteral("Karta kredytowa - start ") + fill.from.toString(Qt::ISODate) + QStringLiteral(" - ")
                  + fill.to.toString(Qt::ISODate));
         HostConnection &host = hostOf(c);

@@ -872,6 +872,56 @@ class Dealer:
                                     "G6PRPR": part["prefix"], "G6PART": part["number"], "G6OQTY": 3, "G6NQTY": 2,
                                     "G6USER": "JKOWAL", "G6DATE": day, "G6TIME": row["TIME"]})
 
+    def fill_invoice_statement_extras(self):
+        """Advance invoices (kind D) on invoiced orders, one corrected by a credit note, and sundry invoices (kind M)
+        in the invoice files, from a generator of their own so that the rest of the data stays as it was."""
+        rng = random.Random(20267000 + int(self.number))
+        for branch, *_ in self.branches:
+            records = [r for r in self.invoices if r["branch"] == branch and r["kind"] == "F" and r["pay_code"] == "10"]
+            advances = []
+            for record in rng.sample(records, min(5, len(records))):
+                day = self.days[max(0, self.day_index[record["day"]] - rng.randint(3, 15))]
+                net = money(rng.choice([1000, 2500, 5000, 12000]))
+                advances.append(self.statement_invoice(rng, branch, record["order"], record["customer"], day, "D", "F",
+                                                       net, 0, ksef=rng.random() < 0.8))
+            # The first advance taken back by a credit note of kind D.
+            first = advances[0]
+            self.statement_invoice(rng, branch, first["order"], first["customer"],
+                                   self.working_day_after(first["day"], 2), "D", "C", first["net"], first["invoice"],
+                                   ksef=True)
+            for i in range(2):
+                customer = rng.choice(self.customers)
+                day = self.days[40 + i * 90 + rng.randint(0, 20)]
+                net = money(rng.uniform(300, 3000))
+                sundry = self.statement_invoice(rng, branch, 0, customer, day, "M", "F", net, 0, ksef=True)
+                self.add("QKF145", {"FOBRNN": branch, "FOINVN": sundry["invoice"], "FOCUNO": customer["number"],
+                                    "FOCNMZ": customer["name"][:45], "FOADD1": customer["street"], "FOADD4": customer["city"],
+                                    "FOPSCD": customer["postal"], "FOVATN": customer["nip"], "FOSTCD": "P",
+                                    "FODATE": iso(day), "FOCREF": "Szkolenie kierowców %d/%d" % (i + 1, YEAR),
+                                    "FOCRCD": "PLN", "FOPTCD": "014", "FOVATC": "23", "FOCORRT": 0, "FOFCORR": 0,
+                                    "FOCORRF": 0})
+                self.add("QKF146", {"FPBRNN": branch, "FPINVN": sundry["invoice"], "FPLNNO": 1, "FPNETT": net,
+                                    "FPTXAM": money(net * Decimal("0.23"))})
+
+    def statement_invoice(self, rng, branch, order_no, customer, day, kind, credit, net, corrected, ksef):
+        invoice_no = self.seq(self.invoice_seq, branch, branch * 1000000 + int(self.number) * 10000)
+        vat = money(net * Decimal("0.23"))
+        fp = "EF" if day < ARCHIVE_FROM else "FX"
+        self.add("QKF110" if day < ARCHIVE_FROM else "QKF164",
+                 {fp + "BRNN": branch, fp + "INVN": invoice_no, fp + "ORNO": order_no, fp + "CNUM": customer["number"],
+                  fp + "IDAT": iso(day), fp + "CDE1": kind, fp + "CDE2": credit, fp + "TAM1": net, fp + "VAT1": vat,
+                  fp + "ITO1": net, fp + "ITO2": net + vat, fp + "DLDT": iso(day + datetime.timedelta(days=14)),
+                  fp + "CRNO": corrected})
+        if kind == "D":
+            self.add("QKF455", {"RMBRNN": branch, "RMORNO": order_no, "RMINVN": invoice_no, "RMINVNC": corrected,
+                                "RMCORRT": 0, "RMCORRF": 1 if credit == "C" else 0})
+        if ksef:
+            serial = rng.randint(0, 0xFFFFFF)
+            number = "%s-%s-%06X%06X-%02X" % (customer["nip"], day.strftime("%Y%m%d"), serial,
+                                               (serial * 7919) & 0xFFFFFF, rng.randint(0, 255))
+            self.add("QKF875", {"I9BRNN": branch, "I9INVN": invoice_no, "I9EXIN": number})
+        return {"invoice": invoice_no, "order": order_no, "customer": customer, "day": day, "net": net}
+
     def fill_query_library(self):
         """The dealer's query library: report rights and the daily stock-value snapshots."""
         for row in rights_rows(self.key):
@@ -906,6 +956,7 @@ class Dealer:
         self.fill_mechanics()
         self.fill_documents()
         self.fill_misc()
+        self.fill_invoice_statement_extras()
         if self.number == "11":
             # Partial corrections: a few archived labour and part lines left out of the group's sales.
             for row in self.host.rows[self.library]["QKF351"][:5]:

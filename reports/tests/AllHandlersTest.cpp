@@ -8,6 +8,7 @@
 #include "mail/tests/SmtpSink.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -71,6 +72,34 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         ran << handler;
     }
 
+    {
+        SCOPED_TRACE("the invoice and parts statements: the period of the year, the save dialog and the question");
+        for (const char *name : {"Zestawieniefalturexcel1Click", "ZestawieniefakturyzaliczkowychexcelN1Click",
+                                 "ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "MIPartsPurchaseClick",
+                                 "MIPartsSalesClick", "MIRaportKontrolnySprzedazyCzesciUpustyClick",
+                                 "MIInvoiceRegisterExcelClick"}) {
+            const QString handler = QString::fromLatin1(name);
+            SCOPED_TRACE(name);
+            QTemporaryDir out;
+            const QString target = out.filePath(QStringLiteral("zestawienie.xlsx"));
+            dialog.drive = [](ParamDialog &d) {
+                const bool register32 = d.Mode() == 32;
+                setPeriod(d, register32 ? "JvDEIRExcOdDaty" : "jvDE1OdDaty", register32 ? "JvDEIRExcDoDaty" : "jvDE1DoDaty",
+                          QDate(2026, 1, 1), QDate(2026, 12, 31));
+                if (QListWidget *branches = d.form().checkList(QStringLiteral("ChLBoxIRExcOddzialy")); register32 && branches)
+                    for (int i = 0; i < branches->count(); ++i)
+                        branches->item(i)->setCheckState(Qt::Checked);
+                d.btnOKClick();
+            };
+            dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_TRUE(QFile::exists(target));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
     {
         SCOPED_TRACE("the stock job's two steps, as the command line runs them");
         SmtpSink sink;

@@ -83,12 +83,23 @@ TEST_F(DemoHostTest, DocumentsJoinUp)
         EXPECT_GT(q("select count(*) from LIB.qkf010 where AJSTCN in (0, 1) and AJINDT = '0001-01-01'"), 0);
         EXPECT_GT(q("select count(*) from LIB.qkf020 where ATCD2 = 'C' and ATCRNO <> 0"), 0);
         EXPECT_GE(q("select count(distinct ATPTCD) from LIB.qkf020"), 4);
-        // Every invoice has its order (same branch, number and amount), current and archived.
+        // Every invoice has its order (same branch, number and amount), current and archived; advance invoices
+        // (kind D) belong to an invoiced order under numbers of their own, sundry invoices (kind M) to no order
+        // but to their sundry-invoice header.
         EXPECT_EQ(q("select count(*) from LIB.qkf164 left outer join LIB.qkf010 on FXBRNN = AJGNN2 and FXORNO = AJORNO "
-                    "and FXINVN = AJINVN and FXITO2 = AJITOT where AJORNO is null"), 0);
+                    "and FXINVN = AJINVN and FXITO2 = AJITOT where AJORNO is null and FXCDE1 not in ('D', 'M')"), 0);
         EXPECT_EQ(q("select count(*) from LIB.qkf110 left outer join LIB.qkf020 on EFBRNN = ATGNN2 and EFORNO = ATORNO "
-                    "and EFINVN = ATINVN where ATORNO is null"), 0);
-        EXPECT_EQ(q("select count(*) from LIB.qkf010 where AJSTCN = 6") , q("select count(*) from LIB.qkf164"));
+                    "and EFINVN = ATINVN where ATORNO is null and EFCDE1 not in ('D', 'M')"), 0);
+        EXPECT_EQ(q("select count(*) from LIB.qkf010 where AJSTCN = 6"),
+                  q("select count(*) from LIB.qkf164 where FXCDE1 not in ('D', 'M')"));
+        EXPECT_GT(q("select count(*) from LIB.qkf164 where FXCDE1 = 'D'") + q("select count(*) from LIB.qkf110 where EFCDE1 = 'D'"), 0);
+        EXPECT_EQ(q("select count(*) from (select FXBRNN B, FXORNO O from LIB.qkf164 where FXCDE1 = 'D' union all "
+                    "select EFBRNN, EFORNO from LIB.qkf110 where EFCDE1 = 'D') D where not exists (select 1 from LIB.qkf010 "
+                    "where AJGNN2 = B and AJORNO = O and AJSTCN = 6) and not exists (select 1 from LIB.qkf020 where "
+                    "ATGNN2 = B and ATORNO = O and ATSTCN = 6)"), 0);
+        EXPECT_GT(q("select count(*) from LIB.qkf164 join LIB.qkf145 on FXBRNN = FOBRNN and FXINVN = FOINVN "
+                    "where FXCDE1 = 'M' and FXORNO = 0") + q("select count(*) from LIB.qkf110 join LIB.qkf145 on "
+                    "EFBRNN = FOBRNN and EFINVN = FOINVN where EFCDE1 = 'M' and EFORNO = 0"), 0);
         // Every part line's part is in the part file of its branch; its customer in the customer files.
         EXPECT_EQ(q("select count(*) from LIB.qkf350 left outer join LIB.qkf100 on NLBRNN = DVBRNN and NLPRP1 = DVPRPR "
                     "and NLPRT1 = DVPRTN where DVPRTN is null"), 0);

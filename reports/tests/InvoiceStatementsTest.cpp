@@ -1,0 +1,486 @@
+#include "reports/InvoiceStatements.h"
+#include "reports/tests/ReportTestSupport.h"
+
+#include "app/fTools.h"
+#include "core/ProgramFolder.h"
+#include "forms/InvoiceStatementQueries.h"
+#include "reportframe/NullableDateEdit.h"
+#include "reportframe/fParametryWydruku.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/StandinHost.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+#include "xlsx/testing/LibreOfficeCsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using brx::testing::ReportBench;
+using brx::testing::ScriptedDialogs;
+using brx::testing::StandinHost;
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A fixture value: numbers, texts (UTF-8), dates.
+struct Val
+{
+    QVariant v;
+    Val(int i) : v(i) {}
+    Val(const char *text) : v(QString::fromUtf8(text)) {}
+    Val(const QString &text) : v(text) {}
+    Val(const QDate &d) : v(d) {}
+};
+
+// One fixture row; with `prefix` every column name gets it first ("FX" + "BRNN").
+QVariantMap row(std::initializer_list<std::pair<const char *, Val>> values, const char *prefix = "")
+{
+    QVariantMap m;
+    for (const auto &[name, value] : values)
+        m.insert(QLatin1String(prefix) + QLatin1String(name), value.v);
+    return m;
+}
+
+const QString kLib = QStringLiteral("PLQK0PD04");
+
+// The period dialog (mode 0) answered with `from` to `to`; the register's dialog (mode 32) also ticks every
+// branch but the ones in `unticked`.
+void answerPeriod(ParamDialog &d, const QDate &from, const QDate &to, const QList<int> &unticked = {})
+{
+    if (d.Mode() == 32) {
+        d.form().dateEdit(QStringLiteral("JvDEIRExcOdDaty"))->setNullableDate(from);
+        d.form().dateEdit(QStringLiteral("JvDEIRExcDoDaty"))->setNullableDate(to);
+        QListWidget *names = d.form().checkList(QStringLiteral("ChLBoxIRExcOddzialy"));
+        for (int i = 0; names && i < names->count(); ++i)
+            names->item(i)->setCheckState(unticked.contains(i) ? Qt::Unchecked : Qt::Checked);
+    } else {
+        d.form().dateEdit(QStringLiteral("jvDE1OdDaty"))->setNullableDate(from);
+        d.form().dateEdit(QStringLiteral("jvDE1DoDaty"))->setNullableDate(to);
+    }
+    d.btnOKClick();
+}
+
+struct StatementRun
+{
+    ReportRegistry::Result result;
+    QString target;
+    std::unique_ptr<xlsx::Workbook> book;
+    QList<ScriptedDialogs::Shown> shown;
+    xlsx::Worksheet &sheet() const { return *book->sheet(1); }
+};
+
+// Runs `handler` on the bench with the period, saving into `dir`; the question to open the file is answered No.
+StatementRun runStatement(ReportBench &bench, const QString &handler, const QDate &from, const QDate &to, const QTemporaryDir &dir,
+                 const QList<int> &unticked = {})
+{
+    StatementRun r;
+    r.target = dir.filePath(handler + QStringLiteral(".xlsx"));
+    bench.drive = [&](ParamDialog &d) { answerPeriod(d, from, to, unticked); };
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(r.target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    r.result = bench.run(handler);
+    r.shown = dialogs.shown();
+    xlsx::Error error;
+    r.book = xlsx::Workbook::open(r.target, &error);
+    return r;
+}
+
+int findRow(xlsx::Worksheet &s, int column, const QString &text)
+{
+    for (int r = 1; r <= s.lastRow(); ++r)
+        if (s.text(r, column) == text)
+            return r;
+    return 0;
+}
+
+// Column of a heading in `headingRow`.
+int headingColumn(xlsx::Worksheet &s, int headingRow, const QString &heading)
+{
+    for (int c = 1; c <= 60; ++c)
+        if (s.text(headingRow, c) == heading)
+            return c;
+    ADD_FAILURE() << "no heading " << heading.toStdString();
+    return 1;
+}
+
+// Every statement of the issue from the menu on the demo host: a workbook with rows, the header cells and
+// the end line one row below the data.
+TEST(InvoiceStatementsDemo, EveryHandlerFillsItsWorkbook)
+{
+    struct Case
+    {
+        const char *handler;
+        int markerRow;
+        const char *endColumn;
+        int companyColumn; // 1 = A, 3 = C
+    } cases[] = {
+        {"Zestawieniefalturexcel1Click", 8, "A", 1},
+        {"ZestawieniefakturyzaliczkowychexcelN1Click", 8, "A", 1},
+        {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", 8, "A", 1},
+        {"MIPartsPurchaseClick", 8, "C", 3},
+        {"MIPartsSalesClick", 8, "C", 3},
+        {"MIRaportKontrolnySprzedazyCzesciUpustyClick", 9, "C", 3},
+        {"MIInvoiceRegisterExcelClick", 9, "A", 1},
+    };
+    ReportBench bench(kLib, 1);
+    bench.now = QDateTime(QDate(2026, 9, 2), QTime(8, 15));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handler);
+        QTemporaryDir dir;
+        const StatementRun r = runStatement(bench, S(c.handler), QDate(2026, 6, 1), QDate(2026, 8, 31), dir);
+        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+        ASSERT_TRUE(r.book) << "no workbook";
+        xlsx::Worksheet &s = r.sheet();
+        const int end = findRow(s, xlsx::columnNumber(S(c.endColumn)), QStringLiteral("KONIEC ZESTAWIENIA"));
+        EXPECT_GT(end, c.markerRow + 1) << "rows written";
+        EXPECT_TRUE(s.text(end - 1, 1).isEmpty() && s.text(end - 1, 2).isEmpty()) << "one empty row after the data";
+        EXPECT_FALSE(s.text(end - 2, 2).isEmpty()) << "the last data row";
+        EXPECT_TRUE(s.text(1, c.companyColumn).contains(S("Tir-Mar Wrocław"))) << s.text(1, c.companyColumn).toStdString();
+        for (int row = c.markerRow; row < end; ++row)
+            for (int col = 1; col <= 25; ++col)
+                EXPECT_FALSE(s.text(row, col).startsWith(QStringLiteral("#["))) << row << "," << col;
+    }
+}
+
+
+const QString kKsef5001 = QStringLiteral("5250001111-20260305-ABCDEF123456-01");
+
+// Branches 1 (Wrocław) and 2 (Legnica), customers of the payment types 1, 2 and 3 (type 3 has no payment-type
+// row), orders current and archived, invoices of March 2026: an invoice with its KSeF number and transmission,
+// its credit note on another order, an advance invoice without an order, an internal sale, an invoice of the
+// customer of type 3, an invoice of April, a sundry invoice (kind M), and in the archive a credit note of
+// branch 2 correcting an invoice whose e-invoice number is "0".
+void addInvoiceRows(StandinHost &host)
+{
+    host.addRows(kLib, QStringLiteral("QKF220"), {row({{"ILCONM", S("Tir-Mar Wrocław Sp. z o.o.")}})});
+    host.addRows(kLib, QStringLiteral("QKF221"),
+                 {row({{"IMBRKY", 1}, {"IMBRNM", S("Wrocław")}, {"IMADD1", S("ul. Krzywoustego 301")}}),
+                  row({{"IMBRKY", 2}, {"IMBRNM", S("Legnica")}})});
+    host.addRows(kLib, QStringLiteral("TFF301"), {row({{"LNBRAN", 1}, {"LNBRNA", "Wrocław"}}), row({{"LNBRAN", 2}, {"LNBRNA", "Legnica"}})});
+    host.addRows(kLib, QStringLiteral("QKF237"), {row({{"JCKEY5", "PTY01"}}), row({{"JCKEY5", "PTY02"}})});
+    host.addRows(kLib, QStringLiteral("QKF450"), {row({{"RHCODE", "014"}, {"RHDESC", "Przelew 14 dni"}, {"RHDAYS", 14}})});
+    for (const auto &[number, type, name] : {std::tuple{11, 1, "Trans-Pol Sp. z o.o."}, std::tuple{12, 2, "Spedycja Żółw"},
+                                             std::tuple{13, 3, "Bez typu płatności"}}) {
+        host.addRows(kLib, QStringLiteral("QKF070"), {row({{"CRCUNO", number}, {"CRCCCN", type}, {"CRCRDL", "5000.00"}})});
+        host.addRows(kLib, QStringLiteral("QKF071"), {row({{"CSCUNO", number}, {"CSCNMZ", S(name)}, {"CSTEL1", "+48 71 000 00 00"}})});
+    }
+    const auto order = [](int branch, int number, int customer, const char *cdc, const char *name) {
+        return row({{"AJGNN2", branch}, {"AJORNO", number}, {"AJCNUM", customer}, {"AJCDC", cdc}, {"AJCA30", S(name)},
+                    {"AJADD1", S("ul. Łąkowa 1")}, {"AJCITY", S("Wrocław")}, {"AJPSCD", "50-001"}, {"AJVATN", "5250001111"},
+                    {"AJPTCD", "014"}, {"AJEINV", "N"}, {"AJERAT", "1"}, {"AJTOLV", "40.00"}, {"AJTOPV", "60.00"},
+                    {"AJTOSV", "50.00"}, {"AJRGNO", "DW 12345"}, {"AJTELO", "+48 600 100 200"}, {"AJSTCN", 6}});
+    };
+    QVariantMap recipient = order(1, 102, 11, "E", "Trans-Pol Sp. z o.o.");
+    recipient[QStringLiteral("AJOICA30")] = S("Odbiorca Faktury Łódź");
+    host.addRows(kLib, QStringLiteral("QKF010"),
+                 {order(1, 101, 11, "E", "Trans-Pol Sp. z o.o."), recipient, order(1, 104, 12, "", "Wewnętrzny"),
+                  order(1, 105, 13, "E", "Bez typu płatności")});
+    QVariantMap euro = order(2, 201, 12, "E", "Spedycja Żółw");
+    euro[QStringLiteral("AJEINV")] = QStringLiteral("T");
+    euro[QStringLiteral("AJERAT")] = QStringLiteral("4.25");
+    euro[QStringLiteral("AJETOT")] = QStringLiteral("100.00");
+    QList<QVariantMap> archive;
+    // Order 104 also in the archive with the same values: the register lists its invoice once.
+    for (const QVariantMap &o : {euro, order(1, 104, 12, "", "Wewnętrzny")}) {
+        QVariantMap a;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            a.insert(QStringLiteral("AT") + it.key().mid(2), it.value());
+        archive << a;
+    }
+    host.addRows(kLib, QStringLiteral("QKF020"), archive);
+    const auto invoice = [](const char *p, int branch, int number, int order, int customer, const QDate &day,
+                            const char *kind, const char *credit, const char *net, const char *vat, int corrected,
+                            const char *noty = "0") {
+        const double gross = QString::fromLatin1(net).toDouble() + QString::fromLatin1(vat).toDouble();
+        return row({{"BRNN", branch}, {"INVN", number}, {"ORNO", order}, {"CNUM", customer}, {"IDAT", day},
+                    {"CDE1", kind}, {"CDE2", credit}, {"TAM1", net}, {"VAT1", vat}, {"ITO1", net},
+                    {"ITO2", QString::number(gross, 'f', 2)}, {"FAM1", noty}, {"CRNO", corrected}},
+                   p);
+    };
+    host.addRows(kLib, QStringLiteral("QKF164"),
+                 {invoice("FX", 1, 5001, 101, 11, QDate(2026, 3, 5), "", "F", "150.00", "23.00", 0),
+                  invoice("FX", 1, 5002, 102, 11, QDate(2026, 3, 10), "", "C", "200.00", "46.00", 5001),
+                  invoice("FX", 1, 5003, 0, 12, QDate(2026, 3, 12), "D", "F", "1000.00", "230.00", 0),
+                  invoice("FX", 1, 5004, 104, 12, QDate(2026, 3, 13), "", "F", "10.00", "2.30", 0),
+                  invoice("FX", 1, 5005, 105, 13, QDate(2026, 3, 16), "", "F", "20.00", "4.60", 0, "5.00"),
+                  invoice("FX", 1, 5006, 101, 11, QDate(2026, 4, 2), "", "F", "99.00", "0.00", 0),
+                  invoice("FX", 1, 5007, 101, 11, QDate(2026, 3, 18), "M", "F", "70.00", "16.10", 0)});
+    host.addRows(kLib, QStringLiteral("QKF110"),
+                 {invoice("EF", 2, 6001, 201, 12, QDate(2026, 3, 20), "", "C", "200.00", "46.00", 4000)});
+    host.addRows(kLib, QStringLiteral("QKF875"),
+                 {row({{"I9BRNN", 1}, {"I9INVN", 5001}, {"I9EXIN", kKsef5001}}),
+                  row({{"I9BRNN", 2}, {"I9INVN", 4000}, {"I9EXIN", "0"}})});
+    host.addRows(kLib, QStringLiteral("QKF847"),
+                 {row({{"HRBRAN", 1}, {"HRINVN", 5001}, {"HRORNO", 101}, {"HRINVSTS", 6}, {"HRRESP", S("Przyjęto")},
+                       {"HRCONFDT", QDate(2026, 3, 5)}, {"HRCONFTM", "18:10:30"}})});
+}
+
+struct FixtureBench
+{
+    StandinHost host;
+    std::unique_ptr<ReportBench> bench;
+    explicit FixtureBench(const std::function<void(StandinHost &)> &rows)
+    {
+        rows(host);
+        EXPECT_TRUE(host.build()) << host.errorText().toStdString();
+        bench = std::make_unique<ReportBench>(kLib, 1, ReportBench::Host::Own);
+        bench->now = QDateTime(QDate(2026, 4, 2), QTime(14, 5));
+    }
+    ~FixtureBench() { bench.reset(); }
+};
+
+const QDate kMarch1(2026, 3, 1), kMarch31(2026, 3, 31);
+
+// A cell's text without the blanks that pad the host's fixed-length texts.
+QString cell(xlsx::Worksheet &s, int row, int column)
+{
+    return s.text(row, column).trimmed();
+}
+
+// The external invoices of March: kind D always, the others (the sundry one too) when their order is an
+// external sale, of customers with a payment type; signed amounts, KSeF numbers, the corrected invoice's
+// number; five rows, so the six spare rows go and the end line is in A14.
+TEST(KsefInvoiceStatement, ExternalInvoicesOfTheMonth)
+{
+    FixtureBench f(addInvoiceRows);
+    QTemporaryDir dir;
+    const StatementRun r = runStatement(*f.bench, QStringLiteral("Zestawieniefalturexcel1Click"), kMarch1, kMarch31, dir);
+    ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+    ASSERT_TRUE(r.book);
+    EXPECT_EQ(r.shown.at(0).request.fileName, QStringLiteral("KSeF_FakturyAll_20260402_1405.xlsx")) << "no period in it";
+    EXPECT_EQ(f.bench->dialogCalls.value(0), (QList<int>{0, 0}));
+    xlsx::Worksheet &s = r.sheet();
+    EXPECT_EQ(s.text(1, 1), S("Firma - Tir-Mar Wrocław Sp. z o.o."));
+    EXPECT_EQ(s.text(2, 1), S("Zestawienie wszystkich faktur zewnętrznych od 2026-03-01 do 2026-03-31"));
+    EXPECT_EQ(s.text(4, 1), QStringLiteral(" Data wydruku : 2026-04-02 14:05"));
+    EXPECT_EQ(s.text(5, 1), QStringLiteral("BRX Raporty"));
+    const auto col = [&s](const char *heading) { return headingColumn(s, 7, S(heading)); };
+    struct Row
+    {
+        int row;
+        const char *number, *branchName, *buyer, *credit, *corrected, *extended;
+        double net, vat, gross, net1, labour;
+    } rows[] = {
+        {8, "5250001111-20260305-ABCDEF123456-01", "Wrocław", "Trans-Pol Sp. z o.o.", "F", "0",
+         "5250001111-20260305-ABCDEF123456-01", 150, 23, 173, 150, 40},
+        {9, "5002", "Wrocław", "Odbiorca Faktury Łódź", "C", "5250001111-20260305-ABCDEF123456-01", "", -200, -46, -246,
+         -200, 0},
+        {10, "5003", "Wrocław", "", "F", "0", "", 1000, 230, 1230, 1000, 0},
+        {11, "5007", "Wrocław", "Trans-Pol Sp. z o.o.", "F", "0", "", 70, 16.1, 86.1, 70, 40},
+        {12, "6001", "Legnica", "Spedycja Żółw", "C", "4000", "", -200, -46, -246, -200, 0},
+    };
+    for (const Row &w : rows) {
+        SCOPED_TRACE(w.row);
+        EXPECT_EQ(cell(s, w.row, 1), S(w.number));
+        EXPECT_EQ(cell(s, w.row, col("Nazwa oddziału")), S(w.branchName));
+        EXPECT_EQ(cell(s, w.row, col("Nabywca")), S(w.buyer));
+        EXPECT_EQ(s.text(w.row, col("Korekta (C)")), S(w.credit));
+        EXPECT_EQ(cell(s, w.row, col("Faktura korygowana")), S(w.corrected));
+        EXPECT_EQ(cell(s, w.row, col("Numer KSeF")), S(w.extended));
+        EXPECT_NEAR(s.value(w.row, col("Netto")).toDouble(), w.net, 1e-9);
+        EXPECT_NEAR(s.value(w.row, col("VAT")).toDouble(), w.vat, 1e-9);
+        EXPECT_NEAR(s.value(w.row, col("Brutto")).toDouble(), w.gross, 1e-9);
+        EXPECT_NEAR(s.value(w.row, col("Netto 23%")).toDouble(), w.net1, 1e-9);
+        EXPECT_NEAR(s.value(w.row, col("Robocizna")).toDouble(), w.labour, 1e-9);
+    }
+    EXPECT_EQ(s.text(10, col("Rodzaj")), QStringLiteral("D"));
+    EXPECT_EQ(cell(s, 10, col("Nazwa klienta (kartoteka)")), S("Spedycja Żółw"));
+    EXPECT_NEAR(s.value(12, col("Wartość EUR")).toDouble(), 100, 1e-9);
+    EXPECT_NEAR(s.value(8, col("Wartość EUR")).toDouble(), 0, 1e-9) << "no euro invoice";
+    EXPECT_EQ(cell(s, 8, col("Odpowiedź KSeF")), S("Przyjęto"));
+    EXPECT_EQ(s.text(8, col("Godzina")), QStringLiteral("18:10:30"));
+    EXPECT_EQ(s.text(13, 1), QString()) << "one empty row";
+    EXPECT_EQ(s.text(14, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s.format(14, 1).alignment.horizontal, xlsx::HorizontalAlignment::Left);
+    EXPECT_EQ(s.lastRow(), 14) << "the six spare rows deleted";
+
+    brx::xlsx::testing::SheetTexts sheets;
+    QString loError;
+    ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
+    const QList<QStringList> csv = sheets.first();
+    ASSERT_GE(csv.size(), 14);
+    EXPECT_EQ(csv[8].value(col("Brutto") - 1), QStringLiteral("-246.00"));
+    EXPECT_EQ(csv[7].value(col("Data faktury") - 1), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(csv[7].value(col("Termin płatności") - 1), QStringLiteral("2026-03-19")) << "14 days of the payment terms";
+    EXPECT_EQ(csv[13].value(0), QStringLiteral("KONIEC ZESTAWIENIA"));
+}
+
+TEST(KsefInvoiceStatement, AdvanceInvoicesAndAggregatedCorrections)
+{
+    FixtureBench f(addInvoiceRows);
+    {
+        SCOPED_TRACE("advance invoices: the one of kind D; one row, six deleted, the end line in A10");
+        QTemporaryDir dir;
+        const StatementRun r = runStatement(*f.bench, QStringLiteral("ZestawieniefakturyzaliczkowychexcelN1Click"), kMarch1,
+                                            kMarch31, dir);
+        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+        ASSERT_TRUE(r.book);
+        EXPECT_EQ(r.shown.at(0).request.fileName, QStringLiteral("KSeF_FakturyZadatkowe_20260402_1405.xlsx"));
+        xlsx::Worksheet &s = r.sheet();
+        EXPECT_EQ(s.text(2, 1), S("Zestawienie faktur zaliczkowych od 2026-03-01 do 2026-03-31"));
+        EXPECT_EQ(s.text(8, 1), QStringLiteral("5003"));
+        EXPECT_NEAR(s.value(8, headingColumn(s, 7, S("Brutto"))).toDouble(), 1230, 1e-9);
+        EXPECT_EQ(s.text(10, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+        EXPECT_EQ(s.lastRow(), 10);
+    }
+    {
+        SCOPED_TRACE("corrections: the two credit notes of external orders, grouped by the corrected invoice");
+        QTemporaryDir dir;
+        const StatementRun r = runStatement(*f.bench, QStringLiteral("ZestawieniezagregowanychfakturkorygujcychexcelN1Click"),
+                                            kMarch1, kMarch31, dir);
+        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+        ASSERT_TRUE(r.book);
+        xlsx::Worksheet &s = r.sheet();
+        int a = 0, b = 0;
+        for (int r = 8; r <= 9; ++r) {
+            if (cell(s, r, 1) == kKsef5001)
+                a = r;
+            if (cell(s, r, 1) == QStringLiteral("4000"))
+                b = r;
+        }
+        ASSERT_TRUE(a == 8 || a == 9) << a;
+        ASSERT_EQ(b, a == 8 ? 9 : 8);
+        const int net = headingColumn(s, 7, S("Netto")), invoice = headingColumn(s, 7, S("Nr faktury"));
+        EXPECT_NEAR(s.value(a, net).toDouble(), -200, 1e-9);
+        EXPECT_NEAR(s.value(b, net).toDouble(), -200, 1e-9);
+        EXPECT_EQ(s.value(a, invoice), QVariant(5002.0));
+        EXPECT_EQ(s.value(b, invoice), QVariant(6001.0));
+        EXPECT_TRUE(cell(s, a, headingColumn(s, 7, S("Nr faktury (KSeF)"))).isEmpty()) << "no e-invoice number: null";
+        EXPECT_EQ(cell(s, a, headingColumn(s, 7, S("Korekta (C)"))), QStringLiteral("C"));
+        EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+        EXPECT_EQ(s.lastRow(), 11);
+    }
+}
+
+// The register of both branches: one row per invoice by branch and number, kind M left out, the invoice found
+// through the current and the archive order once, credit notes negative and red, totals and the end row.
+TEST(InvoiceRegister, BranchesOfMarchWithCreditNotesAndTotals)
+{
+    FixtureBench f(addInvoiceRows);
+    QTemporaryDir dir;
+    const StatementRun r = runStatement(*f.bench, QStringLiteral("MIInvoiceRegisterExcelClick"), kMarch1, kMarch31, dir);
+    ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+    ASSERT_TRUE(r.book);
+    EXPECT_EQ(f.bench->dialogCalls.value(0), (QList<int>{32, 31}));
+    EXPECT_EQ(r.shown.at(0).request.fileName, QStringLiteral("RejestrFaktur_20260402_1405.xlsx"));
+    EXPECT_EQ(r.shown.at(0).request.filter, QStringLiteral("Excel (*.xls)"));
+    xlsx::Worksheet &s = r.sheet();
+    EXPECT_EQ(s.text(1, 1), S("Tir-Mar Wrocław Sp. z o.o."));
+    EXPECT_EQ(s.text(2, 1), S("Wrocław"));
+    EXPECT_EQ(s.text(3, 1), S("ul. Krzywoustego 301"));
+    EXPECT_EQ(s.text(1, 10), QStringLiteral(" Data wydruku : 2026-04-02 14:05"));
+    EXPECT_EQ(s.text(4, 5), QStringLiteral("Od daty  2026-03-01"));
+    EXPECT_EQ(s.text(5, 5), QStringLiteral("Do daty  2026-03-31"));
+    struct Row
+    {
+        int row;
+        const char *branch, *number;
+        double order, customer, net, gross, noty;
+        bool red;
+    } rows[] = {
+        {9, "1", kKsef5001.toUtf8().constData(), 101, 11, 150, 173, 0, false},
+        {10, "1", "5002", 102, 11, -200, -246, 0, true},
+        {11, "1", "5004", 104, 12, 10, 12.3, 0, false},
+        {12, "1", "5005", 105, 13, 25, 29.6, 5, false},
+        {13, "2", "6001", 201, 12, -200, -246, 0, true},
+    };
+    for (const Row &w : rows) {
+        SCOPED_TRACE(w.row);
+        EXPECT_EQ(s.text(w.row, 1), QString::number(w.row - 8));
+        EXPECT_EQ(s.value(w.row, 1).typeId(), QMetaType::QString) << "the running number as text";
+        EXPECT_EQ(s.text(w.row, 2), S(w.branch));
+        EXPECT_EQ(cell(s, w.row, 4), S(w.number));
+        EXPECT_EQ(s.value(w.row, 5).toDouble(), w.order);
+        EXPECT_EQ(s.value(w.row, 7).toDouble(), w.customer);
+        EXPECT_NEAR(s.value(w.row, 16).toDouble(), w.net, 1e-9);
+        EXPECT_NEAR(s.value(w.row, 17).toDouble(), w.gross, 1e-9);
+        EXPECT_NEAR(s.value(w.row, 18).toDouble(), w.noty, 1e-9);
+        for (int c = 16; c <= 18; ++c)
+            EXPECT_EQ(s.format(w.row, c).font.color == xlsx::Color::fromColorIndex(3), w.red) << c;
+    }
+    EXPECT_EQ(s.value(9, 6), QVariant(double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5)))));
+    EXPECT_EQ(cell(s, 9, 8), S("Trans-Pol Sp. z o.o."));
+    EXPECT_EQ(cell(s, 10, 8), S("Trans-Pol Sp. z o.o.")) << "the order's own name, not the invoice recipient";
+    EXPECT_EQ(cell(s, 9, 15), QStringLiteral("DW 12345"));
+    for (const char *c : {"P", "Q", "R"})
+        EXPECT_EQ(s.formula(14, xlsx::columnNumber(QString::fromLatin1(c))).toUpper(), QStringLiteral("SUM(%1%2:%1%3)").arg(QLatin1String(c)).arg(9).arg(13));
+    EXPECT_EQ(s.text(15, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s.lastRow(), 15);
+
+    brx::xlsx::testing::SheetTexts sheets;
+    QString loError;
+    ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
+    const QList<QStringList> csv = sheets.first();
+    ASSERT_GE(csv.size(), 15);
+    EXPECT_EQ(csv[13].value(15), QStringLiteral("-215.00"));
+    EXPECT_EQ(csv[13].value(16), QStringLiteral("-277.10"));
+    EXPECT_EQ(csv[13].value(17), QStringLiteral("5.00"));
+    EXPECT_EQ(csv[8].value(5), QStringLiteral("2026-03-05"));
+}
+
+TEST(InvoiceRegister, OnlyTheTickedBranchesAndAnEmptyPeriod)
+{
+    FixtureBench f(addInvoiceRows);
+    {
+        SCOPED_TRACE("branch 2 unticked");
+        QTemporaryDir dir;
+        const StatementRun r = runStatement(*f.bench, QStringLiteral("MIInvoiceRegisterExcelClick"), kMarch1, kMarch31, dir, {1});
+        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+        ASSERT_TRUE(r.book);
+        EXPECT_EQ(r.sheet().text(12, 4).trimmed(), QStringLiteral("5005"));
+        EXPECT_EQ(r.sheet().formula(13, 16).toUpper(), QStringLiteral("SUM(P9:P12)"));
+        EXPECT_EQ(r.sheet().text(14, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    }
+    {
+        SCOPED_TRACE("no invoice: \"Brak danych \", then an empty register with zero totals");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("pusty.xlsx"));
+        f.bench->drive = [](ParamDialog &d) { answerPeriod(d, QDate(2026, 1, 1), QDate(2026, 1, 31)); };
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Brak danych ")).expectMessage(QStringLiteral("Powstał zbiór: "),
+                                                                                                    DialogSeam::Answer::No);
+        ASSERT_EQ(f.bench->run(QStringLiteral("MIInvoiceRegisterExcelClick")).outcome, ReportRegistry::Outcome::Done);
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(target, &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        EXPECT_EQ(book->sheet(1)->value(9, 16), QVariant(0.0));
+        EXPECT_EQ(book->sheet(1)->text(10, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    }
+}
+
+TEST(InvoiceStatementSql, BranchListsAndPeriodParameters)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+    } cases[] = {
+        {" ( 1 , 3 ) ", true}, {"(12)", true}, {" ( 1 ) ", true}, {"", false}, {" ( ) ", false}, {"1, 2", false},
+        {" ( 1 , 2 ) or 1=1 ", false}, {" ( 1 ) ) union select 1 (", false}, {" ( 'a' ) ", false}, {" ( 1 , , 2 ) ", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isBranchNumberList(S(c.text)), c.ok) << c.text;
+    for (const QString &sql : {ksefInvoicesSql(KsefInvoiceList::ExternalAll), ksefInvoicesSql(KsefInvoiceList::Advance),
+                               ksefCorrectionsSql(), partsPurchaseSql(), partsSalesSql(), invoiceRegisterSql(QStringLiteral(" ( 1 ) "))}) {
+        EXPECT_TRUE(sql.contains(QStringLiteral(":P_OD_DATY"))) << sql.toStdString();
+        EXPECT_FALSE(sql.contains(QStringLiteral("$AddParam")));
+        EXPECT_FALSE(sql.contains(QStringLiteral("'20")));
+    }
+    EXPECT_EQ(ksefCorrectionsSql().count(QStringLiteral("FXIDAT >= :P_OD_DATY and FXIDAT <= :P_DO_DATY")), 2)
+        << "the invoices and their second copy";
+    EXPECT_EQ(invoiceRegisterSql(QStringLiteral(" ( 1 , 2 ) ")).count(QStringLiteral(" union ")), 2);
+    EXPECT_EQ(invoiceRegisterSql(QStringLiteral(" ( 1 , 2 ) ")).count(QStringLiteral("BRNN in ( 1 , 2 )")), 3);
+    EXPECT_TRUE(discountedPartsSalesSql().contains(QStringLiteral("IMBRKY = :P_IMBRKY")));
+    EXPECT_EQ(discountedPartsSalesSql().count(QStringLiteral(" union all ")), 1);
+}
+
+} // namespace
