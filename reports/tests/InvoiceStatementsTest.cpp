@@ -483,4 +483,201 @@ TEST(InvoiceStatementSql, BranchListsAndPeriodParameters)
     EXPECT_EQ(discountedPartsSalesSql().count(QStringLiteral(" union all ")), 1);
 }
 
+
+// Parts of two branches with their stock movements of March: receipts (D) from a supplier, sales (I) on the
+// invoices of the invoice fixture, one of them a credit note; a receipt of April.
+void addPartsRows(StandinHost &host)
+{
+    addInvoiceRows(host);
+    host.addRows(kLib, QStringLiteral("QKF100"),
+                 {row({{"DVBRNN", 1}, {"DVPRPR", "KT"}, {"DVPRTN", "1000001"}, {"DVPDE1", "Filtr oleju"}, {"DVCA02", "CZ"},
+                       {"DVCOFO", "A05"}, {"DVNTWT", "1.250"}, {"DVCUSC", "84212300"}}),
+                  row({{"DVBRNN", 2}, {"DVPRPR", "KT"}, {"DVPRTN", "1000001"}, {"DVPDE1", "Filtr oleju"}, {"DVCA02", "CZ"},
+                       {"DVCOFO", "A05"}}),
+                  row({{"DVBRNN", 1}, {"DVPRPR", "ZT"}, {"DVPRTN", "2000002"}, {"DVPDE1", "Klocki hamulcowe"},
+                       {"DVCA02", "CZ"}, {"DVCOFO", "A01"}})});
+    host.addRows(kLib, QStringLiteral("QKF106"), {row({{"EBSUCD", "S00001"}, {"EBNAMS", "Hurtownia Motoryzacyjna Śnieżka"}})});
+    host.addRows(kLib, QStringLiteral("QKF338"),
+                 {row({{"MZCID2", "A05"}, {"MZCDES", "Eksploatacja"}}), row({{"MZCID2", "A01"}, {"MZCDES", "Układ hamulcowy"}})});
+    const auto move = [](int branch, const char *prefix, const char *part, const char *kind, const QDate &day, const char *qty,
+                         const char *price, std::initializer_list<std::pair<const char *, Val>> more) {
+        QVariantMap m = row({{"DXBRNN", branch}, {"DXPRPR", prefix}, {"DXPRTN", part}, {"DXCDE1", kind}, {"DXDATP", day},
+                             {"DXTRQY", qty}, {"DXSPRC", price}});
+        m.insert(row(more));
+        return m;
+    };
+    host.addRows(kLib, QStringLiteral("QKF102"),
+                 {move(2, "KT", "1000001", "D", QDate(2026, 3, 30), "2", "13.00",
+                       {{"DXSUCD", "S00001"}, {"DXINVN", "FV/200/2026"}, {"DXINVD", QDate(2026, 3, 29)}}),
+                  move(1, "KT", "1000001", "D", QDate(2026, 3, 4), "5", "12.50",
+                       {{"DXSUCD", "S00001"}, {"DXINVN", "FV/123/2026"}, {"DXINVD", QDate(2026, 3, 3)}}),
+                  move(1, "ZT", "2000002", "D", QDate(2026, 4, 1), "1", "99.00", {{"DXSUCD", "S00001"}}),
+                  move(1, "ZT", "2000002", "I", QDate(2026, 3, 10), "1", "150.00",
+                       {{"DXTRND", "150.00"}, {"DXCS06", 11}, {"DXCP03", 5002}, {"DXCDE2", "C"}}),
+                  move(1, "KT", "1000001", "I", QDate(2026, 3, 5), "-2", "150.00",
+                       {{"DXTRND", "300.00"}, {"DXCS06", 11}, {"DXCP03", 5001}})});
+}
+
+// The parts purchases and sales of March over both branches: the period put into the "[OdDaty]" and
+// "[DoDaty]" texts, the company in C1, the print date in C5, the rows from the marker row 8, the end line in C
+// one row below them; the default name carries the period.
+TEST(PartsStatements, PurchasesAndSalesOfMarch)
+{
+    FixtureBench f(addPartsRows);
+    struct Case
+    {
+        const char *handler, *name;
+        QStringList parts, numbers; // column C and the invoice column per row
+        int numberColumn;
+    } cases[] = {
+        {"MIPartsPurchaseClick", "ZakupyCzesci_20260301-20260331_20260402_1405.xlsx",
+         {QStringLiteral("1000001"), QStringLiteral("1000001")}, {QStringLiteral("FV/123/2026"), QStringLiteral("FV/200/2026")}, 10},
+        {"MIPartsSalesClick", "SprzedażCzesci_20260301-20260331_20260402_1405.xlsx",
+         {QStringLiteral("1000001"), QStringLiteral("2000002")}, {kKsef5001, QStringLiteral("5002")}, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handler);
+        QTemporaryDir dir;
+        const StatementRun r = runStatement(*f.bench, S(c.handler), kMarch1, kMarch31, dir);
+        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+        ASSERT_TRUE(r.book);
+        EXPECT_EQ(r.shown.at(0).request.fileName, S(c.name));
+        xlsx::Worksheet &s = r.sheet();
+        EXPECT_EQ(s.text(1, 3), S("Firma - Tir-Mar Wrocław Sp. z o.o."));
+        EXPECT_EQ(s.text(3, 7), QStringLiteral("od 2026-03-01"));
+        EXPECT_EQ(s.text(3, 9), QStringLiteral("do 2026-03-31"));
+        EXPECT_EQ(s.text(5, 3), QStringLiteral(" Data wydruku : 2026-04-02 14:05"));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(cell(s, 8 + i, 3), c.parts[i]);
+            EXPECT_EQ(cell(s, 8 + i, c.numberColumn), c.numbers[i]);
+        }
+        EXPECT_TRUE(s.text(10, 3).isEmpty());
+        EXPECT_EQ(s.text(11, 3), QStringLiteral("KONIEC ZESTAWIENIA"));
+    }
+    {
+        SCOPED_TRACE("the purchases' supplier and group, the sales' customer and signed quantity");
+        QTemporaryDir dir;
+        StatementRun r = runStatement(*f.bench, QStringLiteral("MIPartsPurchaseClick"), kMarch1, kMarch31, dir);
+        ASSERT_TRUE(r.book);
+        EXPECT_EQ(cell(r.sheet(), 8, headingColumn(r.sheet(), 7, S("Nazwa dostawcy"))), S("Hurtownia Motoryzacyjna Śnieżka"));
+        EXPECT_EQ(cell(r.sheet(), 8, headingColumn(r.sheet(), 7, S("Opis grupy"))), S("Eksploatacja"));
+        EXPECT_NEAR(r.sheet().value(8, headingColumn(r.sheet(), 7, S("Ilość"))).toDouble(), 5, 1e-9);
+        r = runStatement(*f.bench, QStringLiteral("MIPartsSalesClick"), kMarch1, kMarch31, dir);
+        ASSERT_TRUE(r.book);
+        EXPECT_EQ(cell(r.sheet(), 8, headingColumn(r.sheet(), 7, S("Nabywca"))), S("Trans-Pol Sp. z o.o."));
+        EXPECT_NEAR(r.sheet().value(8, headingColumn(r.sheet(), 7, S("Ilość"))).toDouble(), -2, 1e-9);
+        EXPECT_EQ(cell(r.sheet(), 9, headingColumn(r.sheet(), 7, S("Kod"))), QStringLiteral("C"));
+
+        brx::xlsx::testing::SheetTexts sheets;
+        QString loError;
+        ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
+        const QList<QStringList> csv = sheets.first();
+        ASSERT_GE(csv.size(), 11);
+        EXPECT_EQ(csv[7].value(headingColumn(r.sheet(), 7, S("Wartość")) - 1), QStringLiteral("300.00"));
+        EXPECT_EQ(csv[10].value(2), QStringLiteral("KONIEC ZESTAWIENIA"));
+    }
+}
+
+TEST(PartsStatements, AnEmptyPeriodLeavesTheTemplateUnderTheChosenName)
+{
+    FixtureBench f(addPartsRows);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("zakupy.xlsx"));
+    f.bench->drive = [](ParamDialog &d) { answerPeriod(d, QDate(2026, 1, 1), QDate(2026, 1, 31)); };
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Brak danych "));
+    ASSERT_EQ(f.bench->run(QStringLiteral("MIPartsPurchaseClick")).outcome, ReportRegistry::Outcome::Done);
+    EXPECT_EQ(dialogs.pending(), 0);
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    EXPECT_EQ(book->sheet(1)->text(8, 1), QStringLiteral("#[DXBRNN]")) << "the plain template";
+    EXPECT_EQ(book->sheet(1)->text(3, 7), QStringLiteral("od [OdDaty]"));
+}
+
+// Part lines of March of branch 1 sold to external customers with a discount, both generations: the archive
+// order's line, the invoice with its KSeF number and an active 850 contract, the credit note with a contract of
+// another type; lines without discount, internal, of branch 2, of product code 9 or of status 5 are left out.
+void addDiscountRows(StandinHost &host)
+{
+    addInvoiceRows(host);
+    host.addRows(kLib, QStringLiteral("QKF228"), {row({{"ITKEY5", "PCD10"}, {"ITEXTI", "E"}}), row({{"ITKEY5", "PCD12"}, {"ITEXTI", "E"}}),
+                                                   row({{"ITKEY5", "PCD11"}, {"ITEXTI", "I"}})});
+    const auto order = [](const char *p, int branch, int number, int status, const QDate &day, int invoice, const char *credit,
+                          const char *product, int contract) {
+        return row({{"GNN2", branch}, {"ORNO", number}, {"STCN", status}, {"INDT", day}, {"INVN", invoice}, {"CNUM", 11},
+                    {"CA30", "Trans-Pol Sp. z o.o."}, {"CD2", credit}, {"PRCD", product}, {"VIN1", "XLR123456"},
+                    {"VIN2", "TE"}, {"VIN3", "000111"}, {"CONU", contract}},
+                   p);
+    };
+    host.addRows(kLib, QStringLiteral("QKF010"),
+                 {order("AJ", 1, 301, 6, QDate(2026, 3, 5), 5001, "F", "0", 3000),
+                  order("AJ", 1, 302, 6, QDate(2026, 3, 10), 5002, "C", "2", 3001),
+                  order("AJ", 2, 303, 6, QDate(2026, 3, 10), 6002, "F", "0", 0),
+                  order("AJ", 1, 304, 6, QDate(2026, 3, 10), 5008, "F", "9", 0),
+                  order("AJ", 1, 305, 5, QDate(2026, 3, 10), 5009, "F", "0", 0)});
+    host.addRows(kLib, QStringLiteral("QKF020"), {order("AT", 1, 306, 6, QDate(2026, 3, 3), 4999, "F", "", 0)});
+    const auto line = [](const char *p, int branch, int order, int no, const char *pay, const char *qty, const char *amount,
+                         const char *discount) {
+        return row({{"BRNN", branch}, {"ORNO", order}, {"LNNO", no}, {"PRP1", "KT"}, {"PRT1", "1000001"},
+                    {"PDES", "Filtr oleju"}, {"PCNO", pay}, {"DLQA", qty}, {"TAXA", amount}, {"DCTP", discount}},
+                   p);
+    };
+    host.addRows(kLib, QStringLiteral("QKF310"),
+                 {line("LX", 1, 301, 1, "10", "2", "255.00", "15"), line("LX", 1, 301, 2, "10", "1", "50.00", "0"),
+                  line("LX", 1, 301, 3, "11", "1", "50.00", "10"), line("LX", 1, 302, 1, "10", "1", "100.00", "5"),
+                  line("LX", 2, 303, 1, "10", "1", "100.00", "10"), line("LX", 1, 304, 1, "10", "1", "100.00", "10"),
+                  line("LX", 1, 305, 1, "10", "1", "100.00", "10")});
+    host.addRows(kLib, QStringLiteral("QKF350"), {line("NL", 1, 306, 1, "12", "4", "80.00", "20")});
+    host.addRows(kLib, QStringLiteral("TFF155"),
+                 {row({{"FYCONO", 3000}, {"FYCOTP", "850"}, {"FYSTDN", 24}, {"FYANCD", 120000}, {"FYFGAC", "T"}, {"FYSTAT", "A"}}),
+                  row({{"FYCONO", 3001}, {"FYCOTP", "700"}, {"FYSTDN", 12}, {"FYANCD", 5000}, {"FYFGAC", "T"}, {"FYSTAT", "A"}})});
+    host.addRows(kLib, QStringLiteral("TFF156"), {row({{"FZCONO", 3000}, {"FZLINE", "3414"}})});
+}
+
+TEST(DiscountedPartsControl, LinesOfTheBranchSoldWithADiscount)
+{
+    FixtureBench f(addDiscountRows);
+    QTemporaryDir dir;
+    const StatementRun r = runStatement(*f.bench, QStringLiteral("MIRaportKontrolnySprzedazyCzesciUpustyClick"), kMarch1,
+                                        kMarch31, dir);
+    ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+    ASSERT_TRUE(r.book);
+    EXPECT_EQ(f.bench->dialogCalls.value(0), (QList<int>{0, 0}));
+    EXPECT_EQ(r.shown.at(0).request.fileName, S("SprzedażCzesci_20260301-20260331_20260402_1405.xlsx"));
+    xlsx::Worksheet &s = r.sheet();
+    EXPECT_EQ(s.text(1, 3), S("Firma - Tir-Mar Wrocław Sp. z o.o."));
+    EXPECT_EQ(s.text(2, 3), S("Oddział - Wrocław"));
+    EXPECT_EQ(s.text(4, 7), QStringLiteral("od 2026-03-01"));
+    EXPECT_EQ(s.text(4, 8), QStringLiteral("do 2026-03-31"));
+    EXPECT_EQ(s.text(6, 3), QStringLiteral(" Data wydruku : 2026-04-02 14:05"));
+    const auto col = [&s](const char *heading) { return headingColumn(s, 8, S(heading)); };
+    struct Row
+    {
+        int row;
+        QString number;
+        double quantity, amount, discount;
+        const char *type, *contract, *state, *months;
+    } rows[] = {
+        {9, QStringLiteral("4999"), 4, 80, 20, "", "", "", ""},
+        {10, kKsef5001, 2, 255, 15, "850", "850", "KONTRAKT AKTYWNY", "24"},
+        {11, QStringLiteral("5002"), -1, -100, 5, "700", "", "", ""},
+    };
+    for (const Row &w : rows) {
+        SCOPED_TRACE(w.row);
+        EXPECT_EQ(cell(s, w.row, col("Nr faktury (KSeF)")), w.number);
+        EXPECT_NEAR(s.value(w.row, col("Ilość")).toDouble(), w.quantity, 1e-9);
+        EXPECT_NEAR(s.value(w.row, col("Wartość netto")).toDouble(), w.amount, 1e-9);
+        EXPECT_NEAR(s.value(w.row, col("Rabat %")).toDouble(), w.discount, 1e-9);
+        EXPECT_EQ(cell(s, w.row, col("Typ kontraktu")), S(w.type));
+        EXPECT_EQ(cell(s, w.row, col("Kontrakt 850/851")), S(w.contract));
+        EXPECT_EQ(cell(s, w.row, col("Stan kontraktu")), S(w.state));
+        EXPECT_EQ(cell(s, w.row, col("Okres (mies.)")), S(w.months));
+    }
+    EXPECT_EQ(cell(s, 10, col("VIN")), QStringLiteral("XLR123456TE000111"));
+    EXPECT_TRUE(s.text(12, 3).isEmpty());
+    EXPECT_EQ(s.text(13, 3), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s.lastRow(), 13);
+}
+
 } // namespace
