@@ -132,6 +132,18 @@ TEST_P(DemoWorkingTime, CardsOfAQuarterInAllBranches)
     EXPECT_GT(scalar(QStringLiteral("select count(*) from PIP_MECH_KARTA where EXEPT_NPRO = 'XHOLI' and XHOLI > 0")), 0);
     EXPECT_GT(scalar(QStringLiteral("select count(*) from PIP_CAT_HOURS where CATEGORY = 'AD'")), 0);
     EXPECT_GT(scalar(QStringLiteral("select count(*) from PIP_CAT_HOURS where CATEGORY in ('OG', 'OF')")), 0);
+    // The exception days the overtime procedures read are exactly the card's, code and hours.
+    const QString cardDays = QStringLiteral(
+        "select MECHNO, DATA, EXEPT_NPRO, XHOLI + XPABS + XPSCK + XTECH + XODBG + XODBS + XODBF + XNABS + XHOME + XNSCK "
+        "+ XNADG + X_OTHER + iif(EXEPT_NPRO = 'XADMN', XADMN, 0) + iif(EXEPT_NPRO = 'XTRNG', XTRNG, 0) as H "
+        "from PIP_MECH_KARTA where EXEPT_NPRO not in ('', 'XBANK')");
+    const qlonglong cardCount = scalar(QStringLiteral("select count(*) from (") + cardDays + QLatin1Char(')'));
+    EXPECT_GT(cardCount, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PIP_DAY_EXCEPTIONS('2026-07-01', '2026-09-30')")), cardCount);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PIP_DAY_EXCEPTIONS('2026-07-01', '2026-09-30') e join (")
+                     + cardDays + QStringLiteral(") k on k.MECHNO = e.MECHNO and k.DATA = e.DATA and k.EXEPT_NPRO = e.NPRO "
+                                                 "and k.H = e.HOURS")),
+              cardCount);
 }
 
 TEST_P(DemoWorkingTime, TetaFilesOfTheQuarterEnd)
