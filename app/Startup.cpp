@@ -5,6 +5,7 @@
 #include "app/fMain.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 
 namespace brx {
 
@@ -75,6 +76,10 @@ std::optional<int> Startup::runJob()
     // Each step gets what the step before it handed on (the stock report's PDF for the mail).
     JobStepResult previous;
     for (const QString &step : steps) {
+        if (const int sig = terminationSignal()) {
+            writeLog(QStringLiteral("Zadanie przerwane przed krokiem %1 (%2).").arg(step, signalName(sig)));
+            return 1;
+        }
         const ReportRegistry::Result result = w.runHandler(step, previous);
         if (result.outcome != ReportRegistry::Outcome::Done) {
             writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));

@@ -17,8 +17,10 @@
 #include "app/fMain.h"
 #include "core/DialogSeam.h"
 #include "core/InstallSettings.h"
+#include "core/InstallSettingsCheck.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/Termination.h"
 #include "reports/RegisterReports.h"
 #include "worktime/RegisterWorktime.h"
 
@@ -36,6 +38,18 @@ QStringList commandLine(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// Said once, in the log and on standard error, whichever way the signal ends the run.
+void tellTermination(int sig)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    const QString text = QStringLiteral("Program kończy pracę na sygnał %1.").arg(brx::signalName(sig));
+    brx::writeLog(text);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 } // namespace
@@ -57,6 +71,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // SIGTERM and SIGINT end the program from its event loop, the local database closed; installed before
+    // the database is attached, so the embedded engine keeps them (see Termination.h).
+    brx::TerminationSignals termination;
+    QObject::connect(&termination, &brx::TerminationSignals::requested, &app, [](int sig) {
+        tellTermination(sig);
+        QCoreApplication::exit(128 + sig);
+    });
     // Before anything attaches the local database: the engine reads its configuration once.
     brx::useOwnEngineRoot(QCoreApplication::applicationDirPath());
     QApplication::setApplicationName(QStringLiteral("ReportsBRX"));
@@ -81,6 +102,7 @@ int main(int argc, char **argv)
     brx::registerWorktime(registry);
 
     const brx::InstallSettings installation = brx::InstallSettings::load();
+    brx::reportInstallSettingsFile(installation, start.unattended());
     brx::ProgramServices program(start, installation);
     // The main window's host queries and the state the reports share with the parameter dialog.
     brx::ReportState reportState;
@@ -93,9 +115,19 @@ int main(int argc, char **argv)
     const int smokeMs = qEnvironmentVariableIntValue("BRX_SMOKE_EXIT_MS", &smoke);
     if (smoke)
         QTimer::singleShot(smokeMs, &app, [] { QCoreApplication::exit(0); });
-    if (!startup.prepare())
+    const bool prepared = startup.prepare();
+    // The database client may have put its own handlers in place while attaching; ours come back.
+    brx::TerminationSignals::ensureInstalled();
+    if (const int sig = brx::terminationSignal()) {
+        tellTermination(sig);
+        return 128 + sig;
+    }
+    if (!prepared)
         return startup.exitCode();
     startup.mainWindow()->show();
 
-    return app.exec();
+    const int code = app.exec();
+    // Ended by a signal: a job that was running did not finish, whatever it returned.
+    const int sig = brx::terminationSignal();
+    return sig ? 128 + sig : code;
 }

@@ -1,5 +1,7 @@
 #include "mail/CurlTransfer.h"
 
+#include "core/Termination.h"
+
 #include <QCoreApplication>
 
 #include <mutex>
@@ -42,6 +44,14 @@ CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *), void *idleD
             idle(idleData);
         if (finished)
             break;
+        // The program is asked to end: a transfer that may wait for minutes gives up now.
+        if (terminationSignal() != 0) {
+            // Leaving the connection sends the protocol's goodbye (SMTP QUIT) and waits for the answer; a server
+            // that answers nothing would hold the program for the whole server response time-out.
+            curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
         if (running == 0) {
             // Every transfer ends with a DONE message; without one, nothing can be trusted to have worked.
             result = CURLE_RECV_ERROR;

@@ -12,7 +12,8 @@ void globalInit();
 // there is no worker thread. Returns the transfer's result code.
 //
 // `idle` (may be null) is called between waits with `idleData`, outside any libcurl callback; a caller uses it
-// to pass on what its callbacks only recorded.
+// to pass on what its callbacks only recorded. When the program is asked to end (SIGTERM, SIGINT), the transfer
+// stops and CURLE_ABORTED_BY_CALLBACK is returned.
 CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *) = nullptr, void *idleData = nullptr);
 
 } // namespace brx::curl

@@ -105,6 +105,8 @@ QString reasonFor(CURLcode code, const SmtpSettings &s)
         return QStringLiteral("Nie można połączyć się z serwerem poczty %1.").arg(server);
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("Serwer poczty %1 nie odpowiada.").arg(server);
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("Wysyłanie przerwane: program kończy pracę.");
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Serwer poczty %1 odrzucił logowanie (użytkownik lub hasło SMTP w ustawieniach instalacji).").arg(server);
     case CURLE_USE_SSL_FAILED:

@@ -11,6 +11,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -19,6 +21,12 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace brx;
 using namespace brx::testing;
@@ -266,4 +274,83 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_FALSE(log().contains(QStringLiteral("Nie można otworzyć lokalnej bazy danych"))) << log().toStdString();
+}
+
+// SIGTERM while the job waits on a mail server that accepted the connection and says nothing: the job ends at
+// once with a non-zero code, the local database closed (a normal exit), the PDF whole and nothing half-written.
+TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
+    ASSERT_TRUE(InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")),
+                                       {{QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
+                                        {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
+                                        {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
+                                        {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
+                                        {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
+                                        {QStringLiteral("SmtpPort"), QString::number(ntohs(addr.sin_port))},
+                                        {QStringLiteral("SmtpTls"), QStringLiteral("off")},
+                                        {QStringLiteral("ReportMailSender"), QStringLiteral("brx@dealer.example.pl")}}));
+
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        QDir(folder.filePath(QStringLiteral("tmp"))).removeRecursively();
+        QDir().mkpath(folder.filePath(QStringLiteral("tmp")));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), {QStringLiteral("STANMAG+PWT+PL04")});
+        ASSERT_TRUE(p.waitForStarted());
+        // The mail step has begun once its status is logged... the PDF of step one is there before it.
+        QElapsedTimer waited;
+        waited.start();
+        while (stockPdfs().isEmpty() && waited.elapsed() < 60000 && p.state() == QProcess::Running)
+            QThread::msleep(100);
+        ASSERT_EQ(stockPdfs().size(), 1) << log().toStdString();
+        QThread::msleep(1500); // on the silent server now
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(pid_t(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(20000)) << "still running after the signal";
+        EXPECT_LT(ending.elapsed(), 10000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the signal itself, not by the program";
+        EXPECT_NE(p.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const QString name = sig == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
+        EXPECT_TRUE(err.contains(name)) << err.toStdString();
+        EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał ") + name)) << log().toStdString();
+        // Only the whole PDF: no temporary or half-written file.
+        const QStringList left = QDir(folder.filePath(QStringLiteral("tmp"))).entryList(QDir::Files);
+        EXPECT_EQ(left, stockPdfs());
+        EXPECT_TRUE(pdfText(folder.filePath(QStringLiteral("tmp/")) + stockPdfs().value(0)).contains(QStringLiteral("Stan magazynu")));
+    }
+    ::close(fd);
+}
+
+// An interactive run with its login window open ends on SIGTERM too, the local database closed.
+TEST_F(StockJob, AnInteractiveRunEndsOnSigterm)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), QStringList());
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(3000); // the login window is up
+    ASSERT_EQ(p.state(), QProcess::Running) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000)) << "still running after the signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał SIGTERM"))) << log().toStdString();
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/InstallSettings.h"
+
+#include <QList>
+#include <QString>
+
+namespace brx {
+
+// What start-up tells about the installation settings file, besides the values it reads.
+struct InstallSettingsFinding
+{
+    enum class Kind {
+        Missing,    // no file: every value is the built-in default
+        Unreadable, // a file that cannot be read: the same
+        Tightened,  // others could read it; now mode 0600
+        TooOpen,    // others can read it and its mode could not be changed
+    };
+    Kind kind;
+    QString message; // Polish, names the file, never a value
+};
+
+// Checks the file `settings` was read from; a file that others may read (mode wider than 0600) is made 0600.
+QList<InstallSettingsFinding> checkInstallSettingsFile(const InstallSettings &settings);
+
+// Checks the file once at start-up and tells what it found: every finding in the log; a missing or unreadable
+// file and one that stays open to others also through the dialog seam (in an unattended run the seam writes
+// it to the log and standard error, so it is not logged twice).
+void reportInstallSettingsFile(const InstallSettings &settings, bool unattended);
+
+} // namespace brx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace brx {
+
+// Ending the program on SIGTERM and SIGINT (a scheduler's stop, `kill`, Ctrl-C). The handlers only note the
+// signal; the program ends from its event loop, so the local database is closed and no file is left half
+// written. Long waits (a mail server that does not answer) look at terminationSignal() and give up. A second
+// signal while the first is still being served ends the process at once, as without these handlers.
+//
+// Install before the local database is attached: the embedded database client keeps handlers it finds in place
+// and installs its own (which do not end the process) only where there are none.
+class TerminationSignals : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject *parent = nullptr);
+    ~TerminationSignals() override;
+
+    // Installs the handlers of SIGTERM and SIGINT again where something else replaced them; true when this
+    // program's handlers are in place afterwards.
+    static bool ensureInstalled();
+
+signals:
+    // In the event loop after a signal arrived: `signal` is SIGTERM or SIGINT.
+    void requested(int signal);
+
+private:
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+// The signal that asked the program to end (SIGTERM or SIGINT), 0 when none did. Safe from any thread.
+int terminationSignal();
+// "SIGTERM", "SIGINT".
+QString signalName(int signal);
+
+} // namespace brx
