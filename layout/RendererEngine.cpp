@@ -478,7 +478,7 @@ bool ReportRenderer::Impl::paginate(QString *error)
             *error = QStringLiteral("Układ wydruku nie został wczytany.");
         return false;
     }
-    printTime = QDateTime::currentDateTime();
+    printTime = fixedPrintTime.isValid() ? fixedPrintTime : QDateTime::currentDateTime();
     starts.clear();
     outline.clear();
     totalPages = 0;

@@ -152,6 +152,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     std::vector<RunState> starts; // the state each page starts from
     int totalPages = 0;
     QDateTime printTime;
+    QDateTime fixedPrintTime; // set by setPrintTime; invalid: the clock at pagination
 
     // Evaluation context.
     const RunState *curState = nullptr;

@@ -102,6 +102,11 @@ bool ReportRenderer::setLayout(const Layout &layout, const DataSources &sources,
     return d->bind(sources, variables, error);
 }
 
+void ReportRenderer::setPrintTime(const QDateTime &time)
+{
+    d->fixedPrintTime = time;
+}
+
 bool ReportRenderer::prepare(QString *error)
 {
     return d->paginate(error);

@@ -2,6 +2,7 @@
 
 #include "layout/Layout.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -97,6 +98,9 @@ public:
     // Polish message naming the band and object at fault. The renderer keeps its own copy of the layout.
     bool setLayout(const Layout &layout, const DataSources &sources, const Variables &variables,
                    const QString &baseDir, QString *error);
+
+    // The print time the layout shows (the run's clock); invalid, the default: the time prepare() runs.
+    void setPrintTime(const QDateTime &time);
 
     // Paginates. Returns false with a Polish message when nothing was bound.
     bool prepare(QString *error);

@@ -90,6 +90,7 @@ ReportRunOptions reportRunOptions(const ReportContext &context, const QString &l
     options.pdfPath = reportPdfTarget(context);
     options.branch = QString::number(context.settings.branch);
     options.parent = context.parent;
+    options.now = context.now();
     options.showPreview = context.showPreview;
     return options;
 }

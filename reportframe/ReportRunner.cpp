@@ -154,6 +154,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
     for (const auto &[name, dataSet] : dataSets.all())
         sources.add(name, dataSet);
     layout::ReportRenderer renderer;
+    renderer.setPrintTime(options.now);
     QString error;
     if (!renderer.setLayout(layout, sources, variables, programDir(), &error) || !renderer.prepare(&error)) {
         result.error = QStringLiteral("Raport %1: %2").arg(relative, error);

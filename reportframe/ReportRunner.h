@@ -59,6 +59,8 @@ struct ReportRunOptions
     QString branch;
     // The window that owns the preview and the designer.
     QWidget *parent = nullptr;
+    // The print time the report shows (the run's clock); invalid = now.
+    QDateTime now;
     // Step of the main window: the period and branch of its five shared host queries, called when the
     // parameters hold "OdDaty". May be empty.
     std::function<void(const QDate &from, const QDate &to, int branch)> setSharedQueryPeriod;
