@@ -158,6 +158,15 @@ QString DataSetModel::displayText(const QVariant &v)
         return v.toTime().toString(QStringLiteral("hh:mm:ss"));
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QString: {
+        // The host's CHAR columns come blank-padded; the blanks would only widen the column.
+        QString text = v.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        return text;
+    }
     default:
         return v.toString();
     }

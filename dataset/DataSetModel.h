@@ -44,7 +44,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // Text shown for a value: dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss", decimals as their text.
+    // Text shown for a value: dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss", decimals as their text,
+    // texts without the blanks that pad them on the right.
     static QString displayText(const QVariant &value);
 
 private:

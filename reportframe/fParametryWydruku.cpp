@@ -269,6 +269,7 @@ QWidget *TfrmParametryWydruku::buildPage(int index)
     QVBoxLayout *target = layout;
     QWidget *targetParent = page;
     QHBoxLayout *listRow = nullptr; // check lists of one page stand side by side
+    bool hasGrid = false;           // a grid takes the room the page has
 
     for (const ParamControl &c : pageDef.controls) {
         QWidget *w = nullptr;
@@ -375,8 +376,9 @@ QWidget *TfrmParametryWydruku::buildPage(int index)
         }
         if (w)
             target->addWidget(w, c.kind == ParamControl::Grid ? 1 : 0);
+        hasGrid = hasGrid || c.kind == ParamControl::Grid;
     }
-    if (!listRow)
+    if (!listRow && !hasGrid)
         layout->addStretch(1);
     return page;
 }

@@ -14,6 +14,7 @@
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QLabel>
 #include <QSqlError>
@@ -486,6 +487,15 @@ TEST(ParamDialogWizard, GridsShowNumbersAsTheUserReadsThem)
     };
     EXPECT_EQ(cell("SMDBGListaPZ", 0, "Oddzial"), S("4"));
     EXPECT_EQ(cell("SMDBGListaPZ", 0, "Kwota"), S("40,00"));
+    // Texts without the blanks that pad the host's CHAR columns.
+    EXPECT_EQ(cell("SMDBGListaPZ", 0, "Uzytkownik"), S("ANNA"));
+    // The grid takes the room of its page, below the page's caption.
+    d.form().show();
+    QCoreApplication::processEvents();
+    auto *view = d.form().control<QTableView>(S("SMDBGListaPZ"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->height(), view->parentWidget()->height() * 3 / 4)
+        << view->height() << " of " << view->parentWidget()->height();
 
     b.markAndStand(d, "SMDBGListaPZ", b.query("qryListaPZ"), 0, 0);
     d.btnOKClick();
