@@ -69,7 +69,7 @@ Formats formats(lxw_workbook *wb)
         f.kinds[k] = workbook_add_format(wb);
         if (codes[k])
             format_set_num_format(f.kinds[k], codes[k]);
-        if (k == Date || k == Code || k == Stamp)
+        if (k == Date || k == Code || k == Stamp || k == Whole || k == Percent)
             format_set_align(f.kinds[k], LXW_ALIGN_CENTER);
     }
     return f;

@@ -2,6 +2,7 @@
 #include "reports/tests/ReportTestSupport.h"
 
 #include "app/fTools.h"
+#include "core/InstallSettings.h"
 #include "core/ProgramFolder.h"
 #include "forms/InvoiceStatementQueries.h"
 #include "reportframe/NullableDateEdit.h"
@@ -312,6 +313,32 @@ TEST(KsefInvoiceStatement, ExternalInvoicesOfTheMonth)
     EXPECT_EQ(csv[7].value(col("Data faktury") - 1), QStringLiteral("2026-03-05"));
     EXPECT_EQ(csv[7].value(col("Termin płatności") - 1), QStringLiteral("2026-03-19")) << "14 days of the payment terms";
     EXPECT_EQ(csv[13].value(0), QStringLiteral("KONIEC ZESTAWIENIA"));
+}
+
+QString logText()
+{
+    QFile f(programPath(QStringLiteral("log/log_txt.log")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// No trace file: the invoice statement's SQL goes to the log only when the installation asks for it; the
+// parts purchases log theirs always.
+TEST(KsefInvoiceStatement, SqlInTheLogOnlyWhenTheSettingAsksForIt)
+{
+    FixtureBench f(addInvoiceRows);
+    const QString fragment = QStringLiteral("SUBSTR( JCKEY5,4,2 ) = CRCCCN");
+    QTemporaryDir dir;
+    ASSERT_EQ(runStatement(*f.bench, QStringLiteral("Zestawieniefalturexcel1Click"), kMarch1, kMarch31, dir).result.outcome,
+              ReportRegistry::Outcome::Done);
+    EXPECT_FALSE(logText().contains(fragment));
+    const QString ini = f.bench->folder.filePath(InstallSettings::fileName());
+    ASSERT_TRUE(InstallSettings::write(ini, {{QStringLiteral("LogStatementSql"), QStringLiteral("1")}}));
+    f.bench->installation = InstallSettings(ini);
+    ASSERT_EQ(runStatement(*f.bench, QStringLiteral("Zestawieniefalturexcel1Click"), kMarch1, kMarch31, dir).result.outcome,
+              ReportRegistry::Outcome::Done);
+    EXPECT_TRUE(logText().contains(fragment));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Zestawieniefalturexcel1Click SQL (2026-03-01 - 2026-03-31)")));
+    EXPECT_FALSE(QDir(QStringLiteral("d:/skresl")).exists());
 }
 
 TEST(KsefInvoiceStatement, AdvanceInvoicesAndAggregatedCorrections)
