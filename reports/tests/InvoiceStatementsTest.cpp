@@ -5,6 +5,7 @@
 #include "core/InstallSettings.h"
 #include "core/ProgramFolder.h"
 #include "forms/InvoiceStatementQueries.h"
+#include "reportframe/ExcelAutomation.h"
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/fParametryWydruku.h"
 #include "testing/ScriptedDialogs.h"
@@ -481,6 +482,32 @@ TEST(InvoiceRegister, OnlyTheTickedBranchesAndAnEmptyPeriod)
         ASSERT_TRUE(book) << error.text().toStdString();
         EXPECT_EQ(book->sheet(1)->value(9, 16), QVariant(0.0));
         EXPECT_EQ(book->sheet(1)->text(10, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    }
+}
+
+// The rows after the data on the KSeF template (marker row 8, six spare rows): up to five rows the six rows
+// below them go, from six on nothing is deleted; the end line one row below the data.
+TEST(InvoiceStatementSql, SpareRowsAndTheEndLine)
+{
+    ReportBench bench(kLib, 1);
+    struct Case
+    {
+        int rows;
+        bool ksef;
+        int endRow, lastRow;
+    } cases[] = {{1, true, 10, 10}, {5, true, 14, 14}, {6, true, 15, 15}, {2, false, 11, 14}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(programPath(QStringLiteral("Skeleton/KSeF_FakturyAll.xlsx")), &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        ExcelWorksheet sheet(book->sheet(1));
+        for (int r = 8; r < 8 + c.rows; ++r)
+            sheet.Cells(r, 1).setValue(QStringLiteral("F/%1").arg(r));
+        EXPECT_EQ(finishMarkerRows(sheet, 8, c.rows, c.ksef, c.ksef ? QStringLiteral("A") : QStringLiteral("C"), c.ksef), c.endRow);
+        EXPECT_EQ(sheet.Cells(c.endRow, c.ksef ? 1 : 3).Text(), QStringLiteral("KONIEC ZESTAWIENIA"));
+        EXPECT_EQ(book->sheet(1)->lastRow(), c.lastRow);
+        EXPECT_EQ(sheet.Cells(7 + c.rows, 1).Text(), QStringLiteral("F/%1").arg(7 + c.rows)) << "the data stay";
     }
 }
 
