@@ -51,20 +51,23 @@ order by 1, 2
 
 const char *const kRWFakturyW = R"(
 select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from (
-  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP,
+         case when trim(I9EXIN) <> '' then I9EXIN else CAST(DXCP03 as VARCHAR(26)) end as I9EXIN from plqk0pd01.QKF102
     join plqk0pd01.QKF010 on DXBRNN = AJGNN2 and DXORNP = AJORNO
     left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
    where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and AJCD1 = 'W'
      and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
   union all
-  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP,
+         case when trim(I9EXIN) <> '' then I9EXIN else CAST(DXCP03 as VARCHAR(26)) end as I9EXIN from plqk0pd01.QKF102
     join plqk0pd01.QKF020 on DXBRNN = ATGNN2 and DXORNP = ATORNO
     left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
    where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and ATCD1 = 'W'
      and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
   union all
   select CQCP03 as DXCP03, CQDATP as DXDATP, CQCDE2 as DXCDE2, CQPCCZ as DXPCCZ, CQBRNN as DXBRNN,
-         CQORNP as DXORNP, I9EXIN from plqk0pd01.QKF069
+         CQORNP as DXORNP, case when trim(I9EXIN) <> '' then I9EXIN else CAST(CQCP03 as VARCHAR(26)) end as I9EXIN
+    from plqk0pd01.QKF069
     join plqk0pd01.QKF020 on CQBRNN = ATGNN2 and CQORNP = ATORNO
     left join plqk0pd01.QKF875 on I9BRNN = CQBRNN and I9INVN = CQCP03
    where CQCDE1 in ('I', 'J') and CQDATP between :OdDaty and :DoDaty and ATCD1 = 'W'
@@ -76,20 +79,23 @@ order by 1
 
 const char *const kRWFakturyOther = R"(
 select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from (
-  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP,
+         case when trim(I9EXIN) <> '' then I9EXIN else CAST(DXCP03 as VARCHAR(26)) end as I9EXIN from plqk0pd01.QKF102
     join plqk0pd01.QKF010 on DXBRNN = AJGNN2 and DXORNP = AJORNO
     left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
    where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and AJCD1 <> 'W'
      and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
   union all
-  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP, I9EXIN from plqk0pd01.QKF102
+  select DXCP03, DXDATP, DXCDE2, DXPCCZ, DXBRNN, DXORNP,
+         case when trim(I9EXIN) <> '' then I9EXIN else CAST(DXCP03 as VARCHAR(26)) end as I9EXIN from plqk0pd01.QKF102
     join plqk0pd01.QKF020 on DXBRNN = ATGNN2 and DXORNP = ATORNO
     left join plqk0pd01.QKF875 on I9BRNN = DXBRNN and I9INVN = DXCP03
    where DXCDE1 in ('I', 'J') and DXDATP between :OdDaty and :DoDaty and ATCD1 <> 'W'
      and DXPCCZ = :DXPCCZ and DXBRNN = :DXBRNN
   union all
   select CQCP03 as DXCP03, CQDATP as DXDATP, CQCDE2 as DXCDE2, CQPCCZ as DXPCCZ, CQBRNN as DXBRNN,
-         CQORNP as DXORNP, I9EXIN from plqk0pd01.QKF069
+         CQORNP as DXORNP, case when trim(I9EXIN) <> '' then I9EXIN else CAST(CQCP03 as VARCHAR(26)) end as I9EXIN
+    from plqk0pd01.QKF069
     join plqk0pd01.QKF020 on CQBRNN = ATGNN2 and CQORNP = ATORNO
     left join plqk0pd01.QKF875 on I9BRNN = CQBRNN and I9INVN = CQCP03
    where CQCDE1 in ('I', 'J') and CQDATP between :OdDaty and :DoDaty and ATCD1 <> 'W'
@@ -140,13 +146,15 @@ QString gb110Orders(const char *kindCondition)
     const QString text = QString::fromUtf8(R"(
 select ATORNO as AJORNO, ATINVN as AJINVN, ATCNUM as AJCNUM, ATCA30 as AJCA30, ATINDT as AJINDT,
        ATSUBV as AJSUBV, ATVATX as AJVATX, ATITOT as AJITOT, ATCD2 as AJCD2,
-       ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as AJFAM1, I9EXIN
+       ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as AJFAM1,
+       case when trim(I9EXIN) <> '' then I9EXIN else CAST(ATINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF020
   left join plqk0pd01.QKF875 on I9BRNN = ATGNN2 and I9INVN = ATINVN
  where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :Oddzial and ATSTCN in (5, 6) and %1
 union all
 select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT, AJSUBV, AJVATX, AJITOT, AJCD2,
-       AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as AJFAM1, I9EXIN
+       AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as AJFAM1,
+       case when trim(I9EXIN) <> '' then I9EXIN else CAST(AJINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF010
   left join plqk0pd01.QKF875 on I9BRNN = AJGNN2 and I9INVN = AJINVN
  where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :Oddzial and AJSTCN in (5, 6) and %2
@@ -171,7 +179,7 @@ select FXORNO, FXINVN, FXCNUM, FXIDAT,
        FXVAT7 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT7,
        FXVAT8 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT8,
        FXVAT9 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT9,
-       I9EXIN
+       case when trim(I9EXIN) <> '' then I9EXIN else CAST(FXINVN as VARCHAR(26)) end as I9EXIN
 from (
   select FXORNO, FXINVN, FXCNUM, FXIDAT, FXITO2, FXDISX, FXITO1, FXVAT1, FXVAT2, FXVAT3, FXVAT4, FXVAT5, FXVAT6,
          FXVAT7, FXVAT8, FXVAT9, FXCDE2, FXBRNN, FXCDE1

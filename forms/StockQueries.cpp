@@ -1,4 +1,5 @@
 #include "forms/MainFormQueries.h"
+#include "forms/StockQueries.h"
 
 namespace brx {
 
@@ -30,7 +31,123 @@ QString wip(const QString &text)
         .replace(QStringLiteral("$FROM"), QString::fromUtf8(kWipFrom).simplified());
 }
 
+
+// The parts cost of one order: the movements of the cost codes 40 to 49, credits negative; one row for the
+// current and one for the archive movements. `%1` is the master's order field.
+QString gb110PartsCost(const char *orderField)
+{
+    return sqlText(R"(
+select coalesce(sum(DXTRNC * DXTRQY * (case when DXCDE2 = 'C' then -1 else 1 end)), 0) as s
+  from plqk0pd01.QKF102
+ where DXORNP = :%1 and DXMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
+union all
+select coalesce(sum(CQTRNC * CQTRQY * (case when CQCDE2 = 'C' then -1 else 1 end)), 0) as s
+  from plqk0pd01.QKF069
+ where CQORNP = :%1 and CQMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
+)").arg(QLatin1String(orderField));
+}
+
+// Dead stock: per part delivered last on or before OdDaty, the sales of the period (credits negative) from the
+// current and the archive orders, and the parts in stock with nothing sold; then the latest upward correction
+// (E) and transfer in (N) up to DoDaty, each from the current and the archive movements.
+const char *const kPartsCCUSales = R"(
+  select dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN,
+         sum(LXQTP7 * (case when AJCD2 = 'C' then -1 else 1 end)) as LXQTP7,
+         sum(LXAMNT * (case when AJCD2 = 'C' then -1 else 1 end)) as LXAMNT, DVLRDT, DVPLOC
+    from plqk0pd01.QKF100
+    join plqk0pd01.QKF310 on LXBRNN = dvbrnn and LXPRP1 = dvprpr and LXPRT1 = dvprtn
+    join plqk0pd01.QKF010 on AJGNN2 = LXBRNN and AJORNO = LXORNO
+   where DVLRDT <= :OdDaty and AJSTCN = 6 and AJINDT between :OdDaty and :DoDaty
+   group by dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, DVLRDT, DVPLOC
+)";
+
+QString partsCCU()
+{
+    const QString current = QString::fromUtf8(kPartsCCUSales).simplified();
+    QString archive = current;
+    archive.replace(QLatin1String("QKF310"), QLatin1String("QKF350"))
+        .replace(QLatin1String("QKF010"), QLatin1String("QKF020"))
+        .replace(QLatin1String("LX"), QLatin1String("NL"))
+        .replace(QLatin1String("AJ"), QLatin1String("AT"));
+    // The archive lines keep the current names, so the outer select reads one set of columns.
+    archive.replace(QLatin1String(") as NLQTP7"), QLatin1String(") as LXQTP7"))
+        .replace(QLatin1String(") as NLAMNT"), QLatin1String(") as LXAMNT"));
+    const QString latest = QStringLiteral(
+        "(select max(%1DATP) from plqk0pd01.%2 where %1BRNN = dvbrnn and %1PRPR = dvprpr and %1PRTN = dvprtn "
+        "and %3 and %1DATP <= :DoDaty) as %4");
+    return QStringLiteral("with TMP as ( ") + current + QStringLiteral(" union all ") + archive
+           + sqlText(R"( union all
+  select dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, 0 as LXQTP7, 0 as LXAMNT, DVLRDT, DVPLOC
+    from plqk0pd01.QKF100
+   where DVLRDT <= :OdDaty and DVSTKN <> 0
+)
+select dvbrnn as oddzial, dvprpr as PartCode, dvprtn as Part, DVPDE1 as nazwa, DVCOS1 as cena_zakupu,
+       DVCOS2 as cena_usr, DVREPA as cena_sprzdazy, DVSTKN as stan_magazynu, sum(LXQTP7) as ilosc_sprzedana,
+       sum(LXAMNT) as wartosc_sprzedana, DVLRDT as data_zakupu,)")
+           + QLatin1Char(' ')
+           + latest.arg(QStringLiteral("DX"), QStringLiteral("QKF102"), QStringLiteral("DXCDE1 = 'E' and DXTRQY > 0"),
+                        QStringLiteral("data_PR"))
+           + QStringLiteral(", ")
+           + latest.arg(QStringLiteral("DX"), QStringLiteral("QKF102"), QStringLiteral("DXCDE1 = 'N'"), QStringLiteral("data_MM"))
+           + QStringLiteral(", ")
+           + latest.arg(QStringLiteral("CQ"), QStringLiteral("QKF069"), QStringLiteral("CQCDE1 = 'E' and CQTRQY > 0"),
+                        QStringLiteral("data_PRarch"))
+           + QStringLiteral(", ")
+           + latest.arg(QStringLiteral("CQ"), QStringLiteral("QKF069"), QStringLiteral("CQCDE1 = 'N'"),
+                        QStringLiteral("data_MMarch"))
+           + QLatin1Char(' ')
+           + sqlText(R"(, DVPLOC as Lokalizacja
+  from TMP
+ group by dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, DVLRDT, DVPLOC
+ order by dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, DVLRDT, DVPLOC
+)");
+}
+
 } // namespace
+
+QString goodsReceiptStatementSql()
+{
+    return sqlText(R"(
+select CAST(FUBRAN AS integer) as FUBRAN, FUUSID, FUPODT, FUSTKM, sum(FUDRVP) FUDRVP, FUREFE
+  from plqk1pd01.Qkf151
+ where CAST(FUBRAN AS integer) = :pOddzial and futrat = 'GR' and FUPODT >= :OdDaty AND FUPODT <= :DoDaty
+ group by FUBRAN, FUUSID, FUPODT, FUSTKM, FUREFE
+ order by FUPODT, FUSTKM
+)");
+}
+
+QString goodsReceiptLinesSql()
+{
+    return sqlText(R"(
+select DXBTID, DXPRPR, DXPRTN, DXQTP1, DXQTP2, DXCDE4, DXTRNC, DXSUCD, DXORDA, DXORDT, DXSTKM, DXINVN, DXTRQY, DXINVD
+  from plqk1pd01.Qkf102
+ where DXBRNN = :FUBRAN and DXCDE1 = 'D' and DXDATP = :FUPODT and DXINVN = :FUREFE
+union all
+select CQBTID, CQPRPR, CQPRTN, CQQTP1, CQQTP2, CQCDE4, CQTRNC, CQSUCD, CQORDA, CQORDT, CQSTKM, CQINVN, CQTRQY, CQINVD
+  from plqk1pd01.Qkf069
+ where CQBRNN = :FUBRAN and CQCDE1 = 'D' and CQDATP = :FUPODT and CQINVN = :FUREFE
+)");
+}
+
+QString supplierSql()
+{
+    return sqlText("select EBSUCD, EBNAMS from plqk1pd01.Qkf106 where EBSUCD = :DXSUCD");
+}
+
+QString inventoryListSql(int branch)
+{
+    return QStringLiteral("select DXBRNN, DXDATP, DXNMID, DXBTID, DXSTKM from plqk1pd01.Qkf102 where DXBRNN = ")
+           + QString::number(branch)
+           + QStringLiteral(" and DXCDE1 = 'F' group by DXBRNN, DXSTKM, DXDATP, DXNMID, DXBTID order By DXSTKM Desc");
+}
+
+QString openInventorySql(bool byLocation)
+{
+    return QStringLiteral("SELECT FABCHZ, FALNUM, FABRNN, FAPRPR, FAPRTN, FAPLOC, FACP71, FAORIG, DVPDE1, DVCOS2 "
+                          "FROM plqk0pd01.qkf131, plqk0pd01.qkf100 WHERE FABRNN = DVBRNN and FAPRPR = DVPRPR and "
+                          "FAPRTN = DVPRTN and FABCHZ = :Wsad")
+           + (byLocation ? QStringLiteral(" order by FAPLOC, FAPRPR, FAPRTN") : QStringLiteral(" order by FAPRPR, FAPRTN"));
+}
 
 QList<MainFormQueryText> stockQueryTexts()
 {
@@ -90,6 +207,22 @@ $FROM
    and LXCDE3 = :IYProdCode
  order by LXCDE3, LXPRP1, LXPRT1
 )")), QStringLiteral("qryProductCodes")};
+    t << MainFormQueryText{QStringLiteral("qryPartsCCU"), partsCCU(), {}};
+    // The GB111 statement's parts cost per invoice and per order (details of the dialog's four queries).
+    t << MainFormQueryText{QStringLiteral("qryGB110_CZ"), gb110PartsCost("FXORNO"), QStringLiteral("qryGB110")};
+    t << MainFormQueryText{QStringLiteral("qryGB110_GW_CZ"), gb110PartsCost("AJORNO"), QStringLiteral("qryGB110_GW")};
+    t << MainFormQueryText{QStringLiteral("dsGB110_WEW_CZ"), gb110PartsCost("AJORNO"), QStringLiteral("qryGB110_WEW")};
+    t << MainFormQueryText{QStringLiteral("qryGB110_KON_CZ"), gb110PartsCost("AJORNO"), QStringLiteral("qryGB110_KON")};
+    // The inventory list is written by its handler for the user's branch; its lines follow the chosen row.
+    t << MainFormQueryText{QStringLiteral("qryListaInw"), QString(), {}};
+    t << MainFormQueryText{QStringLiteral("qryInwCzesci"), sqlText(R"(
+select DXBRNN, DXPRPR || DXPRTN as DXPART, DXTRQY, DXQTP2, DXDATP, DXBTID, DXTRNC, DXSTKM,
+       ABS(DXTRQY * DXTRNC) as DXAMOUNT, DVPDE1
+  from plqk0pd01.QKF102
+  join plqk0pd01.QKF100 on DVPRPR = DXPRPR and DVPRTN = DXPRTN and DVBRNN = DXBRNN
+ where DXBRNN = :pNrOddz and DXSTKM = :DXSTKM and DXCDE1 = 'F'
+ order by DXPART
+)"), QStringLiteral("qryListaInw")};
     return t;
 }
 

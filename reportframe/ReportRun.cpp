@@ -106,9 +106,12 @@ bool showParamDialog(const ReportContext &context, ParamMode mode, int page, con
 ReportDataSets mainReportDataSets(const MainQueries &queries)
 {
     ReportDataSets sets;
-    for (const QString &name : queries.names())
+    for (const QString &name : queries.names()) {
         if (name.startsWith(QLatin1String("qry")))
             sets.add(QStringLiteral("frx") + name.mid(3), &queries.query(name));
+        else if (name.startsWith(QLatin1String("ds")))
+            sets.add(QStringLiteral("frx") + name.mid(2), &queries.query(name));
+    }
     return sets;
 }
 

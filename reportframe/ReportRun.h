@@ -42,7 +42,7 @@ ReportState &stateOf(const ReportContext &context);
 ShellServices &shellOf(const ReportContext &context);
 HostConnection &hostOf(const ReportContext &context);
 
-// Every query of the main window as its report data set: "qryOddz" is "frxOddz".
+// Every query of the main window as its report data set: "qryOddz" is "frxOddz", "dsGB110_WEW_CZ" is "frxGB110_WEW_CZ".
 ReportDataSets mainReportDataSets(const MainQueries &queries);
 
 // A date of the dialog's answers ("OdDaty", "DoDaty") as GetParam gives it with the kind "D". Throws DataError

@@ -2,6 +2,7 @@
 
 #include "reports/DocumentReports.h"
 #include "reports/InvoiceStatements.h"
+#include "reports/InventoryReports.h"
 #include "reports/SalesStatements.h"
 #include "reports/StockReports.h"
 
@@ -13,6 +14,7 @@ void registerReports(ReportRegistry &registry)
     registerDocumentReports(registry);
     registerSalesStatements(registry);
     registerInvoiceStatements(registry);
+    registerInventoryReports(registry);
 }
 
 } // namespace brx

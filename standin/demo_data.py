@@ -1012,7 +1012,39 @@ def fill_frozen_hours(host, lib, rng):
             "CALC_TIME": "08:15:00", "CALC_USERID": "JKOWAL"})
 
 
+def fill_stock_reports(host):
+    """Dealer 04's stock reports: a stock-take counted in late November in both branches, its batch lines and
+    the differences booked among the current movements (the inventory copy and the open-inventory printout),
+    and in branch 1 a part never delivered (last delivery 0001-01-01) whose stock is below its minimum."""
+    lib = "PLQK0PD04"
+    names = [c.name for c in host.table(lib, "QKF100").columns]
+    parts = [dict(zip(names, row)) for row in host.rows[lib]["QKF100"]]
+    day = "%d-11-27" % YEAR
+    for branch, clerk in ((1, "MŻÓŁTEK"), (2, "ŁWIŚNIEWSK")):
+        mine = sorted((p for p in parts if int(p["DVBRNN"]) == branch), key=lambda p: (p["DVPRPR"], p["DVPRTN"]))[:12]
+        batch = "L%d-11/26" % branch
+        for line_no, part in enumerate(mine, 1):
+            counted = Decimal(line_no % 7 + 1)
+            host.add(lib, "QKF131", {"FABCHZ": batch, "FALNUM": line_no, "FABRNN": branch, "FAPRPR": part["DVPRPR"],
+                                     "FAPRTN": part["DVPRTN"], "FAPLOC": "S%02d-%d" % (13 - line_no, branch),
+                                     "FACP71": counted, "FAORIG": counted})
+            if line_no % 3 == 0:
+                delta = Decimal(-2 if line_no % 2 else 1)
+                cost = Decimal(str(part["DVCOS1"]))
+                host.add(lib, "QKF102", {
+                    "DXBRNN": branch, "DXPRPR": part["DVPRPR"], "DXPRTN": part["DVPRTN"], "DXCDE1": "F", "DXCDE4": "I",
+                    "DXMM02": "80", "DXDATP": day, "DXTIMP": 160000 + line_no, "DXSTKM": 990000 + branch,
+                    "DXREFN": batch, "DXBTID": "INW/" + batch, "DXTRQY": delta, "DXQTP2": counted, "DXTRNC": cost,
+                    "DXSPRC": cost, "DXAVCS": cost, "DXTRND": money(cost * delta), "DXNMID": clerk,
+                    "DXORDT": day, "DXINVD": day})
+    host.add(lib, "QKF100", {"DVBRNN": 1, "DVPRPR": "DAF", "DVPRTN": "1948277", "DVPDE1": "Uszczelka pokrywy zaworów",
+                             "DVPLOC": "R20-09", "DVCDE1": "A", "DVCOS1": "41.5000", "DVCOS2": "41.5000",
+                             "DVREPA": "69.9000", "DVSTKN": 2, "DVSTKM": 6, "DVASTK": 2, "DVLRDT": "0001-01-01",
+                             "DVLSDT": "0001-01-01"})
+
+
 def fill(host):
     for number, company, branches in DEALERS:
         Dealer(host, number, company, branches).fill()
     fill_importer(host)
+    fill_stock_reports(host)

@@ -81,6 +81,14 @@ inline const LayoutRun kRuns[] = {
     {"ZestawienieFaktur1Click", "ZestawienieFaktur.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
     {"Zestawieniewystawionychkorekt1Click", "ZestawienieFakturKor.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
     {"MISundryInvoicesClick", "ZestawienieFakturInnych.fr3", period("JvDESIOdDaty", "JvDESIDoDaty")},
+    {"MIStockBelowMinClick", "StockBelowMin.fr3", [](ParamDialog &d, ReportBench &) { d.btnOKClick(); }},
+    {"MIZestawienieRWClick", "ZestawienieRW.fr3", period("JvDERWOdDaty", "JvDERWDoDaty")},
+    {"GB111L1Click", "GB111.fr3", period("JvDEOdDatyGB111", "JvDEDoDatyGB111")},
+    {"MIInwentaryzacjaPT140LClick", "KopiaPT140L.fr3",
+     [](ParamDialog &d, ReportBench &bench) {
+         chooseRow(d, "SMDBGListaInw", q(bench, "qryListaInw"), 0);
+         d.btnOKClick();
+     }},
 };
 
 } // namespace handlerRuns
