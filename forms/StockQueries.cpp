@@ -1,6 +1,9 @@
 #include "forms/MainFormQueries.h"
 #include "forms/StockQueries.h"
 
+#include <QDate>
+#include <QStringList>
+
 namespace brx {
 
 namespace {
@@ -76,7 +79,7 @@ QString partsCCU()
         "(select max(%1DATP) from plqk0pd01.%2 where %1BRNN = dvbrnn and %1PRPR = dvprpr and %1PRTN = dvprtn "
         "and %3 and %1DATP <= :DoDaty) as %4");
     return QStringLiteral("with TMP as ( ") + current + QStringLiteral(" union all ") + archive
-           + sqlText(R"( union all
+           + QLatin1Char(' ') + sqlText(R"( union all
   select dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, 0 as LXQTP7, 0 as LXAMNT, DVLRDT, DVPLOC
     from plqk0pd01.QKF100
    where DVLRDT <= :OdDaty and DVSTKN <> 0
@@ -104,6 +107,50 @@ select dvbrnn as oddzial, dvprpr as PartCode, dvprtn as Part, DVPDE1 as nazwa, D
 }
 
 } // namespace
+
+QString deadStockSql()
+{
+    return partsCCU();
+}
+
+QString stockCardExcludedCodes(const QString &column)
+{
+    QStringList codes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                         QStringLiteral("12")};
+    for (int c = 30; c <= 39; ++c)
+        codes << QString::number(c);
+    codes << QStringLiteral("53");
+    for (int c = 80; c <= 99; ++c)
+        codes << QString::number(c);
+    QStringList parts;
+    for (const QString &code : codes)
+        parts << column + QStringLiteral(" <> '") + code + QStringLiteral("' ");
+    return parts.join(QStringLiteral("and "));
+}
+
+QString stockCardHostSql(const QDate &from, const QDate &to)
+{
+    const QString half = QStringLiteral(
+        "select %1CS06 as DXCS06, %1brnn as DXBRNN, %1STKM as DXSTKM, %1INVD as DXINVD, %1TRQY as DXTRQY, "
+        "%1AVCS as DXAVCS, %1TRND as DXTRND, %1PRPR as DXPRPR, %1PRTN as DXPRTN, %1MM02 as DXMM02, "
+        "%1TRNC as DXTRNC, %1DATP as DXDATP, %1TIMP as DXTIMP, %1CDE2 as DXCDE2, %1PCCZ as DXPCCZ, "
+        "%1REFN as DXREFN, %1CP03 as DXCP03, JLCA20, %1SUCD as DXSUCD, IMBRNM, DVPDE1, %1sprc as DXSPRC, "
+        "%1cde3 as DXCDE3, %1LNNO as DXLNNO, "
+        "case when I9EXIN <> '' then I9EXIN else CAST(%1CP03 as VARCHAR(26)) end as I9EXIN "
+        "from plqk0pd01.%2 "
+        "LEFT OUTER JOIN plqk0pd01.QKF246 ON JLKEY5 = 'DIC' ||  %1MM02 "
+        "LEFT OUTER JOIN plqk0pd01.QKF221 ON IMBRKY = %1brnn "
+        "LEFT OUTER JOIN plqk0pd01.QKF100 ON DVBRNN = %1BRNN AND DVPRPR = %1PRPR AND DVPRTN = %1PRTN "
+        "LEFT OUTER JOIN plqk0pd01.QKF875 on %1brnn = I9BRNN and %1CP03 = I9INVN "
+        "where %1DATP >= :OdDaty and %1DATP <= :DoDaty and %3");
+    QString sql = half.arg(QStringLiteral("DX"), QStringLiteral("qkf102"), stockCardExcludedCodes(QStringLiteral("DXMM02")))
+                  + QStringLiteral("union all ")
+                  + half.arg(QStringLiteral("CQ"), QStringLiteral("qkf069"), stockCardExcludedCodes(QStringLiteral("CQMM02")));
+    // The dates go in as quoted texts; they come from dates, so nothing else can.
+    sql.replace(QStringLiteral(":OdDaty"), QLatin1Char('\'') + from.toString(Qt::ISODate) + QLatin1Char('\''), Qt::CaseInsensitive);
+    sql.replace(QStringLiteral(":DoDaty"), QLatin1Char('\'') + to.toString(Qt::ISODate) + QLatin1Char('\''), Qt::CaseInsensitive);
+    return sql;
+}
 
 QString goodsReceiptStatementSql()
 {

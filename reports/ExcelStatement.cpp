@@ -188,7 +188,7 @@ bool ExcelStatement::runSteps()
         statementDefaultName(MyDocumentsFolder(), prefix ? prefix() : m_options.prefix, now, m_options.extension);
     const QString templatePath = programPath(QStringLiteral("Skeleton/") + m_options.templateName);
     if (m_options.checkTemplate && !QFileInfo::exists(templatePath)) {
-        m_shell.ShowInfo(QStringLiteral("Brak zbioru: ") + templatePath);
+        m_shell.ShowInfo(m_options.missingTemplateText + templatePath);
         return true;
     }
     m_target = m_shell.saveFileName(defaultName, qtSaveFilter(m_options.filter));
@@ -210,7 +210,8 @@ bool ExcelStatement::runSteps()
         m_shell.setStatusLine(m_options.statusBeforeQuery);
     std::unique_ptr<DataSet> rows = openQuery();
     if (!rows->first()) {
-        m_shell.ShowInfo(QStringLiteral("Brak danych "));
+        if (m_options.empty != ExcelStatementOptions::EmptyResult::Quiet)
+            m_shell.ShowInfo(QStringLiteral("Brak danych "));
         if (m_options.empty == ExcelStatementOptions::EmptyResult::Stop)
             return true;
     }

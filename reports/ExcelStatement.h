@@ -21,7 +21,8 @@ class ShellServices;
 struct ExcelStatementOptions
 {
     enum class Copy { Temp, Direct };       // work on a copy in the temporary folder, or on the target
-    enum class EmptyResult { Stop, GoOn };  // "Brak danych " ends the statement, or an empty workbook follows
+    // "Brak danych " ends the statement, or an empty workbook follows; Quiet: the workbook follows unannounced.
+    enum class EmptyResult { Stop, GoOn, Quiet };
     enum class Cursor { SqlWait, HourGlass };
 
     QString templateName;                        // below Skeleton/ of the program folder
@@ -30,6 +31,7 @@ struct ExcelStatementOptions
     QString filter = QStringLiteral("Excel|*.xlsx");
     Copy copy = Copy::Temp;
     bool checkTemplate = true;
+    QString missingTemplateText = QStringLiteral("Brak zbioru: "); // followed by the template's path
     EmptyResult empty = EmptyResult::Stop;
     Cursor cursor = Cursor::SqlWait;
     // Status line texts written before the query and before the workbook is filled (empty: none).

@@ -4,6 +4,7 @@
 #include "reports/InvoiceStatements.h"
 #include "reports/InventoryReports.h"
 #include "reports/SalesStatements.h"
+#include "reports/StockStatements.h"
 #include "reports/StockReports.h"
 
 namespace brx {
@@ -15,6 +16,7 @@ void registerReports(ReportRegistry &registry)
     registerSalesStatements(registry);
     registerInvoiceStatements(registry);
     registerInventoryReports(registry);
+    registerStockStatements(registry);
 }
 
 } // namespace brx

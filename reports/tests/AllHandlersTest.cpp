@@ -8,6 +8,7 @@
 #include "mail/tests/SmtpSink.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,6 +90,30 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
                 if (QListWidget *branches = d.form().checkList(QStringLiteral("ChLBoxIRExcOddzialy")); register32 && branches)
                     for (int i = 0; i < branches->count(); ++i)
                         branches->item(i)->setCheckState(Qt::Checked);
+                d.btnOKClick();
+            };
+            dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_TRUE(QFile::exists(target));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
+    {
+        SCOPED_TRACE("the stock statements: the period or the stock-take batch, the save dialog and the question");
+        for (const char *name : {"ZestawieniedokumentwPZexcel1Click", "Eksportstanucz1Click", "Kartotekacz1Click",
+                                 "Wydrukczescinaotwartejinwentaryzacji1Click"}) {
+            const QString handler = QString::fromLatin1(name);
+            SCOPED_TRACE(name);
+            QTemporaryDir out;
+            const QString target = out.filePath(QStringLiteral("magazyn.xlsx"));
+            dialog.drive = [](ParamDialog &d) {
+                if (d.Mode() == 33)
+                    d.form().control<QLineEdit>(QStringLiteral("edWsad"))->setText(QStringLiteral("L1-11/26"));
+                else
+                    setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
                 d.btnOKClick();
             };
             dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);

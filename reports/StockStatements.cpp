@@ -1,0 +1,273 @@
+#include "reports/StockStatements.h"
+
+#include "app/HostConnection.h"
+#include "app/ReportRegistry.h"
+#include "app/ShellServices.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "forms/StockQueries.h"
+#include "reportframe/MainQueries.h"
+#include "reportframe/ReportRun.h"
+#include "reportframe/ReportState.h"
+#include "reports/ExcelStatement.h"
+#include "reports/StockCard.h"
+
+#include <QDate>
+
+namespace brx {
+
+namespace {
+
+QDate periodDate(const ReportContext &c, const QString &name)
+{
+    const QDate d = QDate::fromString(GetParam(stateOf(c).reportVars, name, QStringLiteral("D")).trimmed(), Qt::ISODate);
+    if (!d.isValid())
+        throw DataError(QString::fromUtf8("Nieprawidłowa data okresu zestawienia (%1).").arg(name));
+    return d;
+}
+
+QString text(const DataSet &rows, const char *field)
+{
+    return rows.value(QLatin1String(field)).toString().trimmed();
+}
+
+double number(const DataSet &rows, const char *field)
+{
+    return rows.value(QLatin1String(field)).toDouble();
+}
+
+// Runs the statement and raises its failure to the registry.
+void runStatement(ExcelStatement &statement, const ReportContext &c)
+{
+    statement.clock = [&c] { return c.now(); };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+}
+
+// The goods receipts of the user's branch and period, each completed from its first movement line (invoice
+// date) and that line's supplier, with the total of the values and the end row.
+void goodsReceiptStatement(ReportContext &c)
+{
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("Zestawienie-PZ.xlsx");
+    o.prefix = QStringLiteral("Zestawienie-PZ_");
+    o.filter = QStringLiteral("Excel|*.xls");
+    o.empty = ExcelStatementOptions::EmptyResult::GoOn;
+    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
+    ExcelStatement statement(shellOf(c), o);
+    QString fromText, toText;
+    statement.showDialog = [&] {
+        return showParamDialog(c, ParamMode::PeriodPage31, 0, QStringLiteral("Zestawienie dokumentów PZ (excel)"))
+                   ? ParamDialog::mrOk
+                   : ParamDialog::mrCancel;
+    };
+    statement.openQuery = [&] {
+        const QDate from = periodDate(c, QStringLiteral("OdDaty"));
+        const QDate to = periodDate(c, QStringLiteral("DoDaty"));
+        fromText = GetParam(stateOf(c).reportVars, QStringLiteral("OdDaty"), QStringLiteral("D"));
+        toText = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
+        auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), hostOf(c).database());
+        q->setParam(QStringLiteral("pOddzial"), c.settings.branch);
+        q->setParam(QStringLiteral("OdDaty"), from);
+        q->setParam(QStringLiteral("DoDaty"), to);
+        hostOf(c).OpenQuery(*q, goodsReceiptStatementSql());
+        return std::unique_ptr<DataSet>(std::move(q));
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        HostConnection &host = hostOf(c);
+        ExcelWorksheet &sheet = excel.ExcelSheet;
+        sheet.Cells(1, QStringLiteral("G")).setValue(printDateText(c.now()));
+        sheet.Cells(4, QStringLiteral("D")).setValue(QString(QStringLiteral("Od Daty ") + fromText));
+        sheet.Cells(5, QStringLiteral("D")).setValue(QString(QStringLiteral("Do Daty ") + toText));
+        Query company(QStringLiteral("qryTmpCompany"), host.database());
+        host.OpenQuery(company, companyBlockSql(c.settings.branch));
+        writeCompanyBlock(sheet, company, false);
+        company.close();
+
+        Query lines(QStringLiteral("qryTmp1"), host.database());
+        Query supplier(QStringLiteral("qryTmp1Supplier"), host.database());
+        const QString linesSql = goodsReceiptLinesSql();
+        const QString supplierText = supplierSql();
+        int lp = 0;
+        for (bool more = rows.first(); more && !rows.eof(); more = rows.next()) {
+            ++lp;
+            const int row = 8 + lp;
+            shellOf(c).setStatusPanel(3, QString::number(lp));
+            sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
+            sheet.Cells(row, QStringLiteral("B")).setValue(rows.value(QStringLiteral("FUPODT")).toDate());
+            sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FUSTKM"));
+            sheet.Cells(row, QStringLiteral("D")).setValue(number(rows, "FUDRVP"));
+            sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "FUREFE"));
+            lines.setParam(QStringLiteral("FUBRAN"), rows.value(QStringLiteral("FUBRAN")).toInt());
+            lines.setParam(QStringLiteral("FUPODT"), rows.value(QStringLiteral("FUPODT")).toDate());
+            lines.setParam(QStringLiteral("FUREFE"), rows.value(QStringLiteral("FUREFE")).toString());
+            host.OpenQuery(lines, linesSql);
+            const bool found = lines.first() && !lines.eof();
+            if (found)
+                sheet.Cells(row, QStringLiteral("F")).setValue(lines.value(QStringLiteral("DXINVD")).toDate());
+            sheet.Cells(row, QStringLiteral("G")).setValue(text(rows, "FUUSID"));
+            if (found) {
+                supplier.setParam(QStringLiteral("DXSUCD"), lines.value(QStringLiteral("DXSUCD")).toString());
+                host.OpenQuery(supplier, supplierText);
+                if (supplier.first() && !supplier.eof()) {
+                    sheet.Cells(row, QStringLiteral("H")).setValue(text(supplier, "EBSUCD"));
+                    sheet.Cells(row, QStringLiteral("I")).setValue(text(supplier, "EBNAMS"));
+                }
+                supplier.close();
+            }
+            lines.close();
+        }
+        const int totals = 9 + lp;
+        sheet.Cells(totals, QStringLiteral("D")).setFormula(sumFormula(QStringLiteral("D"), 9, totals - 1));
+        sheet.Cells(totals + 1, QStringLiteral("A")).setValue(endOfStatementText());
+    };
+    runStatement(statement, c);
+}
+
+// Every part delivered last on or before the first date, over all branches, with its sales in the period and
+// its last correction and transfer in.
+void deadStockStatement(ReportContext &c)
+{
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("ZestawienieDeadstock.xlsx");
+    o.prefix = QStringLiteral("ZestawienieDeadstock_");
+    o.empty = ExcelStatementOptions::EmptyResult::Quiet;
+    o.missingTemplateText = QStringLiteral("Brak zbioru 1: ");
+    o.statusBeforeQuery = QString::fromUtf8("Proszę czekać");
+    o.statusBeforeExcel = QString::fromUtf8(
+        "Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - uruchamianie aplikacji Excel");
+    ExcelStatement statement(shellOf(c), o);
+    QString fromText, toText;
+    statement.showDialog = [&] {
+        return showParamDialog(c, ParamMode::PeriodPage25, 0, QString::fromUtf8("Eksport części, stan i sprzedaż"))
+                   ? ParamDialog::mrOk
+                   : ParamDialog::mrCancel;
+    };
+    statement.openQuery = [&] {
+        fromText = GetParam(stateOf(c).reportVars, QStringLiteral("OdDaty"), QStringLiteral("D"));
+        toText = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
+        auto parts = std::make_unique<Query>(QStringLiteral("qryPartsCCU"), hostOf(c).database());
+        parts->setParam(QStringLiteral("OdDaty"), periodDate(c, QStringLiteral("OdDaty")));
+        parts->setParam(QStringLiteral("DoDaty"), periodDate(c, QStringLiteral("DoDaty")));
+        hostOf(c).OpenQuery(*parts, deadStockSql());
+        return std::unique_ptr<DataSet>(std::move(parts));
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        ExcelWorksheet &sheet = excel.ExcelSheet;
+        sheet.setName(QString::fromUtf8("Sprzedaż deadstock"));
+        sheet.Cells(1, QStringLiteral("I")).setValue(printDateText(c.now()));
+        sheet.Cells(2, QStringLiteral("E"))
+            .setValue(QString(QString::fromUtf8("ANALIZA SPRZEDAŻY CZĘŚCI Z DATĄ DOSTAWY MNIEJSZĄ OD: ") + fromText));
+        sheet.Cells(3, QStringLiteral("F")).setValue(fromText);
+        sheet.Cells(4, QStringLiteral("F")).setValue(toText);
+        int lp = 0;
+        for (bool more = rows.first(); more && !rows.eof(); more = rows.next()) {
+            ++lp;
+            const int row = 7 + lp;
+            shellOf(c).setStatusLine(QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: ")
+                                     + QString::number(lp) + QString::fromUtf8(" - Część: ") + text(rows, "PartCode")
+                                     + QStringLiteral(" - ") + text(rows, "Part"));
+            sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
+            sheet.Cells(row, QStringLiteral("B")).setValue(text(rows, "oddzial"));
+            sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "PartCode"));
+            sheet.Cells(row, QStringLiteral("D")).setValue(text(rows, "Part"));
+            sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "nazwa"));
+            int column = 6;
+            for (const char *field : {"cena_zakupu", "cena_sprzdazy", "cena_usr", "stan_magazynu", "ilosc_sprzedana",
+                                      "wartosc_sprzedana"})
+                sheet.Cells(row, column++).setValue(number(rows, field));
+            sheet.Cells(row, QStringLiteral("L")).setValue(deliveryDateText(rows.value(QStringLiteral("data_zakupu"))));
+            sheet.Cells(row, QStringLiteral("M"))
+                .setValue(laterDateText(rows.value(QStringLiteral("data_PR")), rows.value(QStringLiteral("data_PRarch"))));
+            sheet.Cells(row, QStringLiteral("N"))
+                .setValue(laterDateText(rows.value(QStringLiteral("data_MM")), rows.value(QStringLiteral("data_MMarch"))));
+            sheet.Cells(row, QStringLiteral("O")).setValue(text(rows, "Lokalizacja"));
+        }
+        sheet.Cells(8 + lp, QStringLiteral("A")).setValue(endOfStatementText());
+    };
+    runStatement(statement, c);
+    shellOf(c).setStatusLine(QString());
+}
+
+// The lines of one stock-take batch, by part or by location, with a field of dots to count into.
+void openInventoryStatement(ReportContext &c)
+{
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("Inwentaryzacja.xlsx");
+    o.prefix = QStringLiteral("Inwentaryzacja_");
+    o.copy = ExcelStatementOptions::Copy::Direct;
+    o.empty = ExcelStatementOptions::EmptyResult::GoOn;
+    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
+    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
+    ExcelStatement statement(shellOf(c), o);
+    statement.showDialog = [&] {
+        return showParamDialog(c, ParamMode::OpenInventory, 33,
+                               QString::fromUtf8("Wydruk części na otwartej inwentaryzacji (excel)"))
+                   ? ParamDialog::mrOk
+                   : ParamDialog::mrCancel;
+    };
+    statement.openQuery = [&] {
+        const ReportVars &vars = stateOf(c).reportVars;
+        auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), hostOf(c).database());
+        // The batch number as typed, compared unchanged (an apostrophe too): it is a parameter.
+        q->setParam(QStringLiteral("Wsad"), GetParam(vars, QStringLiteral("Wsad"), QString()));
+        hostOf(c).OpenQuery(*q, openInventorySql(GetParam(vars, QStringLiteral("Sort"), QString()) != QLatin1String("0")));
+        return std::unique_ptr<DataSet>(std::move(q));
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        ExcelWorksheet &sheet = excel.ExcelSheet;
+        sheet.Cells(1, QStringLiteral("A")).setValue(printDateText(c.now()));
+        const bool any = rows.first() && !rows.eof();
+        sheet.Cells(2, QStringLiteral("A"))
+            .setValue(QString(QStringLiteral("Inwentaryzacja numer: ") + (any ? text(rows, "FABCHZ") : QString())));
+        int row = 7;
+        for (bool more = any; more && !rows.eof(); more = rows.next(), ++row) {
+            sheet.Cells(row, QStringLiteral("A")).setValue(rows.value(QStringLiteral("FALNUM")).toInt());
+            sheet.Cells(row, QStringLiteral("B")).setValue(text(rows, "DVPDE1"));
+            sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FAPLOC"));
+            sheet.Cells(row, QStringLiteral("D")).setValue(number(rows, "DVCOS2"));
+            sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "FAPRPR"));
+            sheet.Cells(row, QStringLiteral("F")).setValue(text(rows, "FAPRTN"));
+            sheet.Cells(row, QStringLiteral("G")).setValue(QStringLiteral("............"));
+            sheet.Cells(row, QStringLiteral("H")).setValue(number(rows, "FAORIG"));
+        }
+    };
+    runStatement(statement, c);
+}
+
+} // namespace
+
+QString isoDateText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime) {
+        const QDate d = value.toDate();
+        return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    }
+    const QDate d = QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString laterDateText(const QVariant &first, const QVariant &second)
+{
+    const QString a = isoDateText(first);
+    const QString b = isoDateText(second);
+    return a > b ? a : b;
+}
+
+QString deliveryDateText(const QVariant &value)
+{
+    const QString text = isoDateText(value);
+    return text == QLatin1String("0001-01-01") ? QString() : text;
+}
+
+void registerStockStatements(ReportRegistry &registry)
+{
+    addReport(registry, QStringLiteral("ZestawieniedokumentwPZexcel1Click"), goodsReceiptStatement);
+    addReport(registry, QStringLiteral("Eksportstanucz1Click"), deadStockStatement);
+    addReport(registry, QStringLiteral("Wydrukczescinaotwartejinwentaryzacji1Click"), openInventoryStatement);
+    registerStockCard(registry);
+}
+
+} // namespace brx
