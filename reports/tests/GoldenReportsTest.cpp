@@ -11,7 +11,7 @@
 //   { "about": "...", "handler": "ZestawienieFaktur1Click", "library": "PLQK0PD04", "branch": 1,
 //     "now": "2026-04-10T09:00:00",
 //     "dialog": [ ["date", "jvDE1OdDaty", "2026-03-01"], ["mark", "SMDBGListaPZ", "qryListaPZ", 0],
-//                 ["radio", "rgBreakLvl", 1], ["ok"], ["cancel"] ],
+//                 ["radio", "rgBreakLvl", 1], ["check", "ChLBoxIRExcOddzialy", 0, 1], ["ok"], ["cancel"] ],
 //     "save": "karta.xlsx" }      (a workbook: the name chosen in the save dialog; the file is not opened)
 // In host.json, texts of the form yyyy-mm-dd are dates; decimals are written as texts ("12.50").
 #include "reports/tests/DialogDriver.h"
@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -144,6 +145,15 @@ void doSteps(ParamDialog &d, ReportBench &bench, const QJsonArray &steps)
         } else if (what == QLatin1String("mark")) {
             chooseRow(d, step.at(1).toString().toLatin1().constData(), bench.query(step.at(2).toString()),
                       step.at(3).toInt());
+        } else if (what == QLatin1String("check")) {
+            // A check list: the items of the given indexes ticked, the others not.
+            QListWidget *list = d.form().checkList(step.at(1).toString());
+            ASSERT_NE(list, nullptr) << step.at(1).toString().toStdString();
+            QList<int> ticked;
+            for (int i = 2; i < step.size(); ++i)
+                ticked << step.at(i).toInt();
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(ticked.contains(i) ? Qt::Checked : Qt::Unchecked);
         } else if (what == QLatin1String("ok")) {
             d.btnOKClick();
         } else if (what == QLatin1String("cancel")) {
