@@ -147,6 +147,7 @@ TEST(GoodsReceiptStatement, RowsCompletedFromLinesAndSuppliersThenTotalAndEndRow
     EXPECT_EQ(s.formula(11, 4).toUpper(), QStringLiteral("SUM(D9:D10)"));
     EXPECT_EQ(s.text(12, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(s.lastRow(), 12) << "branch 2 and the correction posting are left out";
+    EXPECT_NE(s.format(12, 1).alignment.horizontal, xlsx::HorizontalAlignment::Center) << "the end line reads whole";
 
     xlsx::testing::SheetTexts sheets;
     QString loError;
