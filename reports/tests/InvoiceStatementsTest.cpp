@@ -124,14 +124,15 @@ TEST(InvoiceStatementsDemo, EveryHandlerFillsItsWorkbook)
         int markerRow;
         const char *endColumn;
         int companyColumn; // 1 = A, 3 = C
+        bool libreOffice;  // opened in LibreOffice here (the others in their own tests)
     } cases[] = {
-        {"Zestawieniefalturexcel1Click", 8, "A", 1},
-        {"ZestawieniefakturyzaliczkowychexcelN1Click", 8, "A", 1},
-        {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", 8, "A", 1},
-        {"MIPartsPurchaseClick", 8, "C", 3},
-        {"MIPartsSalesClick", 8, "C", 3},
-        {"MIRaportKontrolnySprzedazyCzesciUpustyClick", 9, "C", 3},
-        {"MIInvoiceRegisterExcelClick", 9, "A", 1},
+        {"Zestawieniefalturexcel1Click", 8, "A", 1, false},
+        {"ZestawieniefakturyzaliczkowychexcelN1Click", 8, "A", 1, true},
+        {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", 8, "A", 1, true},
+        {"MIPartsPurchaseClick", 8, "C", 3, true},
+        {"MIPartsSalesClick", 8, "C", 3, false},
+        {"MIRaportKontrolnySprzedazyCzesciUpustyClick", 9, "C", 3, true},
+        {"MIInvoiceRegisterExcelClick", 9, "A", 1, false},
     };
     ReportBench bench(kLib, 1);
     bench.now = QDateTime(QDate(2026, 9, 2), QTime(8, 15));
@@ -150,6 +151,13 @@ TEST(InvoiceStatementsDemo, EveryHandlerFillsItsWorkbook)
         for (int row = c.markerRow; row < end; ++row)
             for (int col = 1; col <= 25; ++col)
                 EXPECT_FALSE(s.text(row, col).startsWith(QStringLiteral("#["))) << row << "," << col;
+        if (!c.libreOffice)
+            continue;
+        // LibreOffice opens it and shows the same end line.
+        brx::xlsx::testing::SheetTexts sheets;
+        QString loError;
+        ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
+        EXPECT_EQ(sheets.first().value(end - 1).value(xlsx::columnNumber(S(c.endColumn)) - 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     }
 }
 
