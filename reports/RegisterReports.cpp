@@ -3,6 +3,7 @@
 #include "reports/DocumentReports.h"
 #include "reports/InvoiceStatements.h"
 #include "reports/InventoryReports.h"
+#include "reports/PartsOrderReports.h"
 #include "reports/SalesStatements.h"
 #include "reports/StockStatements.h"
 #include "reports/StockReports.h"
@@ -17,6 +18,7 @@ void registerReports(ReportRegistry &registry)
     registerInvoiceStatements(registry);
     registerInventoryReports(registry);
     registerStockStatements(registry);
+    registerPartsOrderReports(registry);
 }
 
 } // namespace brx

@@ -2,6 +2,9 @@
 
 #include "reports/tests/DialogDriver.h"
 
+#include <QLineEdit>
+#include <QSqlQuery>
+
 #include <functional>
 
 namespace brx::testing {
@@ -16,6 +19,17 @@ inline const QDate kTo(2026, 9, 30);
 inline Query &q(ReportBench &bench, const char *name)
 {
     return bench.query(QString::fromLatin1(name));
+}
+
+// An order of the bench's branch with open part lines (the demo has many; the first by number).
+inline qlonglong openPartsOrder(ReportBench &bench)
+{
+    QSqlQuery q(bench.host.database());
+    q.prepare(QStringLiteral("select min(LXORNO) from %1.QKF310 where LXBRNN = ? and LXQTP7 - LXBOQY <> 0").arg(bench.library));
+    q.addBindValue(bench.branch);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
 }
 
 struct LayoutRun
@@ -87,6 +101,18 @@ inline const LayoutRun kRuns[] = {
     {"MIInwentaryzacjaPT140LClick", "KopiaPT140L.fr3",
      [](ParamDialog &d, ReportBench &bench) {
          chooseRow(d, "SMDBGListaInw", q(bench, "qryListaInw"), 0);
+         d.btnOKClick();
+     }},
+    {"MIPartsOnOrdersClick", "PartsOnOrders.fr3",
+     [](ParamDialog &d, ReportBench &) {
+         // Parts go out to orders that are still open: on the demo data those of December.
+         setPeriod(d, "JvDEPonOOdDaty", "JvDEPonODoDaty", QDate(2026, 12, 1), QDate(2026, 12, 14));
+         d.btnOKClick();
+     }},
+    {"MIPartsAuditClick", "PartsAudit.fr3", period("JvDEPAOdDaty", "JvDEPADoDaty")},
+    {"MIOrderPartsListClick", "OrderPartsList.fr3",
+     [](ParamDialog &d, ReportBench &bench) {
+         d.form().control<QLineEdit>(QStringLiteral("edNrZlecenia"))->setText(QString::number(openPartsOrder(bench)));
          d.btnOKClick();
      }},
 };

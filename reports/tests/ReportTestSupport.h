@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
@@ -37,6 +39,30 @@ inline StandinHost &demoHost()
         return h;
     }();
     return *host;
+}
+
+// A sum the demo host computes by itself (first column of the first row), as the layouts print a number
+// with two places ("7 261 268,85"); empty when the query fails.
+inline QString hostSum(const QString &sql)
+{
+    demoHost();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("stockcheck"));
+    db.setDatabaseName(QStringLiteral("KW19"));
+    QString text;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next()) {
+            // "7261268.85" as the layouts print it: "7 261 268,85".
+            const QString plain = QString::number(q.value(0).toDouble(), 'f', 2);
+            QString whole = plain.left(plain.size() - 3);
+            for (int i = whole.size() - 3; i > 0 && whole.at(i - 1).isDigit(); i -= 3)
+                whole.insert(i, QLatin1Char(' '));
+            text = whole + QLatin1Char(',') + plain.right(2);
+        }
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("stockcheck"));
+    return text;
 }
 
 // The text of a PDF as pdftotext -layout gives it (empty when it cannot be read).

@@ -19,33 +19,6 @@
 using namespace brx;
 using namespace brx::testing;
 
-namespace {
-
-// The stock value of branch 1 of dealer 04, computed by the host itself, as the report prints it.
-QString hostSum(const QString &sql)
-{
-    demoHost();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("stockcheck"));
-    db.setDatabaseName(QStringLiteral("KW19"));
-    QString text;
-    if (db.open()) {
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next()) {
-            // "7261268.85" as the layouts print it: "7 261 268,85".
-            const QString plain = QString::number(q.value(0).toDouble(), 'f', 2);
-            QString whole = plain.left(plain.size() - 3);
-            for (int i = whole.size() - 3; i > 0 && whole.at(i - 1).isDigit(); i -= 3)
-                whole.insert(i, QLatin1Char(' '));
-            text = whole + QLatin1Char(',') + plain.right(2);
-        }
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("stockcheck"));
-    return text;
-}
-
-} // namespace
-
 TEST(StockMail, BodyAndSubjectAsTheMailSendsThem)
 {
     const QDate today(2026, 3, 5);

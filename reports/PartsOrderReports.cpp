@@ -1,0 +1,24 @@
+#include "reports/PartsOrderReports.h"
+
+#include "reportframe/PrintedReport.h"
+
+namespace brx {
+
+void registerPartsOrderReports(ReportRegistry &registry)
+{
+    // The dialog's mode prepares and opens each list; the handler prints it.
+    const auto byDialog = PrintedReport::Open::ByDialog;
+    addPrintedReports(registry, {
+        {QStringLiteral("MIPartsOnOrdersClick"), ParamMode::PartsOnOrders, 18,
+         QString::fromUtf8("Zestawienie części wydanych na zlecenia"), QStringLiteral("Reports/PartsOnOrders.fr3"),
+         {QStringLiteral("qryPartsOnOrders")}, byDialog},
+        {QStringLiteral("MIPartsAuditClick"), ParamMode::OrderPartLineChanges, 21,
+         QString::fromUtf8("Raport kontrolny zmian w liniach części na zleceniach"),
+         QStringLiteral("Reports/PartsAudit.fr3"), {QStringLiteral("qryPartsAudit")}, byDialog},
+        {QStringLiteral("MIOrderPartsListClick"), ParamMode::OrderPartLines, 23,
+         QString::fromUtf8("Lista części na zleceniu (elementy składowe)"), QStringLiteral("Reports/OrderPartsList.fr3"),
+         {QStringLiteral("qryOrderPartsList")}, byDialog},
+    });
+}
+
+} // namespace brx
