@@ -46,13 +46,13 @@ const char *const kPRNumerCzesci = R"(
 select DXBRNN, DXPRPR, DXPRTN, DXPRPR || DXPRTN as DXPART, DXTRQY, DXQTP2, DXDATP, DXTIMP, DXNMID, DXBTID, DXTRNC,
        DXMM02, DXSTKM, DEC(DXTRQY * DXTRNC, 15, 2) as DXAMOUNT
   from plqk0pd01.QKF102
- where DXBRNN = :pNrOddzNum and DXCDE1 = 'E' and DXDATP = :pDataPR and DXSTKM = :pNrDok
+ where DXBRNN = :pNrOddz and DXCDE1 = 'E' and DXDATP = :pDataPR and DXSTKM = :pNrDok
 union
 select CQBRNN as DXBRNN, CQPRPR as DXPRPR, CQPRTN as DXPRTN, CQPRPR || CQPRTN as DXPART, CQTRQY as DXTRQY,
        CQQTP2 as DXQTP2, CQDATP as DXDATP, CQTIMP as DXTIMP, CQNMID as DXNMID, CQBTID as DXBTID, CQTRNC as DXTRNC,
        CQMM02 as DXMM02, CQSTKM as DXSTKM, DEC(CQTRQY * CQTRNC, 15, 2) as DXAMOUNT
   from plqk0pd01.QKF069
- where CQBRNN = :pNrOddzNum and CQCDE1 = 'E' and CQDATP = :pDataPR and CQSTKM = :pNrDok
+ where CQBRNN = :pNrOddz and CQCDE1 = 'E' and CQDATP = :pDataPR and CQSTKM = :pNrDok
 )";
 
 const char *const kListaMMDet = R"(
@@ -80,7 +80,7 @@ QList<MainFormQueryText> documentQueryTexts()
     t << MainFormQueryText{QStringLiteral("qryListaPZsingle"), sqlText(kListaPZ), oddzialy};
     t << MainFormQueryText{QStringLiteral("qryPZNumer"), sqlText(R"(
 select min(FUSTKM) as minFUSTKM from plqk0pd01.QKF151
- where furefe = :pRefere and fubran = :oddzial and fupodt = :pData and futrat = 'GR'
+ where furefe = :pRefere and fubran = :pNrOddz and fupodt = :pData and futrat = 'GR'
 )"), {}};
     t << MainFormQueryText{QStringLiteral("qryPZCzesci"), receiptLines("DXDATP = :pData and DXINVN = :pINVN"), {}};
     t << MainFormQueryText{QStringLiteral("qryPZCzesciSingle"), receiptLines("DXDATP = :pData and trim(DXREFN) = :pNrPZ"), {}};

@@ -150,14 +150,14 @@ select ATORNO as AJORNO, ATINVN as AJINVN, ATCNUM as AJCNUM, ATCA30 as AJCA30, A
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(ATINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF020
   left join plqk0pd01.QKF875 on I9BRNN = ATGNN2 and I9INVN = ATINVN
- where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :Oddzial and ATSTCN in (5, 6) and %1
+ where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :pNrOddz and ATSTCN in (5, 6) and %1
 union all
 select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT, AJSUBV, AJVATX, AJITOT, AJCD2,
        AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as AJFAM1,
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(AJINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF010
   left join plqk0pd01.QKF875 on I9BRNN = AJGNN2 and I9INVN = AJINVN
- where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :Oddzial and AJSTCN in (5, 6) and %2
+ where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :pNrOddz and AJSTCN in (5, 6) and %2
 order by 2
 )");
     QString archive = QString::fromUtf8(kindCondition);
@@ -190,7 +190,7 @@ from (
     from plqk0pd01.QKF110
 ) as F
 left join plqk0pd01.QKF875 on I9BRNN = FXBRNN and I9INVN = FXINVN
-where FXCDE1 = 'W' and FXIDAT between :OdDaty and :DoDaty and FXBRNN = :Oddzial
+where FXCDE1 = 'W' and FXIDAT between :OdDaty and :DoDaty and FXBRNN = :pNrOddz
   and FXINVN in (select AJINVN from plqk0pd01.QKF010 where AJCDC = 'E'
                  union select ATINVN from plqk0pd01.QKF020 where ATCDC = 'E')
 )";

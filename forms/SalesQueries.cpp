@@ -1,3 +1,5 @@
+#include "forms/SalesQueries.h"
+
 #include "forms/MainFormQueries.h"
 
 namespace brx {
@@ -32,7 +34,7 @@ QString paymentFormSelect(const QString &orders, const QString &o, const QString
                         "left outer join plqk0pd01.QKF875 on %4BRNN = I9BRNN and %4INVN = I9INVN ")
              .arg(orders, invoices, o, i);
     s += QStringLiteral("where (%1STCN = 5 or %1STCN = 6) and %1CDC = 'E' and %1INDT between :OdDaty and :DoDaty "
-                        "and %1GNN2 = :Oddzial and %1PTCD = :AJPTCD and %1CD1 = :AJCD1 ")
+                        "and %1GNN2 = :pNrOddz and %1PTCD = :AJPTCD and %1CD1 = :AJCD1 ")
              .arg(o);
     return s;
 }
@@ -56,7 +58,7 @@ QString invoiceListSelect(const QString &orders, const QString &o, bool correcti
                             "left outer join plqk0pd01.QKF875 on FXBRNN = I9BRNN and FXINVN = I9INVN ")
                  .arg(o, orders);
     }
-    s += QStringLiteral("where %1INDT between :OdDaty and :DoDaty and %1GNN2 = :Oddzial and %1CD1 = :AJCD1 "
+    s += QStringLiteral("where %1INDT between :OdDaty and :DoDaty and %1GNN2 = :pNrOddz and %1CD1 = :AJCD1 "
                         "and (%1STCN = 5 or %1STCN = 6) and %1CDC = 'E' ")
              .arg(o);
     if (corrections)
@@ -74,18 +76,18 @@ QList<MainFormQueryText> salesQueryTexts()
     QList<MainFormQueryText> t;
     t << MainFormQueryText{ordType, sqlText(QStringLiteral(R"(
 select AJCD1 from plqk0pd01.QKF010
- where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :Oddzial and (AJSTCN = 5 or AJSTCN = 6) group by AJCD1
+ where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :pNrOddz and (AJSTCN = 5 or AJSTCN = 6) group by AJCD1
 union
 select ATCD1 AJCD1 from plqk0pd01.QKF020
- where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :Oddzial and (ATSTCN = 5 or ATSTCN = 6) group by ATCD1
+ where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :pNrOddz and (ATSTCN = 5 or ATSTCN = 6) group by ATCD1
 order by 1)")), {}};
     t << MainFormQueryText{formPlat, sqlText(QStringLiteral(R"(
 select AJPTCD, AJCD1 from plqk0pd01.QKF010
- where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :Oddzial and (AJSTCN = 5 or AJSTCN = 6) and AJCD1 = :AJCD1
+ where AJINDT between :OdDaty and :DoDaty and AJGNN2 = :pNrOddz and (AJSTCN = 5 or AJSTCN = 6) and AJCD1 = :AJCD1
  group by AJPTCD, AJCD1
 union
 select ATPTCD AJPTCD, ATCD1 AJCD1 from plqk0pd01.QKF020
- where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :Oddzial and (ATSTCN = 5 or ATSTCN = 6) and ATCD1 = :AJCD1
+ where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :pNrOddz and (ATSTCN = 5 or ATSTCN = 6) and ATCD1 = :AJCD1
  group by ATPTCD, ATCD1
 order by 1,2)")), ordType};
     t << MainFormQueryText{QStringLiteral("qryDok"),
@@ -115,6 +117,77 @@ order by 1,2)")), ordType};
                                           "where FPBRNN = :FOBRNN and FPINVN = :FOINVN"),
                            QStringLiteral("qryZestSundry")};
     return t;
+}
+
+namespace {
+
+QString quotedDate(const QDate &d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// One generation of orders (prefix o: "AT" or "AJ") with one of invoices (prefix i: "FX" or "EF").
+QString generationSelect(const QString &orders, const QString &o, const QString &invoices, const QString &i,
+                         const QString &from, const QString &to, const QString &payment)
+{
+    auto sum = [&](const QString &col) -> QString {
+        QStringList parts;
+        for (int n = 1; n <= 9; ++n)
+            parts << i + col + QString::number(n);
+        return QLatin1Char('(') + parts.join(QLatin1Char('+')) + QLatin1Char(')');
+    };
+    const QString sign = QStringLiteral("(case when %1CDE2 = 'C' then -1 else 1 end)").arg(i);
+    const QString net = sign + QLatin1Char('*') + sum(QStringLiteral("TAM"));
+    const QString vat = sign + QLatin1Char('*') + sum(QStringLiteral("VAT"));
+    QString s = QStringLiteral("select '' RECNO, ");
+    for (const char *c : {"GNN2", "ORNO", "INVN", "CNUM", "CA30", "INDT", "SUBV", "VATX", "ITOT", "CD2", "USID"})
+        s += o + QLatin1String(c) + QLatin1Char(' ') + QStringLiteral("AJ") + QLatin1String(c) + QStringLiteral(", ");
+    s += i + QStringLiteral("DLDT FXDLDT, ") + o + QStringLiteral("NOTE AJNOTE, ");
+    s += net + QStringLiteral(" NETTO, ") + vat + QStringLiteral(" VAT, ") + net + QLatin1Char('+') + vat
+         + QStringLiteral(" BRUTTO, CSIVLK, ");
+    s += QStringLiteral("case when trim(I9EXIN) <> '' then I9EXIN else CAST(%1INVN as VARCHAR(26)) end I9EXIN ").arg(i);
+    s += QStringLiteral("from plqk0pd01.%1 join plqk0pd01.%2 on %3ORNO = %4ORNO and %3GNN2 = %4BRNN ")
+             .arg(orders, invoices, o, i);
+    s += QStringLiteral("left outer join plqk0pd01.qkf875 on %1BRNN = I9BRNN and %1INVN = I9INVN ").arg(i);
+    s += QStringLiteral("left outer join plqk0pd01.qkf071 on %1CNUM = CSCUNO ").arg(o);
+    s += QStringLiteral("where (%1STCN = 5 or %1STCN = 6) and %1CDC = 'E' and %1INDT between %2 and %3 and trim( %1PTCD ) ")
+             .arg(o, from, to);
+    s += QString(payment).replace(QStringLiteral("%1"), o);
+    return s;
+}
+
+} // namespace
+
+QString libraryCountryCode(const QString &library)
+{
+    return library.left(2).toUpper();
+}
+
+QString creditCardRegisterSql(const QString &library, const QDate &from, const QDate &to)
+{
+    const QString country = libraryCountryCode(library);
+    QString payment; // %1: the order prefix of the generation
+    if (country == QLatin1String("SK"))
+        payment = QStringLiteral(" in ( '01' )");
+    else if (country == QLatin1String("RO"))
+        payment = QStringLiteral(" in ( '007', '000' ) and %1GNN1 = 3 ");
+    else
+        payment = QStringLiteral(" in ( '004' )");
+    const QString f = quotedDate(from), t = quotedDate(to);
+    const QString at = QStringLiteral("AT"), aj = QStringLiteral("AJ");
+    return generationSelect(QStringLiteral("qkf020"), at, QStringLiteral("qkf164"), QStringLiteral("FX"), f, t, payment)
+           + QStringLiteral(" union ")
+           + generationSelect(QStringLiteral("qkf010"), aj, QStringLiteral("qkf164"), QStringLiteral("FX"), f, t, payment)
+           + QStringLiteral(" union ")
+           + generationSelect(QStringLiteral("qkf020"), at, QStringLiteral("qkf110"), QStringLiteral("EF"), f, t, payment)
+           + QStringLiteral(" order by 2, 4 ");
+}
+
+QString companyBlockSql(int branch)
+{
+    return QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM plqk0pd01.qkf220, "
+                          "plqk0pd01.qkf221 where IMBRKY =")
+           + QString::number(branch);
 }
 
 } // namespace brx

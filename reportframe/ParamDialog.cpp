@@ -72,7 +72,7 @@ const BranchParamTarget kBranchParams[] = {
     {"qryPZCzesciDost", "pNrOddz", BranchParam::Integer},   {"qryPZCzesciDostSingle", "pNrOddz", BranchParam::Integer},
     {"qryPRParts", "pNrOddz", BranchParam::Integer},        {"qryPRCzesci", "pNrOddz", BranchParam::Integer},
     {"qryPartsOnOrders", "pNrOddz", BranchParam::Integer},  {"qryOrderPartsList", "pNrOddz", BranchParam::Integer},
-    {"qryStockBelowMin", "pNrOddz", BranchParam::Integer},  {"qryPRNumerCzesci", "pNrOddzNum", BranchParam::Integer},
+    {"qryStockBelowMin", "pNrOddz", BranchParam::Integer},  {"qryPRNumerCzesci", "pNrOddz", BranchParam::Integer},
     {"qryListaPR", "pNrOddz", BranchParam::Text10},
 };
 

@@ -241,7 +241,7 @@ void ParamDialog::okMode13()
     for (const char *name : names) {
         Query &query = q(L(name));
         setPeriod(query, date("JvDEOdDatyGB111"), date("JvDEDoDatyGB111"));
-        query.setParam(QStringLiteral("Oddzial"), branch);
+        query.setParam(QStringLiteral("pNrOddz"), branch);
     }
     SqlWaitCursor wait;
     for (const char *name : names)

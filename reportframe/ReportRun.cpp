@@ -132,10 +132,8 @@ ReportRunResult printWithBranchHeading(const ReportContext &context, const QStri
 
 void setBranchParam(Query &query, int branch)
 {
-    const QStringList names = query.paramNames();
-    for (const char *name : {"pNrOddz", "Oddzial"})
-        if (names.contains(QLatin1String(name), Qt::CaseInsensitive))
-            query.setParam(QLatin1String(name), branch);
+    if (query.paramNames().contains(QLatin1String("pNrOddz"), Qt::CaseInsensitive))
+        query.setParam(QStringLiteral("pNrOddz"), branch);
 }
 
 void openWithBranch(Query &query, int branch)

@@ -55,10 +55,10 @@ ReportRunResult printLayout(const ReportContext &context, const QString &layoutF
 // The same with the issuing branch's record (qryOddz, opened with the run's branch) for the heading.
 ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile);
 
-// Closes `query`, gives it the branch and opens it. The branch goes into whichever of the branch
-// parameters the query's text has ("pNrOddz", "Oddzial").
+// Closes `query`, gives it the branch and opens it. Every query that takes the user's branch names it
+// ":pNrOddz"; a query without it is opened as it is.
 void openWithBranch(Query &query, int branch);
-// Sets the branch parameter the query's text has, without opening it.
+// Sets ":pNrOddz" when the query's text has it, without opening the query.
 void setBranchParam(Query &query, int branch);
 
 // The named queries a handler touches, set back on every way out (also an exception): every query of the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/SalesQueries.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -17,14 +19,8 @@ class ShellServices;
 // The credit-card sales register: the invoices of a period paid by card, over all branches, one block of
 // rows per branch with its own totals, written into "Skeleton/Sprzedaz-KartaKredytowa.xlsx".
 
-// The first two characters of the settings LIBRARY, upper-cased ("PL", "SK", "RO").
-QString libraryCountryCode(const QString &library);
 // The key of a dealer's branch names in P_QKF220: country code + characters 8 and 9 of LIBRARY ("PL04").
 QString dealerKeyOfLibrary(const QString &library);
-
-// The register's query over the three generations of orders and invoices, written against the library
-// placeholder plqk0pd01; the period goes in as quoted yyyy-mm-dd literals, the card payment codes by country.
-QString creditCardRegisterSql(const QString &library, const QDate &from, const QDate &to);
 
 // The marker row of the first sheet: field names (upper case, "" for a cell without a marker) and their cells'
 // number formats, columns 1 to 50.

@@ -37,7 +37,7 @@ void goodsReceiptCopy(ReportContext &c)
     number.close();
     number.setParam(QStringLiteral("pRefere"), list.value(QStringLiteral("FUREFE")).toString());
     number.setParam(QStringLiteral("pData"), list.value(QStringLiteral("FUPODT")).toDate());
-    number.setParam(QStringLiteral("oddzial"), FixedField(QString::number(c.settings.branch), 10));
+    number.setParam(QStringLiteral("pNrOddz"), FixedField(QString::number(c.settings.branch), 10));
     number.open();
     printWithBranchHeading(c, QStringLiteral("Reports/KopiaPZ.fr3"));
 }

@@ -109,13 +109,6 @@ QString titleWithPeriod(const QString &title, const QString &from, const QString
     return title + QStringLiteral(" od ") + from + QStringLiteral(" do ") + to;
 }
 
-QString companyBlockSql(int branch)
-{
-    return QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM plqk0pd01.qkf220, "
-                          "plqk0pd01.qkf221 where IMBRKY =")
-           + QString::number(branch);
-}
-
 void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly)
 {
     if (!company.first())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/SalesQueries.h"
 #include "reportframe/ExcelAutomation.h"
 
 #include <QDateTime>
@@ -53,9 +54,6 @@ QString printDateText(const QDateTime &now);
 QString periodFromText(const QString &from);
 QString periodToText(const QString &to);
 QString titleWithPeriod(const QString &title, const QString &from, const QString &to);
-// The company block's query for the user's branch (settings ODDZIAL): company name and the branch's name and
-// address lines.
-QString companyBlockSql(int branch);
 // Writes the company block from the query's row: ILCONM, IMBRNM, IMADD1..3 into A1..A5, or only
 // "Firma - " + ILCONM into A1 (`nameOnly`). Without a row the template's cells stay.
 void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly);

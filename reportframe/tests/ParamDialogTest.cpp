@@ -550,7 +550,7 @@ TEST(ParamDialog, OpenFailureDuringOkKeepsTheDialogOpen)
     EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
     EXPECT_FALSE(SqlWaitCursor::isShown());
     Query &gb = fx.queries.query(QStringLiteral("qryGB110_KON"));
-    EXPECT_EQ(gb.param(QStringLiteral("Oddzial")), QVariant(S("0000000004")));
+    EXPECT_EQ(gb.param(QStringLiteral("pNrOddz")), QVariant(S("0000000004")));
     EXPECT_EQ(gb.param(QStringLiteral("OdDaty")), QVariant(QDate(2026, 5, 1)));
 }
 
