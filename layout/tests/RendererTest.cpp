@@ -362,6 +362,16 @@ TEST(Renderer, NewPagePerGroupAndCanGrowText)
 TEST(Renderer, BindErrorsNameThePlaceInPolish)
 {
     DocFixture f;
+    // The error of binding a layout whose XML is `xml`.
+    const auto bindError = [&f](const QByteArray &xml) {
+        Layout layout;
+        LayoutError le;
+        EXPECT_TRUE(parseLayout(xml, &layout, &le)) << le.message.toStdString();
+        ReportRenderer renderer;
+        QString error;
+        EXPECT_FALSE(renderer.setLayout(layout, f.sources, {}, QString(), &error));
+        return error;
+    };
     struct Case
     {
         const char *name;
@@ -379,30 +389,16 @@ TEST(Renderer, BindErrorsNameThePlaceInPolish)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray xml = QByteArray("<layout><page><data dataset=\"frxDok\"><row height=\"5\">"
-                                          "<text name=\"Pole1\" x=\"0\" y=\"0\" width=\"10\" height=\"5\">")
-            + QByteArray(c.object) + "</text></row></data></page></layout>";
-        Layout layout;
-        LayoutError le;
-        ASSERT_TRUE(parseLayout(xml, &layout, &le)) << le.message.toStdString();
-        ReportRenderer renderer;
-        QString error;
-        EXPECT_FALSE(renderer.setLayout(layout, f.sources, {}, QString(), &error));
+        const QString error = bindError(QByteArray("<layout><page><data dataset=\"frxDok\"><row height=\"5\">"
+                                                   "<text name=\"Pole1\" x=\"0\" y=\"0\" width=\"10\" height=\"5\">")
+                                        + QByteArray(c.object) + "</text></row></data></page></layout>");
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("obiekt „Pole1”"))) << error.toStdString();
     }
 
     // The band's name in the place reads as Polish text, not as its UTF-8 bytes taken for Latin-1.
-    const QByteArray xml = "<layout><page><reportTitle height=\"5\"><text name=\"Tytul\" x=\"0\" y=\"0\" "
-                           "width=\"10\" height=\"5\">[Nieznana]</text></reportTitle>"
-                           "<pageHeader height=\"5\"><text name=\"Naglowek\" x=\"0\" y=\"0\" width=\"10\" "
-                           "height=\"5\">x</text></pageHeader></page></layout>";
-    Layout layout;
-    LayoutError le;
-    ASSERT_TRUE(parseLayout(xml, &layout, &le)) << le.message.toStdString();
-    ReportRenderer renderer;
-    QString error;
-    EXPECT_FALSE(renderer.setLayout(layout, f.sources, {}, QString(), &error));
+    const QString error = bindError("<layout><page><reportTitle height=\"5\"><text name=\"Tytul\" x=\"0\" y=\"0\" "
+                                    "width=\"10\" height=\"5\">[Nieznana]</text></reportTitle></page></layout>");
     EXPECT_TRUE(error.contains(QStringLiteral("tytuł raportu"))) << error.toStdString();
 }
 

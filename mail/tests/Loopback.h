@@ -53,6 +53,39 @@ inline bool loopbackListens(int port)
     return ok;
 }
 
+// A server on 127.0.0.1 that takes connections and never says a word: the kernel completes the handshake for a
+// listening socket, nobody answers. port() is 0 when no socket could be opened.
+class SilentLoopbackServer
+{
+public:
+    SilentLoopbackServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_fd < 0)
+            return;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(m_fd, 4) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~SilentLoopbackServer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentLoopbackServer(const SilentLoopbackServer &) = delete;
+    SilentLoopbackServer &operator=(const SilentLoopbackServer &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 // The system's Python 3 (it has aiosmtpd), not a private one that may come first on PATH.
 inline QString systemPython()
 {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace brx::mail;
 using brx::mail::testing::SmtpSink;
 using brx::InstallSettings;
@@ -298,17 +300,9 @@ TEST_F(SmtpClientTest, TryModeWithALoginNeverSendsThePasswordInTheClear)
 
 TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds)
 {
-    // A server that accepts the connection but never greets: the kernel completes the handshake for a
-    // listening socket, nobody answers.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    // A server that accepts the connection but never greets.
+    auto silent = std::make_unique<brx::mail::testing::SilentLoopbackServer>();
+    ASSERT_NE(silent->port(), 0);
 
     int ticks = 0;
     QTimer timer;
@@ -320,13 +314,13 @@ TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds
     m.to = {QStringLiteral("a@x.pl")};
     SmtpSettings s;
     s.host = QStringLiteral("127.0.0.1");
-    s.port = ntohs(addr.sin_port);
+    s.port = silent->port();
     s.connectTimeoutSeconds = 2; // for SMTP this covers the greeting too
     s.stallTimeoutSeconds = 2;
     QElapsedTimer clock;
     clock.start();
     const SendResult r = sendMail(m, s);
-    ::close(fd);
+    silent.reset();
     EXPECT_FALSE(r.sent);
     EXPECT_TRUE(r.userMessage.contains(QStringLiteral("nie odpowiada"))) << r.userMessage.toStdString();
     EXPECT_LT(clock.elapsed(), 15000);

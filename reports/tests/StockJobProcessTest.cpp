@@ -22,11 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace brx;
 using namespace brx::testing;
@@ -200,8 +196,9 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         EXPECT_NE(r.exitCode, -1) << "the job waited";
         EXPECT_TRUE(log().contains(QString::fromUtf8(c.logText))) << log().toStdString();
         EXPECT_EQ(stockPdfs().size(), c.pdfWritten ? 1 : 0);
-        if (c.toldOnce)
+        if (c.toldOnce) {
             EXPECT_EQ(r.output.count(QString::fromUtf8(c.toldOnce)), 1) << r.output.toStdString();
+        }
     }
     EXPECT_TRUE(sink.received().isEmpty());
 }
@@ -280,15 +277,8 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
 // once with a non-zero code, the local database closed (a normal exit), the PDF whole and nothing half-written.
 TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const brx::mail::testing::SilentLoopbackServer silent;
+    ASSERT_NE(silent.port(), 0);
     const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
     ASSERT_TRUE(InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")),
                                        {{QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
@@ -296,7 +286,7 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
                                         {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
                                         {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
                                         {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
-                                        {QStringLiteral("SmtpPort"), QString::number(ntohs(addr.sin_port))},
+                                        {QStringLiteral("SmtpPort"), QString::number(silent.port())},
                                         {QStringLiteral("SmtpTls"), QStringLiteral("off")},
                                         {QStringLiteral("ReportMailSender"), QStringLiteral("brx@dealer.example.pl")}}));
 
@@ -334,7 +324,6 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         EXPECT_EQ(left, stockPdfs());
         EXPECT_TRUE(pdfText(folder.filePath(QStringLiteral("tmp/")) + stockPdfs().value(0)).contains(QStringLiteral("Stan magazynu")));
     }
-    ::close(fd);
 }
 
 // An interactive run with its login window open ends on SIGTERM too, the local database closed.
