@@ -8,6 +8,8 @@
 //     headings row 8, marker row 9.
 //   RejestrFaktur.xlsx: A1 to A5 company and branch, E2 title, E4/E5 period, J1 print date; headings row 8,
 //     data from row 9 in A to R.
+#include "TemplateWriter.h"
+
 #include <xlsxwriter.h>
 
 #include <string>
@@ -15,98 +17,7 @@
 
 namespace {
 
-enum Kind { Text, Whole, Date, Money, Code, Quantity, Percent, Stamp };
-
-struct Col
-{
-    const char *field; // marker name ("" in the register)
-    const char *heading;
-    double width;
-    Kind kind;
-};
-
-struct Cell
-{
-    int row, column; // 0-based
-    const char *text;
-    bool title;
-};
-
-struct Sheet
-{
-    const char *file;
-    const char *sheetName;
-    std::vector<Cell> header;
-    int headingRow; // 0-based; the marker (or first data) row follows it
-    std::vector<Col> columns;
-    bool markers;
-    int spareRows;
-};
-
-struct Formats
-{
-    lxw_format *title, *header, *heading;
-    lxw_format *kinds[8];
-};
-
-Formats formats(lxw_workbook *wb)
-{
-    Formats f{};
-    f.title = workbook_add_format(wb);
-    format_set_bold(f.title);
-    format_set_font_size(f.title, 14);
-    f.header = workbook_add_format(wb);
-    format_set_italic(f.header);
-    f.heading = workbook_add_format(wb);
-    format_set_bold(f.heading);
-    format_set_bg_color(f.heading, 0xD9E1F2);
-    format_set_border(f.heading, LXW_BORDER_THIN);
-    format_set_text_wrap(f.heading);
-    format_set_align(f.heading, LXW_ALIGN_CENTER);
-    format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
-    const char *codes[8] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm"};
-    for (int k = 0; k < 8; ++k) {
-        f.kinds[k] = workbook_add_format(wb);
-        if (codes[k])
-            format_set_num_format(f.kinds[k], codes[k]);
-        if (k == Date || k == Code || k == Stamp || k == Whole || k == Percent)
-            format_set_align(f.kinds[k], LXW_ALIGN_CENTER);
-    }
-    return f;
-}
-
-bool write(const std::string &folder, const Sheet &s)
-{
-    const std::string path = folder + "/" + s.file;
-    lxw_workbook *wb = workbook_new(path.c_str());
-    if (!wb)
-        return false;
-    const Formats f = formats(wb);
-    lxw_worksheet *ws = workbook_add_worksheet(wb, s.sheetName);
-    for (const Cell &c : s.header)
-        worksheet_write_string(ws, c.row, c.column, c.text, c.title ? f.title : f.header);
-    worksheet_set_row(ws, s.headingRow, 30, nullptr);
-    for (size_t i = 0; i < s.columns.size(); ++i) {
-        const Col &col = s.columns[i];
-        lxw_format *cell = f.kinds[col.kind];
-        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), col.width, cell);
-        worksheet_write_string(ws, s.headingRow, lxw_col_t(i), col.heading, f.heading);
-        const std::string marker = std::string("#[") + col.field + "]";
-        if (s.markers)
-            worksheet_write_string(ws, s.headingRow + 1, lxw_col_t(i), marker.c_str(), cell);
-        else
-            worksheet_write_blank(ws, s.headingRow + 1, lxw_col_t(i), cell);
-        for (int r = 0; r < s.spareRows; ++r)
-            worksheet_write_blank(ws, s.headingRow + 2 + r, lxw_col_t(i), cell);
-    }
-    worksheet_freeze_panes(ws, s.headingRow + 1, 0);
-    worksheet_set_paper(ws, 9);
-    worksheet_set_landscape(ws);
-    worksheet_fit_to_pages(ws, 1, 0);
-    worksheet_repeat_rows(ws, s.headingRow, s.headingRow);
-    worksheet_set_footer(ws, "&CStrona &P / &N");
-    return workbook_close(wb) == LXW_NO_ERROR;
-}
+using namespace templates;
 
 // Widths in characters of the values: a KSeF number has 35, a name up to 45.
 const std::vector<Col> kInvoiceColumns = {
@@ -294,7 +205,7 @@ bool invoiceStatementTemplates(const std::string &folder)
          {"", "Noty", 12, Money}},
         false, 0};
     for (const Sheet *s : {&all, &advance, &corrections, &purchase, &sales, &control, &registerSheet})
-        if (!write(folder, *s))
+        if (!writeTemplate(folder, {*s}))
             return false;
     return true;
 }

@@ -19,13 +19,6 @@ QString S(const char *s)
     return QString::fromUtf8(s);
 }
 
-QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &v : values)
-        m.insert(QString::fromLatin1(v.first), v.second);
-    return m;
-}
 
 // Branch 1 in March 2026: an internal order (W) with an issue document of two lines, one of movement code 48,
 // which the RW list leaves out; two warranty orders, an invoice and a credit note, whose parts cost counts the

@@ -26,13 +26,6 @@ QString S(const char *s)
     return QString::fromUtf8(s);
 }
 
-QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &v : values)
-        m.insert(QString::fromLatin1(v.first), v.second);
-    return m;
-}
 
 double serial(const QDate &d)
 {

@@ -1,0 +1,42 @@
+#pragma once
+
+// The one writer of the statement templates of Skeleton/: header texts, the column headings with their
+// widths and formats, the marker row (or the first data row) below them and formatted spare rows; A4 across,
+// the heading row repeated, "Strona x / y" in the footer.
+#include <string>
+#include <vector>
+
+namespace templates {
+
+enum Kind { Text, Whole, Date, Money, Code, Quantity, Percent, Stamp };
+
+struct Col
+{
+    const char *field; // marker name ("" in the register)
+    const char *heading;
+    double width;
+    Kind kind;
+};
+
+struct Cell
+{
+    int row, column; // 0-based
+    const char *text;
+    bool title;
+};
+
+struct Sheet
+{
+    const char *file;
+    const char *sheetName;
+    std::vector<Cell> header;
+    int headingRow; // 0-based; the marker (or first data) row follows it
+    std::vector<Col> columns;
+    bool markers;
+    int spareRows;
+};
+
+// Writes the sheets, in order, into one workbook named by the first sheet's file. False when it cannot be written.
+bool writeTemplate(const std::string &folder, const std::vector<Sheet> &sheets);
+
+} // namespace templates
