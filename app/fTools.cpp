@@ -9,30 +9,6 @@
 
 namespace brx {
 
-// ---- Message boxes -------------------------------------------------------------------------------------
-
-void ShowError(const QString &text)
-{
-    DialogSeam::Message m;
-    m.title = QStringLiteral("BŁĄD !");
-    m.text = text;
-    m.icon = DialogSeam::Icon::None;
-    m.buttons = DialogSeam::Buttons::Ok;
-    m.safeAnswer = DialogSeam::Answer::Ok;
-    DialogSeam::current().ask(m);
-}
-
-bool AskQuestion(const QString &text)
-{
-    DialogSeam::Message m;
-    m.title = QStringLiteral("PYTANIE...");
-    m.text = text;
-    m.icon = DialogSeam::Icon::None;
-    m.buttons = DialogSeam::Buttons::YesNo;
-    m.safeAnswer = DialogSeam::Answer::No;
-    return DialogSeam::current().ask(m) == DialogSeam::Answer::Yes;
-}
-
 // ---- Log -----------------------------------------------------------------------------------------------
 
 bool WriteLog(const QString &message)

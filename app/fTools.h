@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MessageHelpers.h"
 #include "app/frFuncStr.h"
 
 #include <QByteArray>
@@ -72,18 +73,13 @@ QDate FirstDayOfQuarter(const QDate &d);
 // 31, 28 or 29 (Gregorian leap years), 31, 30, ... for months 1 to 12; 0 for another month.
 int DaysInMonth(int year, int month);
 
-// ---- Message boxes with fixed titles (through the dialog seam) ------------------------------------------
-
-// Title "BŁĄD !", the text, one OK button, no icon.
-void ShowError(const QString &text);
-// Title "PYTANIE...", the text, Yes and No, no icon; true exactly when Yes was chosen (an unattended run
-// answers No).
-bool AskQuestion(const QString &text);
+// ---- Message boxes with fixed titles: ShowError and AskQuestion (app/MessageHelpers.h) -----------------
 
 // ---- Log -----------------------------------------------------------------------------------------------
 
-// Appends one line to "log/log_txt.log" below the program folder (see core/Log.h for the line's form).
-// A failed write is reported by the result and never fails the caller. Never pass secrets.
+// Appends one line to "log/log_txt.log" below the program folder: a thin wrapper of writeLog (core/Log.h),
+// the one log function. A failed write is reported by the result and never fails the caller. Never pass
+// secrets.
 bool WriteLog(const QString &message);
 
 // ---- Folders -------------------------------------------------------------------------------------------
