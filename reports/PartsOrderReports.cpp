@@ -4,6 +4,8 @@
 
 namespace brx {
 
+void registerPartsOrderStatements(ReportRegistry &registry);
+
 void registerPartsOrderReports(ReportRegistry &registry)
 {
     // The dialog's mode prepares and opens each list; the handler prints it.
@@ -19,6 +21,7 @@ void registerPartsOrderReports(ReportRegistry &registry)
          QString::fromUtf8("Lista części na zleceniu (elementy składowe)"), QStringLiteral("Reports/OrderPartsList.fr3"),
          {QStringLiteral("qryOrderPartsList")}, byDialog},
     });
+    registerPartsOrderStatements(registry);
 }
 
 } // namespace brx

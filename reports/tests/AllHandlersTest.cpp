@@ -78,7 +78,7 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         for (const char *name : {"Zestawieniefalturexcel1Click", "ZestawieniefakturyzaliczkowychexcelN1Click",
                                  "ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "MIPartsPurchaseClick",
                                  "MIPartsSalesClick", "MIRaportKontrolnySprzedazyCzesciUpustyClick",
-                                 "MIInvoiceRegisterExcelClick"}) {
+                                 "MIInvoiceRegisterExcelClick", "MIPartsIssuesClick", "ListazafakturowanychczaswKST1Click"}) {
             const QString handler = QString::fromLatin1(name);
             SCOPED_TRACE(name);
             QTemporaryDir out;

@@ -1,0 +1,56 @@
+// The templates of the parts and workshop-order statements: texts the statements leave alone, the column
+// headings in the row above the first data row, and column formats.
+//   SprzedazKST.xlsx: A1 to A5 company and branch, C2 title, E4/E5 period, J1 print date; headings row 8, data
+//     from row 9 in A to P.
+//   Tervin-Zestawienie-Rozchodow-Czesci.xlsx: A1 to A5 company and branch, F2 title, I4/I5 period, I7 stock day,
+//     N7 issues period, U1 print date; headings row 8, data from row 9 in A to U.
+#include "TemplateWriter.h"
+
+using namespace templates;
+
+bool partsOrderTemplates(const std::string &folder)
+{
+    const Sheet kst{"SprzedazKST.xlsx", "KST", {{1, 2, "Lista zafakturowanych czasów KST", true}}, 7,
+                    {{"", "Lp", 6, Text},
+                     {"", "Oddział", 8, Text},
+                     {"", "Nr faktury", 38, Text},
+                     {"", "Nr zlecenia", 11, Whole},
+                     {"", "Data faktury", 12, Date},
+                     {"", "Nr klienta", 10, Whole},
+                     {"", "Klient", 40, Text},
+                     {"", "Kod płatności", 9, Text},
+                     {"", "Operacja", 14, Text},
+                     {"", "Opis operacji", 40, Text},
+                     {"", "Ilość", 8, Quantity},
+                     {"", "Godziny", 10, Quantity},
+                     {"", "Stawka", 12, Money},
+                     {"", "Kwota na godzinę", 14, Money},
+                     {"", "Kwota", 14, Money},
+                     {"", "Kod KST", 30, Text}},
+                    false, 0};
+    const Sheet issues{"Tervin-Zestawienie-Rozchodow-Czesci.xlsx", "Rozchody",
+                       {{1, 5, "Zestawienie rozchodów części", true}}, 7,
+                       {{"", "Prefiks", 8, Text},
+                        {"", "Nr części", 16, Text},
+                        {"", "Nazwa", 32, Text},
+                        {"", "Kod produktu", 8, Text},
+                        {"", "Lokalizacja", 11, Text},
+                        {"", "Ilość w opak.", 9, Quantity},
+                        {"", "Ostatnia dostawa", 12, Text},
+                        {"", "Ostatnia sprzedaż", 12, Text},
+                        {"", "Zamówione", 10, Quantity},
+                        {"", "Stan", 10, Quantity},
+                        {"", "Zarezerwowane", 12, Quantity},
+                        {"", "W pracach w toku", 10, Quantity},
+                        {"", "Stan wolny", 10, Quantity},
+                        {"", "Sprzedaż (faktury)", 11, Quantity},
+                        {"", "Korekty PR (-)", 10, Quantity},
+                        {"", "MM wydania", 10, Quantity},
+                        {"", "Odkupy", 9, Quantity},
+                        {"", "Inwentaryzacja", 12, Quantity},
+                        {"", "Rozchody razem", 11, Quantity},
+                        {"", "Przyjęcia PZ", 10, Quantity},
+                        {"", "Cena zakupu", 12, Money}},
+                       false, 0};
+    return writeTemplate(folder, {kst}) && writeTemplate(folder, {issues});
+}
