@@ -191,6 +191,9 @@ bool ExcelStatement::runSteps()
     QString workFile = m_target;
     if (m_options.copy == ExcelStatementOptions::Copy::Temp)
         workFile = TempFolder() + QFileInfo(m_target).fileName();
+    // A target chosen in the temporary folder under the work file's own name is the work file: nothing to publish.
+    const bool publish = m_options.copy == ExcelStatementOptions::Copy::Temp
+                         && QFileInfo(workFile).absoluteFilePath() != QFileInfo(m_target).absoluteFilePath();
     // A leftover work file, or with DIRECT the old target, is replaced without a question.
     if (QFileInfo::exists(workFile) && !QFile::remove(workFile)) {
         m_error = QString::fromUtf8("Nie można usunąć pliku %1.").arg(workFile);
@@ -224,7 +227,7 @@ bool ExcelStatement::runSteps()
         excel.ExcelApp->Close();
     }
 
-    if (m_options.copy == ExcelStatementOptions::Copy::Temp) {
+    if (publish) {
         if (QFileInfo::exists(m_target) && !QFile::remove(m_target)) {
             m_error = QString::fromUtf8("Nie można zastąpić pliku %1.").arg(m_target);
             return false;

@@ -50,7 +50,7 @@ bool stockStatementTemplates(const std::string &folder)
     const Sheet inventory{"Inwentaryzacja.xlsx", "Inwentaryzacja",
                           {{3, 0, "Części na otwartej inwentaryzacji", true}},
                           5,
-                          {{"", "Nr linii", 8, Whole},
+                          {{"", "Nr linii", 8, Text},
                            {"", "Nazwa", 32, Text},
                            {"", "Lokalizacja", 12, Text},
                            {"", "Cena", 12, Money},

@@ -309,6 +309,7 @@ TEST(OpenInventoryStatement, DemoBatchByPartAndByLocation)
         xlsx::Worksheet &s = *book->sheet(1);
         EXPECT_EQ(s.text(1, 1), QStringLiteral(" Data wydruku : 2026-12-14 09:30"));
         EXPECT_EQ(s.text(2, 1), QStringLiteral("Inwentaryzacja numer: ") + (c.lines ? S(c.batch) : QString()));
+        EXPECT_NE(s.format(2, 1).alignment.horizontal, xlsx::HorizontalAlignment::Center) << "the heading reads whole";
         if (c.lines == 0) {
             EXPECT_TRUE(s.text(7, 1).isEmpty());
             continue;
@@ -432,6 +433,29 @@ TEST(StockCard, EmptyPeriodGivesTotalZeroOnEverySheet)
         EXPECT_EQ(s.text(9, 1), QStringLiteral("TOTAL:"));
         EXPECT_EQ(s.value(9, sheet == 1 ? 5 : sheet == 2 ? 8 : 11), QVariant(0.0));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The file chosen in the temporary folder under the working copy's own name is the working copy: the card is
+// written there and nothing is copied over it.
+TEST(StockCard, TargetThatIsTheWorkingCopyIsKept)
+{
+    StatementRun r;
+    addStockCardRows(r.host);
+    r.start("jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const QString target = TempFolder() + QStringLiteral("Kartoteka_wlasna_kopia.xlsx");
+    QFile::remove(target);
+    r.target = target;
+    r.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::No);
+    const auto result = r.bench->run(QStringLiteral("Kartotekacz1Click"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    auto book = r.book();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheet(1)->text(14, 1), QStringLiteral("TOTAL:"));
+    QFile::remove(target);
 }
 
 } // namespace
