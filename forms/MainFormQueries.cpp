@@ -413,6 +413,7 @@ select NLBRNN as LXBRNN, NLORNO as LXORNO, NLLNNO as LXLNNO, NLPRP1 as LXPRP1, N
         t << salesQueryTexts();
         t << stockQueryTexts();
         t << documentQueryTexts();
+        t << barcodeQueryTexts();
         return t;
     }();
     return texts;

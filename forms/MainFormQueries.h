@@ -24,5 +24,6 @@ const QList<MainFormQueryText> &mainFormQueryTexts();
 QList<MainFormQueryText> salesQueryTexts();    // sales registers and invoice lists (SalesQueries.cpp)
 QList<MainFormQueryText> stockQueryTexts();    // stock reports (StockQueries.cpp)
 QList<MainFormQueryText> documentQueryTexts(); // PZ, PR and MM documents (DocumentQueries.cpp)
+QList<MainFormQueryText> barcodeQueryTexts();  // mechanics and non-productive codes (BarcodeQueries.cpp)
 
 } // namespace brx

@@ -1,6 +1,7 @@
 #include "reportframe/ReportRun.h"
 
 #include "app/ShellServices.h"
+#include "app/frFuncStr.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -132,8 +133,12 @@ ReportRunResult printWithBranchHeading(const ReportContext &context, const QStri
 
 void setBranchParam(Query &query, int branch)
 {
-    if (query.paramNames().contains(QLatin1String("pNrOddz"), Qt::CaseInsensitive))
+    const QStringList names = query.paramNames();
+    if (names.contains(QLatin1String("pNrOddz"), Qt::CaseInsensitive))
         query.setParam(QStringLiteral("pNrOddz"), branch);
+    // The mechanics file compares its branch as the ten-character zero-filled text.
+    if (names.contains(QLatin1String("BBBRAN"), Qt::CaseInsensitive))
+        query.setParam(QStringLiteral("BBBRAN"), FixedField(QString::number(branch), 10));
 }
 
 void openWithBranch(Query &query, int branch)

@@ -58,7 +58,8 @@ ReportRunResult printWithBranchHeading(const ReportContext &context, const QStri
 // Closes `query`, gives it the branch and opens it. Every query that takes the user's branch names it
 // ":pNrOddz"; a query without it is opened as it is.
 void openWithBranch(Query &query, int branch);
-// Sets ":pNrOddz" when the query's text has it, without opening the query.
+// Sets ":pNrOddz" when the query's text has it (the mechanics file's ":BBBRAN" as the ten-character
+// zero-filled text), without opening the query.
 void setBranchParam(Query &query, int branch);
 
 // The named queries a handler touches, set back on every way out (also an exception): every query of the

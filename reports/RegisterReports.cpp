@@ -1,5 +1,6 @@
 #include "reports/RegisterReports.h"
 
+#include "reports/BarcodeSheets.h"
 #include "reports/DocumentReports.h"
 #include "reports/InvoiceStatements.h"
 #include "reports/InventoryReports.h"
@@ -19,6 +20,7 @@ void registerReports(ReportRegistry &registry)
     registerInventoryReports(registry);
     registerStockStatements(registry);
     registerPartsOrderReports(registry);
+    registerBarcodeSheets(registry);
 }
 
 } // namespace brx

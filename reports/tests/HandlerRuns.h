@@ -115,6 +115,8 @@ inline const LayoutRun kRuns[] = {
          d.form().control<QLineEdit>(QStringLiteral("edNrZlecenia"))->setText(QString::number(openPartsOrder(bench)));
          d.btnOKClick();
      }},
+    {"Mechanicy1Click", "KodyKreskoweMechanicy.fr3", {}},
+    {"KodyNueproduktywne1Click", "KodyKreskoweNieproduktywne.fr3", {}},
 };
 
 } // namespace handlerRuns
