@@ -52,6 +52,18 @@ struct StatementRun
         target = out.filePath(QStringLiteral("wynik.xlsx"));
     }
     ~StatementRun() { bench.reset(); }
+    // A March run on a host without rows: "Brak danych ", then the workbook all the same.
+    std::unique_ptr<xlsx::Workbook> emptyPeriod(const char *handler)
+    {
+        host.addLibrary(QStringLiteral("PLQK0PD04"));
+        start("jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        dialogs.expectSaveFile(target)
+            .expectMessage(QStringLiteral("Brak danych "))
+            .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench->run(QString::fromLatin1(handler));
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        return result.outcome == ReportRegistry::Outcome::Done ? book() : nullptr;
+    }
     std::unique_ptr<xlsx::Workbook> book()
     {
         xlsx::Error error;
@@ -151,13 +163,7 @@ TEST(GoodsReceiptStatement, RowsCompletedFromLinesAndSuppliersThenTotalAndEndRow
 TEST(GoodsReceiptStatement, EmptyPeriodWritesTheTotalOverNoRowsAndTheEndRow)
 {
     StatementRun r;
-    r.host.addLibrary(QStringLiteral("PLQK0PD04"));
-    r.start("jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31));
-    r.dialogs.expectSaveFile(r.target)
-        .expectMessage(QStringLiteral("Brak danych "))
-        .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    ASSERT_EQ(r.bench->run(QStringLiteral("ZestawieniedokumentwPZexcel1Click")).outcome, ReportRegistry::Outcome::Done);
-    auto book = r.book();
+    auto book = r.emptyPeriod("ZestawieniedokumentwPZexcel1Click");
     ASSERT_TRUE(book);
     xlsx::Worksheet &s = *book->sheet(1);
     EXPECT_EQ(s.formula(9, 4).toUpper(), QStringLiteral("SUM(D9:D8)"));
@@ -418,13 +424,7 @@ TEST(StockCard, BranchesDaysDuplicatesAndExcludedCodesOnThreeSheets)
 TEST(StockCard, EmptyPeriodGivesTotalZeroOnEverySheet)
 {
     StatementRun r;
-    r.host.addLibrary(QStringLiteral("PLQK0PD04"));
-    r.start("jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31));
-    r.dialogs.expectSaveFile(r.target)
-        .expectMessage(QStringLiteral("Brak danych "))
-        .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    ASSERT_EQ(r.bench->run(QStringLiteral("Kartotekacz1Click")).outcome, ReportRegistry::Outcome::Done);
-    auto book = r.book();
+    auto book = r.emptyPeriod("Kartotekacz1Click");
     ASSERT_TRUE(book);
     for (int sheet = 1; sheet <= 3; ++sheet) {
         SCOPED_TRACE(sheet);
