@@ -308,11 +308,11 @@ void TfrmUstawienia::setUpRcpPage(const QString &dealerNumber)
         }
         m_rcp = std::make_unique<RcpControlTable>(*m_ctx.dm, query);
         m_rcp->open();
-    } catch (const DataError &e) {
-        writeLog(QStringLiteral("Parametry kontroli RCP: ") + e.logText());
-        warn(nullptr, QStringLiteral("Nie można odczytać parametrów kontroli RCP: ") + e.userMessage());
     } catch (const LocalDbError &e) {
         writeLog(QStringLiteral("Parametry kontroli RCP: ") + e.fullText());
+        warn(nullptr, QStringLiteral("Nie można odczytać parametrów kontroli RCP: ") + e.userMessage());
+    } catch (const DataError &e) {
+        writeLog(QStringLiteral("Parametry kontroli RCP: ") + e.logText());
         warn(nullptr, QStringLiteral("Nie można odczytać parametrów kontroli RCP: ") + e.userMessage());
     }
     if (!m_rcp || !m_rcp->isOpen()) {
