@@ -7,6 +7,7 @@
 #include "reports/PartsOrderReports.h"
 #include "reports/SalesStatements.h"
 #include "reports/StockStatements.h"
+#include "reports/ServiceStatements.h"
 #include "reports/StockReports.h"
 
 namespace brx {
@@ -15,6 +16,7 @@ void registerReports(ReportRegistry &registry)
 {
     registerStockReports(registry);
     registerDocumentReports(registry);
+    registerServiceStatements(registry);
     registerSalesStatements(registry);
     registerInvoiceStatements(registry);
     registerInventoryReports(registry);

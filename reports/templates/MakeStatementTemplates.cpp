@@ -162,6 +162,7 @@ bool creditCardTemplate(const std::string &folder)
 bool invoiceStatementTemplates(const std::string &folder);
 bool stockStatementTemplates(const std::string &folder);
 bool partsOrderTemplates(const std::string &folder);
+bool serviceStatementTemplates(const std::string &folder);
 
 int main(int argc, char **argv)
 {
@@ -170,7 +171,8 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!creditCardTemplate(argv[1]) || !invoiceStatementTemplates(argv[1]) || !stockStatementTemplates(argv[1])
-        || !partsOrderTemplates(argv[1])) {
+        || !partsOrderTemplates(argv[1])
+        || !serviceStatementTemplates(argv[1])) {
         std::fprintf(stderr, "cannot write the templates into %s\n", argv[1]);
         return 1;
     }

@@ -78,14 +78,17 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         for (const char *name : {"Zestawieniefalturexcel1Click", "ZestawieniefakturyzaliczkowychexcelN1Click",
                                  "ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "MIPartsPurchaseClick",
                                  "MIPartsSalesClick", "MIRaportKontrolnySprzedazyCzesciUpustyClick",
-                                 "MIInvoiceRegisterExcelClick", "MIPartsIssuesClick", "ListazafakturowanychczaswKST1Click"}) {
+                                 "MIInvoiceRegisterExcelClick", "MIPartsIssuesClick", "ListazafakturowanychczaswKST1Click",
+                                 "MIZestawienieWnioskowClick"}) {
             const QString handler = QString::fromLatin1(name);
             SCOPED_TRACE(name);
             QTemporaryDir out;
             const QString target = out.filePath(QStringLiteral("zestawienie.xlsx"));
             dialog.drive = [](ParamDialog &d) {
                 const bool register32 = d.Mode() == 32;
-                setPeriod(d, register32 ? "JvDEIRExcOdDaty" : "jvDE1OdDaty", register32 ? "JvDEIRExcDoDaty" : "jvDE1DoDaty",
+                const bool claims28 = d.Mode() == 28;
+                setPeriod(d, register32 ? "JvDEIRExcOdDaty" : claims28 ? "JvDEGwarOdDaty" : "jvDE1OdDaty",
+                          register32 ? "JvDEIRExcDoDaty" : claims28 ? "JvDEGwarDoDaty" : "jvDE1DoDaty",
                           QDate(2026, 1, 1), QDate(2026, 12, 31));
                 if (QListWidget *branches = d.form().checkList(QStringLiteral("ChLBoxIRExcOddzialy")); register32 && branches)
                     for (int i = 0; i < branches->count(); ++i)

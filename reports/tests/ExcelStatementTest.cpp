@@ -159,6 +159,21 @@ TEST(ExcelStatement, EmptyResultStopLeavesTheUnfilledCopy)
     EXPECT_EQ(book->sheet(1)->text(8, 1), QStringLiteral("#[RECNO]")) << "the template as it was";
 }
 
+TEST(ExcelStatement, EmptyResultQuietFillsTheWorkbookWithoutAMessage)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("pusty-cichy.xlsx"));
+    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Quiet);
+    ScriptedDialogs dialogs;
+    // The only message is the question about the produced file: no "Brak danych ".
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    ASSERT_TRUE(st.run());
+    EXPECT_EQ(dialogs.pending(), 0);
+    auto book = openBook(target);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheet(1)->text(10, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+}
+
 TEST(ExcelStatement, TempReplacesALeftoverWorkFileAndPublishes)
 {
     QTemporaryDir out;
