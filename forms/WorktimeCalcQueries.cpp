@@ -1,0 +1,151 @@
+#include "forms/WorktimeCalcQueries.h"
+
+#include <QRegularExpression>
+
+namespace brx {
+
+namespace {
+
+// One select of the parts and labour sales: lines of `lines` (amount, product code, order, branch columns)
+// under the order header `hdr` (column prefix AT/AJ); `part` true puts the amount into the PART columns.
+QString salesSelect(const QString &lines, const QString &amount, const QString &pcno, const QString &orno,
+                    const QString &brnn, const QString &hdr, const QString &p, bool part)
+{
+    const QString signedAmount =
+        QStringLiteral("case when A.%1CD2 = 'C' then -L.%2 else L.%2 end").arg(p, amount);
+    QStringList cols;
+    for (const QString &type : {QStringLiteral("E"), QStringLiteral("I"), QStringLiteral("M"), QStringLiteral("S"),
+                                QStringLiteral("W")})
+        cols << QStringLiteral("case when T.ITEXTI = '%1' then %2 else 0.00 end").arg(type, signedAmount);
+    QStringList zeros;
+    for (int i = 0; i < 5; ++i)
+        zeros << QStringLiteral("0.00");
+    const QString parts = part ? cols.join(QStringLiteral(", ")) : zeros.join(QStringLiteral(", "));
+    const QString labour = part ? zeros.join(QStringLiteral(", ")) : cols.join(QStringLiteral(", "));
+    return QStringLiteral("select T.ITEXTI, case when A.%1CD1 = 'W' then 'W' else 'P' end as ORDTYPE, "
+                          "A.%1DPNO as DPNO, %2 as TAXABLE_AMOUNT, %3, %4 "
+                          "from plqk0pd01.%5 L "
+                          "join plqk0pd01.QKF228 T on L.%6 = substr(T.ITKEY5, 4, 2) "
+                          "join plqk0pd01.%7 A on A.%1ORNO = L.%8 and A.%1GNN2 = L.%9 "
+                          "where L.%9 = :P_BRANCH and A.%1INDT between :P_STARTDATE and :P_ENDDATE")
+        .arg(p, signedAmount, parts, labour, lines, pcno, hdr, orno, brnn);
+}
+
+bool isDealerKey(const QString &key)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]+$"));
+    return re.match(key).hasMatch();
+}
+
+} // namespace
+
+QString calcWmPartsSalesSqlText()
+{
+    const QString tmp = QStringList{
+        salesSelect(QStringLiteral("QKF350"), QStringLiteral("NLTAXA"), QStringLiteral("NLPCNO"),
+                    QStringLiteral("NLORNO"), QStringLiteral("NLBRNN"), QStringLiteral("QKF020"),
+                    QStringLiteral("AT"), true),
+        salesSelect(QStringLiteral("QKF310"), QStringLiteral("LXTAXA"), QStringLiteral("LXPCNO"),
+                    QStringLiteral("LXORNO"), QStringLiteral("LXBRNN"), QStringLiteral("QKF010"),
+                    QStringLiteral("AJ"), true),
+        salesSelect(QStringLiteral("QKF351"), QStringLiteral("NMTAXA"), QStringLiteral("NMPCNO"),
+                    QStringLiteral("NMORNO"), QStringLiteral("NMBRNN"), QStringLiteral("QKF020"),
+                    QStringLiteral("AT"), false),
+        salesSelect(QStringLiteral("QKF311"), QStringLiteral("LYTAXA"), QStringLiteral("LYPCNO"),
+                    QStringLiteral("LYORNO"), QStringLiteral("LYBRNN"), QStringLiteral("QKF010"),
+                    QStringLiteral("AJ"), false)}
+                              .join(QStringLiteral(" union all "));
+    return QStringLiteral(
+               "with TMP (ITEXTI, ORDTYPE, DPNO, TAXABLE_AMOUNT, PART_E, PART_I, PART_M, PART_S, PART_W, "
+               "LABOUR_E, LABOUR_I, LABOUR_M, LABOUR_S, LABOUR_W) as (%1) "
+               "select ITEXTI, ORDTYPE, DPNO, sum(TAXABLE_AMOUNT) as TAXABLE_AMOUNT, sum(PART_E) as PART_E, "
+               "sum(PART_I) as PART_I, sum(PART_M) as PART_M, sum(PART_S) as PART_S, sum(PART_W) as PART_W, "
+               "sum(LABOUR_E) as LABOUR_E, sum(LABOUR_I) as LABOUR_I, sum(LABOUR_M) as LABOUR_M, "
+               "sum(LABOUR_S) as LABOUR_S, sum(LABOUR_W) as LABOUR_W from TMP group by ITEXTI, ORDTYPE, DPNO")
+        .arg(tmp);
+}
+
+QString calcWmVasSqlText()
+{
+    return QStringLiteral(
+        "select sum(case when J.AJCD2 = 'C' then -V.FVSPRC else V.FVSPRC end) as SALES_PRICE_VAS, "
+        "sum(case when J.AJCD2 = 'C' then -V.FVCOST else V.FVCOST end) as COST_VAS "
+        "from plqk0pd01.qkf162 V "
+        "join plqk0pd01.qkf025 O on V.FVONUM = O.AYONUM and V.FVPRCD = O.AYCDE1 and O.AYACTC = 2 "
+        "join plqk0pd01.qkf010 J on V.FVINVN = J.AJINVN and V.FVBRNN = J.AJGNN2 "
+        "where V.FVBRNN = :P_BRANCH and J.AJINDT between :P_STARTDATE and :P_ENDDATE");
+}
+
+QString calcWmHoursSqlText()
+{
+    const QString hours = QStringLiteral("sum(case when J.AJCD2 = 'C' then -V.FVHOUR else V.FVHOUR end)");
+    const QString from = QStringLiteral(
+        "from plqk0pd01.qkf162 V join plqk0pd01.qkf010 J on V.FVINVN = J.AJINVN and V.FVBRNN = J.AJGNN2 "
+        "where J.AJGNN2 = :P_BRANCH and J.AJINDT between :P_STARTDATE and :P_ENDDATE");
+    return QStringLiteral("select V.FVCDE3, %1 as FVHOUR, 0 as CRASH %2 and J.AJDPNO <> 2 group by V.FVCDE3 "
+                          "union all "
+                          "select V.FVCDE3, 0 as FVHOUR, %1 as CRASH %2 and J.AJDPNO = 2 group by V.FVCDE3")
+        .arg(hours, from);
+}
+
+QString calcWmHostSql(const QString &text, const QDate &monthStart, const QDate &monthEnd, int branch)
+{
+    if (!monthStart.isValid() || !monthEnd.isValid() || branch <= 0)
+        return {};
+    QString sql = text;
+    sql.replace(QStringLiteral(":P_STARTDATE"), QLatin1Char('\'') + monthStart.toString(Qt::ISODate) + QLatin1Char('\''));
+    sql.replace(QStringLiteral(":P_ENDDATE"), QLatin1Char('\'') + monthEnd.toString(Qt::ISODate) + QLatin1Char('\''));
+    sql.replace(QStringLiteral(":P_BRANCH"), QStringLiteral("'%1'").arg(branch));
+    return sql;
+}
+
+QString calcWmWipSql(int branch)
+{
+    return QStringLiteral("select sum(alsp42) SUMA_WIP from QKF012WIP  where ALBRNN = %1").arg(branch);
+}
+
+QString calcWmWorkingDaysSql(int branch)
+{
+    const QString holidays = QStringLiteral("from PIP_MECH_KARTA where BRANCH = %1 and GRAFIK = 'XBANK' "
+                                            "and DZIEN_TYG <> 7").arg(branch);
+    return QStringLiteral(
+               "select "
+               "(select count(distinct DATA) from PIP_MECH_GRAFIK where CZAS_PLAN <> 0) as WDAYS, "
+               "(select count(*) from (select distinct GRAFIK, DATA %1)) as HDAYS, "
+               "(select count(distinct DATA) from PIP_MECH_GRAFIK where CZAS_PLAN <> 0 and DATA < 'now') "
+               "as WDAYS_UPTONOW, "
+               "(select count(*) from (select distinct GRAFIK, DATA %1 and DATA < 'now')) as HDAYS_UPTONOW "
+               "from RDB$DATABASE")
+        .arg(holidays);
+}
+
+QString calcWmPlanSql(const QString &dealerKey, int branch, int year, int month)
+{
+    if (!isDealerKey(dealerKey))
+        return {};
+    return QStringLiteral("select BP_LADA,  BP_W_P_E, BP_W_P_W, BP_W_P_C, BP_W_P_I,  BP_W_L_E, BP_W_L_W, BP_W_L_C, "
+                          "BP_W_L_I, BP_W_L_VAS,  BP_W_H_E, BP_W_H_W, BP_W_H_C, BP_W_H_I, BP_W_H_VAS,   BP_W_P_PW, "
+                          "BP_W_L_PW, BP_W_H_PW  from BP_RKN_SALES1  where BP_LIB = '%1' and BP_BRANCH = '%2' "
+                          "and BP_YEAR = '%3' and BP_MONTH = '%4'")
+        .arg(dealerKey)
+        .arg(branch)
+        .arg(year)
+        .arg(month);
+}
+
+QString calcWmFrozenHoursSql(int year, int month)
+{
+    return QStringLiteral("select FIRST 1 * from CALC_WM_AVAIL_HOURS where CALC_YEAR = %1 and CALC_MONTH = %2 "
+                          "order by CALC_DATE, CALC_TIME ")
+        .arg(year)
+        .arg(month);
+}
+
+QString calcWmFrozenHoursInsertSql()
+{
+    return QStringLiteral("insert into plqk0pq01.CALC_WM_AVAIL_HOURS (CALC_LIB, CALC_BRANCH, CALC_DEALER_NO, "
+                          "CALC_YEAR, CALC_MONTH, CALC_AVAIL_HOURS, CALC_DATE, CALC_TIME, CALC_USERID) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+} // namespace brx

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace brx {
+
+// The SQL of the WM hours calculator. The three host selects name the dealer's library by the placeholder
+// plqk0pd01 (OpenQuery retargets it) and carry the placeholders :P_STARTDATE, :P_ENDDATE and :P_BRANCH,
+// which calcWmHostSql fills. All three are restricted to the report month: the sales by the invoice date of
+// the order header, the VAS sales and the invoiced hours likewise (otherwise they would sum every invoice
+// the branch ever had).
+QString calcWmPartsSalesSqlText();
+QString calcWmVasSqlText();
+QString calcWmHoursSqlText();
+
+// Puts the quoted ISO dates of the month's first and last day and the quoted branch number into a host
+// text (every occurrence, exact case). Empty when a date is invalid or the branch is not positive.
+QString calcWmHostSql(const QString &text, const QDate &monthStart, const QDate &monthEnd, int branch);
+
+// Local selects: hours clocked on the branch's open orders (SUMA_WIP), the month's working days
+// (WDAYS, HDAYS, WDAYS_UPTONOW, HDAYS_UPTONOW in one row), the plan row of the dealer key and the branch
+// being reported, the earliest frozen available hours of the month. calcWmPlanSql is empty when the
+// dealer key is not letters and digits.
+QString calcWmWipSql(int branch);
+QString calcWmWorkingDaysSql(int branch);
+QString calcWmPlanSql(const QString &dealerKey, int branch, int year, int month);
+QString calcWmFrozenHoursSql(int year, int month);
+
+// The host insert of the month's frozen available hours, nine values bound in this order: CALC_LIB,
+// CALC_BRANCH, CALC_DEALER_NO, CALC_YEAR, CALC_MONTH, CALC_AVAIL_HOURS, CALC_DATE, CALC_TIME, CALC_USERID.
+QString calcWmFrozenHoursInsertSql();
+
+} // namespace brx

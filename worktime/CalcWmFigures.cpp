@@ -1,0 +1,144 @@
+#include "worktime/CalcWmFigures.h"
+
+#include "dataset/DataError.h"
+#include "forms/WorktimeCalcQueries.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace brx {
+
+namespace {
+
+double num(const QVariantMap &row, const char *column)
+{
+    const QVariant v = row.value(QString::fromLatin1(column));
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return 0;
+    return v.toString().trimmed().toDouble();
+}
+
+QString text(const QVariantMap &row, const char *column)
+{
+    return row.value(QString::fromLatin1(column)).toString().trimmed();
+}
+
+} // namespace
+
+CalcWmCells calcWmCells(const CalcWmInputs &in)
+{
+    CalcWmCells c;
+    auto &d = c.decimals;
+    for (const char *cell : {"F4", "D8", "G8", "D13", "G13", "D14", "G14", "D15", "G15", "D16", "G16", "D17", "G17",
+                             "D20", "E20", "G20", "D21", "E21", "G21", "D22", "E22", "G22", "D23", "E23", "G23",
+                             "D24", "E24", "G24", "D25", "G25"})
+        d[QString::fromLatin1(cell)] = 0;
+    d[QStringLiteral("F4")] = in.wipHours;
+
+    for (const QVariantMap &r : in.partsSales) {
+        const QString type = text(r, "ORDTYPE");
+        const int dept = int(num(r, "DPNO"));
+        if (type == QLatin1String("P")) {
+            d[QStringLiteral("D8")] += num(r, "PART_E") + num(r, "PART_W") + num(r, "PART_M") + num(r, "PART_S") +
+                                       num(r, "PART_I");
+        } else if (type == QLatin1String("W") && dept == 0) {
+            d[QStringLiteral("D13")] += num(r, "PART_E");
+            d[QStringLiteral("D14")] += num(r, "PART_W");
+            d[QStringLiteral("D15")] += num(r, "PART_M") + num(r, "PART_S");
+            d[QStringLiteral("D16")] += num(r, "PART_I");
+            d[QStringLiteral("D20")] += num(r, "LABOUR_E");
+            d[QStringLiteral("D21")] += num(r, "LABOUR_W");
+            d[QStringLiteral("D22")] += num(r, "LABOUR_M") + num(r, "LABOUR_S");
+            d[QStringLiteral("D23")] += num(r, "LABOUR_I");
+        } else if (type == QLatin1String("W") && dept == 2) {
+            d[QStringLiteral("D17")] += num(r, "PART_E") + num(r, "PART_I");
+            d[QStringLiteral("D24")] += num(r, "LABOUR_E") + num(r, "LABOUR_I");
+        }
+    }
+    if (in.vas)
+        d[QStringLiteral("D25")] = num(*in.vas, "SALES_PRICE_VAS");
+    for (const QVariantMap &r : in.hours) {
+        const QString type = text(r, "FVCDE3");
+        const double h = num(r, "FVHOUR");
+        if (type == QLatin1String("E"))
+            d[QStringLiteral("E20")] += h;
+        else if (type == QLatin1String("W"))
+            d[QStringLiteral("E21")] += h;
+        else if (type == QLatin1String("M") || type == QLatin1String("S"))
+            d[QStringLiteral("E22")] += h;
+        else if (type == QLatin1String("I"))
+            d[QStringLiteral("E23")] += h;
+        d[QStringLiteral("E24")] += num(r, "CRASH");
+    }
+
+    const QVariantMap plan = in.plan.value_or(QVariantMap());
+    d[QStringLiteral("G8")] = num(plan, "BP_LADA");
+    d[QStringLiteral("G13")] = num(plan, "BP_W_P_E");
+    d[QStringLiteral("G14")] = num(plan, "BP_W_P_W");
+    d[QStringLiteral("G15")] = num(plan, "BP_W_P_C");
+    d[QStringLiteral("G16")] = num(plan, "BP_W_P_I");
+    d[QStringLiteral("G17")] = num(plan, "BP_W_P_PW");
+    d[QStringLiteral("G20")] = num(plan, "BP_W_L_E") + num(plan, "BP_W_L_VAS");
+    d[QStringLiteral("G21")] = num(plan, "BP_W_L_W");
+    d[QStringLiteral("G22")] = num(plan, "BP_W_L_C");
+    d[QStringLiteral("G23")] = num(plan, "BP_W_L_I");
+    d[QStringLiteral("G24")] = num(plan, "BP_W_L_PW");
+    d[QStringLiteral("G25")] = num(plan, "BP_W_L_VAS");
+    c.wholes[QStringLiteral("H20")] = int(num(plan, "BP_W_H_E"));
+    c.wholes[QStringLiteral("H21")] = int(num(plan, "BP_W_H_W"));
+    c.wholes[QStringLiteral("H22")] = int(num(plan, "BP_W_H_C"));
+    c.wholes[QStringLiteral("H23")] = int(num(plan, "BP_W_H_I"));
+    c.wholes[QStringLiteral("H24")] = int(num(plan, "BP_W_H_PW"));
+    c.wholes[QStringLiteral("I29")] = in.workingDaysUpToNow;
+    c.wholes[QStringLiteral("J29")] = in.workingDays;
+    return c;
+}
+
+QString frozenHoursComment(const FrozenHours &row)
+{
+    return QStringLiteral("Dane na dzień: ") + row.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           row.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\n\r") + QStringLiteral("Użytkownik: ") +
+           row.user;
+}
+
+FrozenHoursDecision decideFrozenHours(const std::optional<FrozenHours> &stored, double computed,
+                                      const QDateTime &now, const QString &user)
+{
+    FrozenHoursDecision out;
+    if (stored) {
+        out.hours = stored->hours;
+        out.comment = frozenHoursComment(*stored);
+        return out;
+    }
+    out.hours = computed;
+    if (computed == 0)
+        return out;
+    FrozenHours row{computed, now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), user};
+    out.comment = frozenHoursComment(row);
+    out.toStore = row;
+    return out;
+}
+
+void storeFrozenHours(const QSqlDatabase &host, const FrozenHoursKey &key, const FrozenHours &row)
+{
+    const QString failed = QStringLiteral("Nie zapisano dostępnych godzin miesiąca %1/%2 w tabeli "
+                                          "CALC_WM_AVAIL_HOURS; kolejne uruchomienie spróbuje ponownie.")
+                               .arg(key.month, 2, 10, QLatin1Char('0'))
+                               .arg(key.year);
+    QSqlQuery insert(host);
+    if (!insert.prepare(calcWmFrozenHoursInsertSql()))
+        throw DataError(failed, insert.lastError().text());
+    insert.addBindValue(key.dealerKey);
+    insert.addBindValue(key.branch);
+    insert.addBindValue(key.dealerNumber);
+    insert.addBindValue(key.year);
+    insert.addBindValue(key.month);
+    insert.addBindValue(QString::number(row.hours, 'f', 2));
+    insert.addBindValue(row.date);
+    insert.addBindValue(row.time.toString(QStringLiteral("HH:mm:ss")));
+    insert.addBindValue(row.user);
+    if (!insert.exec())
+        throw DataError(failed, insert.lastError().text());
+}
+
+} // namespace brx

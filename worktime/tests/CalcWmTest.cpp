@@ -1,0 +1,298 @@
+// The WM hours calculator's inputs: the host selects run on a stand-in host of one month, the calculator
+// cells worked out from their rows, the plan, the day counts, and the frozen available hours on the host.
+
+#include "app/HostConnection.h"
+#include "app/fDM.h"
+#include "dataset/Query.h"
+#include "testing/TempProgramFolder.h"
+#include "dataset/DataError.h"
+#include "forms/WorktimeCalcQueries.h"
+#include "testing/StandinHost.h"
+#include "worktime/CalcWmFigures.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+QVariantMap row(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap m;
+    for (const auto &v : values)
+        m.insert(QString::fromLatin1(v.first), v.second);
+    return m;
+}
+
+QString t(const char *s) { return QString::fromUtf8(s); }
+
+QList<QVariantMap> rowsOf(QSqlQuery &q)
+{
+    QList<QVariantMap> out;
+    while (q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < q.record().count(); ++i)
+            m.insert(q.record().fieldName(i).toUpper(), q.value(i));
+        out << m;
+    }
+    return out;
+}
+
+// March 2024 in branch 1 of dealer 01, with rows that must not count: February, branch 2, department 1.
+// Product codes: 10 = E, 11 = W, 12 = M, 13 = I (QKF228 key characters 4-5).
+struct CalcHost
+{
+    explicit CalcHost(bool withQueryLibrary)
+    {
+        const QString lib = t("PLQK0PD01");
+        host.addRows(lib, t("QKF228"),
+                     {row({{"ITKEY5", t("PCE10")}, {"ITEXTI", t("E")}}), row({{"ITKEY5", t("PCE11")}, {"ITEXTI", t("W")}}),
+                      row({{"ITKEY5", t("PCE12")}, {"ITEXTI", t("M")}}), row({{"ITKEY5", t("PCE13")}, {"ITEXTI", t("I")}})});
+        auto header = [](int order, int branch, const char *cd1, const char *cd2, int dept, QDate day, int invoice) {
+            return row({{"AJORNO", order}, {"AJGNN2", branch}, {"AJCD1", t(cd1)}, {"AJCD2", t(cd2)}, {"AJDPNO", dept},
+                        {"AJINDT", day}, {"AJINVN", invoice}});
+        };
+        host.addRows(lib, t("QKF010"),
+                     {header(1001, 1, "W", " ", 0, QDate(2024, 3, 5), 5001),
+                      header(1002, 1, "W", "C", 0, QDate(2024, 3, 10), 5002),
+                      header(1003, 1, "W", " ", 2, QDate(2024, 3, 12), 5003),
+                      header(1004, 1, "P", " ", 0, QDate(2024, 3, 15), 5004),
+                      header(1005, 1, "W", " ", 0, QDate(2024, 2, 28), 5005),
+                      header(1006, 2, "W", " ", 0, QDate(2024, 3, 5), 5006),
+                      header(1007, 1, "W", " ", 1, QDate(2024, 3, 20), 5007)});
+        host.addRows(lib, t("QKF020"),
+                     {row({{"ATORNO", 900}, {"ATGNN2", 1}, {"ATCD1", t("W")}, {"ATCD2", t(" ")}, {"ATDPNO", 0},
+                           {"ATINDT", QDate(2024, 3, 31)}, {"ATINVN", 4900}})});
+        auto part = [](int order, int branch, const char *code, const char *amount) {
+            return row({{"LXORNO", order}, {"LXBRNN", branch}, {"LXPCNO", t(code)}, {"LXTAXA", t(amount)}});
+        };
+        host.addRows(lib, t("QKF310"),
+                     {part(1001, 1, "10", "100.00"), part(1001, 1, "12", "40.00"), part(1002, 1, "10", "30.00"),
+                      part(1003, 1, "13", "50.00"), part(1004, 1, "11", "20.00"), part(1005, 1, "10", "80.00"),
+                      part(1006, 2, "10", "70.00"), part(1007, 1, "10", "25.00")});
+        host.addRows(lib, t("QKF350"),
+                     {row({{"NLORNO", 900}, {"NLBRNN", 1}, {"NLPCNO", t("11")}, {"NLTAXA", t("15.00")}})});
+        auto labour = [](int order, const char *code, const char *amount) {
+            return row({{"LYORNO", order}, {"LYBRNN", 1}, {"LYPCNO", t(code)}, {"LYTAXA", t(amount)}});
+        };
+        host.addRows(lib, t("QKF311"), {labour(1001, "10", "200.00"), labour(1003, "10", "60.00"),
+                                        labour(1007, "10", "10.00")});
+        host.addRows(lib, t("QKF351"),
+                     {row({{"NMORNO", 900}, {"NMBRNN", 1}, {"NMPCNO", t("13")}, {"NMTAXA", t("45.00")}})});
+        auto line = [](int invoice, int branch, const char *type, const char *hours, const char *price, const char *op) {
+            return row({{"FVINVN", invoice}, {"FVBRNN", branch}, {"FVCDE3", t(type)}, {"FVHOUR", t(hours)},
+                        {"FVSPRC", t(price)}, {"FVCOST", t("0.00")}, {"FVONUM", t(op)}, {"FVPRCD", t("V")}});
+        };
+        host.addRows(lib, t("QKF162"),
+                     {line(5001, 1, "E", "2.00", "300.00", "VAS1"), line(5001, 1, "S", "1.50", "0.00", ""),
+                      line(5002, 1, "E", "0.50", "50.00", "VAS1"), line(5003, 1, "E", "3.00", "0.00", ""),
+                      line(5003, 1, "W", "1.00", "0.00", ""), line(5007, 1, "I", "4.00", "0.00", ""),
+                      line(5005, 1, "E", "9.00", "999.00", "VAS1"), line(5006, 2, "E", "7.00", "0.00", "")});
+        host.addRows(lib, t("QKF025"), {row({{"AYONUM", t("VAS1")}, {"AYCDE1", t("V")}, {"AYACTC", 2}})});
+        if (withQueryLibrary)
+            host.addLibrary(t("PLQK0PQ01"));
+    }
+    brx::testing::StandinHost host;
+};
+
+struct HostSide
+{
+    explicit HostSide(brx::testing::StandinHost &standin)
+    {
+        connection.setAccount({standin.dsn(), t("U"), t("p")});
+        connection.setLibrary(t("PLQK0PD01"));
+        connection.open();
+    }
+    QList<QVariantMap> select(const QString &text)
+    {
+        QSqlQuery q(connection.database());
+        const QString sql = substituteLibrary(calcWmHostSql(text, QDate(2024, 3, 1), QDate(2024, 3, 31), 1),
+                                              connection.library());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+        return rowsOf(q);
+    }
+    HostConnection connection{t("calc-wm")};
+};
+
+} // namespace
+
+TEST(CalcWmQueries, PlaceholdersPeriodAndBranch)
+{
+    const QString sql = calcWmHostSql(t("a = :P_BRANCH and d between :P_STARTDATE and :P_ENDDATE or :P_BRANCH"),
+                                      QDate(2024, 2, 1), QDate(2024, 2, 29), 12);
+    EXPECT_EQ(sql, t("a = '12' and d between '2024-02-01' and '2024-02-29' or '12'"));
+    EXPECT_TRUE(calcWmHostSql(t("x"), QDate(), QDate(2024, 2, 29), 1).isEmpty());
+    EXPECT_TRUE(calcWmHostSql(t("x"), QDate(2024, 2, 1), QDate(2024, 2, 29), 0).isEmpty());
+    // Every host select is restricted to the report month.
+    for (const QString &text : {calcWmPartsSalesSqlText(), calcWmVasSqlText(), calcWmHoursSqlText()})
+        EXPECT_TRUE(text.contains(t("INDT between :P_STARTDATE and :P_ENDDATE"))) << text.toStdString();
+
+    EXPECT_EQ(calcWmPlanSql(t("PL01"), 2, 2024, 3),
+              t("select BP_LADA,  BP_W_P_E, BP_W_P_W, BP_W_P_C, BP_W_P_I,  BP_W_L_E, BP_W_L_W, BP_W_L_C, BP_W_L_I, "
+                "BP_W_L_VAS,  BP_W_H_E, BP_W_H_W, BP_W_H_C, BP_W_H_I, BP_W_H_VAS,   BP_W_P_PW, BP_W_L_PW, BP_W_H_PW  "
+                "from BP_RKN_SALES1  where BP_LIB = 'PL01' and BP_BRANCH = '2' and BP_YEAR = '2024' and "
+                "BP_MONTH = '3'"));
+    EXPECT_TRUE(calcWmPlanSql(t("PL01' or '1'='1"), 1, 2024, 3).isEmpty());
+    EXPECT_EQ(calcWmWipSql(3), t("select sum(alsp42) SUMA_WIP from QKF012WIP  where ALBRNN = 3"));
+    EXPECT_EQ(calcWmFrozenHoursSql(2024, 3),
+              t("select FIRST 1 * from CALC_WM_AVAIL_HOURS where CALC_YEAR = 2024 and CALC_MONTH = 3 "
+                "order by CALC_DATE, CALC_TIME "));
+}
+
+TEST(CalcWmStandin, HostSelectsGiveTheMonthsCellsOfTheBranch)
+{
+    CalcHost h(false);
+    ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+    HostSide side(h.host);
+
+    CalcWmInputs in;
+    in.partsSales = side.select(calcWmPartsSalesSqlText());
+    const QList<QVariantMap> vas = side.select(calcWmVasSqlText());
+    ASSERT_EQ(vas.size(), 1);
+    in.vas = vas.first();
+    in.hours = side.select(calcWmHoursSqlText());
+    const CalcWmCells c = calcWmCells(in);
+
+    // Worked out from the fixture: credit note 5002 negative, February, branch 2 and department 1 out of the
+    // parts and labour cells; the archive order 900 counts.
+    const QList<std::pair<const char *, double>> expected = {
+        {"D8", 20.00},  {"D13", 70.00}, {"D14", 15.00}, {"D15", 40.00}, {"D16", 0.00},  {"D17", 50.00},
+        {"D20", 200.00}, {"D21", 0.00}, {"D22", 0.00},  {"D23", 45.00}, {"D24", 60.00}, {"D25", 250.00},
+        {"E20", 1.50},  {"E21", 0.00},  {"E22", 1.50},  {"E23", 4.00},  {"E24", 4.00},  {"F4", 0.00}};
+    for (const auto &[cell, value] : expected)
+        EXPECT_NEAR(c.decimals.value(t(cell), -1), value, 1e-9) << cell;
+}
+
+TEST(CalcWmCells, RowsPlanAndDays)
+{
+    CalcWmInputs in;
+    in.wipHours = 12.5;
+    // Hours of one type in both departments, crash row first: non-crash hours into E20, crash into E24.
+    in.hours = {row({{"FVCDE3", t("E")}, {"FVHOUR", 0}, {"CRASH", 3.0}}),
+                row({{"FVCDE3", t("E")}, {"FVHOUR", 5.0}, {"CRASH", 0}}),
+                row({{"FVCDE3", t("M")}, {"FVHOUR", 1.0}, {"CRASH", 0}}),
+                row({{"FVCDE3", t("S")}, {"FVHOUR", 2.0}, {"CRASH", QVariant()}})};
+    in.partsSales = {row({{"ORDTYPE", t("W")}, {"DPNO", 3}, {"PART_E", 99.0}, {"LABOUR_E", 99.0}})};
+    in.workingDays = 21;
+    in.workingDaysUpToNow = 9;
+    CalcWmCells c = calcWmCells(in);
+    EXPECT_EQ(c.decimals.value(t("E20")), 5.0);
+    EXPECT_EQ(c.decimals.value(t("E22")), 3.0);
+    EXPECT_EQ(c.decimals.value(t("E24")), 3.0);
+    EXPECT_EQ(c.decimals.value(t("D13")), 0.0) << "department 3 counts in no parts cell";
+    EXPECT_EQ(c.decimals.value(t("D20")), 0.0);
+    EXPECT_EQ(c.decimals.value(t("F4")), 12.5);
+    // No plan row: every G and H cell 0, still written.
+    for (const char *cell : {"G8", "G13", "G20", "G25"})
+        EXPECT_EQ(c.decimals.value(t(cell), -1), 0.0) << cell;
+    for (const char *cell : {"H20", "H24"})
+        EXPECT_EQ(c.wholes.value(t(cell), -1), 0) << cell;
+    EXPECT_EQ(c.wholes.value(t("I29")), 9);
+    EXPECT_EQ(c.wholes.value(t("J29")), 21);
+
+    in.plan = row({{"BP_LADA", t("1000.50")}, {"BP_W_L_E", t("300.00")}, {"BP_W_L_VAS", t("20.00")},
+                   {"BP_W_L_C", t("7.25")}, {"BP_W_P_PW", t("11.00")}, {"BP_W_H_E", 40}, {"BP_W_H_PW", 6}});
+    c = calcWmCells(in);
+    EXPECT_EQ(c.decimals.value(t("G8")), 1000.5);
+    EXPECT_EQ(c.decimals.value(t("G20")), 320.0) << "labour plan of E plus the VAS plan";
+    EXPECT_EQ(c.decimals.value(t("G25")), 20.0);
+    EXPECT_EQ(c.decimals.value(t("G22")), 7.25);
+    EXPECT_EQ(c.decimals.value(t("G17")), 11.0);
+    EXPECT_EQ(c.wholes.value(t("H20")), 40);
+    EXPECT_EQ(c.wholes.value(t("H24")), 6);
+}
+
+TEST(CalcWmFrozenHours, FirstRunStoresLaterRunsShowTheStoredValue)
+{
+    const QDateTime now(QDate(2024, 3, 7), QTime(9, 41, 12, 500));
+    // First run of the month, the sheet computes 0: nothing stored, nothing said.
+    FrozenHoursDecision d = decideFrozenHours(std::nullopt, 0, now, t("JKOWAL"));
+    EXPECT_FALSE(d.toStore);
+    EXPECT_TRUE(d.comment.isEmpty());
+    // The next run computes 812.5: stored with now and the user.
+    d = decideFrozenHours(std::nullopt, 812.5, now, t("JKOWAL"));
+    ASSERT_TRUE(d.toStore);
+    EXPECT_EQ(d.hours, 812.5);
+    EXPECT_EQ(d.toStore->time, QTime(9, 41, 12));
+    EXPECT_EQ(d.comment, t("Dane na dzień: 2024-03-07 09:41:12\n\rUżytkownik: JKOWAL"));
+    // A later run by another user shows the stored value and its comment, whatever the sheet computes now.
+    const FrozenHours stored{812.5, QDate(2024, 3, 7), QTime(9, 41, 12), t("JKOWAL")};
+    d = decideFrozenHours(stored, 640.0, now.addDays(3), t("ANOWAK"));
+    EXPECT_FALSE(d.toStore);
+    EXPECT_EQ(d.hours, 812.5);
+    EXPECT_EQ(d.comment, t("Dane na dzień: 2024-03-07 09:41:12\n\rUżytkownik: JKOWAL"));
+}
+
+TEST(CalcWmStandin, FrozenHoursInsertIsStoredAndAFailureIsReported)
+{
+    {
+        CalcHost h(true);
+        ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+        HostSide side(h.host);
+        const FrozenHoursKey key{t("PL01"), 1, t("01"), 2024, 3};
+        storeFrozenHours(side.connection.database(), key, {812.5, QDate(2024, 3, 7), QTime(9, 41, 12), t("JKOWAL")});
+        storeFrozenHours(side.connection.database(), key, {640.0, QDate(2024, 3, 9), QTime(8, 0, 0), t("ANOWAK")});
+        QSqlQuery q(side.connection.database());
+        ASSERT_TRUE(q.exec(t("select CALC_LIB, CALC_BRANCH, CALC_DEALER_NO, CALC_YEAR, CALC_MONTH, "
+                             "case when CALC_AVAIL_HOURS = 812.5 then 'ok' end, CALC_DATE, CALC_TIME, CALC_USERID "
+                             "from plqk0pq01.CALC_WM_AVAIL_HOURS order by CALC_DATE, CALC_TIME")))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        QStringList first;
+        for (int i = 0; i < 9; ++i)
+            first << q.value(i).toString().trimmed().left(i == 7 ? 8 : -1); // the stand-in shows times with .000
+        EXPECT_EQ(first.join(QLatin1Char('|')).toStdString(), "PL01|1|01|2024|3|ok|2024-03-07|09:41:12|JKOWAL");
+        ASSERT_TRUE(q.next()) << "a second row of the month is kept; the earliest one is the month's value";
+        EXPECT_FALSE(q.next());
+    }
+    {
+        CalcHost h(false); // no importer query library: the insert fails and says so
+        ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+        HostSide side(h.host);
+        try {
+            storeFrozenHours(side.connection.database(), {t("PL01"), 1, t("01"), 2024, 3},
+                             {812.5, QDate(2024, 3, 7), QTime(9, 41, 12), t("JKOWAL")});
+            FAIL() << "the failed insert was not reported";
+        } catch (const DataError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(t("Nie zapisano dostępnych godzin miesiąca 03/2024")))
+                << e.what();
+        }
+    }
+}
+
+TEST(CalcWmLocal, WorkingDaysAndOpenOrderHours)
+{
+    brx::testing::TempProgramFolder folder;
+    TDM dm{t("calc-wm-local")};
+    dm.connect();
+    Query q(t("q"), dm.IBDBReports());
+    // Two mechanics planned on the same four days (a day without hours does not count), one of them a
+    // bank holiday of branch 1 on a weekday, another on a Sunday, and branch 2's holiday: three working
+    // days, one holiday, two working days. Dates far in the past: "before today" counts them all; the
+    // future day only counts in the month.
+    for (const char *sql : {
+             "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (101, '2024-03-04', 8)",
+             "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (102, '2024-03-04', 8)",
+             "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (101, '2024-03-05', 8)",
+             "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (101, '2024-03-06', 0)",
+             "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (101, '2999-03-07', 8)",
+             "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, GRAFIK) values (1, 101, '2024-03-05', 2, 'XBANK')",
+             "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, GRAFIK) values (1, 102, '2024-03-05', 2, 'XBANK')",
+             "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, GRAFIK) values (1, 101, '2024-03-10', 7, 'XBANK')",
+             "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, GRAFIK) values (2, 201, '2024-03-04', 1, 'XBANK')",
+             "insert into QKF012WIP (ALBRNN, ALMECH, ALSP42) values (1, 101, 2.50)",
+             "insert into QKF012WIP (ALBRNN, ALMECH, ALSP42) values (1, 102, 1.25)",
+             "insert into QKF012WIP (ALBRNN, ALMECH, ALSP42) values (2, 201, 9.00)"})
+        dm.ExecIBSQL(q, t(sql));
+    ASSERT_TRUE(dm.OpenIBQuery(q, calcWmWorkingDaysSql(1)));
+    EXPECT_EQ(q.value(t("WDAYS")).toInt(), 3);
+    EXPECT_EQ(q.value(t("HDAYS")).toInt(), 1);
+    EXPECT_EQ(q.value(t("WDAYS_UPTONOW")).toInt(), 2);
+    EXPECT_EQ(q.value(t("HDAYS_UPTONOW")).toInt(), 1);
+    ASSERT_TRUE(dm.OpenIBQuery(q, calcWmWipSql(1)));
+    EXPECT_EQ(q.value(t("SUMA_WIP")).toDouble(), 3.75);
+}
