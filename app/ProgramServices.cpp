@@ -30,6 +30,7 @@ ReportSettings reportSettings(SettingsStore &settings)
     s.branch = settings.value(ust::ODDZIAL);
     s.repMonthDay = settings.value(ust::RCP_REPMONTH_DAY);
     s.tetaClass = settings.value(ust::TETA_KLASA_MECH);
+    s.userId = settings.value(ust::UZ).trimmed();
     return s;
 }
 

@@ -31,13 +31,14 @@ class ReportRenderer;
 }
 
 // What a run reads of the settings record, taken once when the run starts: LIBRARY, ODDZIAL,
-// RCP_REPMONTH_DAY and TETA_KLASA_MECH.
+// RCP_REPMONTH_DAY, TETA_KLASA_MECH and UZ.
 struct ReportSettings
 {
     QString library;
     int branch = 0;
     int repMonthDay = 0;
     QString tetaClass; // the class left out of the TETA invoiced-hours file
+    QString userId;    // UZ: the host user whose report rights are checked
 };
 
 // What one step of a command-line job hands to the next: the stock job's PDF and its branch name.

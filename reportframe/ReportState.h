@@ -24,7 +24,7 @@ struct ReportState
     int gDay = 0;
     QDate gDate;
     QDate gQuarterStart;
-    int gPipMode = 0;
+    QString gPipMode;     // "M" calendar month, "P" reporting month: set by the card front ends
     QString gPaymentCode; // the parts sales report for one payment code
     // The working-time export sends its files to TETA; the page's "Pliki bez wysyłania do TETY" clears it.
     bool SendToTeta = true;

@@ -129,6 +129,21 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the working-time cards of dealer 04: copy and procedure of the month, no workbook");
+        for (const char *name : {"MIPIPCalMonthClick", "MIPIPRepMonthClick"}) {
+            const QString handler = QString::fromLatin1(name);
+            SCOPED_TRACE(name);
+            dialog.drive = [](ParamDialog &d) { d.btnOKClick(); };
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1),
+                      QStringLiteral("Koniec procedury ewidencji czasu pracy"));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
+    {
         SCOPED_TRACE("the stock job's two steps, as the command line runs them");
         SmtpSink sink;
         ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();

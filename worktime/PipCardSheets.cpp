@@ -1,0 +1,225 @@
+#include "worktime/PipCardSheets.h"
+
+#include "app/MenuRules.h"
+#include "app/ReportRegistry.h"
+#include "app/fDM.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "forms/WorktimeCardQueries.h"
+#include "xlsx/CellRef.h"
+#include "xlsx/Format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace brx {
+
+QString dealerNumberOfRun(const ReportContext &context)
+{
+    return dealerNumberOf(context.settings.library);
+}
+
+std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath)
+{
+    if (!QFileInfo::exists(templatePath))
+        throw DataError(QStringLiteral("Brak szablonu karty ewidencji czasu pracy: ") + templatePath);
+    QDir().mkpath(QFileInfo(workPath).absolutePath());
+    if (QFile::exists(workPath))
+        QFile::remove(workPath);
+    if (!QFile::copy(templatePath, workPath))
+        throw DataError(QStringLiteral("Nie można skopiować szablonu ") + templatePath + QStringLiteral(" do ") + workPath);
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(workPath, &error);
+    if (!book)
+        throw DataError(QStringLiteral("Nie można odczytać szablonu ") + templatePath, error.text());
+    return book;
+}
+
+void requireCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons, const QString &templateName)
+{
+    const int available = book.sheetCount() - firstCardSheet;
+    if (persons > available)
+        throw DataError(QStringLiteral("Szablon %1 ma za mało arkuszy kart (%2) dla %3 pracowników oddziału. "
+                                       "Zestawienia nie utworzono.")
+                            .arg(templateName)
+                            .arg(available)
+                            .arg(persons));
+}
+
+void renameCardSheet(xlsx::Workbook &book, int index, const QString &name)
+{
+    xlsx::Error error;
+    if (!book.renameSheet(index, name, &error))
+        throw DataError(QStringLiteral("Nie można nazwać arkusza ") + name, error.text());
+}
+
+void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed)
+{
+    for (int i = book.sheetCount() - 1; i > lastUsed; --i) {
+        xlsx::Error error;
+        if (!book.deleteSheet(i, &error))
+            throw DataError(QStringLiteral("Nie można usunąć arkusza karty."), error.text());
+    }
+}
+
+void saveCardWorkbook(xlsx::Workbook &book)
+{
+    xlsx::Error error;
+    if (!book.save(&error))
+        throw DataError(QStringLiteral("Nie można zapisać pliku ") + book.fileName(), error.text());
+}
+
+void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text)
+{
+    ws.setText(row + 1, col + 1, text);
+}
+
+void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value)
+{
+    ws.setNumber(row + 1, col + 1, value);
+}
+
+QString cardText(xlsx::Worksheet &ws, int col, int row)
+{
+    return ws.text(row + 1, col + 1);
+}
+
+void boldCell(xlsx::Worksheet &ws, int col, int row)
+{
+    ws.setBold(xlsx::Range::cell(row + 1, col + 1));
+}
+
+void fillCell(xlsx::Worksheet &ws, int col, int row, int colorIndex)
+{
+    ws.setFillColorIndex(xlsx::Range::cell(row + 1, col + 1), colorIndex);
+}
+
+void fontColorCell(xlsx::Worksheet &ws, int col, int row, int colorIndex)
+{
+    ws.setFontColorIndex(xlsx::Range::cell(row + 1, col + 1), colorIndex);
+}
+
+void alignLeft(xlsx::Worksheet &ws, int col, int row)
+{
+    ws.setHorizontalAlignment(xlsx::Range::cell(row + 1, col + 1), xlsx::HorizontalAlignment::Left);
+}
+
+QList<QVariantMap> localRows(TDM &dm, const QString &sql, const QVariantMap &params)
+{
+    Query q(QStringLiteral("cardRead"), dm.IBDBReports());
+    QList<QVariantMap> rows;
+    if (dm.OpenIBQuery(q, sql, params)) {
+        do {
+            QVariantMap row;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                row.insert(q.field(i).name.toUpper(), q.value(i));
+            rows << row;
+        } while (q.next());
+    }
+    q.close();
+    return rows;
+}
+
+QString employerName(TDM &dm)
+{
+    const QList<QVariantMap> rows = localRows(dm, worktimeCardDealerSql());
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("ILCONM")).toString().trimmed();
+}
+
+QString categoryKey(const QString &mechno, const QDate &day, const QString &category)
+{
+    return mechno + QLatin1Char('|') + day.toString(Qt::ISODate) + QLatin1Char('|') + category;
+}
+
+CategoryHours loadCategoryHours(TDM &dm)
+{
+    CategoryHours hours;
+    for (const QVariantMap &r : localRows(dm, worktimeCardCategoriesSql()))
+        hours.insert(categoryKey(r.value(QStringLiteral("MECHNO")).toString(), r.value(QStringLiteral("DATA")).toDate(),
+                                 r.value(QStringLiteral("CATEGORY")).toString().trimmed()),
+                     r.value(QStringLiteral("CATSUM")).toDouble());
+    return hours;
+}
+
+PipSumMonth &PipSumMonth::operator+=(const PipSumMonth &o)
+{
+    ab += o.ab, ac += o.ac, sw += o.sw, ad += o.ad, ss += o.ss, og += o.og, os += o.os, of += o.of, xnadg += o.xnadg;
+    return *this;
+}
+
+PipSumMonth pipSumMonth(TDM &dm, const QString &mechno, int month, int year)
+{
+    PipSumMonth m;
+    const QList<QVariantMap> rows = localRows(
+        dm, worktimeCardMonthSql(),
+        {{QStringLiteral("p_Mechno"), mechno}, {QStringLiteral("p_MM"), month}, {QStringLiteral("p_YY"), year}});
+    if (rows.isEmpty())
+        return m;
+    const QVariantMap &r = rows.first();
+    const auto v = [&](const char *f) { return r.value(QLatin1String(f)).toDouble(); };
+    m.ab = v("CAT_AB"), m.ac = v("CAT_AC"), m.sw = v("CAT_SW"), m.ad = v("CAT_AD"), m.ss = v("CAT_SS");
+    m.og = v("CAT_OG"), m.os = v("CAT_OS"), m.of = v("CAT_OF"), m.xnadg = v("XNADG");
+    return m;
+}
+
+PipSumYear pipSumYear(TDM &dm, const QString &mechno, int month, int year)
+{
+    PipSumYear y;
+    const QList<QVariantMap> rows = localRows(
+        dm, worktimeCardYearSql(),
+        {{QStringLiteral("p_Mechno"), mechno}, {QStringLiteral("p_MM"), month}, {QStringLiteral("p_YY"), year}});
+    if (rows.isEmpty())
+        return y;
+    const QVariantMap &r = rows.first();
+    const auto v = [&](const char *f) { return r.value(QLatin1String(f)).toDouble(); };
+    y.xholi = v("XHOLI"), y.xtech = v("XTECH"), y.xpsck = v("XPSCK"), y.xpabs = v("XPABS"), y.xnn = v("XNN");
+    return y;
+}
+
+QString findingText(int code, const QString &orderNo, double hours)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("Brak wpisu wymaganego przez grafik");
+    case 11:
+        return QStringLiteral("Niezachowany 11 h dobowy wypoczynek");
+    case 35:
+        return QStringLiteral("Niezachowany 35 h wypoczynek weekendowy");
+    case 69:
+        return QStringLiteral("Konflikt wpisów - zarejestrowano odstępstwo od grafiku i odbicia w karcie zegarowej");
+    case 9000:
+        return QStringLiteral("Dla zlecenia ") + orderNo
+               + QStringLiteral(" brak odbić mechaników w kartach zegarowych; ilość godzin : ")
+               + QString::asprintf("%5.2f", hours);
+    default:
+        return QString();
+    }
+}
+
+void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString &caption,
+                       const std::function<void(const QString &)> *status)
+{
+    int row = firstRow - 1;
+    int count = 0;
+    for (const QVariantMap &e : localRows(dm, worktimeCardErrorsSql())) {
+        ++row;
+        ++count;
+        const QString mechno = e.value(QStringLiteral("MECHNO")).toString();
+        setCardText(ws, 3, row, mechno);
+        setCardText(ws, 5, row, e.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        const QString text = findingText(e.value(QStringLiteral("ERROR_CODE")).toInt(),
+                                         e.value(QStringLiteral("ORDER_NO")).toString(),
+                                         e.value(QStringLiteral("HOURS")).toDouble());
+        if (!text.isEmpty())
+            setCardText(ws, 7, row, text);
+        if (status && *status)
+            (*status)(QStringLiteral("Trwa wyprowadzanie danych do arkusza kontrolnego - ") + mechno);
+    }
+    row += 2;
+    setCardText(ws, 3, row, QStringLiteral("Koniec raportu kontrolnego - ilosc pozycji : ") + QString::number(count));
+    row += 2;
+    setCardText(ws, 0, row, caption);
+}
+
+} // namespace brx

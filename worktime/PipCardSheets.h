@@ -1,0 +1,74 @@
+#pragma once
+
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace brx {
+
+struct ReportContext;
+class TDM;
+
+// What the card generators share: the work copy of a template, cells addressed as the cards address them
+// (column, row, both from 0), the local reads of the result tables, the control sheet and the end of a run.
+
+// The dealer number of the run (characters 8 and 9 of LIBRARY).
+QString dealerNumberOfRun(const ReportContext &context);
+
+// Copies the template over the work file (the folder made when missing) and opens the copy. Throws
+// DataError ("Brak szablonu ...") when the template is missing or cannot be read.
+std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath);
+// Throws DataError when the template has fewer card sheets (from `firstCardSheet` on) than `persons`.
+void requireCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons, const QString &templateName);
+void renameCardSheet(xlsx::Workbook &book, int index, const QString &name);
+// Deletes every sheet after `lastUsed`.
+void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed);
+void saveCardWorkbook(xlsx::Workbook &book);
+
+void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text);
+void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value);
+QString cardText(xlsx::Worksheet &ws, int col, int row);
+void boldCell(xlsx::Worksheet &ws, int col, int row);
+void fillCell(xlsx::Worksheet &ws, int col, int row, int colorIndex);
+void fontColorCell(xlsx::Worksheet &ws, int col, int row, int colorIndex);
+void alignLeft(xlsx::Worksheet &ws, int col, int row);
+
+// The rows of a local select, each as field name -> value.
+QList<QVariantMap> localRows(TDM &dm, const QString &sql, const QVariantMap &params = {});
+// ILCONM of the company copy, trimmed; empty without a row.
+QString employerName(TDM &dm);
+
+// Category hours of every person and day.
+using CategoryHours = QHash<QString, double>;
+QString categoryKey(const QString &mechno, const QDate &day, const QString &category);
+CategoryHours loadCategoryHours(TDM &dm);
+
+// A person's month of PIP_SUM (a missing row counts as 0), and the year so far.
+struct PipSumMonth
+{
+    double ab = 0, ac = 0, sw = 0, ad = 0, ss = 0, og = 0, os = 0, of = 0, xnadg = 0;
+    PipSumMonth &operator+=(const PipSumMonth &o);
+};
+PipSumMonth pipSumMonth(TDM &dm, const QString &mechno, int month, int year);
+struct PipSumYear
+{
+    double xholi = 0, xtech = 0, xpsck = 0, xpabs = 0, xnn = 0;
+};
+PipSumYear pipSumYear(TDM &dm, const QString &mechno, int month, int year);
+
+// The text of a finding of the control sheet; empty for an unknown code.
+QString findingText(int code, const QString &orderNo, double hours);
+// The control sheet from `firstRow` (one line per PIP_ERRORS row: column 3 MECHNO, 5 DATA, 7 the text),
+// the closing line two rows below and the caption two rows below that. `status` (may be null) gets the
+// status text of each line.
+void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString &caption,
+                       const std::function<void(const QString &)> *status);
+
+} // namespace brx
