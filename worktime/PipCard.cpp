@@ -108,8 +108,8 @@ QString writePipCardWorkbook(ReportContext &context)
 
     rebuildPipSumMonth(dm, st.gMonth, st.gYear);
 
-    xlsx::Worksheet &summary = *book->sheet(0);
-    xlsx::Worksheet &control = *book->sheet(1);
+    xlsx::Worksheet &summary = cardSheet(*book, 0);
+    xlsx::Worksheet &control = cardSheet(*book, 1);
     renameCardSheet(*book, 0, date.toString(QStringLiteral("MM yyyy")));
     setCardText(summary, 0, 2, employer);
     if (modeP)
@@ -136,7 +136,7 @@ QString writePipCardWorkbook(ReportContext &context)
         ++summaryRow;
         ++sheetIndex;
         renameCardSheet(*book, sheetIndex, mechno);
-        xlsx::Worksheet &card = *book->sheet(sheetIndex);
+        xlsx::Worksheet &card = cardSheet(*book, sheetIndex);
         const QString name = m.value(QStringLiteral("MECH_NAME")).toString().trimmed();
         const QString empn = m.value(QStringLiteral("BBEMPN")).toString().trimmed();
         const QString cls = m.value(QStringLiteral("BBCA02")).toString().trimmed();
@@ -241,7 +241,7 @@ QString writePipCardWorkbook(ReportContext &context)
                     dayTotal += r;
             }
             if (Round2(ftime - stime) != Round2(dayTotal))
-                fontColorCell(card, col, 10, 10);
+                redFont(card, col, 10);
         }
 
         // Invoiced hours, unless the mechanic's class is the one left out.

@@ -47,10 +47,18 @@ void requireCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons, co
                             .arg(persons));
 }
 
+xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index)
+{
+    xlsx::Worksheet *ws = book.sheet(index + 1);
+    if (!ws)
+        throw DataError(QStringLiteral("W szablonie karty brak arkusza nr %1.").arg(index + 1));
+    return *ws;
+}
+
 void renameCardSheet(xlsx::Workbook &book, int index, const QString &name)
 {
     xlsx::Error error;
-    if (!book.renameSheet(index, name, &error))
+    if (!book.renameSheet(index + 1, name, &error))
         throw DataError(QStringLiteral("Nie można nazwać arkusza ") + name, error.text());
 }
 
@@ -58,7 +66,7 @@ void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed)
 {
     for (int i = book.sheetCount() - 1; i > lastUsed; --i) {
         xlsx::Error error;
-        if (!book.deleteSheet(i, &error))
+        if (!book.deleteSheet(i + 1, &error))
             throw DataError(QStringLiteral("Nie można usunąć arkusza karty."), error.text());
     }
 }
@@ -90,14 +98,16 @@ void boldCell(xlsx::Worksheet &ws, int col, int row)
     ws.setBold(xlsx::Range::cell(row + 1, col + 1));
 }
 
-void fillCell(xlsx::Worksheet &ws, int col, int row, int colorIndex)
+void fillCell(xlsx::Worksheet &ws, int col, int row, int paletteIndex)
 {
-    ws.setFillColorIndex(xlsx::Range::cell(row + 1, col + 1), colorIndex);
+    xlsx::FormatChange change;
+    change.fill = xlsx::Fill::solid(xlsx::Color::indexed(paletteIndex));
+    ws.applyFormat(xlsx::Range::cell(row + 1, col + 1), change);
 }
 
-void fontColorCell(xlsx::Worksheet &ws, int col, int row, int colorIndex)
+void redFont(xlsx::Worksheet &ws, int col, int row)
 {
-    ws.setFontColorIndex(xlsx::Range::cell(row + 1, col + 1), colorIndex);
+    ws.setFontColorIndex(xlsx::Range::cell(row + 1, col + 1), 3);
 }
 
 void alignLeft(xlsx::Worksheet &ws, int col, int row)

@@ -27,6 +27,8 @@ QString dealerNumberOfRun(const ReportContext &context);
 std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath);
 // Throws DataError when the template has fewer card sheets (from `firstCardSheet` on) than `persons`.
 void requireCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons, const QString &templateName);
+// Sheets counted from 0 as the cards count them.
+xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index);
 void renameCardSheet(xlsx::Workbook &book, int index, const QString &name);
 // Deletes every sheet after `lastUsed`.
 void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed);
@@ -36,8 +38,9 @@ void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text);
 void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value);
 QString cardText(xlsx::Worksheet &ws, int col, int row);
 void boldCell(xlsx::Worksheet &ws, int col, int row);
-void fillCell(xlsx::Worksheet &ws, int col, int row, int colorIndex);
-void fontColorCell(xlsx::Worksheet &ws, int col, int row, int colorIndex);
+// A solid fill of the workbook's palette entry `paletteIndex` (the template's palette decides its colour).
+void fillCell(xlsx::Worksheet &ws, int col, int row, int paletteIndex);
+void redFont(xlsx::Worksheet &ws, int col, int row);
 void alignLeft(xlsx::Worksheet &ws, int col, int row);
 
 // The rows of a local select, each as field name -> value.
