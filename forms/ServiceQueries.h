@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace brx {
@@ -17,5 +18,16 @@ QString claimPartsCostSql();
 QString claimLabourHoursSql();
 // SUBCOST: the labour value of the job's sublet ('F') lines, current and archived.
 QString claimSubletCostSql();
+
+// The internal-order cost statement. The host copy: the part lines of the orders invoiced (state 6) from
+// `from` to `to`, current and archived, each with every code-table row of its product code (kind ITEXTI, text
+// ITTX10), under the current orders' column names; the dates go in as 'yyyy-mm-dd'.
+QString internalCostCopySql(const QDate &from, const QDate &to);
+// Local: one row per order, product code and code text among the copied rows of kind I, W, M or S, by branch,
+// invoice date and invoice number.
+QString internalCostRowsSql();
+// Local: SUMA, quantity times cost rounded to 2 per line, over the copied rows of one order (:AJORNO), branch
+// (:AJGNN2) and product code (:LXPCNO), whatever their kind.
+QString internalCostSumSql();
 
 } // namespace brx

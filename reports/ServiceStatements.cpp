@@ -1,8 +1,11 @@
 #include "reports/ServiceStatements.h"
 
+#include "app/CopyTable.h"
 #include "app/HostConnection.h"
 #include "app/ReportRegistry.h"
+#include "app/SettingsDialogLogic.h"
 #include "app/ShellServices.h"
+#include "app/fDM.h"
 #include "app/fTools.h"
 #include "app/frFuncStr.h"
 #include "core/Log.h"
@@ -99,6 +102,65 @@ void claimStatement(ReportContext &c)
         shellOf(c).setStatusLine(QString());
 }
 
+// --- internal-order costs -------------------------------------------------------------------------------
+
+void internalCostStatement(ReportContext &c)
+{
+    if (!c.localDb)
+        throw DataError(U("Brak połączenia z lokalną bazą danych."));
+    TDM &dm = *c.localDb;
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("Tervin-Zestawienie-RW.xlsx");
+    o.prefix = QStringLiteral("Zestawienie-RW_");
+    o.filter = QStringLiteral("Excel|*.xls");
+    o.copy = ExcelStatementOptions::Copy::Direct;
+    o.checkTemplate = false;
+    o.empty = ExcelStatementOptions::EmptyResult::GoOn;
+    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
+    ExcelStatement statement(shellOf(c), o);
+    statement.clock = [&c] { return c.now(); };
+    InternalCostHeader header;
+    // The host copy comes before the file is asked for; the local table keeps it when the user then cancels.
+    statement.showDialog = [&] {
+        if (!showParamDialog(c, ParamMode::PeriodPage31, 0, U("Zestawienie kosztów dla zleceń wewnętrznych")))
+            return int(ParamDialog::mrCancel);
+        ShellServices &shell = shellOf(c);
+        shell.setStatusLine(QStringLiteral("Pobieranie danych z AS400"));
+        const QDate from = periodParam(c, QStringLiteral("OdDaty"));
+        const QDate to = periodParam(c, QStringLiteral("DoDaty"));
+        header.from = GetParam(stateOf(c).reportVars, QStringLiteral("OdDaty"), QStringLiteral("D"));
+        header.to = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
+        if (!developerQuestionsOn() || shell.AskYesNo(QStringLiteral("Czy kopiowac dane z AS400"))) {
+            HostToLocalCopy copy(dm, hostOf(c));
+            copy.CopyTable(internalCostCopySql(from, to), QStringLiteral("QKF010"));
+        }
+        dm.commitAndRestart();
+        shell.setStatusLine(QStringLiteral("Pobieranie danych z AS400 - Koniec pobierania QKF010"));
+        return int(ParamDialog::mrOk);
+    };
+    statement.openQuery = [&] {
+        auto q = std::make_unique<Query>(QStringLiteral("qryTmpHdrFB"), dm.IBDBReports());
+        dm.OpenIBQuery(*q, internalCostRowsSql());
+        return std::unique_ptr<DataSet>(std::move(q));
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        header.now = c.now();
+        Query cost(QStringLiteral("qryTmpDetFB"), dm.IBDBReports());
+        const int written = fillInternalCostStatement(excel.ExcelSheet, rows, header, [&](const DataSet &row) {
+            QVariantMap params;
+            for (const char *key : {"AJORNO", "AJGNN2", "LXPCNO"})
+                params.insert(QLatin1String(key), row.value(QLatin1String(key)));
+            dm.OpenIBQuery(cost, internalCostSumSql(), params);
+            const double sum = cost.first() ? cost.decimalValue(QStringLiteral("SUMA")) : 0.0;
+            cost.close();
+            return sum;
+        });
+        writeLog(QStringLiteral("Zestawienie kosztow wewnetrznych: wierszy ") + QString::number(written));
+    };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+}
+
 } // namespace
 
 QString claimJobText(const QString &claim, const QString &job)
@@ -190,9 +252,40 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
     return lp;
 }
 
+int fillInternalCostStatement(ExcelWorksheet &sheet, DataSet &rows, const InternalCostHeader &header,
+                              const std::function<double(const DataSet &row)> &cost)
+{
+    sheet.Range(QStringLiteral("A1")).setValue(printDateText(header.now));
+    sheet.Range(QStringLiteral("K4")).setValue(header.from);
+    sheet.Range(QStringLiteral("K5")).setValue(header.to);
+    int counter = 1;
+    for (bool more = rows.first(); more; more = rows.next(), ++counter) {
+        const int row = 8 + counter;
+        const auto text = [&](const char *column, const QString &value) {
+            sheet.Cells(row, QLatin1String(column)).setValue(value);
+        };
+        sheet.Cells(row, QStringLiteral("A")).setValue(counter);
+        sheet.Cells(row, QStringLiteral("B")).setValue(rows.value(QStringLiteral("AJGNN2")).toLongLong());
+        text("C", fieldText(rows, "AJCD2"));
+        text("D", fieldText(rows, "AJINVN"));
+        sheet.Cells(row, QStringLiteral("E")).setValue(rows.value(QStringLiteral("AJINDT")).toDate());
+        text("H", fieldText(rows, "AJCNUM"));
+        text("I", fieldText(rows, "AJCA30"));
+        text("J", fieldText(rows, "LXPCNO") + QLatin1Char('-') + fieldText(rows, "ITTX10"));
+        const double sign = fieldText(rows, "AJCD2") == QLatin1String("C") ? -1.0 : 1.0;
+        sheet.Cells(row, QStringLiteral("S")).setValue(cost(rows) * sign);
+        text("T", fieldText(rows, "AJORNO"));
+        text("V", fieldText(rows, "AJRGNO"));
+        text("W", fieldText(rows, "AJVIN1") + fieldText(rows, "AJVIN2") + fieldText(rows, "AJVIN3"));
+    }
+    sheet.Cells(8 + counter, QStringLiteral("A")).setValue(endOfStatementText());
+    return counter - 1;
+}
+
 void registerServiceStatements(ReportRegistry &registry)
 {
     addReport(registry, QStringLiteral("MIZestawienieWnioskowClick"), claimStatement);
+    addReport(registry, QStringLiteral("Zestawieniekosztwwewntrznych1Click"), internalCostStatement);
 }
 
 } // namespace brx

@@ -41,4 +41,18 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
 // "Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 3 - Wniosek: 4711 - 105"
 QString claimProgressText(int lp, const QString &claim, const QString &job);
 
+// --- internal-order costs
+
+struct InternalCostHeader
+{
+    QDateTime now;
+    QString from, to; // the period as the dialog's texts
+};
+
+// The internal-order cost workbook: print date A1, period K4/K5, one row per statement row from row 9 with
+// the cost that `cost` gives for it (negative on a credit note, flag C), and the end row right after.
+// Returns the number of rows written.
+int fillInternalCostStatement(ExcelWorksheet &sheet, DataSet &rows, const InternalCostHeader &header,
+                              const std::function<double(const DataSet &row)> &cost);
+
 } // namespace brx

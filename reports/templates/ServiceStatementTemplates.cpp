@@ -45,7 +45,7 @@ bool serviceStatementTemplates(const std::string &folder)
          {4, 8, "Do daty:", false},
          {5, 0, "Koszt części zleceń wewnętrznych wg kodu produktu; korekty (C) ze znakiem minus.", false}},
         7,
-        {{"", "Lp", 5, Whole},
+        {{"", "Lp", 5, Text},
          {"", "Oddział", 8, Whole},
          {"", "Korekta", 8, Code},
          {"", "Nr faktury", 11, Text},

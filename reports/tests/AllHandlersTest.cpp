@@ -79,7 +79,7 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
                                  "ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "MIPartsPurchaseClick",
                                  "MIPartsSalesClick", "MIRaportKontrolnySprzedazyCzesciUpustyClick",
                                  "MIInvoiceRegisterExcelClick", "MIPartsIssuesClick", "ListazafakturowanychczaswKST1Click",
-                                 "MIZestawienieWnioskowClick"}) {
+                                 "MIZestawienieWnioskowClick", "Zestawieniekosztwwewntrznych1Click"}) {
             const QString handler = QString::fromLatin1(name);
             SCOPED_TRACE(name);
             QTemporaryDir out;

@@ -1,0 +1,36 @@
+/* The internal-order cost statement's work table: the invoiced orders' part lines of the chosen period with
+   the product code's kind and text, copied in from the host at every run of the statement. */
+CREATE TABLE QKF010 (
+  AJSTCN  SMALLINT,
+  AJGNN2  INTEGER,
+  AJORNO  INTEGER,
+  AJCD2   VARCHAR(1),
+  AJRGNO  VARCHAR(12),
+  AJINDT  DATE,
+  AJINVN  INTEGER,
+  AJCDC   VARCHAR(1),
+  AJCDD   VARCHAR(1),
+  AJCDE   VARCHAR(1),
+  AJCDF   VARCHAR(1),
+  AJCD10  VARCHAR(1),
+  AJCNUM  INTEGER,
+  AJCA30  VARCHAR(45),
+  AJADD1  VARCHAR(35),
+  AJVIN1  VARCHAR(9),
+  AJVIN2  VARCHAR(2),
+  AJVIN3  VARCHAR(6),
+  LXLNNO  INTEGER,
+  LXPRP1  VARCHAR(3),
+  LXPRT1  VARCHAR(27),
+  LXQTP7  NUMERIC(11,3),
+  LXAMNT  NUMERIC(13,2),
+  LXAVCS  NUMERIC(13,4),
+  LXCOST  NUMERIC(13,4),
+  LXPCNO  VARCHAR(2),
+  LXCDE3  VARCHAR(1),
+  ITEXTI  VARCHAR(1),
+  ITTX10  VARCHAR(30)
+);
+CREATE INDEX IX_QKF010_ORDER_CODE ON QKF010 (AJORNO, AJGNN2, LXPCNO);
+
+COMMIT;
