@@ -149,3 +149,21 @@ QString calcWmFrozenHoursInsertSql()
 }
 
 } // namespace brx
+
+namespace brx {
+
+QString worktimeMonthSummarySql()
+{
+    return QStringLiteral(
+        "select '' as RECNO, s.BRANCH, s.MECHNO, s.CZAS_PLAN, s.SPELL_HOURS, s.XHOLI, s.XTECH, s.XPSCK, s.XPABS, "
+        "s.XNADG, (s.XTRNG + s.XNABS + s.XHOME + s.XNSCK + s.X_OTHER) as SumaNN, s.CAT_AB, s.CAT_AC, s.CAT_AD, "
+        "s.CAT_OG, s.CAT_OS, (s.CAT_OF * 2 / 3) as CAT_OF, s.XADMN, s.XWAIT, s.XTEAB, s.XLNCH, s.XLNCH_PLAN, "
+        "s.HOURS, s.HOURS100, s.HOURS120, s.HOURS140, s.HOURS160, s.HOURS180, s.HOURS200, s.ORDERS, "
+        "s.ORDERS_WIP, m.MECH_NAME, m.BBCA02, m.BBEMPN, m.BBTEAM, d.DEALER_NAME, coalesce(b.BONUS, 0) as BONUS "
+        "from PIP_SUM s join PIP_MECH m on m.MECHNO = s.MECHNO "
+        "join P_QKF220 d on d.BRANCH = s.BRANCH and d.LIB = :p_LIB "
+        "left outer join PIP_BONUS b on b.GRADE = m.BBCA02 "
+        "where s.DATA_MM = :p_MM and s.DATA_YY = :p_YY order by s.BRANCH, s.MECHNO");
+}
+
+} // namespace brx

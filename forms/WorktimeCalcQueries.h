@@ -32,3 +32,12 @@ QString calcWmFrozenHoursSql(int year, int month);
 QString calcWmFrozenHoursInsertSql();
 
 } // namespace brx
+
+namespace brx {
+
+// The month's statement rows of the Workshop Performance statement and the calculator's mechanics sheet:
+// PIP_SUM of the month (:p_MM, :p_YY) of the branches that P_QKF220 lists under the dealer key :p_LIB,
+// with the mechanic, the branch name and the grade's bonus (0 without one), by branch and mechanic.
+QString worktimeMonthSummarySql();
+
+} // namespace brx
