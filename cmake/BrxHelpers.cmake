@@ -29,8 +29,12 @@ function(add_brx_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Each test program gets a temporary folder of its own, so work files named by a report
+  # (the statements' working copies) never meet those of another suite running at the same time.
+  set(test_tmp ${CMAKE_BINARY_DIR}/testtmp/${name})
+  file(MAKE_DIRECTORY ${test_tmp})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${BRX_ENGINE_ROOT};BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${BRX_ENGINE_ROOT};BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;TMPDIR=${test_tmp}")
 endfunction()
