@@ -382,6 +382,13 @@ union all
 select ATRGNO as AJRGNO, ATMILE as AJMILE, ATCHNO as AJCHNO, AAVPYR from plqk1pd01.Qkf020, plqk1pd01.Qkf001
  where ATGNN2 = :DXBRNN and ATINVN = :DXCP03 and AACHNO = ATCHNO
 )"), QStringLiteral("qryPartsSalesPC")};
+        t << MainFormQueryText{QStringLiteral("qryRegNo_Lada"), sqlText(R"(
+select AJRGNO, AJMILE, AJCHNO, AAVPYR from plqk1pd01.Qkf010, plqk1pd01.Qkf001
+ where AJGNN2 = :DXBRNN and AJINVN = :DXCP03 and AACHNO = AJCHNO
+union all
+select ATRGNO as AJRGNO, ATMILE as AJMILE, ATCHNO as AJCHNO, AAVPYR from plqk1pd01.Qkf020, plqk1pd01.Qkf001
+ where ATGNN2 = :DXBRNN and ATINVN = :DXCP03 and AACHNO = ATCHNO
+)"), QStringLiteral("qryPartsSalesPC_Lada")};
         // parPRCD: nothing, or the product condition of the dialog; the report handler restores the word.
         t << MainFormQueryText{QStringLiteral("qryStockBelowMin"),
                                sqlText("select * from plqk0pd01.QKF100 where DVBRNN = :pNrOddz and DVSTKN < DVSTKM parPRCD"),

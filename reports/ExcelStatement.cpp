@@ -204,8 +204,8 @@ bool ExcelStatement::runSteps()
 
     if (!m_options.statusBeforeQuery.isEmpty())
         m_shell.setStatusLine(m_options.statusBeforeQuery);
-    std::unique_ptr<DataSet> rows = openQuery();
-    if (!rows->first()) {
+    std::unique_ptr<DataSet> rows = openQuery ? openQuery() : std::make_unique<MemoryDataSet>();
+    if (openQuery && !rows->first()) {
         if (m_options.empty != ExcelStatementOptions::EmptyResult::Quiet)
             m_shell.ShowInfo(QStringLiteral("Brak danych "));
         if (m_options.empty == ExcelStatementOptions::EmptyResult::Stop)

@@ -75,7 +75,8 @@ public:
     // Step 1: the print-parameter dialog; 1 is OK, anything else ends the statement silently.
     std::function<int()> showDialog;
     // Step 8: runs the statement's query and returns its rows (open, on the first record). Throws
-    // DataError with the user's message when the host fails.
+    // DataError with the user's message when the host fails. Empty when the dialog already opened the
+    // statement's queries: no empty-result step, and fill gets an empty data set.
     std::function<std::unique_ptr<DataSet>()> openQuery;
     // Steps 11 to 14: header cells, rows, totals and end row on the opened workbook; the rows are on the
     // first record (maybe none). Throws on failure.

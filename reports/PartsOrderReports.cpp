@@ -5,6 +5,7 @@
 namespace brx {
 
 void registerPartsOrderStatements(ReportRegistry &registry);
+void registerPartsSalesForPaymentCode(ReportRegistry &registry);
 
 void registerPartsOrderReports(ReportRegistry &registry)
 {
@@ -21,6 +22,7 @@ void registerPartsOrderReports(ReportRegistry &registry)
          QString::fromUtf8("Lista części na zleceniu (elementy składowe)"), QStringLiteral("Reports/OrderPartsList.fr3"),
          {QStringLiteral("qryOrderPartsList")}, byDialog},
     });
+    registerPartsSalesForPaymentCode(registry);
     registerPartsOrderStatements(registry);
 }
 

@@ -2,6 +2,8 @@
 // headings in the row above the first data row, and column formats.
 //   SprzedazKST.xlsx: A1 to A5 company and branch, C2 title, E4/E5 period, J1 print date; headings row 8, data
 //     from row 9 in A to P.
+//   PartsSalesPC.xlsx: A1/A2 company and branch, E2 title, F3/F4 period, J1 print date; headings row 6, sections
+//     from row 7 in A to L.
 //   Tervin-Zestawienie-Rozchodow-Czesci.xlsx: A1 to A5 company and branch, F2 title, I4/I5 period, I7 stock day,
 //     N7 issues period, U1 print date; headings row 8, data from row 9 in A to U.
 #include "TemplateWriter.h"
@@ -52,5 +54,19 @@ bool partsOrderTemplates(const std::string &folder)
                         {"", "Przyjęcia PZ", 10, Quantity},
                         {"", "Cena zakupu", 12, Money}},
                        false, 0};
-    return writeTemplate(folder, {kst}) && writeTemplate(folder, {issues});
+    const Sheet paymentCode{"PartsSalesPC.xlsx", "Sprzedaż", {{2, 4, "Od daty:", false}, {3, 4, "Do daty:", false}}, 5,
+                            {{"", "Lp", 6, Text},
+                             {"", "Prefiks", 8, Text},
+                             {"", "Nr części", 16, Text},
+                             {"", "Nazwa części", 32, Text},
+                             {"", "Nr faktury", 38, Text},
+                             {"", "Data", 12, Text},
+                             {"", "Ilość", 9, Quantity},
+                             {"", "Cena", 12, Money},
+                             {"", "Nr rejestracyjny", 14, Text},
+                             {"", "Przebieg", 10, Whole},
+                             {"", "Rok pojazdu", 10, Text},
+                             {"", "Nr klienta", 10, Text}},
+                            false, 0};
+    return writeTemplate(folder, {kst}) && writeTemplate(folder, {issues}) && writeTemplate(folder, {paymentCode});
 }

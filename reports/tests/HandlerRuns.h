@@ -110,6 +110,15 @@ inline const LayoutRun kRuns[] = {
          d.btnOKClick();
      }},
     {"MIPartsAuditClick", "PartsAudit.fr3", period("JvDEPAOdDaty", "JvDEPADoDaty")},
+    {"MIPartsSalesPCClick", "PartsSalesPC.fr3",
+     [](ParamDialog &d, ReportBench &bench) {
+         // The printout comes first; the workbook's save dialog that follows is cancelled here.
+         if (auto *scripted = dynamic_cast<ScriptedDialogs *>(bench.dialogs))
+             scripted->expectSaveFile(QString());
+         d.form().control<QLineEdit>(QStringLiteral("EdPC"))->setText(QStringLiteral("10"));
+         setPeriod(d, "JvDEPSOdDaty", "JvDEPSDoDaty", kFrom, kTo);
+         d.btnOKClick();
+     }},
     {"MIOrderPartsListClick", "OrderPartsList.fr3",
      [](ParamDialog &d, ReportBench &bench) {
          d.form().control<QLineEdit>(QStringLiteral("edNrZlecenia"))->setText(QString::number(openPartsOrder(bench)));

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -147,4 +148,48 @@ TEST(PartsIssues, EachKindIsTheSumOfItsOwnMovements)
             issues += s.value(row, column).toDouble();
         EXPECT_NEAR(s.value(row, 19).toDouble(), issues, 1e-9);
     }
+}
+
+TEST(PartsSalesForPaymentCode, SectionsRowsAndTotalAsTheHostSumsThem)
+{
+    StatementRun r;
+    const QString target = r.out.filePath(QStringLiteral("kod.xlsx"));
+    r.dialog.drive = [](ParamDialog &d) {
+        d.form().control<QLineEdit>(QStringLiteral("EdPC"))->setText(QStringLiteral("10"));
+        setPeriod(d, "JvDEPSOdDaty", "JvDEPSDoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+        d.btnOKClick();
+    };
+    r.dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const QString printed = r.bench.runAndRead(QStringLiteral("MIPartsSalesPCClick"));
+    EXPECT_EQ(r.dialog.dialogs.pending(), 0);
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    EXPECT_EQ(book->sheetNames().value(0), QString::fromUtf8("Sprzedaż"));
+    xlsx::Worksheet &s = *book->sheet(1);
+    // Invoice lines of payment code 10 on branch 1 in November: counter sales first, then workshop (type 49).
+    const QString lines = QStringLiteral(
+        "select %1TRQY q, %1TRNC p, %1MM02 t from PLQK0PD04.%2 where %1BRNN = 1 and %1CDE1 = 'I' and %1PCCZ = '10' "
+        "and %1DATP between '2026-11-01' and '2026-11-30' and exists (select 1 from PLQK0PD04.QKF100 where "
+        "DVBRNN = %1BRNN and DVPRPR = %1PRPR and DVPRTN = %1PRTN)");
+    const QList<double> expected = r.host(
+        QStringLiteral("select sum(case when t <> 49 then 1 else 0 end), sum(case when t = 49 then 1 else 0 end), sum(q * p) from (")
+        + lines.arg(QStringLiteral("DX"), QStringLiteral("QKF102")) + QStringLiteral(" union all ")
+        + lines.arg(QStringLiteral("CQ"), QStringLiteral("QKF069")) + QStringLiteral(")"));
+    ASSERT_EQ(expected.size(), 3);
+    const int counter = int(expected.at(0)), workshop = int(expected.at(1));
+    ASSERT_GT(workshop, 1);
+    EXPECT_EQ(s.text(7, 1), QStringLiteral("LADA"));
+    const int workshopRow = 8 + counter;
+    EXPECT_EQ(s.text(workshopRow, 1), QStringLiteral("WARSZTAT"));
+    EXPECT_EQ(s.text(workshopRow + 1, 1), QStringLiteral("1"));
+    EXPECT_EQ(s.text(workshopRow + workshop, 1), QString::number(workshop));
+    const int totalRow = workshopRow + workshop + 2;
+    EXPECT_EQ(s.text(totalRow, 6), QString::fromUtf8("Ogółem wartość części :"));
+    EXPECT_NEAR(s.value(totalRow, 8).toDouble(), expected.at(2), 0.005);
+    EXPECT_EQ(s.text(totalRow + 1, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s.text(2, 5), QString::fromUtf8("ZESTAWIENIE SPRZEDAŻY CZĘŚCI DLA KODU PŁATNOŚCI 10"));
+    // The printout shows the same grand total.
+    const QString total = QString::number(expected.at(2), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    EXPECT_TRUE(QString(printed).remove(QLatin1Char(' ')).contains(total)) << total.toStdString();
 }
