@@ -100,6 +100,7 @@ void writeControl(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 {
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Kontrola");
     worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 0);
     worksheet_set_footer(ws, "&CStrona &P / &N");
     worksheet_write_string(ws, 0, 0, "Raport kontrolny ewidencji czasu pracy", f.title);
     worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
@@ -132,6 +133,7 @@ void writeCard(lxw_workbook *wb, const Formats &f, int n, bool reportingMonth)
         worksheet_write_string(ws, 3, 10, "Miesiąc:", f.label);
         worksheet_write_string(ws, 3, 15, "Rok:", f.label);
     }
+    worksheet_set_row(ws, 4, 24, nullptr);
     worksheet_write_string(ws, 4, 3, "Poprz. m-ce", f.heading);
     worksheet_write_string(ws, 4, 35, "Razem", f.heading);
     worksheet_write_string(ws, 4, 36, reportingMonth ? "" : "Kwartał / rok", f.heading);
