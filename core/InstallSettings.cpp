@@ -32,6 +32,7 @@ constexpr const char *TetaPrivilegedRecipients = "TetaPrivilegedRecipients";
 constexpr const char *LogStatementSql = "LogStatementSql";
 constexpr const char *UpdateBaseUrl = "UpdateBaseUrl";
 constexpr const char *UpdatePublisherKey = "UpdatePublisherKey";
+constexpr const char *GusLibraryPath = "GusLibraryPath";
 } // namespace key
 
 struct InstallSettings::Store
@@ -127,6 +128,7 @@ bool InstallSettings::logStatementSql() const
 
 QString InstallSettings::updateBaseUrl() const { return text(key::UpdateBaseUrl, QString()); }
 QString InstallSettings::updatePublisherKey() const { return text(key::UpdatePublisherKey, QString()); }
+QString InstallSettings::gusLibraryPath() const { return text(key::GusLibraryPath, QString()); }
 
 bool InstallSettings::write(const QString &iniPath, const Values &values, QString *error)
 {

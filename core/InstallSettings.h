@@ -55,6 +55,10 @@ public:
     QString updateBaseUrl() const;
     QString updatePublisherKey() const; // Ed25519 public key, PEM
 
+    // The GUS register library (export GUS_NIP) by its full path; empty: none installed, the tax-number check
+    // stores no register data.
+    QString gusLibraryPath() const;
+
     // Writes a new settings file with the given values (mode 0600). Used by the build and the tests.
     using Values = QList<QPair<QString, QString>>;
     static bool write(const QString &iniPath, const Values &values, QString *error = nullptr);

@@ -229,47 +229,6 @@ select TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT,
  order by TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT, TMP.DXBRNN, TMP.DXREFN
 )";
 
-const char *const kCustomerList = R"(
-select FXCNUM as fcnum, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
-       CRBRN2, CRBALN, CRCRDL, CRCCCN, CRPAYC, CRDLPE, CRDIPA, CRDIDP, CRDSCN
-  from plqk0pd01.QKF164
-  join plqk0pd01.QKF071 on FXCNUM = CSCUNO
-  join plqk0pd01.QKF070 on FXCNUM = CRCUNO
- where FXIDAT between :OdDaty and :DoDaty
- group by FXCNUM, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
-          CRBRN2, CRBALN, CRCRDL, CRCCCN, CRPAYC, CRDLPE, CRDIPA, CRDIDP, CRDSCN
- order by fcnum
-)";
-
-const char *const kCustTOperiod = R"(
-select AJCNUM as CusNo,
-       sum((AJITOT - AJVATX + AJFAM1) * (case when AJCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
-       0 as TOT_PYTD, 0 as TOT_PY
-  from plqk0pd01.QKF010
- where AJCNUM = :fcnum and AJSTCN in (5, 6) and AJINDT between :OdDaty2 and :DoDaty2
- group by AJCNUM
-union
-select ATCNUM as CusNo,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
-       0 as TOT_PYTD, 0 as TOT_PY
-  from plqk0pd01.QKF020
- where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty2 and :DoDaty2
- group by ATCNUM
-union
-select ATCNUM as CusNo, 0 as TOT_YTD,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PYTD,
-       0 as TOT_PY
-  from plqk0pd01.QKF020
- where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty3 and :DoDaty3
- group by ATCNUM
-union
-select ATCNUM as CusNo, 0 as TOT_YTD, 0 as TOT_PYTD,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PY
-  from plqk0pd01.QKF020
- where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty4 and :DoDaty4
- group by ATCNUM
-)";
-
 const char *const kPartsOnOrders = R"(
 select A.DXBRNN, A.dxprpr, A.dxprtn, sum(A.dxtrqy) as ilosc, B.DVCOS1 as CENA_ZAK, B.DVSTKN, B.DVPDE1, B.DVOOQT
   from plqk0pd01.qkf102 A
@@ -363,9 +322,7 @@ select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
         t << MainFormQueryText{QStringLiteral("qryGB110_WEW"), gb110Orders("AJCDD = 'I'"), {}};
         t << MainFormQueryText{QStringLiteral("qryGB110_KON"), gb110Orders("(AJCD12 = 'M' or AJCD14 = 'S')"), {}};
         t << MainFormQueryText{QStringLiteral("qryPartsOnOrders"), sqlText(kPartsOnOrders), {}};
-        t << MainFormQueryText{QStringLiteral("qryCustomerList"), sqlText(kCustomerList), {}};
-        t << MainFormQueryText{QStringLiteral("qryCustTOperiod"), sqlText(kCustTOperiod),
-                               QStringLiteral("qryCustomerList")};
+        t << customerQueryTexts();
         // Written by the print-parameter dialog at run time, except the turnover lines and the invoice sums.
         t << MainFormQueryText{QStringLiteral("qryInvCustomers"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryCustParts"), sqlText(kCustParts), QStringLiteral("qryInvCustomers")};

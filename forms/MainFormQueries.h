@@ -25,5 +25,6 @@ QList<MainFormQueryText> salesQueryTexts();    // sales registers and invoice li
 QList<MainFormQueryText> stockQueryTexts();    // stock reports (StockQueries.cpp)
 QList<MainFormQueryText> documentQueryTexts(); // PZ, PR and MM documents (DocumentQueries.cpp)
 QList<MainFormQueryText> barcodeQueryTexts();  // mechanics and non-productive codes (BarcodeQueries.cpp)
+QList<MainFormQueryText> customerQueryTexts(); // customer lists and turnover (CustomerQueries.cpp)
 
 } // namespace brx

@@ -129,6 +129,11 @@ QString rowProgressText(int lp)
     return QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: ") + QString::number(lp);
 }
 
+std::shared_ptr<DataSet> borrowedRows(DataSet &rows)
+{
+    return std::shared_ptr<DataSet>(&rows, [](DataSet *) {});
+}
+
 QString producedFileQuestion(const QString &fileName)
 {
     return QStringLiteral("Powstał zbiór: ") + fileName + QStringLiteral(". Czy chcesz go otworzyć ?");
@@ -204,7 +209,7 @@ bool ExcelStatement::runSteps()
 
     if (!m_options.statusBeforeQuery.isEmpty())
         m_shell.setStatusLine(m_options.statusBeforeQuery);
-    std::unique_ptr<DataSet> rows = openQuery ? openQuery() : std::make_unique<MemoryDataSet>();
+    std::shared_ptr<DataSet> rows = openQuery ? openQuery() : std::make_shared<MemoryDataSet>();
     if (openQuery && !rows->first()) {
         if (m_options.empty != ExcelStatementOptions::EmptyResult::Quiet)
             m_shell.ShowInfo(QStringLiteral("Brak danych "));

@@ -60,6 +60,9 @@ void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly);
 // "Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"
 QString rowProgressText(int lp);
 
+// A data set the statement reads but does not own (a query of the main window).
+std::shared_ptr<DataSet> borrowedRows(DataSet &rows);
+
 // "Powstał zbiór: <file>. Czy chcesz go otworzyć ?"
 QString producedFileQuestion(const QString &fileName);
 
@@ -76,8 +79,9 @@ public:
     std::function<int()> showDialog;
     // Step 8: runs the statement's query and returns its rows (open, on the first record). Throws
     // DataError with the user's message when the host fails. Empty when the dialog already opened the
-    // statement's queries: no empty-result step, and fill gets an empty data set.
-    std::function<std::unique_ptr<DataSet>()> openQuery;
+    // statement's queries: no empty-result step, and fill gets an empty data set. A query of the main window
+    // that the statement does not own comes with a deleter that does nothing (borrowedRows).
+    std::function<std::shared_ptr<DataSet>()> openQuery;
     // Steps 11 to 14: header cells, rows, totals and end row on the opened workbook; the rows are on the
     // first record (maybe none). Throws on failure.
     std::function<void(ExcelAutomation &excel, DataSet &rows)> fill;

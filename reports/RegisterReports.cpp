@@ -1,6 +1,7 @@
 #include "reports/RegisterReports.h"
 
 #include "reports/BarcodeSheets.h"
+#include "reports/CustomerReports.h"
 #include "reports/DocumentReports.h"
 #include "reports/InvoiceStatements.h"
 #include "reports/InventoryReports.h"
@@ -23,6 +24,7 @@ void registerReports(ReportRegistry &registry)
     registerStockStatements(registry);
     registerPartsOrderReports(registry);
     registerBarcodeSheets(registry);
+    registerCustomerReports(registry);
 }
 
 } // namespace brx

@@ -1043,8 +1043,62 @@ def fill_stock_reports(host):
                              "DVLSDT": "0001-01-01"})
 
 
+# Customers of the customer reports: last year's invoices still in the current invoice file (the previous-year
+# sheet), and tax numbers as they come in practice (dashes, a blank, none, a second number that differs).
+CHECK_CUSTOMERS = [
+    # number, name, CRVATN, CSCUSH, vehicle brand code
+    (19001, "Przedsiębiorstwo \"Żuraw\" O'Brien, Sp. z o.o.", "PL526-025-09-95", "526-025-09-95", "0"),
+    (19002, "Łódzki Przewóz S.A.", "pl7740001454", "7740001455", "5"),
+    (19003, "Spedycja Świt s.c.", "PL521-300-00-01", "5213000001", "2"),
+    (19004, "Transport Ćma", "", "", "0"),
+    (19005, "Usługi Transportowe Gżegżółka", "1111111111", "1111111111", "5"),
+    (19006, "Kłos Logistyka", "PL 7791002233", "7791002233", "0"),
+]
+
+
+def fill_customer_checks(host):
+    for number, company, branches in DEALERS:
+        lib = "PLQK0PD" + number
+        for i, (customer, name, vatn, cush, brand) in enumerate(CHECK_CUSTOMERS):
+            host.add(lib, "QKF071", {"CSCUNO": customer, "CSCNMZ": name, "CSSAD1": "ul. Źródlana %d" % (i + 3),
+                                     "CSSAD2": "" if i % 2 else "lok. %d" % (i + 1), "CSADD3": "",
+                                     "CSCITY": "Łódź", "CSPSCD": "90-%03d" % (i + 1), "CSCTRY": "Polska",
+                                     "CSTEL1": "+48 42 600 00 %02d" % i, "CSF064": "biuro%d@example.pl" % customer,
+                                     "CSFREE": "PL", "CSBODY": "Anna Wójcik", "CSCUSH": cush, "CSSTCN": 1})
+            host.add(lib, "QKF070", {"CRCUNO": customer, "CRCCCN": 2, "CRBRN2": "001",
+                                     "CRBALN": money(Decimal(1250 * i) - Decimal("300.50")),
+                                     "CRCRDL": money(0 if i == 3 else 10000), "CRPAYC": 14, "CRDSCN": 5,
+                                     "CRDLPE": money(5), "CRDIPA": money(3), "CRDIDP": money(0), "CRVATN": vatn,
+                                     "CRPRCF": "A", "CRLBRP": money(250), "CRCUSCOD": "K01"})
+            if i != 3:
+                host.add(lib, "QKF001", {"AACNUM": customer, "AACHNO": "%07d" % (7000000 + customer),
+                                         "AAVPYR": "2021", "AACDE5": brand, "AAF010": "XLR9%05d" % customer,
+                                         "AACDE1": "TE", "AAF006": "%06d" % customer, "AARGNO": "EL %05d" % customer,
+                                         "AAREDT": "2021-05-15", "AACONU": 0})
+            # 2025 (the previous year): one invoice archived, one still in the current files (the third
+            # customer's a credit note); December 2026: one current invoice.
+            for n, (day, kind, archive) in enumerate(((datetime.date(2025, 2, 1 + i), "F", True),
+                                                      (datetime.date(2025, 3 + i, 10), "C" if i == 2 else "F", False),
+                                                      (datetime.date(YEAR, 12, 1 + i), "F", False))):
+                order = 900000 + n * 100 + i
+                invoice = 9900000 + n * 100 + i
+                net = money(Decimal(1000 + 250 * i + 100 * n) + Decimal("0.45"))
+                vat = money(net * Decimal("0.23"))
+                hp, fp = ("AT", "EF") if archive else ("AJ", "FX")
+                host.add(lib, "QKF020" if archive else "QKF010",
+                         {hp + "GNN2": 1, hp + "ORNO": order, hp + "STCN": 6, hp + "CD1": "W", hp + "CD2": kind,
+                          hp + "CDC": "E", hp + "INDT": iso(day), hp + "ORDT": iso(day), hp + "INVN": invoice,
+                          hp + "CNUM": customer, hp + "CA30": name[:45], hp + "PTCD": "014", hp + "SUBV": net,
+                          hp + "VATX": vat, hp + "ITOT": net + vat, hp + "FAM1": 0, hp + "CRNO": 0})
+                host.add(lib, "QKF110" if archive else "QKF164",
+                         {fp + "BRNN": 1, fp + "INVN": invoice, fp + "ORNO": order, fp + "CNUM": customer,
+                          fp + "IDAT": iso(day), fp + "CDE1": "", fp + "CDE2": kind, fp + "TAM1": net, fp + "VAT1": vat,
+                          fp + "ITO1": net, fp + "ITO2": net + vat, fp + "FAM1": 0, fp + "DISX": 0,
+                          fp + "DLDT": iso(day + datetime.timedelta(days=14)), fp + "CRNO": 0})
+
 def fill(host):
     for number, company, branches in DEALERS:
         Dealer(host, number, company, branches).fill()
     fill_importer(host)
     fill_stock_reports(host)
+    fill_customer_checks(host)

@@ -144,6 +144,41 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the customer workbooks and the GUS check (no register library installed)");
+        const struct
+        {
+            const char *handler, *from, *to, *notice;
+        } runs[] = {
+            {"MICustomerDataClick", "JvDECDOdDaty", "JvDECDDoDaty", nullptr},
+            {"MICustomerDataPYClick", nullptr, nullptr, nullptr},
+            {"MICustomerListClick", nullptr, nullptr, nullptr},
+            {"MIActiveCustomersClick", "JvDEActiveCustomersOdDaty", "JvDEActiveCustomersDoDaty", nullptr},
+            {"Obrotyklientwzpodzia1Click", "jvDE1OdDaty", "jvDE1DoDaty", nullptr},
+            {"WeryfikacjaklientwwGUS1Click", "jvDE1OdDaty", "jvDE1DoDaty", "Nie można załadować procedury"},
+        };
+        for (const auto &r : runs) {
+            const QString handler = QString::fromLatin1(r.handler);
+            SCOPED_TRACE(r.handler);
+            QTemporaryDir out;
+            const QString target = out.filePath(QStringLiteral("klienci.xlsx"));
+            dialog.drive = [&r](ParamDialog &d) {
+                if (r.from)
+                    setPeriod(d, r.from, r.to, QDate(2026, 12, 1), QDate(2026, 12, 11));
+                d.btnOKClick();
+            };
+            dialog.dialogs.expectSaveFile(target);
+            if (r.notice)
+                dialog.dialogs.expectMessage(QString::fromUtf8(r.notice));
+            dialog.dialogs.expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_TRUE(QFile::exists(target));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
+    {
         SCOPED_TRACE("the stock job's two steps, as the command line runs them");
         SmtpSink sink;
         ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();

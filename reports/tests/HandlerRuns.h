@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QListWidget>
 
 #include <functional>
 
@@ -126,6 +127,15 @@ inline const LayoutRun kRuns[] = {
      }},
     {"Mechanicy1Click", "KodyKreskoweMechanicy.fr3", {}},
     {"KodyNueproduktywne1Click", "KodyKreskoweNieproduktywne.fr3", {}},
+    {"MICustomerTurnoverClick", "CustomerTurnover.fr3",
+     [](ParamDialog &d, ReportBench &) {
+         setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", kFrom, kTo);
+         for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
+             if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
+                 for (int i = 0; i < items->count(); ++i)
+                     items->item(i)->setCheckState(Qt::Checked);
+         d.btnOKClick();
+     }},
 };
 
 } // namespace handlerRuns

@@ -1,0 +1,247 @@
+#include "reports/GusCheck.h"
+
+#include "app/CopyTable.h"
+#include "app/HostConnection.h"
+#include "app/ReportRegistry.h"
+#include "app/ShellServices.h"
+#include "app/fTools.h"
+#include "app/fDM.h"
+#include "core/InstallSettings.h"
+#include "core/Log.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "forms/CustomerQueries.h"
+#include "reportframe/ReportRun.h"
+#include "reportframe/ReportState.h"
+#include "reportframe/ReportVars.h"
+#include "reports/ExcelStatement.h"
+#include "reports/GusRegister.h"
+#include "reports/MarkerRowFill.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
+
+namespace brx {
+
+namespace {
+
+QString L(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString kNotFound = QStringLiteral("Brak klienta w GUS");
+
+
+TDM &localOf(const ReportContext &c)
+{
+    if (!c.localDb)
+        throw DataError(L("Brak połączenia z lokalną bazą danych."));
+    return *c.localDb;
+}
+
+// The register's answer written back into the customer's row, every value bound as it came.
+void writeBack(TDM &dm, const QVariant &id, const GusAnswer &a, const QDate &from, const QDate &to, const QDate &today)
+{
+    const auto cut = [](const QString &s, int n) { return s.left(n); };
+    const QVariantMap params{
+        {QStringLiteral("GUS_NIP"), cut(a.nip, 98)},
+        {QStringLiteral("GUS_NAZWA_SKROCONA"), cut(a.nazwaSkrocona, 98)},
+        {QStringLiteral("GUS_NAZWA_PELNA"), cut(a.nazwaPelna, 298)},
+        {QStringLiteral("GUS_REGON"), cut(a.regon, 98)},
+        {QStringLiteral("GUS_WOJ"), cut(a.woj, 98)},
+        {QStringLiteral("GUS_POWIAT"), cut(a.powiat, 98)},
+        {QStringLiteral("GUS_GMINA"), cut(a.gmina, 98)},
+        {QStringLiteral("GUS_MIASTO"), cut(a.miasto, 98)},
+        {QStringLiteral("GUS_MIEJSC"), cut(a.miejsc, 98)},
+        {QStringLiteral("GUS_KOD_POCZ"), cut(a.kodPocz, 98)},
+        {QStringLiteral("GUS_ULICA"), cut(a.ulica, 98)},
+        {QStringLiteral("GUS_BUDYNEK"), cut(a.budynek, 98)},
+        {QStringLiteral("GUS_LOKAL"), cut(a.lokal, 98)},
+        {QStringLiteral("GUS_ADRES"), cut(a.adres, 98)},
+        {QStringLiteral("GUS_TELEFON"), cut(a.telefon, 98)},
+        {QStringLiteral("OD_DATY"), from},
+        {QStringLiteral("DO_DATY"), to},
+        {QStringLiteral("CR_DATE"), today},
+        {QStringLiteral("OLD_ID"), id},
+    };
+    QStringList sets;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        if (it.key() != QLatin1String("OLD_ID"))
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+    dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("update GUS_ACCOUNT set ") + sets.join(QStringLiteral(", "))
+                                    + QStringLiteral(" where ID = :OLD_ID"),
+                 params);
+}
+
+// The lookup phase: every customer with a valid tax number looked up and written back. Returns the remark of
+// each row that the check sheet must show instead of the register's verdict (failed lookups), by ID.
+QHash<int, QString> lookUp(ReportContext &c, Query &rows, const QDate &from, const QDate &to)
+{
+    QHash<int, QString> errors;
+    ShellServices &shell = shellOf(c);
+    GusRegister reg;
+    QString error;
+    const QString path = c.installation ? c.installation->gusLibraryPath() : QString();
+    if (!reg.load(path, &error)) {
+        writeLog(QStringLiteral("GUS: ") + error);
+        shell.ShowInfo(L("Nie można załadować procedury") + QStringLiteral("\n") + error);
+        return errors;
+    }
+    TDM &dm = localOf(c);
+    int count = 0;
+    for (bool ok = rows.first(); ok; ok = rows.next()) {
+        const QString nip = gusTaxNumber(rows.value(QStringLiteral("CRVATN")).toString());
+        if (nip.isEmpty())
+            continue;
+        const int id = rows.value(QStringLiteral("ID")).toInt();
+        const QString customer = rows.value(QStringLiteral("CRCUNO")).toString().trimmed();
+        const GusAnswer answer = reg.lookup(nip);
+        if (answer.failed) {
+            // The register gave no verdict: the customer is not reported as unknown.
+            const QString why = answer.error.isEmpty() ? L("rejestr nie odpowiedział") : answer.error;
+            errors.insert(id, L("Błąd sprawdzenia w GUS: ") + why);
+            writeLog(QStringLiteral("GUS: klient ") + customer + QStringLiteral(": ") + why);
+        } else {
+            writeBack(dm, rows.value(QStringLiteral("ID")), answer, from, to, c.today());
+        }
+        ++count;
+        shell.setStatusPanel(3, QString(QString::number(count) + QStringLiteral("   ") + customer).trimmed());
+        // The register is asked at most about once a second.
+        QThread::msleep(999);
+        if ((rows.row() + 1) % 3 == 0)
+            QCoreApplication::processEvents();
+    }
+    return errors;
+}
+
+void writeCheckSheet(ExcelWorksheet &sheet, DataSet &rows, const QHash<int, QString> &errors, ShellServices &shell)
+{
+    int n = 0;
+    const auto t = [&](const char *f) { return rows.value(QLatin1String(f)).toString().trimmed(); };
+    for (bool ok = rows.first(); ok; ok = rows.next(), ++n) {
+        const int r = 9 + n;
+        sheet.Cells(r, 1).setValue(t("CRCUNO"));
+        sheet.Cells(r, 2).setValue(rows.value(QStringLiteral("FXIDAT")).toDate());
+        sheet.Cells(r, 3).setValue(t("CRVATN"));
+        sheet.Cells(r, 4).setValue(dealerAddressBlock(t("CSCNMZ"), t("CSSAD1"), t("CSSAD2"), t("CSADD3"), t("CSCITY"), t("CSPSCD")));
+        sheet.Cells(r, 5).setValue(registerAddressBlock(t("GUS_NAZWA_PELNA"), t("GUS_ULICA"), t("GUS_BUDYNEK"), t("GUS_LOKAL"),
+                                                        t("GUS_MIASTO"), t("GUS_KOD_POCZ")));
+        const QString remark = gusRemark(t("GUS_NAZWA_PELNA"), t("GUS_NIP"), t("CRVATN"), t("CSCUSH"),
+                                         errors.value(rows.value(QStringLiteral("ID")).toInt()));
+        if (!remark.isEmpty())
+            sheet.Cells(r, 6).setValue(remark);
+        shell.setStatusPanel(3, QString::number(n + 1));
+    }
+}
+
+} // namespace
+
+QString gusTaxNumber(const QString &crvatn)
+{
+    // The column is blank-padded on the host: the padding is no part of the number, a blank inside it is.
+    QString s = crvatn.trimmed();
+    s.remove(QLatin1Char('-'));
+    s.remove(QStringLiteral("PL"), Qt::CaseInsensitive);
+    return IsNumber(s) ? s : QString();
+}
+
+QString digitsOnly(const QString &text)
+{
+    QString out;
+    for (const QChar ch : text.trimmed())
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            out += ch;
+    return out;
+}
+
+QString dealerAddressBlock(const QString &name, const QString &line1, const QString &line2, const QString &line3,
+                           const QString &city, const QString &postCode)
+{
+    const QString br = QStringLiteral(" \n");
+    QString s = name.trimmed() + br + line1.trimmed() + br + line2.trimmed() + br + line3.trimmed() + br + city.trimmed()
+                + QLatin1Char(' ') + postCode.trimmed();
+    s.remove(QStringLiteral("\n\n"));
+    s.remove(QStringLiteral("\n \n"));
+    return s;
+}
+
+QString registerAddressBlock(const QString &fullName, const QString &street, const QString &building,
+                             const QString &flat, const QString &city, const QString &postCode)
+{
+    const QString line2 = QString(street.trimmed() + QLatin1Char(' ') + building.trimmed() + QLatin1Char(' ') + flat.trimmed()).trimmed();
+    const QString line3 = QString(city.trimmed() + QLatin1Char(' ') + postCode.trimmed()).trimmed();
+    return fullName.trimmed() + QLatin1Char('\n') + line2 + QLatin1Char('\n') + line3;
+}
+
+QString gusRemark(const QString &fullName, const QString &gusNip, const QString &crvatn, const QString &cscush,
+                  const QString &error)
+{
+    if (!error.isEmpty())
+        return error;
+    if (fullName.trimmed().isEmpty() || gusNip.trimmed().isEmpty())
+        return kNotFound;
+    if (digitsOnly(crvatn) != digitsOnly(cscush))
+        return L("Nip na fakturze różny od Nip'u do szukania");
+    return QString();
+}
+
+void gusCheck(ReportContext &c)
+{
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("Klienci-GUS.xlsx");
+    o.prefix = QStringLiteral("Klienci-GUS_");
+    o.copy = ExcelStatementOptions::Copy::Direct;
+    o.empty = ExcelStatementOptions::EmptyResult::Stop;
+    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
+    ExcelStatement statement(shellOf(c), o);
+    statement.clock = [&c] { return c.now(); };
+    statement.showDialog = [&] {
+        return showParamDialog(c, ParamMode::PeriodPage31, 0, L("Wybór klientów na których były wystawiona faktury w okresie"))
+                   ? int(ParamDialog::mrOk)
+                   : int(ParamDialog::mrCancel);
+    };
+    QDate from, to;
+    QHash<int, QString> errors;
+    const QString select = QStringLiteral("select * from GUS_ACCOUNT order by ID");
+    statement.openQuery = [&] {
+        from = periodParam(c, QStringLiteral("OdDaty"));
+        to = periodParam(c, QStringLiteral("DoDaty"));
+        TDM &dm = localOf(c);
+        HostToLocalCopy copy(dm, hostOf(c));
+        copy.setStatusHook([&c](const QString &t) { shellOf(c).setStatusLine(t); });
+        copy.CopyTable(gusCustomersSql(from, to), QStringLiteral("GUS_ACCOUNT"));
+        dm.commitAndRestart();
+        Query &rows = dm.query(QStringLiteral("qryGUS_ACCOUNT"));
+        if (dm.OpenIBQuery(rows, select)) {
+            shellOf(c).setStatusLine(QString());
+            errors = lookUp(c, rows, from, to);
+            dm.commitAndRestart();
+            dm.OpenIBQuery(rows, select);
+        }
+        return borrowedRows(rows);
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        ExcelWorkbook &book = excel.ExcelApp->Workbooks(1);
+        HostConnection &host = hostOf(c);
+        Query company(QStringLiteral("qryTmp1"), host.database());
+        host.OpenQuery(company, companyBlockSql(c.settings.branch));
+        const QString fromText = from.toString(Qt::ISODate), toText = to.toString(Qt::ISODate);
+
+        ExcelWorksheet all = book.WorkSheets(2);
+        const MarkerRow marker = findMarkerRow(all);
+        writePeriodHeader(all, company, fromText, toText, c.now());
+        const int n = fillMarkerRows(all, marker, rows, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i + 1)); });
+        all.Cells(marker.row + n + 1, 1).setValue(endOfStatementText());
+
+        ExcelWorksheet check = book.WorkSheets(1);
+        writePeriodHeader(check, company, fromText, toText, c.now(), QStringLiteral("C4"));
+        writeCheckSheet(check, rows, errors, shellOf(c));
+        localOf(c).query(QStringLiteral("qryGUS_ACCOUNT")).close();
+    };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+}
+
+} // namespace brx

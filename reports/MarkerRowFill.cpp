@@ -1,0 +1,83 @@
+#include "reports/MarkerRowFill.h"
+
+#include "dataset/DataSet.h"
+#include "reportframe/ExcelAutomation.h"
+#include "reports/ExcelStatement.h"
+#include "reports/InvoiceStatements.h"
+
+namespace brx {
+
+MarkerRow findMarkerRow(const ExcelWorksheet &sheet)
+{
+    MarkerRow m;
+    for (int r = 1; r <= 20 && m.row == 0; ++r)
+        if (sheet.Cells(r, 1).Text().trimmed().startsWith(QLatin1String("#[")))
+            m.row = r;
+    if (m.row == 0)
+        return m;
+    for (int c = 1;; ++c) {
+        QString name = sheet.Cells(m.row, c).Text().trimmed();
+        if (name.isEmpty())
+            break;
+        name.remove(QLatin1String("#[")).remove(QLatin1Char(']'));
+        m.fields << name.trimmed();
+    }
+    return m;
+}
+
+QVariant markerCellValue(const QVariant &value, const QString &numberFormat)
+{
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (numberFormat == QLatin1String("##0.00") || numberFormat == QLatin1String("##0,00")) {
+        bool ok = false;
+        const double n = text.trimmed().toDouble(&ok);
+        if (ok)
+            return n == 0 ? QVariant(QString()) : QVariant(n);
+    }
+    return text;
+}
+
+int fillMarkerRows(ExcelWorksheet &sheet, const MarkerRow &marker, DataSet &rows, const std::function<void(int)> &progress)
+{
+    // Column of every field the marker names, -1 for the others.
+    QList<int> columns;
+    for (int f = 0; f < rows.fieldCount(); ++f) {
+        const FieldDef def = rows.field(f);
+        int column = -1;
+        if (def.type != FieldType::Memo && def.type != FieldType::Blob)
+            for (int c = 0; c < marker.fields.size(); ++c)
+                if (marker.fields.at(c).compare(def.name, Qt::CaseInsensitive) == 0)
+                    column = c + 1;
+        columns << column;
+    }
+    int n = 0;
+    for (bool ok = rows.first(); ok; ok = rows.next(), ++n) {
+        if (marker.row == 0)
+            continue;
+        const int row = marker.row + n;
+        for (int f = 0; f < columns.size(); ++f) {
+            if (columns.at(f) < 0)
+                continue;
+            ExcelRange cell = sheet.Cells(row, columns.at(f));
+            cell.setValue(markerCellValue(rows.value(f), sheet.Cells(marker.row, columns.at(f)).NumberFormat()));
+        }
+        if (progress)
+            progress(n);
+    }
+    return n;
+}
+
+void writePeriodHeader(ExcelWorksheet &sheet, DataSet &company, const QString &from, const QString &to,
+                       const QDateTime &now, const QString &printDateCell)
+{
+    sheet.Range(printDateCell).setValue(printDateText(now));
+    fillPeriodPlaceholder(sheet, QStringLiteral("A3"), QStringLiteral("[OdDaty]"), from);
+    fillPeriodPlaceholder(sheet, QStringLiteral("A3"), QStringLiteral("[DoDaty]"), to);
+    if (!company.first())
+        return;
+    const auto text = [&](const char *field) { return company.value(QLatin1String(field)).toString().trimmed(); };
+    sheet.Cells(1, 1).setValue(text("ILCONM"));
+    sheet.Cells(2, 1).setValue(QString(text("IMBRNM") + QLatin1Char(' ') + text("IMADD1") + QLatin1Char(' ') + text("IMADD2")));
+}
+
+} // namespace brx

@@ -1,0 +1,53 @@
+// The register as the tests see it: a few tax numbers with their answers, one that fails, the rest unknown.
+#include "reports/GusRecord.h"
+
+#include <string>
+
+namespace {
+
+struct Entry
+{
+    const char16_t *nip, *nazwaPelna, *nazwaSkrocona, *regon, *ulica, *budynek, *lokal, *miasto, *kodPocz;
+};
+
+// Texts with an apostrophe, a comma and a double quote: stored exactly as given.
+const Entry kRegister[] = {
+    {u"5260250995", u"Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.", u"Żuraw", u"012345678", u"ul. Długa",
+     u"5", u"2", u"Warszawa", u"00-238"},
+    {u"7740001454", u"Łódzki Przewóz S.A.", u"Łódzki Przewóz", u"470000001", u"ul. Piotrkowska", u"100", u"",
+     u"Łódź", u"90-001"},
+};
+const char16_t *const kFailing = u"1111111111";
+
+void put(TGUSData *record, int slot, const char16_t *text)
+{
+    const std::u16string s(text);
+    record->text[slot] = gusAllocString(s.data(), std::uint32_t(s.size()));
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void GUS_NIP(TGUSData *record, GusBstr taxNumber)
+{
+    const std::u16string nip(taxNumber ? taxNumber : u"");
+    if (nip == kFailing) {
+        record->status = 1;
+        put(record, GusSlotError, u"Rejestr GUS nie odpowiada");
+        return;
+    }
+    for (const Entry &e : kRegister) {
+        if (nip != e.nip)
+            continue;
+        put(record, GusSlotNip, e.nip);
+        put(record, GusSlotNazwaPelna, e.nazwaPelna);
+        put(record, GusSlotNazwaSkrocona, e.nazwaSkrocona);
+        put(record, GusSlotRegon, e.regon);
+        put(record, GusSlotUlica, e.ulica);
+        put(record, GusSlotBudynek, e.budynek);
+        put(record, GusSlotLokal, e.lokal);
+        put(record, GusSlotMiasto, e.miasto);
+        put(record, GusSlotKodPocz, e.kodPocz);
+        put(record, GusSlotWoj, u"MAZOWIECKIE");
+        return;
+    }
+}

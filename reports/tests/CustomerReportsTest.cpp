@@ -1,0 +1,446 @@
+// The customer reports on a host of their own: the customer workbooks, the active customers, the turnover
+// split and the GUS check against the test register library; expectations worked out from the fixture rows.
+#include "reports/tests/DialogDriver.h"
+
+#include "core/InstallSettings.h"
+#include "reports/CustomerSheets.h"
+#include "reports/GusCheck.h"
+#include "reports/GusRegister.h"
+#include "reports/MarkerRowFill.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString kLib = QStringLiteral("PLQK0PD04");
+
+TEST(CustomerRules, TaxNumberToLookUp)
+{
+    const struct
+    {
+        const char *name, *crvatn, *expected;
+    } cases[] = {
+        {"country letters and dashes", "PL526-025-09-95", "5260250995"},
+        {"the column's padding", "PL5260250995        ", "5260250995"},
+        {"lower-case letters", "pl5260250995", "5260250995"},
+        {"a blank after the letters stays", "PL 5260250995", ""},
+        {"a blank inside stays", "526 025 09 95", ""},
+        {"empty", "", ""},
+        {"letters only", "PL", ""},
+        {"other letters", "DE123456789", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gusTaxNumber(S(c.crvatn)), S(c.expected));
+    }
+    EXPECT_EQ(digitsOnly(S(" PL 526-02-50 ")), S("5260250"));
+}
+
+TEST(CustomerRules, AddressBlocksAndRemarks)
+{
+    EXPECT_EQ(dealerAddressBlock(S("Firma "), S(""), S("ul. A 1"), S(""), S("Łódź"), S("90-001")), S("Firma ul. A 1 Łódź 90-001"));
+    EXPECT_EQ(dealerAddressBlock(S("Firma"), S("ul. A 1"), S("lok. 2"), S("Bałuty"), S("Łódź"), S("90-001")),
+              S("Firma \nul. A 1 \nlok. 2 \nBałuty \nŁódź 90-001"));
+    EXPECT_EQ(registerAddressBlock(S("Firma SA"), S("ul. Długa"), S("5"), S(""), S("Warszawa"), S("00-238")),
+              S("Firma SA\nul. Długa 5\nWarszawa 00-238"));
+    const struct
+    {
+        const char *name, *fullName, *nip, *crvatn, *cscush, *error, *expected;
+    } cases[] = {
+        {"unknown to the register", "", "", "PL5260250995", "5260250995", "", "Brak klienta w GUS"},
+        {"a name without a tax number", "Firma", " ", "PL5260250995", "5260250995", "", "Brak klienta w GUS"},
+        {"same digits, other layout", "Firma", "5260250995", "PL526-025-09-95", "5260250995", "", ""},
+        {"different second number", "Firma", "5260250995", "PL5260250995", "5260250996", "",
+         "Nip na fakturze różny od Nip'u do szukania"},
+        {"failed lookup is no verdict", "", "", "PL1111111111", "1111111111", "Błąd sprawdzenia w GUS: x",
+         "Błąd sprawdzenia w GUS: x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gusRemark(S(c.fullName), S(c.nip), S(c.crvatn), S(c.cscush), S(c.error)), S(c.expected));
+    }
+}
+
+TEST(CustomerRules, CellValuesAndCreditUse)
+{
+    EXPECT_EQ(markerCellValue(S("12.50"), S("##0.00")), QVariant(12.5));
+    EXPECT_EQ(markerCellValue(S("0.00"), S("##0.00")), QVariant(QString()));
+    EXPECT_EQ(markerCellValue(S("-3"), S("##0,00")), QVariant(-3.0));
+    EXPECT_EQ(markerCellValue(S("007"), S("@")), QVariant(S("007")));
+    EXPECT_EQ(markerCellValue(S("12.50"), S("0.00")), QVariant(S("12.50")));
+    EXPECT_DOUBLE_EQ(creditUsePercent(250, 1000), 25.0);
+    EXPECT_DOUBLE_EQ(creditUsePercent(1, 3), 33.33);
+    EXPECT_DOUBLE_EQ(creditUsePercent(500, 0), 0.0);
+}
+
+TEST(GusRegisterLibrary, OnlyByFullPath)
+{
+    GusRegister reg;
+    QString error;
+    EXPECT_FALSE(reg.load(QStringLiteral("libbrx_gus_test.so"), &error));
+    EXPECT_TRUE(error.contains(S("pełną ścieżką"))) << error.toStdString();
+    EXPECT_FALSE(reg.load(QString(), &error));
+    EXPECT_FALSE(reg.isLoaded());
+}
+
+QString testLibrary()
+{
+    return qEnvironmentVariable("BRX_BINARY_DIR") + QStringLiteral("/reports/gus/libbrx_gus_test.so");
+}
+
+QVariantMap order(const char *p, int orderNo, int customer, const QDate &day, const char *net, const char *kind = "F",
+                  int status = 6, int invoice = -1)
+{
+    const QString x = S(p);
+    const double n = QString::fromLatin1(net).toDouble();
+    return {{x + QStringLiteral("GNN2"), 1}, {x + QStringLiteral("ORNO"), orderNo}, {x + QStringLiteral("STCN"), status},
+            {x + QStringLiteral("CD2"), S(kind)}, {x + QStringLiteral("CD1"), S("W")}, {x + QStringLiteral("INDT"), day},
+            {x + QStringLiteral("INVN"), invoice < 0 ? 7000 + orderNo : invoice}, {x + QStringLiteral("CNUM"), customer},
+            {x + QStringLiteral("CA30"), S("Klient %1").arg(customer)}, {x + QStringLiteral("PRCD"), S(orderNo % 2 ? "0" : "5")},
+            {x + QStringLiteral("ITOT"), QString::number(n * 1.23, 'f', 2)}, {x + QStringLiteral("VATX"), QString::number(n * 0.23, 'f', 2)},
+            {x + QStringLiteral("FAM1"), S("0.00")}, {x + QStringLiteral("CRNO"), 0}};
+}
+
+QVariantMap invoice(const char *p, int invoiceNo, int customer, const QDate &day)
+{
+    const QString x = S(p);
+    return {{x + QStringLiteral("BRNN"), 1}, {x + QStringLiteral("INVN"), invoiceNo}, {x + QStringLiteral("CNUM"), customer},
+            {x + QStringLiteral("IDAT"), day}, {x + QStringLiteral("CDE2"), S("F")}};
+}
+
+QVariantMap customer(int number, const char *name, const char *vatn, const char *cush, const char *balance, const char *limit)
+{
+    return {{QStringLiteral("CSCUNO"), number}, {QStringLiteral("CSCNMZ"), S(name)}, {QStringLiteral("CSSAD1"), S("ul. Źródlana 3")},
+            {QStringLiteral("CSSAD2"), QString()}, {QStringLiteral("CSADD3"), QString()}, {QStringLiteral("CSCITY"), S("Łódź")},
+            {QStringLiteral("CSPSCD"), S("00-950")}, {QStringLiteral("CSTEL1"), S("42 600 00 00")}, {QStringLiteral("CSSTCN"), 1},
+            {QStringLiteral("CSCUSH"), S(cush)}, {QStringLiteral("CSFREE"), S("07")},
+            // the account's columns go to QKF070 (split below)
+            {QStringLiteral("CRCUNO"), number}, {QStringLiteral("CRVATN"), S(vatn)}, {QStringLiteral("CRBALN"), S(balance)},
+            {QStringLiteral("CRCRDL"), S(limit)}, {QStringLiteral("CRBRN2"), S("001")}, {QStringLiteral("CRCCCN"), 2},
+            {QStringLiteral("CRPAYC"), 14}, {QStringLiteral("CRDLPE"), S("5.00")}, {QStringLiteral("CRDIPA"), S("3.00")},
+            {QStringLiteral("CRDIDP"), S("0.00")}, {QStringLiteral("CRDSCN"), 5}};
+}
+
+void addCustomer(StandinHost &host, const QVariantMap &c)
+{
+    QVariantMap cs, cr;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        (it.key().startsWith(QLatin1String("CS")) ? cs : cr).insert(it.key(), it.value());
+    host.addRows(kLib, QStringLiteral("QKF071"), {cs});
+    host.addRows(kLib, QStringLiteral("QKF070"), {cr});
+}
+
+// The host of these tests: customers 501 to 503 for the workbooks, 801 to 806 for the GUS check (May 2026).
+struct CustomerHost
+{
+    StandinHost host;
+    std::unique_ptr<ReportBench> bench;
+    std::unique_ptr<DialogDriver> dialog;
+    QTemporaryDir out;
+
+    CustomerHost()
+    {
+        host.addRows(kLib, QStringLiteral("QKF221"), {row({{"IMBRKY", 1}, {"IMBRNM", S("Wrocław")}, {"IMADD1", S("ul. Krzywoustego 301")},
+                                                           {"IMADD2", S("51-312 Wrocław")}})});
+        host.addRows(kLib, QStringLiteral("QKF220"), {row({{"ILCONM", S("Tir-Mar Wrocław Sp. z o.o.")}})});
+        addCustomer(host, customer(501, "Żuraw Logistyka", "PL1", "1", "250.50", "0.00"));
+        addCustomer(host, customer(502, "Sokół Transport", "PL2", "2", "250.00", "1000.00"));
+        addCustomer(host, customer(503, "Orzeł Spedycja", "PL3", "3", "-10.00", "3.00"));
+        const QDate march(2026, 3, 5);
+        host.addRows(kLib, QStringLiteral("QKF164"), {invoice("FX", 1, 501, march), invoice("FX", 2, 501, march.addDays(3)),
+                                                      invoice("FX", 3, 502, march), invoice("FX", 4, 503, QDate(2025, 2, 3)),
+                                                      invoice("FX", 5, 501, QDate(2025, 11, 2))});
+        // 501: year to date 100 - 20 (credit note) + 50 (archive) = 130; the same months a year back 30; 2025 30 + 80 = 110.
+        // 502: 40 in each file this year: the union keeps one of the two equal rows, so 40.
+        host.addRows(kLib, QStringLiteral("QKF010"),
+                     {order("AJ", 11, 501, march, "100.00"), order("AJ", 12, 501, march.addDays(1), "20.00", "C"),
+                      order("AJ", 13, 501, march, "999.00", "F", 1), order("AJ", 14, 502, march, "40.00")});
+        host.addRows(kLib, QStringLiteral("QKF020"),
+                     {order("AT", 21, 501, QDate(2026, 3, 10), "50.00"), order("AT", 22, 501, QDate(2025, 3, 10), "30.00"),
+                      order("AT", 23, 501, QDate(2025, 11, 2), "80.00"), order("AT", 24, 502, QDate(2026, 3, 20), "40.00"),
+                      order("AT", 25, 503, QDate(2025, 2, 3), "10.00")});
+        host.addRows(kLib, QStringLiteral("QKF001"),
+                     {row({{"AACNUM", 501}, {"AACDE5", S("0")}, {"AAF010", S("XLR1")}, {"AACDE1", S("TE")}, {"AAF006", S("000001")}, {"AARGNO", S("DW 10001")}}),
+                      row({{"AACNUM", 501}, {"AACDE5", S("5")}, {"AAF010", S("XLR2")}, {"AACDE1", S("TE")}, {"AAF006", S("000002")}, {"AARGNO", S("DW 10002")}})});
+        // The turnover split: payment codes 10 (E), 20 (W), 99 (a class of none of the five).
+        host.addRows(kLib, QStringLiteral("QKF228"), {row({{"ITKEY5", S("PCD10")}, {"ITEXTI", S("E")}}),
+                                                      row({{"ITKEY5", S("PCD20")}, {"ITEXTI", S("W")}}),
+                                                      row({{"ITKEY5", S("PCD99")}, {"ITEXTI", S("X")}})});
+        host.addRows(kLib, QStringLiteral("QKF350"),
+                     {row({{"NLBRNN", 1}, {"NLORNO", 21}, {"NLLNNO", 1}, {"NLPCNO", S("10")}, {"NLTAXA", S("100.00")},
+                           {"NLDLQA", S("2.000")}, {"NLPRP1", S("A")}, {"NLPRT1", S("0012345")}, {"NLPDES", S("Filtr oleju")}})});
+        host.addRows(kLib, QStringLiteral("QKF351"),
+                     {row({{"NMBRNN", 1}, {"NMORNO", 21}, {"NMLNN1", 2}, {"NMPCNO", S("20")}, {"NMTAXA", S("50.00")},
+                           {"NMQNT1", S("1.00")}, {"NMHOUR", S("2.50")}, {"NMONUM", S("99L")}, {"NMOTXT", S("Diagnostyka")}})});
+        host.addRows(kLib, QStringLiteral("QKF310"),
+                     {row({{"LXBRNN", 1}, {"LXORNO", 12}, {"LXLNNO", 1}, {"LXPCNO", S("99")}, {"LXTAXA", S("30.00")},
+                           {"LXDLQA", S("1.000")}, {"LXPRT1", S("0099")}}),
+                      row({{"LXBRNN", 1}, {"LXORNO", 15}, {"LXLNNO", 1}, {"LXPCNO", S("10")}, {"LXTAXA", S("77.00")}})});
+        host.addRows(kLib, QStringLiteral("QKF010"), {order("AJ", 15, 502, march, "77.00", "F", 1, 0)});
+
+        // The GUS check: invoiced in May 2026.
+        const struct
+        {
+            int number;
+            const char *name, *vatn, *cush;
+        } gus[] = {
+            {801, "Żuraw O'Brien", "PL526-025-09-95", "526-025-09-95"},
+            {802, "Łódzki Przewóz", "pl7740001454", "7740001455"},
+            {803, "Świt Spedycja", "PL521-300-00-01", "5213000001"},
+            {804, "Ćma Transport", "", ""},
+            {805, "Gżegżółka", "1111111111", "1111111111"},
+            {806, "Kłos", "PL 7791002233", "7791002233"},
+        };
+        for (const auto &g : gus) {
+            addCustomer(host, customer(g.number, g.name, g.vatn, g.cush, "0.00", "0.00"));
+            host.addRows(kLib, QStringLiteral("QKF110"), {invoice("EF", 9000 + g.number, g.number, QDate(2026, 5, 4))});
+        }
+        EXPECT_TRUE(host.build()) << host.errorText().toStdString();
+        bench = std::make_unique<ReportBench>(kLib, 1, ReportBench::Host::Own);
+        bench->now = QDateTime(QDate(2026, 4, 10), QTime(9, 30));
+        dialog = std::make_unique<DialogDriver>(*bench);
+    }
+
+    // Runs a workbook handler with the period typed into `from`/`to` (nullptr: no dialog) and returns the file.
+    QString run(const char *handler, const char *from, const char *to, const QDate &first, const QDate &last,
+                const QStringList &notices = {})
+    {
+        const QString target = out.filePath(QString::fromLatin1(handler) + QStringLiteral(".xlsx"));
+        dialog->drive = [=](ParamDialog &d) {
+            if (from)
+                setPeriod(d, from, to, first, last);
+            d.btnOKClick();
+        };
+        dialog->dialogs.expectSaveFile(target);
+        for (const QString &n : notices)
+            dialog->dialogs.expectMessage(n);
+        dialog->dialogs.expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench->run(QString::fromLatin1(handler));
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_EQ(dialog->dialogs.pending(), 0);
+        return target;
+    }
+};
+
+std::unique_ptr<xlsx::Workbook> openBook(const QString &path)
+{
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(path, &error);
+    EXPECT_TRUE(book) << error.text().toStdString();
+    return book;
+}
+
+TEST(CustomerWorkbooks, DataOfThePeriodWithVehiclesAndTurnover)
+{
+    CustomerHost h;
+    auto book = openBook(h.run("MICustomerDataClick", "JvDECDOdDaty", "JvDECDDoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    ASSERT_TRUE(book);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.name(), S("Klienci"));
+    EXPECT_EQ(s.text(2, 3), S("Firma Wrocław"));
+    EXPECT_EQ(s.text(4, 3), S("Od Daty 2026-03-01 do daty 2026-03-31"));
+    EXPECT_EQ(s.text(5, 3), S("Data wydruku : 2026-04-10"));
+    // Row 7: 501 (no credit limit: 0 in M), row 8: 502; then the totals.
+    EXPECT_EQ(s.text(7, 1), S("1"));
+    EXPECT_EQ(s.text(7, 2), S("501"));
+    EXPECT_EQ(s.text(7, 3), S("Żuraw Logistyka"));
+    EXPECT_EQ(s.value(7, 11), QVariant(250.5));
+    EXPECT_EQ(s.value(7, 13), QVariant(0.0));
+    EXPECT_EQ(s.value(7, 20), QVariant(2.0));
+    EXPECT_EQ(s.value(7, 21), QVariant(130.0));
+    EXPECT_EQ(s.value(7, 22), QVariant(30.0));
+    EXPECT_EQ(s.value(7, 23), QVariant(110.0));
+    EXPECT_EQ(s.numberFormat(7, 21), S("0.00"));
+    EXPECT_EQ(s.text(8, 2), S("502"));
+    EXPECT_EQ(s.value(8, 13), QVariant(25.0));
+    EXPECT_EQ(s.value(8, 20), QVariant(0.0)) << "no vehicle";
+    EXPECT_EQ(s.value(8, 21), QVariant(40.0)) << "the union keeps one of two equal sums";
+    EXPECT_EQ(s.formula(9, 20), S("SUM(T7:T8)"));
+    EXPECT_EQ(s.formula(9, 23), S("SUM(W7:W8)"));
+    EXPECT_TRUE(s.text(9, 2).isEmpty());
+}
+
+TEST(CustomerWorkbooks, PreviousYearWithoutDialogAndTheListOfAll)
+{
+    CustomerHost h;
+    {
+        auto book = openBook(h.run("MICustomerDataPYClick", nullptr, nullptr, {}, {}));
+        ASSERT_TRUE(book);
+        xlsx::Worksheet &s = *book->sheet(1);
+        EXPECT_EQ(s.text(3, 3), S("Od Daty 2025-01-01 do daty 2025-12-31"));
+        EXPECT_EQ(s.text(6, 2), S("501"));
+        EXPECT_EQ(s.value(6, 21), QVariant(110.0));
+        EXPECT_EQ(s.text(7, 2), S("503"));
+        EXPECT_EQ(s.value(7, 21), QVariant(10.0));
+        EXPECT_EQ(s.formula(8, 21), S("SUM(U6:U7)"));
+        EXPECT_TRUE(s.text(7, 22).isEmpty()) << "the sheet ends at U";
+        EXPECT_TRUE(h.bench->shell.statusLines.contains(S("DANE KLIENTÓW Proszę czekać : Ilość klientów : 2")));
+    }
+    {
+        auto book = openBook(h.run("MICustomerListClick", nullptr, nullptr, {}, {}));
+        ASSERT_TRUE(book);
+        xlsx::Worksheet &s = *book->sheet(1);
+        // Every customer of the account file, the GUS fixture's too: 501..503 and 801..806, one row inserted per
+        // customer beyond the template's two.
+        QStringList numbers;
+        for (int r = 6; r < 15; ++r)
+            numbers << s.text(r, 2);
+        EXPECT_EQ(numbers, S("501 502 503 801 802 803 804 805 806").split(QLatin1Char(' ')));
+        EXPECT_EQ(s.value(6, 20), QVariant(2.0));
+        EXPECT_EQ(s.value(8, 13), QVariant(-333.33)) << "-10 of a limit of 3";
+        EXPECT_EQ(s.formula(15, 20), S("SUM(T6:T14)"));
+        EXPECT_EQ(s.text(15, 19), S("Razem:"));
+        EXPECT_TRUE(h.bench->shell.statusLines.last().isEmpty()) << "the list clears the status line";
+    }
+}
+
+TEST(CustomerWorkbooks, ActiveCustomersWithVehiclesByBrand)
+{
+    CustomerHost h;
+    auto book = openBook(h.run("MIActiveCustomersClick", "JvDEActiveCustomersOdDaty", "JvDEActiveCustomersDoDaty",
+                               QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    ASSERT_TRUE(book);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.text(1, 3), S("Firma - Tir-Mar Wrocław Sp. z o.o."));
+    EXPECT_EQ(s.text(3, 6), S("2026-03-01"));
+    EXPECT_EQ(s.text(3, 7), S("2026-03-31"));
+    // Only 501: 502 has no vehicle. KT 1, KU 0 (empty), ZT 1.
+    EXPECT_EQ(s.text(7, 2), S("501"));
+    EXPECT_EQ(s.text(7, 11), S("07")) << "a code keeps its leading zero";
+    EXPECT_EQ(s.value(7, 13), QVariant(1.0));
+    EXPECT_TRUE(s.text(7, 14).isEmpty());
+    EXPECT_EQ(s.value(7, 15), QVariant(1.0));
+    EXPECT_TRUE(s.text(8, 2).isEmpty());
+    EXPECT_EQ(s.text(9, 3), S("KONIEC ZESTAWIENIA"));
+}
+
+TEST(CustomerWorkbooks, TurnoverSplitByPaymentClass)
+{
+    CustomerHost h;
+    auto book = openBook(h.run("Obrotyklientwzpodzia1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    ASSERT_TRUE(book);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.text(1, 1), S("Tir-Mar Wrocław Sp. z o.o."));
+    EXPECT_EQ(s.text(2, 1), S("Wrocław ul. Krzywoustego 301 51-312 Wrocław"));
+    EXPECT_TRUE(s.text(3, 1).endsWith(S("od 2026-03-01 do 2026-03-31"))) << s.text(3, 1).toStdString();
+    // Columns of the template: A customer, F invoice or credit, I line type, O quantity, P taxable amount,
+    // Q PART_E, Z LABOUR_W, AA L99B.
+    QMap<QString, int> rowOf;
+    for (int r = 7; r < 10; ++r)
+        rowOf.insert(s.text(r, 1) + QLatin1Char('/') + s.text(r, 9) + QLatin1Char('/') + s.text(r, 6), r);
+    ASSERT_EQ(rowOf.size(), 3) << "the credit note and two lines of an invoice; the order without invoice is not listed";
+    const int credit = rowOf.value(S("501/PART/C")), part = rowOf.value(S("501/PART/F")), labour = rowOf.value(S("501/LABOUR/F"));
+    ASSERT_TRUE(part && labour && credit);
+    EXPECT_EQ(credit, 7) << "the credit note's invoice date comes first";
+    EXPECT_EQ(s.value(part, 16), QVariant(100.0));
+    EXPECT_EQ(s.value(part, 17), QVariant(100.0));
+    EXPECT_TRUE(s.text(part, 27).isEmpty()) << "a part line has no 99L/99B amount";
+    EXPECT_EQ(s.value(labour, 15), QVariant(2.5));
+    EXPECT_EQ(s.value(labour, 26), QVariant(50.0));
+    EXPECT_EQ(s.value(labour, 27), QVariant(50.0));
+    EXPECT_EQ(s.value(credit, 15), QVariant(-1.0));
+    EXPECT_EQ(s.value(credit, 16), QVariant(-30.0));
+    for (int c = 17; c <= 26; ++c)
+        EXPECT_TRUE(s.text(credit, c).isEmpty()) << "class X splits into none of the ten columns: column " << c;
+    EXPECT_TRUE(s.text(10, 1).isEmpty());
+    EXPECT_EQ(s.text(11, 1), S("KONIEC ZESTAWIENIA"));
+}
+
+TEST(GusCheck, FoundUnknownDifferentAndFailingAnswersStoredAsGiven)
+{
+    CustomerHost h;
+    const QString ini = h.bench->folder.filePath(InstallSettings::fileName());
+    ASSERT_TRUE(InstallSettings::write(ini, {{QStringLiteral("GusLibraryPath"), testLibrary()}}));
+    h.bench->installation = InstallSettings(ini);
+    auto book = openBook(h.run("WeryfikacjaklientwwGUS1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 5, 1), QDate(2026, 5, 31)));
+    ASSERT_TRUE(book);
+
+    // What the table holds: the register's answer as given, the period and the day of the run for the customers
+    // looked up and answered; nothing for the others.
+    QSqlQuery q(h.bench->localDb.IBDBReports());
+    ASSERT_TRUE(q.exec(QStringLiteral("select CRCUNO, GUS_NAZWA_PELNA, GUS_NIP, GUS_ULICA, OD_DATY, DO_DATY, CR_DATE "
+                                      "from GUS_ACCOUNT order by ID")))
+        << q.lastError().text().toStdString();
+    QMap<int, QStringList> rows;
+    while (q.next())
+        rows.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                         q.value(4).toDate().toString(Qt::ISODate), q.value(5).toDate().toString(Qt::ISODate),
+                                         q.value(6).toDate().toString(Qt::ISODate)});
+    ASSERT_EQ(rows.keys(), (QList<int>{801, 802, 803, 804, 805, 806}));
+    EXPECT_EQ(rows[801], (QStringList{S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o."), S("5260250995"), S("ul. Długa"),
+                                      S("2026-05-01"), S("2026-05-31"), S("2026-04-10")}));
+    EXPECT_EQ(rows[802].at(0), S("Łódzki Przewóz S.A."));
+    EXPECT_EQ(rows[803].mid(0, 3), (QStringList{QString(), QString(), QString()})) << "nothing of 802's answer is left";
+    EXPECT_EQ(rows[803].at(5), S("2026-04-10")) << "looked up";
+    for (int n : {804, 805, 806})
+        EXPECT_TRUE(rows[n].at(5).isEmpty()) << n << " not written back";
+
+    xlsx::Worksheet &check = *book->sheet(1);
+    EXPECT_EQ(check.text(4, 3), S(" Data wydruku : 2026-04-10 09:30"));
+    QStringList remarks;
+    for (int r = 9; r < 15; ++r)
+        remarks << check.text(r, 1) + QStringLiteral(": ") + check.text(r, 6);
+    EXPECT_EQ(remarks, (QStringList{S("801: "), S("802: Nip na fakturze różny od Nip'u do szukania"), S("803: Brak klienta w GUS"),
+                                    S("804: Brak klienta w GUS"), S("805: Błąd sprawdzenia w GUS: Rejestr GUS nie odpowiada"),
+                                    S("806: Brak klienta w GUS")}));
+    EXPECT_EQ(check.text(9, 5), S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.\nul. Długa 5 2\nWarszawa 00-238"));
+    EXPECT_EQ(check.text(9, 4), S("Żuraw O'Brien \nul. Źródlana 3  \nŁódź 00-950"));
+    EXPECT_TRUE(check.text(15, 1).isEmpty()) << "no end row on the check sheet";
+
+    xlsx::Worksheet &all = *book->sheet(2);
+    EXPECT_EQ(all.text(8, 2), S("802"));
+    EXPECT_EQ(all.text(14, 1), S("KONIEC ZESTAWIENIA"));
+}
+
+TEST(GusCheck, WithoutALibraryTheWorkbookIsStillWritten)
+{
+    CustomerHost h;
+    auto book = openBook(h.run("WeryfikacjaklientwwGUS1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 5, 1), QDate(2026, 5, 31),
+                               {S("Nie można załadować procedury")}));
+    ASSERT_TRUE(book);
+    xlsx::Worksheet &check = *book->sheet(1);
+    for (int r = 9; r < 15; ++r)
+        EXPECT_EQ(check.text(r, 6), S("Brak klienta w GUS")) << r;
+}
+
+TEST(CustomerTurnover, PrintedPerCustomerFromTheDialogsWords)
+{
+    ReportBench bench(kLib, 1);
+    DialogDriver dialog(bench);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        dialog.drive = [run](ParamDialog &d) {
+            setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 9, 1), QDate(2026, 9, 30));
+            QListWidget *branches = d.form().checkList(QStringLiteral("ChLBoxCTOOddzialy"));
+            QListWidget *kinds = d.form().checkList(QStringLiteral("ChLBoxCTPayCat"));
+            ASSERT_TRUE(branches && kinds && branches->count() > 0);
+            branches->item(run % branches->count())->setCheckState(Qt::Checked);
+            for (int i = 0; i < kinds->count(); ++i)
+                kinds->item(i)->setCheckState(Qt::Checked);
+            d.btnOKClick();
+        };
+        const QString text = bench.runAndRead(QStringLiteral("MICustomerTurnoverClick"));
+        EXPECT_TRUE(text.contains(S("Zestawienie obrotów klientów"))) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(S("Klient "))) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains(S("Strona 1 / "))) << text.left(400).toStdString();
+        EXPECT_EQ(bench.query(QStringLiteral("qryCustParts")).sql(), bench.query(QStringLiteral("qryCustParts")).sqlTemplate())
+            << "the words are back for the next run";
+    }
+}
+
+} // namespace
