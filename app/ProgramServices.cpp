@@ -31,6 +31,8 @@ ReportSettings reportSettings(SettingsStore &settings)
     s.repMonthDay = settings.value(ust::RCP_REPMONTH_DAY);
     s.tetaClass = settings.value(ust::TETA_KLASA_MECH);
     s.userId = settings.value(ust::UZ).trimmed();
+    s.softwareMailTo = settings.value(ust::SOFT_MAIL_ODB).trimmed();
+    s.softwareMailCc = settings.value(ust::SOFT_MAIL_CC).trimmed();
     return s;
 }
 

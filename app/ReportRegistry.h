@@ -39,6 +39,8 @@ struct ReportSettings
     int repMonthDay = 0;
     QString tetaClass; // the class left out of the TETA invoiced-hours file
     QString userId;    // UZ: the host user whose report rights are checked
+    QString softwareMailTo; // recipients of the software sales mail (";" between addresses)
+    QString softwareMailCc;
 };
 
 // What one step of a command-line job hands to the next: the stock job's PDF and its branch name.

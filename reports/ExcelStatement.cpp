@@ -186,10 +186,14 @@ bool ExcelStatement::runSteps()
         statementDefaultName(MyDocumentsFolder(), prefix ? prefix() : m_options.prefix, now, m_options.extension);
     const QString templatePath = programPath(QStringLiteral("Skeleton/") + m_options.templateName);
     if (m_options.checkTemplate && !QFileInfo::exists(templatePath)) {
+        if (m_options.unattended) {
+            m_error = m_options.missingTemplateText + templatePath;
+            return false;
+        }
         m_shell.ShowInfo(m_options.missingTemplateText + templatePath);
         return true;
     }
-    m_target = m_shell.saveFileName(defaultName, qtSaveFilter(m_options.filter));
+    m_target = m_options.unattended ? defaultName : m_shell.saveFileName(defaultName, qtSaveFilter(m_options.filter));
     if (m_target.isEmpty())
         return true;
 
@@ -211,6 +215,10 @@ bool ExcelStatement::runSteps()
         m_shell.setStatusLine(m_options.statusBeforeQuery);
     std::shared_ptr<DataSet> rows = openQuery ? openQuery() : std::make_shared<MemoryDataSet>();
     if (openQuery && !rows->first()) {
+        if (m_options.unattended) {
+            m_error = QStringLiteral("Brak danych ");
+            return false;
+        }
         if (m_options.empty != ExcelStatementOptions::EmptyResult::Quiet)
             m_shell.ShowInfo(QStringLiteral("Brak danych "));
         if (m_options.empty == ExcelStatementOptions::EmptyResult::Stop)
@@ -241,7 +249,7 @@ bool ExcelStatement::runSteps()
             return false;
     }
     m_produced = true;
-    if (m_shell.AskYesNo(producedFileQuestion(m_target)))
+    if (!m_options.unattended && m_shell.AskYesNo(producedFileQuestion(m_target)))
         m_shell.openProducedFile(m_target);
     return true;
 }

@@ -38,6 +38,9 @@ struct ExcelStatementOptions
     // Status line texts written before the query and before the workbook is filled (empty: none).
     QString statusBeforeQuery;  // "Pobieranie danych z AS400"
     QString statusBeforeExcel;  // "Wyprowadzanie danych do pliku excela"
+    // A command-line job: no dialog of any kind; the default name is the target, and a missing template or an
+    // empty result fails the run (the job must end with an error, nobody reads a message).
+    bool unattended = false;
 };
 
 // Documents folder + "/" + prefix + yyyymmdd_hhmm + extension.

@@ -7,6 +7,7 @@
 #include "reports/InventoryReports.h"
 #include "reports/PartsOrderReports.h"
 #include "reports/SalesStatements.h"
+#include "reports/SoftwareSales.h"
 #include "reports/StockStatements.h"
 #include "reports/ServiceStatements.h"
 #include "reports/StockReports.h"
@@ -25,6 +26,7 @@ void registerReports(ReportRegistry &registry)
     registerPartsOrderReports(registry);
     registerBarcodeSheets(registry);
     registerCustomerReports(registry);
+    registerSoftwareSales(registry);
 }
 
 } // namespace brx

@@ -163,6 +163,7 @@ bool invoiceStatementTemplates(const std::string &folder);
 bool stockStatementTemplates(const std::string &folder);
 bool partsOrderTemplates(const std::string &folder);
 bool serviceStatementTemplates(const std::string &folder);
+bool softwareTemplates(const std::string &folder);
 
 int main(int argc, char **argv)
 {
@@ -172,7 +173,7 @@ int main(int argc, char **argv)
     }
     if (!creditCardTemplate(argv[1]) || !invoiceStatementTemplates(argv[1]) || !stockStatementTemplates(argv[1])
         || !partsOrderTemplates(argv[1])
-        || !serviceStatementTemplates(argv[1])) {
+        || !serviceStatementTemplates(argv[1]) || !softwareTemplates(argv[1])) {
         std::fprintf(stderr, "cannot write the templates into %s\n", argv[1]);
         return 1;
     }

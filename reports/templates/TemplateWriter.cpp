@@ -9,7 +9,7 @@ namespace {
 struct Formats
 {
     lxw_format *title, *header, *heading;
-    lxw_format *kinds[8];
+    lxw_format *kinds[9];
 };
 
 Formats formats(lxw_workbook *wb)
@@ -27,8 +27,9 @@ Formats formats(lxw_workbook *wb)
     format_set_text_wrap(f.heading);
     format_set_align(f.heading, LXW_ALIGN_CENTER);
     format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
-    const char *codes[8] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm"};
-    for (int k = 0; k < 8; ++k) {
+    // Amount: the format by which the software statement tells its amount cells (number, zero left empty).
+    const char *codes[9] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm", "##0,00"};
+    for (int k = 0; k < 9; ++k) {
         f.kinds[k] = workbook_add_format(wb);
         if (codes[k])
             format_set_num_format(f.kinds[k], codes[k]);

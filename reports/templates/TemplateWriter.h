@@ -8,7 +8,7 @@
 
 namespace templates {
 
-enum Kind { Text, Whole, Date, Money, Code, Quantity, Percent, Stamp };
+enum Kind { Text, Whole, Date, Money, Code, Quantity, Percent, Stamp, Amount }; // Amount: "##0,00"
 
 struct Col
 {

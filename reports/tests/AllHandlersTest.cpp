@@ -107,7 +107,7 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
     {
         SCOPED_TRACE("the stock statements: the period or the stock-take batch, the save dialog and the question");
         for (const char *name : {"ZestawieniedokumentwPZexcel1Click", "Eksportstanucz1Click", "Kartotekacz1Click",
-                                 "Wydrukczescinaotwartejinwentaryzacji1Click"}) {
+                                 "Wydrukczescinaotwartejinwentaryzacji1Click", "Raportkontrolnysprzedazyoprogramowania1Click"}) {
             const QString handler = QString::fromLatin1(name);
             SCOPED_TRACE(name);
             QTemporaryDir out;

@@ -1,0 +1,181 @@
+#include "reports/SoftwareSales.h"
+
+#include "app/HostConnection.h"
+#include "app/ReportRegistry.h"
+#include "app/ShellServices.h"
+#include "core/InstallSettings.h"
+#include "core/Log.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "forms/SalesQueries.h"
+#include "forms/SoftwareQueries.h"
+#include "reportframe/ParamDialog.h"
+#include "reportframe/ReportMail.h"
+#include "reportframe/ReportRun.h"
+#include "reports/ExcelStatement.h"
+
+namespace brx {
+
+namespace {
+
+const QString kAmountFormat = QStringLiteral("##0,00");
+
+// The job runs in the library of its argument for this run only; the stored settings keep theirs.
+void useJobLibrary(ReportContext &c)
+{
+    const QString library = c.jobs.softwareLibrary.trimmed();
+    if (!isValidLibraryName(library))
+        throw DataError(QStringLiteral("Niepoprawna biblioteka „%1”: dozwolone są tylko litery i cyfry.").arg(library));
+    const QString previous = c.settings.library.trimmed();
+    c.settings.library = library;
+    if (c.host) {
+        c.host->setLibrary(library);
+        c.host->ZmienLIBRARY(isValidLibraryName(previous) ? previous : QString());
+    }
+}
+
+// The rows into the marker row and below, each value into the column its marker names (case ignored): in a
+// "##0,00" cell a number, 0 left empty; elsewhere the value's text. No end line.
+void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, const QDate &to, const QDateTime &now,
+                       DataSet &company)
+{
+    int markerRow = 0;
+    QStringList names;
+    for (int r = 1; r <= 20 && markerRow == 0; ++r)
+        if (sheet.Cells(r, 1).Text().startsWith(QLatin1String("#[")))
+            markerRow = r;
+    if (markerRow)
+        for (int col = 1;; ++col) {
+            QString name = sheet.Cells(markerRow, col).Text();
+            name.remove(QLatin1String("#["), Qt::CaseInsensitive).remove(QLatin1Char(']'));
+            name = name.trimmed();
+            if (name.isEmpty())
+                break;
+            names << name;
+        }
+    sheet.Range(QStringLiteral("A3")).setValue(QString(QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    QString period = sheet.Range(QStringLiteral("A5")).Text();
+    period.replace(QStringLiteral("[OdDaty]"), from.toString(Qt::ISODate), Qt::CaseInsensitive)
+        .replace(QStringLiteral("[DoDaty]"), to.toString(Qt::ISODate), Qt::CaseInsensitive);
+    sheet.Range(QStringLiteral("A5")).setValue(period);
+    if (company.first())
+        sheet.Range(QStringLiteral("A1")).setValue(company.value(QStringLiteral("ILCONM")).toString().trimmed());
+    if (markerRow) {
+        int i = 0;
+        for (bool more = rows.first(); more; more = rows.next(), ++i) {
+            for (int f = 0; f < rows.fieldCount(); ++f) {
+                const QString field = rows.field(f).name;
+                int k = 0;
+                while (k < names.size() && names[k].compare(field, Qt::CaseInsensitive) != 0)
+                    ++k;
+                if (k == names.size())
+                    continue;
+                ExcelRange cell = sheet.Cells(markerRow + i, k + 1);
+                const QVariant v = rows.value(f);
+                if (cell.NumberFormat() == kAmountFormat) {
+                    const double d = v.toDouble();
+                    cell.setValue(d == 0 ? QVariant(QString()) : QVariant(d));
+                } else {
+                    cell.setValue(v.toString());
+                }
+            }
+        }
+    }
+    sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("G5")).range(),
+                              xlsx::Worksheet::Borders::Keep);
+    sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("H5")).range(),
+                              xlsx::Worksheet::Borders::Keep);
+}
+
+void softwareSalesControl(ReportContext &c)
+{
+    // The command line decides, whatever started the handler: "software <library>" is the mailed job.
+    const bool job = c.jobs.softwareJob;
+    if (job)
+        useJobLibrary(c);
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("Obroty_software.xlsx");
+    o.prefix = QStringLiteral("Obroty_software_");
+    o.copy = ExcelStatementOptions::Copy::Direct;
+    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
+    o.unattended = job;
+    ExcelStatement statement(shellOf(c), o);
+    statement.clock = [&c] { return c.now(); };
+    QDate from, to;
+    if (job)
+        std::tie(from, to) = previousCalendarMonth(c.today());
+    statement.showDialog = [&] {
+        if (job)
+            return int(ParamDialog::mrOk);
+        if (!showParamDialog(c, ParamMode::PeriodPage31, 0, QStringLiteral("Sprzedaż częsci typu \"software\"")))
+            return int(ParamDialog::mrCancel);
+        from = periodParam(c, QStringLiteral("OdDaty"));
+        to = periodParam(c, QStringLiteral("DoDaty"));
+        return int(ParamDialog::mrOk);
+    };
+    HostConnection &host = hostOf(c);
+    Query company(QStringLiteral("qryTmp1"), host.database());
+    statement.openQuery = [&] {
+        auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), host.database());
+        q->setSql(substituteLibrary(softwareSalesSql(), c.settings.library));
+        q->setParam(QStringLiteral("P_OD_DATY"), from);
+        q->setParam(QStringLiteral("P_DO_DATY"), to);
+        host.ensureOpen();
+        q->open();
+        return std::unique_ptr<DataSet>(std::move(q));
+    };
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        host.OpenQuery(company, companyBlockSql(c.settings.branch));
+        fillSoftwareSheet(excel.ExcelSheet, rows, from, to, c.now(), company);
+        company.close();
+    };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+    if (!job || !statement.produced())
+        return;
+    const QString contacts = c.installation ? c.installation->mailContactAddresses() : QString();
+    ReportMailContext mail;
+    if (c.shell)
+        mail.setStatusLine = [shell = c.shell](const QString &text) { shell->setStatusLine(text); };
+    mail.waitAfterSendMs = 0;
+    const MailResult sent = SendReportMail(c.settings.softwareMailTo, c.settings.softwareMailCc, statement.target(),
+                                           softwareMailSubject(from, to), softwareMailBody(contacts), mail);
+    if (!sent.sent())
+        throw FailureAlreadyReported(sent.userMessage.isEmpty() ? "Raport sprzedaży software nie został wysłany."
+                                                                : sent.userMessage.toStdString());
+    writeLog(QStringLiteral("Raport sprzedaży software wysłany do: %1").arg(c.settings.softwareMailTo));
+}
+
+} // namespace
+
+std::pair<QDate, QDate> previousCalendarMonth(const QDate &today)
+{
+    const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+    return {first, first.addDays(first.daysInMonth() - 1)};
+}
+
+QString softwareMailSubject(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("Raport sprzedazy software za okres od:") + from.toString(Qt::ISODate) + QStringLiteral(" do: ")
+           + to.toString(Qt::ISODate);
+}
+
+QStringList softwareMailBody(const QString &contacts)
+{
+    const QString blanks(94, QLatin1Char(' '));
+    QStringList lines{QStringLiteral("Dzień dobry,"), QString(),
+                      QStringLiteral("W załączeniu przesyłam miesięczne zestawienie sprzedaży software."),
+                      QStringLiteral("W przypadku pytań proszę kontaktować się z ") + contacts, QString(),
+                      QStringLiteral("Mail generowany automatycznie. Proszę na niego nie odpowiadać."), QString(),
+                      blanks + QStringLiteral("Pozdrawiam"), blanks + QStringLiteral("BRXRaporty :)")};
+    for (QString &l : lines)
+        l += QStringLiteral("<br>");
+    return lines;
+}
+
+void registerSoftwareSales(ReportRegistry &registry)
+{
+    addReport(registry, QStringLiteral("Raportkontrolnysprzedazyoprogramowania1Click"), softwareSalesControl);
+}
+
+} // namespace brx
