@@ -1109,6 +1109,8 @@ def fill_software_sales(host):
     """Dealer 04's software parts in November: licences received and invoiced in both branches, one sold at
     its purchase value (not listed by the software control), one booked under another line category."""
     lib = "PLQK0PD04"
+    names = [c.name for c in host.table(lib, "QKF071").columns]
+    customer = dict(zip(names, host.rows[lib]["QKF071"][0]))["CSCUNO"]
     for branch, number, text, qty, price, sold_cost, category in (
             (1, "LIC-DIAG", "Licencja diagnostyki – roczna", 3, "1200.0000", "1100.0000", "SW"),
             (1, "LIC-MAP", "Aktualizacja map nawigacji", 2, "350.0000", "700.0000", "SW"),
@@ -1118,9 +1120,12 @@ def fill_software_sales(host):
                                  "DVCOS1": price, "DVCOS2": price, "DVLRDT": "%d-11-05" % YEAR, "DVLSDT": "%d-11-20" % YEAR})
         host.add(lib, "QKF102", {"DXBRNN": branch, "DXPRPR": "SWL", "DXPRTN": number, "DXCDE1": "D", "DXQTP1": 0,
                                  "DXMM02": "01", "DXDATP": "%d-11-05" % YEAR, "DXTRQY": qty, "DXSPRC": price,
-                                 "DXTRNC": price, "DXREFN": "SW/%d/11" % branch})
+                                 "DXTRNC": price, "DXREFN": "SW/%d/11" % branch, "DXINVN": "FV-SW-%d" % branch})
+        host.add(lib, "QKF151", {"FUBRAN": str(branch), "FUSTKM": "SW/%d/11" % branch, "FUREFE": "FV-SW-%d" % branch,
+                                 "FUTRAT": "GR", "FUPODT": "%d-11-05" % YEAR, "FUDRVP": money(Decimal(price) * qty)})
         if sold_cost != "0.0000":
             order = 9900 + len(number) + branch * 10
-            host.add(lib, "QKF020", {"ATGNN2": branch, "ATORNO": order, "ATSTCN": 6, "ATINDT": "%d-11-20" % YEAR})
+            host.add(lib, "QKF020", {"ATGNN2": branch, "ATORNO": order, "ATSTCN": 6, "ATINDT": "%d-11-20" % YEAR,
+                                     "ATCNUM": customer})
             host.add(lib, "QKF350", {"NLBRNN": branch, "NLORNO": order, "NLLNNO": 1, "NLPRP1": "SWL", "NLPRT1": number,
                                      "NLLPPA": 1, "NLCOST": sold_cost, "NLCA02": category})
