@@ -29,8 +29,12 @@ QString withoutTrailingSeparator(QString path)
 
 QString MyDocumentsFolder()
 {
+    // A user account without a documents folder (a scheduler's account, a fresh login) gets one made,
+    // so a statement saved there by default does not fail on a missing folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return withoutTrailingSeparator(documents.isEmpty() ? QDir::homePath() : documents);
+    if (documents.isEmpty() || !QDir().mkpath(documents))
+        return withoutTrailingSeparator(QDir::homePath());
+    return withoutTrailingSeparator(documents);
 }
 
 QString TempFolder()

@@ -84,7 +84,8 @@ bool WriteLog(const QString &message);
 
 // ---- Folders -------------------------------------------------------------------------------------------
 
-// The user's documents folder without a trailing separator; the home folder when the system names none.
+// The user's documents folder without a trailing separator, made when it does not exist yet; the home folder
+// when the system names none or it cannot be made.
 QString MyDocumentsFolder();
 // The system's temporary folder, ending with "/".
 QString TempFolder();

@@ -63,6 +63,19 @@ TEST(fToolsMessages, FixedTitlesThroughTheSeam)
     EXPECT_EQ(question.safeAnswer, DialogSeam::Answer::No);
 }
 
+TEST(fToolsFolders, MissingDocumentsFolderIsMade)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const QString docs = MyDocumentsFolder();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(docs, home.filePath(QStringLiteral("Documents")));
+    EXPECT_TRUE(QFileInfo(docs).isDir());
+}
+
 TEST(fToolsFolders, DocumentsTempAndUrls)
 {
     const QString docs = MyDocumentsFolder();
