@@ -1,31 +1,9 @@
 #include "reportframe/CopyWizardLogic.h"
 
-#include "app/HostConnection.h"
 
 #include <QDate>
 
 namespace brx {
-
-QString transferLinesSql(const QString &library, const QString &kind)
-{
-    const QString k = kind.trimmed();
-    if (k != QLatin1String("N") && k != QLatin1String("M"))
-        return QString();
-    const QString lib = libraryForSql(library);
-    // Incoming transfers are found by their reference, outgoing ones by their document number.
-    const bool incoming = k == QLatin1String("N");
-    const QString dxKey = incoming ? QStringLiteral("DXREFN = :DXREFN") : QStringLiteral("DXSTKM = :DXSTKM");
-    const QString cqKey = incoming ? QStringLiteral("CQREFN = :DXREFN") : QStringLiteral("CQSTKM = :DXSTKM");
-    return QStringLiteral("select DXPRPR, DXPRTN, DXCDE1, DXTRQY, DXDATP, DXBTID, DXTRNC, DXMM02, DXCDE4, DXORDA, "
-                          "DXSTKM, DXREFN from ")
-        + lib + QStringLiteral(".Qkf102 where DXBRNN = :DXBRNN and DXCDE1 = '") + k
-        + QStringLiteral("' and DXDATP >= :OdDaty and DXDATP <= :DoDaty and ") + dxKey
-        + QStringLiteral(" union all select CQPRPR as DXPRPR, CQPRTN as DXPRTN, CQCDE1 as DXCDE1, CQTRQY as DXTRQY, "
-                         "CQDATP as DXDATP, CQBTID as DXBTID, CQTRNC as DXTRNC, CQMM02 as DXMM02, CQCDE4 as DXCDE4, "
-                         "CQORDA as DXORDA, CQSTKM as DXSTKM, CQREFN as DXREFN from ")
-        + lib + QStringLiteral(".Qkf069 where CQBRNN = :DXBRNN and CQCDE1 = '") + k
-        + QStringLiteral("' and CQDATP >= :OdDaty and CQDATP <= :DoDaty and ") + cqKey;
-}
 
 QVariant numberOrNull(const QVariant &value)
 {
@@ -76,14 +54,6 @@ QList<QVariantMap> correctionPairs(const QList<QVariantMap> &postings, const QLi
         rows << row;
     }
     return rows;
-}
-
-QString correctionPairInsertSql()
-{
-    return QStringLiteral("INSERT INTO PR_LISTA(LP, QKF151_BRANCH, QKF151_NRPR, QKF151_AMOUNT, QKF151_DATE, "
-                          "QKF102_BRANCH, QKF102_NRDOK, QKF102_AMOUNT, QKF102_DATE) "
-                          "VALUES (:LP, :QKF151_BRANCH, :QKF151_NRPR, :QKF151_AMOUNT, :QKF151_DATE, "
-                          ":QKF102_BRANCH, :QKF102_NRDOK, :QKF102_AMOUNT, :QKF102_DATE)");
 }
 
 } // namespace brx

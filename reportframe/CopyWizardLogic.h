@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/ParamDialogQueries.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -9,12 +11,6 @@ namespace brx {
 
 // Plain decisions of the document-copy wizards of the print-parameter dialog.
 
-// The lines of one transfer document, for a header of kind "N" (found by its reference DXREFN) or "M" (found
-// by its document number DXSTKM): the current movements of `library` and their archive twin, the archive's
-// CQ columns under the DX names, the branch from the header (:DXBRNN) and the period (:OdDaty, :DoDaty).
-// Any other kind gives an empty text (the query keeps its own). The library is checked (DataError).
-QString transferLinesSql(const QString &library, const QString &kind);
-
 // The rows of the local work table PR_LISTA for one run of the stock-correction wizard: the correction
 // postings (FUBRAN, FUSTKM, FUDRVP, FUPODT) paired by position with the correction movement documents
 // (DXBRNN, DXSTKM, DXAMOUNT, DXDATP). When there are fewer movement documents, the last one is paired with
@@ -22,9 +18,6 @@ QString transferLinesSql(const QString &library, const QString &kind);
 // documents are not written. Each row maps the columns of PR_LISTA to typed values (numbers as numbers,
 // texts that are no number as NULL, amounts as exact decimal texts, dates as dates).
 QList<QVariantMap> correctionPairs(const QList<QVariantMap> &postings, const QList<QVariantMap> &movements);
-
-// The statement that writes one of those rows, every value bound.
-QString correctionPairInsertSql();
 
 // A number held as text on the host ("0000000004", "7001   "); NULL when it is none.
 QVariant numberOrNull(const QVariant &value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/ParamDialogQueries.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -7,10 +9,9 @@
 
 namespace brx {
 
-// The SQL texts and report values of the filter modes of the print-parameter dialog (customer turnover,
-// sundry invoices, changes in order part lines), as plain functions. Dealer tables are written as the
-// settings library, a point and the table; dates go in as quoted "yyyy-mm-dd"; typed values go in as
-// parameters, never as text.
+// The report values and choices of the filter modes of the print-parameter dialog (customer turnover,
+// sundry invoices, changes in order part lines), as plain functions; their SQL texts are built in
+// forms/ParamDialogQueries.
 
 // Customer turnover: the branch text of the report (" 1,  3, ") from the checked branch numbers; each number
 // is checked to be digits (DataError otherwise).
@@ -25,40 +26,18 @@ struct SaleCategories
 };
 SaleCategories saleCategories(const QList<bool> &checkedRows);
 
-// The customers invoiced by the branches of `branchList` (a checked-codes list of digits) in the period,
-// from the current and the archive invoice files.
-QString invCustomersSql(const QString &library, const QString &branchList, const QDate &from, const QDate &to);
-
 // The product code of a product-code key ("PRCD" followed by the code): its fifth character. It goes into
 // SQL text, so it must be one letter or digit (DataError otherwise).
 QString productCodeFromKey(const QString &iykey5);
-// The four product filters of the turnover sources (current and archive movements, the two labour files);
-// an empty code gives four empty filters.
-QStringList productFilters(const QString &code);
 // The placeholder words of the turnover query, in the order the filters above stand.
 QStringList productFilterWords();
 
-// Sundry invoices of one branch in the period; the typed filters that are used appear as the parameters
-// :pKlient (customer number), :pCusRefer and :pAddRefer (reference fragments, to be bound with a percent
-// sign before and after).
-QString sundryInvoicesSql(const QString &library, int branch, const QDate &from, const QDate &to,
-                          bool byCustomer, bool byCustomerRef, bool byAdditionalRef);
-
-// Changes in order part lines: one filter per audit source, by order number (:pOrderNr, no dates), else by
-// part number (:pPartNr, and the period), else by the period alone.
-enum class PartsAuditFilter { ByOrder, ByPart, ByPeriod };
+// Changes in order part lines: which filter the typed order and part numbers choose (the order number first).
 PartsAuditFilter partsAuditFilter(const QString &orderNr, const QString &partNr);
-QString partsAuditSql(const QString &library, int branch, PartsAuditFilter filter, const QDate &from,
-                      const QDate &to);
 
 } // namespace brx
 
 namespace brx {
-
-// Parts sales for one payment code (:pPC) of the settings branch in the period, current and archive
-// movements, with the customer condition (:pCustomer) when one was typed. `countersOnly`: the movement
-// kind 49 (the first text), else every other kind (the second). Written against plqk0pd01.
-QString partsSalesPCSql(int branch, const QDate &from, const QDate &to, bool countersOnly, bool byCustomer);
 
 // The claim types and statuses of the claim list, by checked row: the bracketed code list and the names text.
 struct CheckedCodes
@@ -68,10 +47,6 @@ struct CheckedCodes
 };
 CheckedCodes claimTypes(const QList<bool> &checkedRows);
 CheckedCodes claimStatuses(const QList<bool> &checkedRows);
-// The claims of the warranty and contract list, with the words parBranch, parClaimType and parClaimStatus
-// still in it.
-QString gwarKontrSql(const QString &library);
-
 // The working-time export: the period state from the two date pairs and the four switches.
 struct TetaPeriods
 {

@@ -1,8 +1,6 @@
 #include "reportframe/ParamDialogLogic.h"
 
-#include "app/HostConnection.h"
 #include "app/fTools.h"
-#include "dataset/DataError.h"
 
 namespace brx {
 
@@ -55,53 +53,6 @@ DialogSize dialogSize(int mode)
     case 37: return {QSize(1115, 720), true};
     default: return {QSize(696, 480), false};
     }
-}
-
-QString branchNumberForSql(const QString &number)
-{
-    const QString n = number.trimmed();
-    bool digits = !n.isEmpty();
-    for (const QChar c : n)
-        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digits)
-        throw DataError(QString::fromUtf8("Nieprawidłowy numer oddziału \"%1\" na liście oddziałów.").arg(number));
-    return n;
-}
-
-QString allBranchesSql(const QString &library)
-{
-    return QStringLiteral("select * from ") + libraryForSql(library) + QStringLiteral(".tff301");
-}
-
-QString selectedBranchesSql(const QString &library, const QStringList &checkedNumbers)
-{
-    QString sql = allBranchesSql(library);
-    for (int i = 0; i < checkedNumbers.size(); ++i)
-        sql += (i == 0 ? QStringLiteral(" where LNBRAN = ") : QStringLiteral(" or LNBRAN = "))
-               + branchNumberForSql(checkedNumbers.at(i));
-    return sql;
-}
-
-QString checkedCodesList(const QStringList &items)
-{
-    QString out;
-    for (int i = 0; i < items.size(); ++i)
-        out += (i == 0 ? QStringLiteral(" ( ") : QStringLiteral(" , ")) + items.at(i);
-    return out + QStringLiteral(" ) ");
-}
-
-QString wartMagNaDzienSql(const QString &library, int levelIndex, const QDate &from, const QDate &to)
-{
-    const QString dealer = libraryForSql(library).mid(7, 2);
-    const QString queryLibrary = libraryForSql(QStringLiteral("plqk0pq") + dealer);
-    const auto quoted = [](const QString &s) -> QString { return QLatin1Char('\'') + s + QLatin1Char('\''); };
-    QString sql = QStringLiteral("select *  from ") + queryLibrary + QStringLiteral(".STANWARMAG ")
-                  + QStringLiteral(" where BREAKLVL = ") + quoted(QString::number(levelIndex + 1))
-                  + QStringLiteral(" and DATASTANU >= ") + quoted(DateToIso(from))
-                  + QStringLiteral(" and DATASTANU <= ") + quoted(DateToIso(to));
-    sql += levelIndex == 0 ? QStringLiteral(" ORDER BY DATASTANU,  CZASSTANU ")
-                           : QStringLiteral(" ORDER BY DATASTANU, CZASSTANU, DVBRNN, DVPRPR");
-    return sql;
 }
 
 CustomerDataDates customerDataDates(const QDate &from, const QDate &to, const QDate &today)

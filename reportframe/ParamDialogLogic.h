@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/ParamDialogQueries.h"
+
 #include "reportframe/PeriodPresets.h"
 
 #include <QDate>
@@ -12,8 +14,9 @@
 
 namespace brx {
 
-// The decisions of the print-parameter dialog as plain functions: presets per mode, sizes, SQL texts built
-// at run time, the Cancel back steps. The form only maps widgets to these and back.
+// The decisions of the print-parameter dialog as plain functions: presets per mode, sizes, the Cancel back
+// steps (the SQL texts it builds are in forms/ParamDialogQueries). The form only maps widgets to these and
+// back.
 
 // A preset date range for one pair of date edits.
 struct DatePreset
@@ -39,25 +42,6 @@ struct DialogSize
     bool moveButtons = false;
 };
 DialogSize dialogSize(int mode);
-
-// Branch numbers read from the hidden numbers twin go into SQL text: they must be digits only.
-// Throws DataError with a Polish message otherwise.
-QString branchNumberForSql(const QString &number);
-
-// The branch list of the checked branches: "select * from " + library + ".tff301", then " where LNBRAN = "
-// before the first checked number and " or LNBRAN = " before each further one. No number: every branch.
-// The library is checked to be letters and digits; the numbers to be digits (DataError otherwise).
-QString selectedBranchesSql(const QString &library, const QStringList &checkedNumbers);
-// "select * from " + library + ".tff301" (the branch table of the dealer's library), the library checked.
-QString allBranchesSql(const QString &library);
-
-// " ( 1 , 3 ) ": a bracketed list for an SQL in-clause, one blank each side of every bracket and comma;
-// the items as given (callers check or quote them).
-QString checkedCodesList(const QStringList &items);
-
-// Mode 10: the stock-value snapshots of the dealer's query library ("plqk0pq" + characters 8 and 9 of the
-// trimmed library) for a break level (item index 0 to 2) and a period, dates as quoted "yyyy-mm-dd".
-QString wartMagNaDzienSql(const QString &library, int levelIndex, const QDate &from, const QDate &to);
 
 // Mode 16: the dates of the customer-turnover queries.
 struct CustomerDataDates

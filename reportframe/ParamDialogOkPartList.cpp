@@ -6,7 +6,7 @@
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
-#include "reportframe/PartListConditions.h"
+#include "forms/ParamDialogQueries.h"
 #include "reportframe/QueryEditModel.h"
 #include "reportframe/fParametryWydruku.h"
 

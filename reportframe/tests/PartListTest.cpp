@@ -1,4 +1,4 @@
-#include "reportframe/PartListConditions.h"
+#include "forms/ParamDialogQueries.h"
 #include "reportframe/QueryEditModel.h"
 
 #include "app/fDM.h"
