@@ -2,7 +2,7 @@
 // CustomerDataSkeleton.xlsx, CustomerDataPYSkeleton.xlsx, CustomerListSkeleton.xlsx (headings, two prepared data
 // rows, the totals row below them), CustomerListWithVehQty.xlsx and Obroty-Klientow-Podzial.xlsx (marker row 7),
 // Klienci-GUS.xlsx (check sheet from row 9, sheet of every GUS_ACCOUNT column with marker row 7).
-#include <xlsxwriter.h>
+#include "TemplateWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -25,19 +25,11 @@ struct Formats
 
 Formats makeFormats(lxw_workbook *wb, const char *moneyCode)
 {
+    const templates::SharedFormats shared = templates::sharedFormats(wb);
     Formats f{};
-    f.title = workbook_add_format(wb);
-    format_set_bold(f.title);
-    format_set_font_size(f.title, 14);
-    f.note = workbook_add_format(wb);
-    format_set_italic(f.note);
-    f.heading = workbook_add_format(wb);
-    format_set_bold(f.heading);
-    format_set_bg_color(f.heading, 0xD9E1F2);
-    format_set_border(f.heading, LXW_BORDER_THIN);
-    format_set_text_wrap(f.heading);
-    format_set_align(f.heading, LXW_ALIGN_CENTER);
-    format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
+    f.title = shared.title;
+    f.note = shared.header;
+    f.heading = shared.heading;
     f.text = workbook_add_format(wb);
     format_set_border(f.text, LXW_BORDER_HAIR);
     f.integer = workbook_add_format(wb);
@@ -74,15 +66,6 @@ lxw_format *cellFormat(const Formats &f, int kind)
     case 4: return f.wrapped;
     default: return f.text;
     }
-}
-
-void page(lxw_worksheet *ws, int headingRow)
-{
-    worksheet_set_paper(ws, 9);
-    worksheet_set_landscape(ws);
-    worksheet_fit_to_pages(ws, 1, 0);
-    worksheet_repeat_rows(ws, headingRow, headingRow);
-    worksheet_freeze_panes(ws, headingRow + 1, 0);
 }
 
 // The customer sheets: columns A to W (as many as the kind writes).
@@ -134,7 +117,7 @@ bool customerSheet(const std::string &path, const char *title, int titleRow, int
         worksheet_write_blank(ws, heading + 3, c, c >= 19 ? f.total : f.totalLabel);
     }
     worksheet_write_string(ws, heading + 3, 18, "Razem:", f.totalLabel);
-    page(ws, heading);
+    templates::setPage(ws, heading);
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
@@ -148,7 +131,7 @@ void markerSheet(lxw_worksheet *ws, const Formats &f, const std::vector<Column> 
         const std::string marker = std::string("#[") + cols[c].name + "]";
         worksheet_write_string(ws, 6, int(c), marker.c_str(), cellFormat(f, cols[c].kind));
     }
-    page(ws, 5);
+    templates::setPage(ws, 5);
 }
 
 bool activeCustomers(const std::string &folder)
@@ -217,7 +200,7 @@ bool gusTemplate(const std::string &folder)
         worksheet_set_column(check, c, c, checkColumns[c].width, cellFormat(f, checkColumns[c].kind));
         worksheet_write_string(check, 7, c, checkColumns[c].name, f.heading);
     }
-    page(check, 7);
+    templates::setPage(check, 7);
 
     lxw_worksheet *all = workbook_add_worksheet(wb, "GUS_ACCOUNT");
     worksheet_write_string(all, 2, 0, period, f.title);

@@ -1,20 +1,10 @@
 #include "TemplateWriter.h"
 
-#include <xlsxwriter.h>
-
 namespace templates {
 
-namespace {
-
-struct Formats
+SharedFormats sharedFormats(lxw_workbook *wb)
 {
-    lxw_format *title, *header, *heading;
-    lxw_format *kinds[9];
-};
-
-Formats formats(lxw_workbook *wb)
-{
-    Formats f{};
+    SharedFormats f{};
     f.title = workbook_add_format(wb);
     format_set_bold(f.title);
     format_set_font_size(f.title, 14);
@@ -27,6 +17,31 @@ Formats formats(lxw_workbook *wb)
     format_set_text_wrap(f.heading);
     format_set_align(f.heading, LXW_ALIGN_CENTER);
     format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
+    return f;
+}
+
+void setPage(lxw_worksheet *ws, int headingRow)
+{
+    worksheet_freeze_panes(ws, headingRow + 1, 0);
+    worksheet_set_paper(ws, 9);
+    worksheet_set_landscape(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    worksheet_repeat_rows(ws, headingRow, headingRow);
+    worksheet_set_footer(ws, "&CStrona &P / &N");
+}
+
+namespace {
+
+struct Formats
+{
+    lxw_format *title, *header, *heading;
+    lxw_format *kinds[9];
+};
+
+Formats formats(lxw_workbook *wb)
+{
+    const SharedFormats shared = sharedFormats(wb);
+    Formats f{shared.title, shared.header, shared.heading, {}};
     // Amount: the format by which the software statement tells its amount cells (number, zero left empty).
     const char *codes[9] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm", "##0,00"};
     for (int k = 0; k < 9; ++k) {
@@ -66,12 +81,7 @@ bool writeTemplate(const std::string &folder, const std::vector<Sheet> &sheets)
             for (int r = 0; r < s.spareRows; ++r)
                 worksheet_write_blank(ws, s.headingRow + 2 + r, lxw_col_t(i), cell);
         }
-        worksheet_freeze_panes(ws, s.headingRow + 1, 0);
-        worksheet_set_paper(ws, 9);
-        worksheet_set_landscape(ws);
-        worksheet_fit_to_pages(ws, 1, 0);
-        worksheet_repeat_rows(ws, s.headingRow, s.headingRow);
-        worksheet_set_footer(ws, "&CStrona &P / &N");
+        setPage(ws, s.headingRow);
     }
     return workbook_close(wb) == LXW_NO_ERROR;
 }

@@ -3,6 +3,8 @@
 // The one writer of the statement templates of Skeleton/: header texts, the column headings with their
 // widths and formats, the marker row (or the first data row) below them and formatted spare rows; A4 across,
 // the heading row repeated, "Strona x / y" in the footer.
+#include <xlsxwriter.h>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,16 @@ struct Sheet
     bool markers;
     int spareRows;
 };
+
+// The formats every template shares: the bold title, the italic header note and the shaded column heading.
+struct SharedFormats
+{
+    lxw_format *title, *header, *heading;
+};
+SharedFormats sharedFormats(lxw_workbook *wb);
+
+// A4 across, one page wide, the heading row repeated and frozen, "Strona x / y" in the footer.
+void setPage(lxw_worksheet *ws, int headingRow);
 
 // Writes the sheets, in order, into one workbook named by the first sheet's file. False when it cannot be written.
 bool writeTemplate(const std::string &folder, const std::vector<Sheet> &sheets);
