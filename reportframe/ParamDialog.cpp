@@ -144,7 +144,7 @@ void ParamDialog::openWithRetry(Query &query)
     }
 }
 
-void ParamDialog::setTitleAndPage(int mode, int page, const QString &title)
+void ParamDialog::setTitleAndPage(ParamMode mode, int page, const QString &title)
 {
     m_form->setTitle(title);
     m_form->showPage(page);
@@ -153,9 +153,8 @@ void ParamDialog::setTitleAndPage(int mode, int page, const QString &title)
     m_env.state->reportVars.reset();
 }
 
-void ParamDialog::prepare(ParamMode paramMode, int page, const QString &title)
+void ParamDialog::prepare(ParamMode mode, int page, const QString &title)
 {
-    const int mode = int(paramMode);
     SeamScope seam(m_env.seam);
     m_form = std::make_unique<TfrmParametryWydruku>();
     m_form->resize(696, 480);
@@ -185,9 +184,9 @@ void ParamDialog::prepare(ParamMode paramMode, int page, const QString &title)
     setTitleAndPage(mode, page, title);
     applyPresets(mode);
     // The transport document chooses its transfer with the transfer wizard.
-    if (paramMode == ParamMode::TransportDocument) {
-        setTitleAndPage(int(ParamMode::TransferCopy), page, title);
-        applyPresets(int(ParamMode::TransferCopy));
+    if (mode == ParamMode::TransportDocument) {
+        setTitleAndPage(ParamMode::TransferCopy, page, title);
+        applyPresets(ParamMode::TransferCopy);
     }
 
     QObject::connect(m_form->btnOK(), &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -233,19 +232,19 @@ int ParamDialog::finish(bool ok)
     return result;
 }
 
-void ParamDialog::applyPresets(int mode)
+void ParamDialog::applyPresets(ParamMode mode)
 {
     TfrmParametryWydruku &f = *m_form;
     const QDate today = m_env.today;
 
     // Every date pair of the mode first: the table of presets decides them.
-    for (const DatePreset &p : datePresets(mode, m_page, today, m_env.settings.repMonthDay)) {
+    for (const DatePreset &p : datePresets(int(mode), m_page, today, m_env.settings.repMonthDay)) {
         if (auto *from = f.dateEdit(p.fromEdit))
             from->setNullableDate(p.range.from);
         if (auto *to = f.dateEdit(p.toEdit))
             to->setNullableDate(p.range.to);
     }
-    const DialogSize size = dialogSize(mode);
+    const DialogSize size = dialogSize(int(mode));
     if (size.size != f.size())
         f.resizeDialog(size.size.width(), size.size.height(), size.moveButtons);
 
@@ -268,63 +267,65 @@ void ParamDialog::applyPresets(int mode)
         }
     };
 
-    if (mode == 19 || mode == 39 || mode == 119) {
-        const PeriodMonthChoice choice = periodMonthPreset(mode, today);
+    if (mode == ParamMode::PeriodMonth || mode == ParamMode::PeriodMonth39 || mode == ParamMode::PeriodMonth119) {
+        const PeriodMonthChoice choice = periodMonthPreset(int(mode), today);
         f.setRadioItems(QStringLiteral("RGYear"), choice.yearItems);
         f.setRadioIndex(QStringLiteral("RGMonth"), choice.monthIndex);
         f.setRadioIndex(QStringLiteral("RGYear"), choice.yearIndex);
     }
 
     switch (mode) {
-    case 1: case 2: case 30:
-        show("PnlPZ", mode == 2);
+    case ParamMode::GoodsReceiptCopy: case ParamMode::GoodsReceiptList: case ParamMode::GoodsReceiptSingleCopy:
+        show("PnlPZ", mode == ParamMode::GoodsReceiptList);
         branches("ChLBoxPZOddzialy");
         break;
-    case 3: case 4:
-        show("PnlPR", mode == 3);
+    case ParamMode::StockCorrectionList: case ParamMode::StockCorrectionCopy:
+        show("PnlPR", mode == ParamMode::StockCorrectionList);
         branches("ChLBoxPROddzialy");
         break;
-    case 5: case 6:
-        show("PnlMM", mode == 5);
+    case ParamMode::TransferList: case ParamMode::TransferCopy:
+        show("PnlMM", mode == ParamMode::TransferList);
         branches("ChLBoxMMOddzialy");
         break;
-    case 7: branches("ChLBoxRWOddzialy"); break;
-    case 15:
+    case ParamMode::InternalIssueList: branches("ChLBoxRWOddzialy"); break;
+    case ParamMode::CustomerTurnover:
         branches("ChLBoxCTOOddzialy");
         fillSearchCombo("JvDBSearchCBoxProductCode");
         break;
-    case 26: fillSearchCombo("JvDBSearchCBoxProdCode"); break;
-    case 27: case 29: case 37: {
+    case ParamMode::StockBelowMinimum: fillSearchCombo("JvDBSearchCBoxProdCode"); break;
+    case ParamMode::ClosedOrdersPerEmployee: case ParamMode::PartsSoldPerEmployee: case ParamMode::KitsPerEmployee: {
         // The order queries get their unaltered templates back before every run of these modes.
         for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryZlecPracqkf012"})
             if (Query *query = m_env.queries->find(L(name)))
                 query->restoreSql();
-        const QString prefix = mode == 27 ? QStringLiteral("ChLBoxZnP") : QStringLiteral("ChL%1BoxZnP").arg(mode);
+        const QString prefix = mode == ParamMode::ClosedOrdersPerEmployee
+                                   ? QStringLiteral("ChLBoxZnP")
+                                   : QStringLiteral("ChL%1BoxZnP").arg(int(mode));
         FillCashCreditList(f.checkList(prefix + QStringLiteral("CashCredit")));
         FillBranchLists(f.checkList(prefix + QStringLiteral("Oddzialy")), f.checkList(prefix + QStringLiteral("OddzialyN")));
         checkOnlyFirst(f.checkList(prefix + QStringLiteral("PayCat")));
         setAllChecked(f.checkList(prefix + QStringLiteral("Channel")), true);
-        if (mode == 37)
+        if (mode == ParamMode::KitsPerEmployee)
             f.setRadioIndex(QStringLiteral("rgPKRange"), 0);
-        if (mode != 27 && m_env.dataModule && !m_env.dataModule->inTransaction())
+        if (mode != ParamMode::ClosedOrdersPerEmployee && m_env.dataModule && !m_env.dataModule->inTransaction())
             m_env.dataModule->startTransaction();
-        if (mode == 29 && m_env.dataModule)
+        if (mode == ParamMode::PartsSoldPerEmployee && m_env.dataModule)
             loadPartList();
         break;
     }
-    case 28:
+    case ParamMode::ClaimList:
         branches("ChLBoxGwarOddzialy");
         setAllChecked(f.checkList(QStringLiteral("ChLBoxGwarOrdType")), true);
         setAllChecked(f.checkList(QStringLiteral("ChLBoxGwarStatus")), true);
         break;
-    case 14:
+    case ParamMode::InventoryPrint:
         // The inventory list that the caller opened; the caller prints the row the user stands on.
         if (Query *inventories = m_env.queries->find(QStringLiteral("qryListaInw")))
             f.attachGrid(QStringLiteral("SMDBGListaInw"), inventories, &marks(QStringLiteral("SMDBGListaInw")));
         break;
-    case 32: branches("ChLBoxIRExcOddzialy"); break;
-    case 33: f.setRadioIndex(QStringLiteral("rgSortowanie"), 0); break;
-    case 34: {
+    case ParamMode::InvoiceRegister: branches("ChLBoxIRExcOddzialy"); break;
+    case ParamMode::OpenInventory: f.setRadioIndex(QStringLiteral("rgSortowanie"), 0); break;
+    case ParamMode::TransportDocument: {
         openWithRetry(q(QStringLiteral("qryFirma")));
         // Only outgoing transfers carry a transport document; the filter stays after the dialog.
         q(QStringLiteral("qryListaMMHdr")).setFilter(qryListaMMHdrFilterRecord);
@@ -332,14 +333,14 @@ void ParamDialog::applyPresets(int mode)
             label->setText(L("Podaj zakres dat dla dokumentów przewozowych"));
         break;
     }
-    case 35:
+    case ParamMode::WorkingTimeExport:
         for (const char *box : {"chbOvertime", "chbInvoicedHours", "chbShiftPattern"})
             if (auto *c = f.control<QCheckBox>(L(box)))
                 c->setChecked(true);
         if (auto *c = f.control<QCheckBox>(QStringLiteral("chbOvertimeReturns")))
             c->setChecked(false);
         break;
-    case 38: {
+    case ParamMode::WorkingTimePeriod: {
         ReportState &st = *m_env.state;
         const DateRange month = reportingMonth(today, m_env.settings.repMonthDay);
         st.gYear = today.year();
@@ -409,12 +410,12 @@ void ParamDialog::OpenSelectedBranches(QListWidget *names, QListWidget *numbers)
 void ParamDialog::StoreReportVars()
 {
     ReportVars &vars = m_env.state->reportVars;
-    if (m_mode == 0) {
+    if (m_mode == ParamMode::Period) {
         // On page 11 the dates the user chose there are the report's period.
         const bool page11 = m_page == 11;
         vars.setPair(1, QStringLiteral("OdDaty"), date(page11 ? "JvDEActiveCustomersOdDaty" : "jvDE1OdDaty"));
         vars.setPair(2, QStringLiteral("DoDaty"), date(page11 ? "JvDEActiveCustomersDoDaty" : "jvDE1DoDaty"));
-    } else if (m_mode == 33) {
+    } else if (m_mode == ParamMode::OpenInventory) {
         const auto *wsad = m_form->control<QLineEdit>(QStringLiteral("edWsad"));
         vars.setPair(1, QStringLiteral("Wsad"), wsad ? wsad->text() : QString());
         vars.setPair(2, QStringLiteral("Sort"), m_form->radioIndex(QStringLiteral("rgSortowanie")));
@@ -433,7 +434,7 @@ void ParamDialog::FormClose()
 void ParamDialog::btnCancelClick()
 {
     m_result = mrCancel;
-    const std::optional<CancelStep> step = cancelBackStep(m_mode, m_form->activePageName());
+    const std::optional<CancelStep> step = cancelBackStep(int(m_mode), m_form->activePageName());
     if (step) {
         for (const QString &name : step->closeBeforePage)
             closeIfPresent(name);

@@ -80,7 +80,7 @@ public:
     int answer(const std::function<void(ParamDialog &)> &press);
 
     TfrmParametryWydruku &form() const { return *m_form; }
-    int Mode() const { return m_mode; }
+    int Mode() const { return int(m_mode); }
     int Page() const { return m_page; }
     int modalResult() const { return m_result; }
     // The rows ticked in a grid with a check box per row (created on first use, kept with the dialog).
@@ -105,7 +105,7 @@ public:
 
     // The OK blocks by mode; a mode without an entry keeps the dialog open.
     using OkBlock = void (ParamDialog::*)();
-    static const std::map<int, OkBlock> &okBlocks();
+    static const std::map<ParamMode, OkBlock> &okBlocks();
 
 private:
     // Installs the caller's seam while a handler runs (the seam in force when none was given).
@@ -123,8 +123,8 @@ private:
     };
 
     int finish(bool ok);
-    void applyPresets(int mode);
-    void setTitleAndPage(int mode, int page, const QString &title);
+    void applyPresets(ParamMode mode);
+    void setTitleAndPage(ParamMode mode, int page, const QString &title);
     void openWithRetry(Query &query);
     Query &q(const QString &name) const;
     TDM &dataModule() const;
@@ -202,7 +202,7 @@ private:
     Environment m_env;
     std::map<QString, std::unique_ptr<RowMarks>> m_marks;
     std::unique_ptr<TfrmParametryWydruku> m_form;
-    int m_mode = -1;
+    ParamMode m_mode = ParamMode(-1);
     int m_page = -1;
     int m_result = mrNone;
     bool m_closed = false;

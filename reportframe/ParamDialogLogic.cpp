@@ -1,6 +1,7 @@
 #include "reportframe/ParamDialogLogic.h"
 
 #include "app/fTools.h"
+#include "reportframe/ParamModes.h"
 
 namespace brx {
 
@@ -13,44 +14,47 @@ DatePreset pair(const char *from, const char *to, const DateRange &range)
 
 QList<DatePreset> datePresets(int mode, int page, const QDate &today, int reportingMonthDay)
 {
-    switch (mode) {
-    case 0: case 24: case 25: case 31:
+    switch (ParamMode(mode)) {
+    case ParamMode::Period: case ParamMode::PeriodPage24: case ParamMode::PeriodPage25: case ParamMode::PeriodPage31:
         if (page == 11)
             return {pair("JvDEActiveCustomersOdDaty", "JvDEActiveCustomersDoDaty", yearStartToToday(today))};
         return {pair("jvDE1OdDaty", "jvDE1DoDaty", monthStartToYesterday(today))};
-    case 1: case 2: case 30: return {pair("JvDEPZOdDaty", "JvDEPZDoDaty", monthStartToToday(today))};
-    case 3: case 4: return {pair("JvDEPROdDaty", "JvDEPRDoDaty", monthStartToToday(today))};
-    case 7: return {pair("JvDERWOdDaty", "JvDERWDoDaty", monthStartToToday(today))};
-    case 10: return {pair("jvDEWMOdDaty", "jvDEWMDoDaty", monthStartToToday(today))};
-    case 13: return {pair("JvDEOdDatyGB111", "JvDEDoDatyGB111", monthStartToToday(today))};
-    case 15: return {pair("JvDECTOOdDaty", "JvDECTODoDaty", monthStartToToday(today))};
-    case 16: return {pair("JvDECDOdDaty", "JvDECDDoDaty", yearStartToToday(today))};
-    case 18: return {pair("JvDEPonOOdDaty", "JvDEPonODoDaty", monthStartToToday(today))};
-    case 20: return {pair("JvDESIOdDaty", "JvDESIDoDaty", monthStartToToday(today))};
-    case 21: return {pair("JvDEPAOdDaty", "JvDEPADoDaty", monthStartToToday(today))};
-    case 22: return {pair("JvDEPSOdDaty", "JvDEPSDoDaty", monthStartToToday(today))};
-    case 27: return {pair("jv27OdDaty", "jv27DoDaty", previousMonth(today))};
-    case 28: return {pair("JvDEGwarOdDaty", "JvDEGwarDoDaty", monthStartToToday(today))};
-    case 29: return {pair("jv29OdDaty", "jv29DoDaty", previousMonth(today))};
-    case 32: return {pair("JvDEIRExcOdDaty", "JvDEIRExcDoDaty", monthStartToToday(today))};
-    case 34: return {pair("JvDEMMOdDaty", "JvDEMMDoDaty", monthStartToToday(today))};
-    case 35:
+    case ParamMode::GoodsReceiptCopy: case ParamMode::GoodsReceiptList: case ParamMode::GoodsReceiptSingleCopy:
+        return {pair("JvDEPZOdDaty", "JvDEPZDoDaty", monthStartToToday(today))};
+    case ParamMode::StockCorrectionList: case ParamMode::StockCorrectionCopy:
+        return {pair("JvDEPROdDaty", "JvDEPRDoDaty", monthStartToToday(today))};
+    case ParamMode::InternalIssueList: return {pair("JvDERWOdDaty", "JvDERWDoDaty", monthStartToToday(today))};
+    case ParamMode::StockValueOnDays: return {pair("jvDEWMOdDaty", "jvDEWMDoDaty", monthStartToToday(today))};
+    case ParamMode::Gb110Statement: return {pair("JvDEOdDatyGB111", "JvDEDoDatyGB111", monthStartToToday(today))};
+    case ParamMode::CustomerTurnover: return {pair("JvDECTOOdDaty", "JvDECTODoDaty", monthStartToToday(today))};
+    case ParamMode::CustomerData: return {pair("JvDECDOdDaty", "JvDECDDoDaty", yearStartToToday(today))};
+    case ParamMode::PartsOnOrders: return {pair("JvDEPonOOdDaty", "JvDEPonODoDaty", monthStartToToday(today))};
+    case ParamMode::SundryInvoices: return {pair("JvDESIOdDaty", "JvDESIDoDaty", monthStartToToday(today))};
+    case ParamMode::OrderPartLineChanges: return {pair("JvDEPAOdDaty", "JvDEPADoDaty", monthStartToToday(today))};
+    case ParamMode::PartsSalesForPaymentCode: return {pair("JvDEPSOdDaty", "JvDEPSDoDaty", monthStartToToday(today))};
+    case ParamMode::ClosedOrdersPerEmployee: return {pair("jv27OdDaty", "jv27DoDaty", previousMonth(today))};
+    case ParamMode::ClaimList: return {pair("JvDEGwarOdDaty", "JvDEGwarDoDaty", monthStartToToday(today))};
+    case ParamMode::PartsSoldPerEmployee: return {pair("jv29OdDaty", "jv29DoDaty", previousMonth(today))};
+    case ParamMode::InvoiceRegister: return {pair("JvDEIRExcOdDaty", "JvDEIRExcDoDaty", monthStartToToday(today))};
+    case ParamMode::TransportDocument: return {pair("JvDEMMOdDaty", "JvDEMMDoDaty", monthStartToToday(today))};
+    case ParamMode::WorkingTimeExport:
         return {pair("JvDEHoursOdDaty", "JvDEHoursDoDaty", previousMonth(today)),
                 pair("JvDESPOdDaty", "JvDESPDoDaty", monthStartToEndInTwoMonths(today))};
-    case 37: return {pair("jv37OdDaty", "jv37DoDaty", previousMonth(today))};
-    case 38: return {pair("jvDEPIPOdDaty", "jvDEPIPDoDaty", reportingMonth(today, reportingMonthDay))};
+    case ParamMode::KitsPerEmployee: return {pair("jv37OdDaty", "jv37DoDaty", previousMonth(today))};
+    case ParamMode::WorkingTimePeriod:
+        return {pair("jvDEPIPOdDaty", "jvDEPIPDoDaty", reportingMonth(today, reportingMonthDay))};
     default: return {};
     }
 }
 
 DialogSize dialogSize(int mode)
 {
-    switch (mode) {
-    case 21: return {QSize(850, 700), false};
-    case 29: return {QSize(1115, 535), true};
-    case 33: return {QSize(950, 500), false};
-    case 35: return {QSize(850, 720), false};
-    case 37: return {QSize(1115, 720), true};
+    switch (ParamMode(mode)) {
+    case ParamMode::OrderPartLineChanges: return {QSize(850, 700), false};
+    case ParamMode::PartsSoldPerEmployee: return {QSize(1115, 535), true};
+    case ParamMode::OpenInventory: return {QSize(950, 500), false};
+    case ParamMode::WorkingTimeExport: return {QSize(850, 720), false};
+    case ParamMode::KitsPerEmployee: return {QSize(1115, 720), true};
     default: return {QSize(696, 480), false};
     }
 }
@@ -97,17 +101,17 @@ std::optional<CancelStep> cancelBackStep(int mode, const QString &activePageName
         return out;
     };
     const QString page = activePageName;
-    if (mode == 1 && page == QLatin1String("KopiaPZ_Lista"))
+    if (ParamMode(mode) == ParamMode::GoodsReceiptCopy && page == QLatin1String("KopiaPZ_Lista"))
         return CancelStep{1, {}, names({"qryListaPZ"})};
-    if (mode == 1 && page == QLatin1String("KopiaPZ_Czesci"))
+    if (ParamMode(mode) == ParamMode::GoodsReceiptCopy && page == QLatin1String("KopiaPZ_Czesci"))
         return CancelStep{2, {}, names({"qryPZCzesci", "qrySupplier", "qryParts", "qryDostawy"})};
-    if (mode == 4 && page == QLatin1String("KopiaPR_Lista"))
+    if (ParamMode(mode) == ParamMode::StockCorrectionCopy && page == QLatin1String("KopiaPR_Lista"))
         return CancelStep{4, {}, names({"qryListaPR"})};
-    if (mode == 4 && page == QLatin1String("KopiaPR_Czesci"))
+    if (ParamMode(mode) == ParamMode::StockCorrectionCopy && page == QLatin1String("KopiaPR_Czesci"))
         return CancelStep{5, names({"qryPRNumerCzesci"}), names({"qryPRCzesci", "qryPRParts"})};
-    if (mode == 6 && page == QLatin1String("KopiaMM_Lista"))
+    if (ParamMode(mode) == ParamMode::TransferCopy && page == QLatin1String("KopiaMM_Lista"))
         return CancelStep{7, {}, names({"qryListaMMHdr", "qryListaMMDet", "qryMMCzesci"})};
-    if (mode == 6 && page == QLatin1String("KopiaMM_Czesci"))
+    if (ParamMode(mode) == ParamMode::TransferCopy && page == QLatin1String("KopiaMM_Czesci"))
         return CancelStep{8, {}, {}};
     return std::nullopt;
 }

@@ -33,22 +33,44 @@ QString L(const char *s)
 } // namespace
 // ---------------------------------------------------------------- OK
 
-const std::map<int, ParamDialog::OkBlock> &ParamDialog::okBlocks()
+const std::map<ParamMode, ParamDialog::OkBlock> &ParamDialog::okBlocks()
 {
-    static const std::map<int, OkBlock> blocks = {
-        {0, &ParamDialog::okDateModes},   {24, &ParamDialog::okDateModes},  {25, &ParamDialog::okDateModes},
-        {31, &ParamDialog::okDateModes},  {2, &ParamDialog::okMode2},       {3, &ParamDialog::okMode3},
-        {5, &ParamDialog::okMode5},       {7, &ParamDialog::okMode7},       {10, &ParamDialog::okMode10},
-        {13, &ParamDialog::okMode13},     {14, &ParamDialog::okMode14},     {16, &ParamDialog::okMode16},
-        {18, &ParamDialog::okMode18},     {19, &ParamDialog::okPeriodMonth}, {119, &ParamDialog::okPeriodMonth},
-        {39, &ParamDialog::okPeriodMonth}, {38, &ParamDialog::okMode38},
+    static const std::map<ParamMode, OkBlock> blocks = {
+        {ParamMode::Period, &ParamDialog::okDateModes},
+        {ParamMode::PeriodPage24, &ParamDialog::okDateModes},
+        {ParamMode::PeriodPage25, &ParamDialog::okDateModes},
+        {ParamMode::PeriodPage31, &ParamDialog::okDateModes},
+        {ParamMode::GoodsReceiptList, &ParamDialog::okMode2},
+        {ParamMode::StockCorrectionList, &ParamDialog::okMode3},
+        {ParamMode::TransferList, &ParamDialog::okMode5},
+        {ParamMode::InternalIssueList, &ParamDialog::okMode7},
+        {ParamMode::StockValueOnDays, &ParamDialog::okMode10},
+        {ParamMode::Gb110Statement, &ParamDialog::okMode13},
+        {ParamMode::InventoryPrint, &ParamDialog::okMode14},
+        {ParamMode::CustomerData, &ParamDialog::okMode16},
+        {ParamMode::PartsOnOrders, &ParamDialog::okMode18},
+        {ParamMode::PeriodMonth, &ParamDialog::okPeriodMonth},
+        {ParamMode::PeriodMonth119, &ParamDialog::okPeriodMonth},
+        {ParamMode::PeriodMonth39, &ParamDialog::okPeriodMonth},
+        {ParamMode::WorkingTimePeriod, &ParamDialog::okMode38},
         // The wizards and the filter and selection modes: their blocks plug in here.
-        {1, &ParamDialog::okMode1},  {30, &ParamDialog::okMode30}, {4, &ParamDialog::okMode4},
-        {6, &ParamDialog::okMode6},  {15, &ParamDialog::okMode15},      {20, &ParamDialog::okMode20},
-        {21, &ParamDialog::okMode21}, {22, &ParamDialog::okMode22}, {23, &ParamDialog::okMode23},
-        {26, &ParamDialog::okMode26}, {27, &ParamDialog::okMode27}, {28, &ParamDialog::okMode28},
-        {29, &ParamDialog::okMode29}, {32, &ParamDialog::okMode32}, {33, &ParamDialog::okMode33},
-        {35, &ParamDialog::okMode35}, {37, &ParamDialog::okMode37},
+        {ParamMode::GoodsReceiptCopy, &ParamDialog::okMode1},
+        {ParamMode::GoodsReceiptSingleCopy, &ParamDialog::okMode30},
+        {ParamMode::StockCorrectionCopy, &ParamDialog::okMode4},
+        {ParamMode::TransferCopy, &ParamDialog::okMode6},
+        {ParamMode::CustomerTurnover, &ParamDialog::okMode15},
+        {ParamMode::SundryInvoices, &ParamDialog::okMode20},
+        {ParamMode::OrderPartLineChanges, &ParamDialog::okMode21},
+        {ParamMode::PartsSalesForPaymentCode, &ParamDialog::okMode22},
+        {ParamMode::OrderPartLines, &ParamDialog::okMode23},
+        {ParamMode::StockBelowMinimum, &ParamDialog::okMode26},
+        {ParamMode::ClosedOrdersPerEmployee, &ParamDialog::okMode27},
+        {ParamMode::ClaimList, &ParamDialog::okMode28},
+        {ParamMode::PartsSoldPerEmployee, &ParamDialog::okMode29},
+        {ParamMode::InvoiceRegister, &ParamDialog::okMode32},
+        {ParamMode::OpenInventory, &ParamDialog::okMode33},
+        {ParamMode::WorkingTimeExport, &ParamDialog::okMode35},
+        {ParamMode::KitsPerEmployee, &ParamDialog::okMode37},
     };
     return blocks;
 }
@@ -68,7 +90,7 @@ void ParamDialog::btnOKClick()
         // A half-prepared report must not go on: the user sees why and the dialog stays open.
         const auto *data = dynamic_cast<const DataError *>(&e);
         const QString message = data ? data->userMessage() : QString::fromUtf8(e.what());
-        writeLog(L("Parametry wydruku, tryb %1: ").arg(m_mode) + (data ? data->logText() : message));
+        writeLog(L("Parametry wydruku, tryb %1: ").arg(int(m_mode)) + (data ? data->logText() : message));
         showError(L("Nie udało się przygotować danych raportu:\n") + message);
         keepOpen();
         return;
@@ -132,7 +154,7 @@ void ParamDialog::okDateModes()
     }
     if (!datesInOrder("jvDE1OdDaty", "jvDE1DoDaty"))
         return;
-    if (m_mode == 0 || m_mode == 24) {
+    if (m_mode == ParamMode::Period || m_mode == ParamMode::PeriodPage24) {
         st.gOdDaty = date("jvDE1OdDaty");
         st.gDoDaty = date("jvDE1DoDaty");
     }
