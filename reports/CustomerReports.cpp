@@ -63,8 +63,8 @@ void runCustomerWorkbook(ReportContext &c, const CustomerWorkbook &w)
     statement.clock = [&c] { return c.now(); };
     MainQueries &queries = queriesOf(c);
     ShellServices &shell = shellOf(c);
-    const CustomerSheetSpec &spec = customerSheetSpec(w.kind);
-    const QString waitTitle = spec.statusTitle + L(" Proszę czekać : ");
+    const CustomerSheetLayout &layout = customerSheetLayout(w.kind);
+    const QString waitTitle = layout.statusTitle + L(" Proszę czekać : ");
     statement.showDialog = [&] {
         if (w.kind != CustomerSheet::Period)
             return int(ParamDialog::mrOk);
@@ -82,7 +82,7 @@ void runCustomerWorkbook(ReportContext &c, const CustomerWorkbook &w)
             turnover.setParam(QStringLiteral("OdDaty"), yearStart.addMonths(-12));
             turnover.setParam(QStringLiteral("DoDaty"), yearStart.addDays(-1));
         }
-        if (!spec.statusTitle.isEmpty())
+        if (!layout.statusTitle.isEmpty())
             shell.setStatusLine(waitTitle + L("Podłączanie do bazy BRX"));
         customers.close();
         if (w.kind == CustomerSheet::PreviousYear)

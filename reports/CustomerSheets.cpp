@@ -47,9 +47,9 @@ void readDetail(Query &q, Read read)
 
 } // namespace
 
-const CustomerSheetSpec &customerSheetSpec(CustomerSheet kind)
+const CustomerSheetLayout &customerSheetLayout(CustomerSheet kind)
 {
-    static const CustomerSheetSpec specs[] = {
+    static const CustomerSheetLayout specs[] = {
         {QString(), 2, 4, 5, 7, 22, QStringLiteral("fcnum")},
         {QString::fromUtf8("DANE KLIENTÓW"), 1, 3, 4, 6, 20, QStringLiteral("fcnum")},
         {QString::fromUtf8("LISTA KLIENTÓW"), 1, 0, 4, 6, 19, QStringLiteral("CRCUNO")},
@@ -66,32 +66,32 @@ double creditUsePercent(double balance, double creditLimit)
 
 int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const CustomerSheetData &data)
 {
-    const CustomerSheetSpec &spec = customerSheetSpec(kind);
+    const CustomerSheetLayout &layout = customerSheetLayout(kind);
     DataSet &customers = *data.customers;
     const auto status = [&](const QString &t) {
         if (data.status)
             data.status(t);
     };
-    const QString title = spec.statusTitle + QString::fromUtf8(" Proszę czekać : ");
-    if (!spec.statusTitle.isEmpty())
+    const QString title = layout.statusTitle + QString::fromUtf8(" Proszę czekać : ");
+    if (!layout.statusTitle.isEmpty())
         status(title + QString::fromUtf8("Szacowanie ilości rekordów"));
     int n = 0;
     for (bool ok = customers.first(); ok; ok = customers.next())
         ++n;
-    if (!spec.statusTitle.isEmpty())
+    if (!layout.statusTitle.isEmpty())
         status(title + QString::fromUtf8("Ilość klientów : ") + QString::number(n));
 
     const int C = 3;
     if (data.branch && data.branch->first())
-        sheet.setText(spec.branchRow, C, QStringLiteral("Firma ") + text(*data.branch, QStringLiteral("IMBRNM")));
-    if (spec.periodRow)
-        sheet.setText(spec.periodRow, C, QStringLiteral("Od Daty ") + data.from.toString(Qt::ISODate)
+        sheet.setText(layout.branchRow, C, QStringLiteral("Firma ") + text(*data.branch, QStringLiteral("IMBRNM")));
+    if (layout.periodRow)
+        sheet.setText(layout.periodRow, C, QStringLiteral("Od Daty ") + data.from.toString(Qt::ISODate)
                                               + QStringLiteral(" do daty ") + data.to.toString(Qt::ISODate));
-    sheet.setText(spec.printDateRow, C, QStringLiteral("Data wydruku : ") + data.today.toString(Qt::ISODate));
+    sheet.setText(layout.printDateRow, C, QStringLiteral("Data wydruku : ") + data.today.toString(Qt::ISODate));
 
     // The template prepares two data rows above its totals row: they grow to one row per customer. A sheet
     // with no customer keeps one empty data row, so the totals row stays below it (sums of nothing: 0).
-    const int first = spec.firstDataRow;
+    const int first = layout.firstDataRow;
     const int rows = std::max(n, 1);
     if (rows > 2)
         sheet.insertRows(first + 1, rows - 2, true);
@@ -107,14 +107,14 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
             sheet.copyFormat(templateRow, xlsx::Range{r + 1, 1, r + 1, 26}, xlsx::Worksheet::Borders::Copy);
             sheet.copyRowFormat(r, r + 1);
         }
-        const QString number0 = text(customers, spec.numberField);
+        const QString number0 = text(customers, layout.numberField);
         const QString name = text(customers, QStringLiteral("CSCNMZ"));
-        if (spec.statusTitle.isEmpty())
+        if (layout.statusTitle.isEmpty())
             status(QStringLiteral("%1 / %2 - %3 %4").arg(lp).arg(n).arg(number0, name));
         else
             status(QStringLiteral(" Klient %1 / %2 - %3 %4").arg(lp).arg(n).arg(number0, name));
 
-        QVariantList values(spec.lastColumn + 1);
+        QVariantList values(layout.lastColumn + 1);
         values[0] = QString::number(lp);
         values[1] = number0;
         int c = 2;
@@ -140,7 +140,7 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
         }
         if (data.turnover) {
             // Period: the year to date, the previous year to date and the previous year; previous year: its sum.
-            const QStringList sums = spec.lastColumn == 22
+            const QStringList sums = layout.lastColumn == 22
                                          ? QStringList{QStringLiteral("TOT_YTD"), QStringLiteral("TOT_PYTD"), QStringLiteral("TOT_PY")}
                                          : QStringList{QStringLiteral("TOT_PY")};
             QList<double> total(sums.size(), 0.0);
@@ -151,7 +151,7 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
             for (int i = 0; i < sums.size(); ++i)
                 values[20 + i] = Round2(total.at(i));
         }
-        for (int col = 0; col <= spec.lastColumn; ++col) {
+        for (int col = 0; col <= layout.lastColumn; ++col) {
             const QVariant &v = values.at(col);
             if (v.typeId() == QMetaType::QString)
                 sheet.setText(r, col + 1, v.toString());
@@ -163,7 +163,7 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
     }
 
     const int last = first + rows - 1;
-    for (int col = 19; col <= spec.lastColumn; ++col) {
+    for (int col = 19; col <= layout.lastColumn; ++col) {
         const QString letter = xlsx::columnName(col + 1);
         sheet.setFormula(last + 1, col + 1, QStringLiteral("SUM(%1%2:%1%3)").arg(letter).arg(first).arg(last));
     }

@@ -14,12 +14,12 @@ class Worksheet;
 }
 
 // The customer sheets written straight into their workbooks: one writer, three kinds told by a table
-// (customerSheetSpec). One row per customer from the template's first data row down, columns A to W:
+// (customerSheetLayout). One row per customer from the template's first data row down, columns A to W:
 // running number, customer number, name and address, account data, vehicle count and turnover; totals
 // (SUM formulas) in the row below the last customer.
 enum class CustomerSheet { Period, PreviousYear, List };
 
-struct CustomerSheetSpec
+struct CustomerSheetLayout
 {
     QString statusTitle;      // "DANE KLIENTÓW", "LISTA KLIENTÓW"; empty: the plain per-customer status
     int branchRow = 0;        // row of "Firma " + branch name in column C
@@ -29,7 +29,7 @@ struct CustomerSheetSpec
     int lastColumn = 0;       // last column written, from 0 (W = 22)
     QString numberField;      // the customer number: "fcnum" or "CRCUNO"
 };
-const CustomerSheetSpec &customerSheetSpec(CustomerSheet kind);
+const CustomerSheetLayout &customerSheetLayout(CustomerSheet kind);
 
 // Column M: the balance as a percentage of the credit limit, 0 without a limit; rounded to 0.01.
 // Example: balance 250, limit 1000 -> 25; balance 1, limit 3 -> 33.33; limit 0 -> 0.

@@ -2,6 +2,8 @@
 // Sprzedaz-KartaKredytowa.xlsx: sheet 1 with the title (A1), the header cells F1/F2/I1, the branch label row 6,
 // the column headings in row 7 and the marker row 8; sheet "Wzor" with the block A6:M13 copied for each further
 // branch (label row, headings, six formatted data rows).
+#include "TemplateWriter.h"
+
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -44,21 +46,13 @@ struct Formats
 Formats makeFormats(lxw_workbook *wb)
 {
     Formats f{};
-    f.title = workbook_add_format(wb);
-    format_set_bold(f.title);
-    format_set_font_size(f.title, 14);
-    f.header = workbook_add_format(wb);
-    format_set_italic(f.header);
+    const templates::SharedFormats shared = templates::sharedFormats(wb);
+    f.title = shared.title;
+    f.header = shared.header;
+    f.heading = shared.heading;
     f.label = workbook_add_format(wb);
     format_set_bold(f.label);
     format_set_font_size(f.label, 11);
-    f.heading = workbook_add_format(wb);
-    format_set_bold(f.heading);
-    format_set_bg_color(f.heading, 0xD9E1F2);
-    format_set_border(f.heading, LXW_BORDER_THIN);
-    format_set_text_wrap(f.heading);
-    format_set_align(f.heading, LXW_ALIGN_CENTER);
-    format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
     f.text = workbook_add_format(wb);
     f.number = workbook_add_format(wb);
     format_set_num_format(f.number, "0");

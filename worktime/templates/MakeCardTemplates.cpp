@@ -3,6 +3,8 @@
 // Sheet 0 is the summary, sheet 1 the control sheet, then the card sheets (one per mechanic, the unused ones
 // deleted by the program). Cells the program extends hold their label; rows and columns are those the card
 // writes: day columns E..AI (from column 4), C(3) earlier months, AJ(35) month, AK(36) quarter / year.
+#include "reports/templates/TemplateWriter.h"
+
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -20,18 +22,11 @@ struct Formats
 Formats makeFormats(lxw_workbook *wb)
 {
     Formats f{};
-    f.title = workbook_add_format(wb);
-    format_set_bold(f.title);
-    format_set_font_size(f.title, 14);
+    const templates::SharedFormats shared = templates::sharedFormats(wb);
+    f.title = shared.title;
+    f.heading = shared.heading;
     f.label = workbook_add_format(wb);
     format_set_bold(f.label);
-    f.heading = workbook_add_format(wb);
-    format_set_bold(f.heading);
-    format_set_bg_color(f.heading, 0xD9E1F2);
-    format_set_border(f.heading, LXW_BORDER_THIN);
-    format_set_text_wrap(f.heading);
-    format_set_align(f.heading, LXW_ALIGN_CENTER);
-    format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
     f.rowLabel = workbook_add_format(wb);
     format_set_border(f.rowLabel, LXW_BORDER_THIN);
     f.number = workbook_add_format(wb);

@@ -217,24 +217,24 @@ protected:
         return QString();
     }
 
-    void compareTable(const QString &table, const QJsonObject &spec)
+    void compareTable(const QString &table, const QJsonObject &expected)
     {
         SCOPED_TRACE(table.toStdString());
         ASSERT_TRUE(brx::isPlainSqlName(table));
-        const QJsonObject defaults = spec.value(QStringLiteral("defaults")).toObject();
-        const QJsonArray rows = spec.value(QStringLiteral("rows")).toArray();
+        const QJsonObject defaults = expected.value(QStringLiteral("defaults")).toObject();
+        const QJsonArray rows = expected.value(QStringLiteral("rows")).toArray();
         QStringList listed = defaults.keys();
         for (const QJsonValue &r : rows)
             for (const QString &k : r.toObject().keys())
                 if (!listed.contains(k))
                     listed << k;
         QStringList order;
-        for (const QJsonValue &o : spec.value(QStringLiteral("order")).toArray())
+        for (const QJsonValue &o : expected.value(QStringLiteral("order")).toArray())
             order << o.toString();
         if (order.isEmpty())
             order = listed;
         QStringList ignored{QStringLiteral("ID")};
-        for (const QJsonValue &o : spec.value(QStringLiteral("ignore")).toArray())
+        for (const QJsonValue &o : expected.value(QStringLiteral("ignore")).toArray())
             ignored << o.toString();
 
         // A listed column that a row leaves out must be 0, '' or NULL in that row.
