@@ -157,6 +157,9 @@ void ParamDialog::okDateModes()
     if (m_mode == ParamMode::Period || m_mode == ParamMode::PeriodPage24) {
         st.gOdDaty = date("jvDE1OdDaty");
         st.gDoDaty = date("jvDE1DoDaty");
+        // The mechanic hours and the workshop utilisation read the working-time period.
+        st.gPipOdDaty = st.gOdDaty;
+        st.gPipDoDaty = st.gDoDaty;
     }
     periodPair("jvDE1OdDaty", "jvDE1DoDaty");
 }

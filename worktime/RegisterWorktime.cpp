@@ -2,6 +2,7 @@
 
 #include "app/ReportRegistry.h"
 #include "reportframe/ReportRun.h"
+#include "worktime/MechHoursFrontEnds.h"
 #include "worktime/PipCard.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
@@ -73,6 +74,10 @@ void registerWorktime(ReportRegistry &registry)
               [](ReportContext &context) { runWorktimeFrontEnd(context, calendarMonthCards()); });
     addReport(registry, QStringLiteral("MIPIPRepMonthClick"),
               [](ReportContext &context) { runWorktimeFrontEnd(context, reportingMonthCards()); });
+    addReport(registry, QStringLiteral("MIMechanicHoursClick"),
+              [](ReportContext &context) { runWorktimeFrontEnd(context, mechanicHoursFrontEnd()); });
+    addReport(registry, QStringLiteral("MIMechanicHoursPCClick"),
+              [](ReportContext &context) { runWorktimeFrontEnd(context, mechanicHoursPCFrontEnd()); });
 }
 
 } // namespace brx

@@ -145,7 +145,7 @@ QString mechHoursGeneratorStatus(const ReportContext &context, const QString &pr
 {
     return QStringLiteral("Trwa wyprowadzanie danych raportu do pliku ") + prefix
            + QString::number(context.settings.branch) + QLatin1Char('-')
-           + context.now().toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".xls - proszę czekać");
+           + context.now().toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".xlsx - proszę czekać");
 }
 
 } // namespace brx

@@ -58,7 +58,7 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain);
 bool worktimeRunInProgress();
 
 // The status of the card generators, and of the mechanic-hours workbooks: "Trwa wyprowadzanie danych
-// raportu do pliku MechHours_1-20261214_0730.xls - proszę czekać" (branch as stored, no leading zeros).
+// raportu do pliku MechHours_1-20261214_0730.xlsx - proszę czekać" (branch as stored, no leading zeros).
 QString cardGeneratorStatus();
 QString mechHoursGeneratorStatus(const ReportContext &context, const QString &prefix);
 

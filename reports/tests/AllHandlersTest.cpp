@@ -144,6 +144,27 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the mechanic hours workbooks: period, copy, procedure, the save dialog and the question");
+        for (const char *name : {"MIMechanicHoursClick", "MIMechanicHoursPCClick"}) {
+            const QString handler = QString::fromLatin1(name);
+            SCOPED_TRACE(name);
+            QTemporaryDir out;
+            const QString target = out.filePath(QStringLiteral("godziny.xlsx"));
+            dialog.drive = [](ParamDialog &d) {
+                setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+                d.btnOKClick();
+            };
+            dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_TRUE(QFile::exists(target));
+            EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), QStringLiteral("Koniec procedury"));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
+    {
         SCOPED_TRACE("the customer workbooks and the GUS check (no register library installed)");
         const struct
         {
