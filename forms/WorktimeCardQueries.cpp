@@ -45,4 +45,37 @@ QString worktimeCardYearSql()
                           "where MECHNO = :p_Mechno and DATA_MM <= :p_MM and DATA_YY = :p_YY");
 }
 
+QString worktimeCardReportedDaysSql()
+{
+    return QStringLiteral("select count(*) from PIP_MECH_KARTA where MECHNO = :p_Mechno and REPORTED_HOURS <> 0");
+}
+
+QString worktimeCardUnassignedSql()
+{
+    return QStringLiteral("select caorno, sum(CAMTIM*NMQNT1) as CAMHOURS from qkf053 "
+                          "where cammec = 0 and caorno not in ( select aljnum from pip_qkf012 group by aljnum ) "
+                          "group by caorno having sum(CAMTIM*NMQNT1) > 0");
+}
+
+QString worktimeCardCreditSql()
+{
+    return QStringLiteral("select cabrnn, sum(CAMTIM*NMQNT1) as CAMHOURS from qkf053 where NMQNT1 < 0 group by cabrnn ");
+}
+
+QString worktimeCardUnassignedByBranchSql()
+{
+    return QStringLiteral("select cabrnn, sum(camhours) as NA_HOURS from ("
+                          " select cabrnn, caorno, sum(CAMTIM*NMQNT1) as CAMHOURS from qkf053 "
+                          " where cammec = 0 and caorno not in ( select aljnum from pip_qkf012 group by aljnum ) "
+                          " group by cabrnn, caorno "
+                          " having sum(CAMTIM*NMQNT1) > 0 ) "
+                          " group By cabrnn ");
+}
+
+QString worktimeCardCreditByBranchSql()
+{
+    return QStringLiteral("select cabrnn, sum(CAMTIM*NMQNT1) as CREDIT_HOURS from qkf053 where NMQNT1 < 0"
+                          " group By cabrnn ");
+}
+
 } // namespace brx

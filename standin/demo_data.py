@@ -962,6 +962,30 @@ class Dealer:
             for row in self.host.rows[self.library]["QKF351"][:5]:
                 self.add("QKF840", {"HFBRNN": row[0], "HFORNO": row[1], "HFLNNO": row[2]})
         self.fill_query_library()
+        if self.number == "11":
+            self.fill_group_card_extras()
+
+    def fill_group_card_extras(self):
+        """The dealer group's card in November: per branch an invoiced order whose labour nobody clocked (the
+        hours without a mechanic) and a labour credit note. Made last, on a random stream of its own, so that
+        the rest of the data stays as it was."""
+        saved, self.rng = self.rng, random.Random(20261111)
+        try:
+            day = self.working_day_after(datetime.date(YEAR, 11, 16), 0)
+            for branch, *_ in self.branches:
+                order_no = branch * 100000 + 99000
+                rate = Decimal("250.00")
+                labour = [self.labour_line(i + 1, "10", rate) for i in range(2)]
+                for line in labour:
+                    line["_mech"] = 0
+                self.finish_order(branch, order_no + 1, self.customers[0], "F", "W", day, day, "10",
+                                  USERS[0][0], [], labour)
+                credit = [self.labour_line(1, "10", rate)]
+                credit[0].update({"_mech": self.mechanics[branch][0]["number"], "_clocked": 0})
+                self.finish_order(branch, order_no + 2, self.customers[1], "C", "W", day, day, "10",
+                                  USERS[0][0], [], credit, credited=self.invoices[-1]["invoice"])
+        finally:
+            self.rng = saved
 
 
 def rights_rows(dealer_key):

@@ -187,8 +187,10 @@ PipSumYear pipSumYear(TDM &dm, const QString &mechno, int month, int year)
     return y;
 }
 
-QString findingText(int code, const QString &orderNo, double hours)
+QString findingText(int code, const QString &orderNo, double hours, bool withServiceHours)
 {
+    if (code == 24)
+        return withServiceHours ? QStringLiteral("Pracownik zalogowany do systemu poza godzinami pracy serwisu") : QString();
     switch (code) {
     case 0:
         return QStringLiteral("Brak wpisu wymaganego przez grafik");
@@ -208,7 +210,7 @@ QString findingText(int code, const QString &orderNo, double hours)
 }
 
 void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString &caption,
-                       const std::function<void(const QString &)> *status)
+                       const std::function<void(const QString &)> *status, bool withServiceHours)
 {
     int row = firstRow - 1;
     int count = 0;
@@ -220,7 +222,7 @@ void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString
         setCardText(ws, 5, row, e.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("yyyy-MM-dd")));
         const QString text = findingText(e.value(QStringLiteral("ERROR_CODE")).toInt(),
                                          e.value(QStringLiteral("ORDER_NO")).toString(),
-                                         e.value(QStringLiteral("HOURS")).toDouble());
+                                         e.value(QStringLiteral("HOURS")).toDouble(), withServiceHours);
         if (!text.isEmpty())
             setCardText(ws, 7, row, text);
         if (status && *status)

@@ -66,12 +66,13 @@ struct PipSumYear
 };
 PipSumYear pipSumYear(TDM &dm, const QString &mechno, int month, int year);
 
-// The text of a finding of the control sheet; empty for an unknown code.
-QString findingText(int code, const QString &orderNo, double hours);
+// The text of a finding of the control sheet; empty for an unknown code. Finding 24 (clocked outside the
+// service hours) is shown by the dealer group's card only (`withServiceHours`).
+QString findingText(int code, const QString &orderNo, double hours, bool withServiceHours = false);
 // The control sheet from `firstRow` (one line per PIP_ERRORS row: column 3 MECHNO, 5 DATA, 7 the text),
 // the closing line two rows below and the caption two rows below that. `status` (may be null) gets the
 // status text of each line.
 void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString &caption,
-                       const std::function<void(const QString &)> *status);
+                       const std::function<void(const QString &)> *status, bool withServiceHours = false);
 
 } // namespace brx

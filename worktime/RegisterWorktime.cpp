@@ -4,6 +4,7 @@
 #include "reportframe/ReportRun.h"
 #include "worktime/MechHoursFrontEnds.h"
 #include "worktime/PipCard.h"
+#include "worktime/PipCard11.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
 
@@ -40,6 +41,8 @@ WorktimeFrontEnd calendarMonthCards()
     f.generatorFor = [](const QString &dealer) -> Generator {
         if (dealer == QLatin1String("01") || dealer == QLatin1String("02"))
             return card();
+        if (dealer == QLatin1String("11"))
+            return [](ReportContext &context) { MakePIPCard11(context); };
         return {};
     };
     f.endStatus = QStringLiteral("Koniec procedury ewidencji czasu pracy");

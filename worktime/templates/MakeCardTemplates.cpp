@@ -1,5 +1,6 @@
 // Writes the working-time card templates into the folder given as the only argument:
-// PIP-Karta01.xlsx, PIP-Karta01rp.xlsx (reporting month), PIP-Karta02.xlsx and PIP-Karta04.xlsx.
+// PIP-Karta01.xlsx, PIP-Karta01rp.xlsx (reporting month), PIP-Karta02.xlsx and PIP-Karta04.xlsx, and the
+// dealer group's PIP-Karta11.xlsx (sheets: mechanics' summary, customer-service summary, control, cards).
 // Sheet 0 is the summary, sheet 1 the control sheet, then the card sheets (one per mechanic, the unused ones
 // deleted by the program). Cells the program extends hold their label; rows and columns are those the card
 // writes: day columns E..AI (from column 4), C(3) earlier months, AJ(35) month, AK(36) quarter / year.
@@ -16,7 +17,7 @@ const int kCardSheets = 30;
 
 struct Formats
 {
-    lxw_format *title, *label, *heading, *rowLabel, *number, *dayNumber, *small;
+    lxw_format *title, *label, *heading, *rowLabel, *number, *dayNumber, *small, *dayLabel, *plain2, *percent;
 };
 
 Formats makeFormats(lxw_workbook *wb)
@@ -38,6 +39,14 @@ Formats makeFormats(lxw_workbook *wb)
     format_set_font_size(f.dayNumber, 8);
     f.small = workbook_add_format(wb);
     format_set_font_size(f.small, 8);
+    f.dayLabel = workbook_add_format(wb);
+    format_set_border(f.dayLabel, LXW_BORDER_THIN);
+    format_set_align(f.dayLabel, LXW_ALIGN_CENTER);
+    format_set_font_size(f.dayLabel, 8);
+    f.plain2 = workbook_add_format(wb);
+    format_set_num_format(f.plain2, "0.00");
+    f.percent = workbook_add_format(wb);
+    format_set_num_format(f.percent, "0.00%");
     return f;
 }
 
@@ -157,6 +166,110 @@ bool writeTemplate(const std::string &path, bool reportingMonth)
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
+
+// The dealer group's card: summary sheets with the lines from row 7 (columns 0..26), card rows 5..25 with the
+// day labels 1..31 in row 5, the overtime settlement written by the program in rows 27..31.
+const int kGroupCardSheets = 40;
+
+const char *const kGroupSummaryHeadings[] = {
+    "Nr", "Nazwisko i imię", "Klasa", "Godziny przepracowane", "Nadgodziny 50% (AB)", "Godziny nocne (AD)",
+    "Nadgodziny 100% (AC+SW)", "Szkolenia (XTECH)", "Inne niedostępne (XPABS)", "Chorobowe (XPSCK)",
+    "Urlop (XHOLI)", "Inne nieobecności", "Odbiór nadgodzin (OG)", "Odbiór nadgodzin (OF)", "Soboty (SS)",
+    "Odbiór (OS)", "Przerwy (XTEAB)", "Lunch (XLNCH)", "Razem godziny", "Godziny planowane",
+    "Godziny fakturowane", "", "Nadgodziny do wypłaty w miesiącu", "Nadgodziny do wypłaty w kwartale",
+    "Produktywność", "Prace porządkowe (XWAIT)", "Dni z godzinami"};
+
+const std::pair<int, const char *> kGroupCardRows[] = {
+    {5, "Dzień"},
+    {6, "Godzina rozpoczęcia"},
+    {7, "Godzina zakończenia"},
+    {8, "Przerwy (XTEAB)"},
+    {9, "Lunch (XLNCH)"},
+    {10, "Godziny przepracowane"},
+    {12, "Nadgodziny 50% (AB)"},
+    {13, "Godziny nocne (AD)"},
+    {14, "Nadgodziny 100% (AC+SW)"},
+    {15, "Szkolenia (XTECH)"},
+    {16, "Inne niedostępne (XPABS)"},
+    {17, "Chorobowe (XPSCK)"},
+    {18, "Urlop (XHOLI)"},
+    {19, "Inne nieobecności"},
+    {20, "Odbiór nadgodzin (OG)"},
+    {21, "Odbiór nadgodzin (OF)"},
+    {22, "Soboty (SS)"},
+    {23, "Odbiór (OS)"},
+    {24, "Razem godziny"},
+    {25, "Godziny planowane"},
+};
+
+// `columns`: 27 for the mechanics, 24 for the customer-service staff (no productivity, waiting or days).
+void writeGroupSummary(lxw_workbook *wb, const Formats &f, const char *name, const char *title, int columns)
+{
+    lxw_worksheet *ws = workbook_add_worksheet(wb, name);
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 0);
+    worksheet_set_footer(ws, "&CStrona &P / &N");
+    worksheet_write_string(ws, 0, 0, title, f.title);
+    worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
+    worksheet_write_string(ws, 3, 5, "Miesiąc:", f.label);
+    worksheet_set_row(ws, 5, 60, nullptr);
+    for (int c = 0; c < columns; ++c) {
+        if (kGroupSummaryHeadings[c][0])
+            worksheet_write_string(ws, 5, c, kGroupSummaryHeadings[c], f.heading);
+        lxw_format *column = c >= 3 ? (c == 24 ? f.percent : f.plain2) : nullptr;
+        worksheet_set_column(ws, c, c, c == 1 ? 26 : (c == 0 || c == 2 ? 7 : (c == 21 ? 2 : 11.5)), column);
+    }
+    worksheet_repeat_rows(ws, 5, 5);
+}
+
+void writeGroupCard(lxw_workbook *wb, const Formats &f, int n)
+{
+    const std::string name = "Karta" + std::to_string(n);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, name.c_str());
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 1);
+    worksheet_set_footer(ws, "&CStrona &P / &N");
+    worksheet_write_string(ws, 0, 0, "KARTA EWIDENCJI CZASU PRACY", f.title);
+    worksheet_write_string(ws, 2, 24, "Pracownik:", f.label);
+    worksheet_write_string(ws, 3, 24, "Klasa:", f.label);
+    worksheet_write_string(ws, 3, 10, "Miesiąc:", f.label);
+    worksheet_write_string(ws, 3, 15, "Rok:", f.label);
+    worksheet_set_row(ws, 4, 24, nullptr);
+    worksheet_write_string(ws, 4, 3, "Poprz. m-ce", f.heading);
+    worksheet_write_string(ws, 4, 35, "Razem", f.heading);
+    worksheet_write_string(ws, 4, 36, "Kwartał / rok", f.heading);
+    for (const auto &[row, label] : kGroupCardRows) {
+        worksheet_merge_range(ws, row, 0, row, 2, label, f.rowLabel);
+        for (int c = 3; c <= 36; ++c) {
+            if (row == 5 && c >= 4 && c <= 34)
+                worksheet_write_string(ws, row, c, std::to_string(c - 3).c_str(), f.dayLabel);
+            else
+                worksheet_write_blank(ws, row, c, c >= 4 && c <= 34 ? f.dayNumber : f.number);
+        }
+    }
+    worksheet_set_column(ws, 0, 2, 8, nullptr);
+    worksheet_set_column(ws, 3, 3, 7, nullptr);
+    worksheet_set_column(ws, 4, 34, 4.6, nullptr);
+    worksheet_set_column(ws, 35, 36, 9, nullptr);
+    worksheet_write_string(ws, 26, 0, "Podpis pracownika: ..................", f.small);
+}
+
+bool writeGroupTemplate(const std::string &path)
+{
+    lxw_workbook *wb = workbook_new(path.c_str());
+    if (!wb)
+        return false;
+    const Formats f = makeFormats(wb);
+    writeGroupSummary(wb, f, "Mechanicy", "Zestawienie ewidencji czasu pracy mechaników", 27);
+    writeGroupSummary(wb, f, "BOK", "Zestawienie ewidencji czasu pracy pracowników obsługi klienta", 24);
+    writeControl(wb, f, false);
+    for (int n = 1; n <= kGroupCardSheets; ++n)
+        writeGroupCard(wb, f, n);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,6 +280,7 @@ int main(int argc, char **argv)
     }
     const std::string folder = argv[1];
     bool ok = writeTemplate(folder + "/PIP-Karta01.xlsx", false) && writeTemplate(folder + "/PIP-Karta01rp.xlsx", true)
-              && writeTemplate(folder + "/PIP-Karta02.xlsx", false) && writeTemplate(folder + "/PIP-Karta04.xlsx", false);
+              && writeTemplate(folder + "/PIP-Karta02.xlsx", false) && writeTemplate(folder + "/PIP-Karta04.xlsx", false)
+              && writeGroupTemplate(folder + "/PIP-Karta11.xlsx");
     return ok ? 0 : 1;
 }

@@ -12,9 +12,26 @@
 //     "expected": { "PIP_MECH_KARTA": { "order": ["MECHNO", "DATA"], "defaults": { "MECHNO": 101 },
 //                                       "rows": [ { "DATA": "2024-03-01", ... } ] } } }
 // Texts of the form yyyy-mm-dd are dates. Numbers compare at four decimals.
+//
+// A card case calls a card generator in place of a procedure, on the result tables of its fixture, and
+// lists the workbook it must write (sheet names, and cells by sheet number from 1 as "A1": a number, a text
+// compared as it stands, or "" for an empty cell), or "workbook": null when none may be written:
+//     "calls": [ { "generator": "MakePIPCard11", "library": "PLQK0PD11", "branch": 1, "month": "2026-03",
+//                  "arguments": ["PIP11_CSV"] } ],
+//     "expected": { "workbook": { "sheets": ["03 2026 Mechanicy", ...], "cells": { "1": { "A9": "9000" } } },
+//                   "PIP_SUM": { ... } }
 
+#include "app/ReportRegistry.h"
 #include "app/fDM.h"
+#include "core/ProgramFolder.h"
+#include "reportframe/ReportState.h"
+#include "reports/tests/TestShell.h"
 #include "testing/TempProgramFolder.h"
+#include "worktime/PipCard.h"
+#include "worktime/PipCard11.h"
+#include "xlsx/CellRef.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
 
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -167,6 +184,7 @@ protected:
     void loadFixture(const QJsonObject &fixture)
     {
         TDM &dm = *s_dm;
+        QDir(brx::programPath(QStringLiteral("Wydruki"))).removeRecursively();
         for (const char *table : kWorktimeTables)
             dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
         for (auto t = fixture.begin(); t != fixture.end(); ++t) {
@@ -201,6 +219,17 @@ protected:
         TDM &dm = *s_dm;
         for (const QJsonValue &callValue : calls) {
             const QJsonObject call = callValue.toObject();
+            if (call.contains(QStringLiteral("generator"))) {
+                try {
+                    m_workbook = runGenerator(call);
+                } catch (const brx::DataError &e) {
+                    dm.rollback();
+                    dm.startTransaction();
+                    return e.logText();
+                }
+                dm.commitAndRestart();
+                continue;
+            }
             QVariantMap params;
             const QJsonObject p = call.value(QStringLiteral("params")).toObject();
             for (auto it = p.begin(); it != p.end(); ++it)
@@ -215,6 +244,79 @@ protected:
             }
         }
         return QString();
+    }
+
+    // A card generator on the fixture's result tables, as the front end leaves them; returns the workbook.
+    QString runGenerator(const QJsonObject &call)
+    {
+        brx::ReportState state;
+        brx::testing::TestShell shell;
+        brx::ReportContext context;
+        context.unattended = true;
+        context.shell = &shell;
+        context.localDb = s_dm.get();
+        context.state = &state;
+        context.settings.library = call.value(QStringLiteral("library")).toString();
+        context.settings.branch = call.value(QStringLiteral("branch")).toInt(1);
+        context.settings.tetaClass = call.value(QStringLiteral("excludedClass")).toString();
+        for (const QJsonValue &a : call.value(QStringLiteral("arguments")).toArray())
+            context.arguments << a.toString();
+        context.clock = [] { return QDateTime(QDate(2026, 4, 2), QTime(7, 30)); };
+        const QDate month = QDate::fromString(call.value(QStringLiteral("month")).toString() + QStringLiteral("-01"),
+                                              Qt::ISODate);
+        state.gPipMode = call.value(QStringLiteral("pipMode")).toString(QStringLiteral("M"));
+        state.gDate = month;
+        state.gMonth = month.month();
+        state.gYear = month.year();
+        state.gPipOdDaty = month;
+        state.gPipDoDaty = month.addMonths(1).addDays(-1);
+        const QString generator = call.value(QStringLiteral("generator")).toString();
+        if (generator == QLatin1String("MakePIPCard11"))
+            return brx::writePipCard11Workbook(context);
+        if (generator == QLatin1String("MakePIPCard"))
+            return brx::writePipCardWorkbook(context);
+        ADD_FAILURE() << "unknown generator " << generator.toStdString();
+        return QString();
+    }
+
+    void compareWorkbook(const QJsonValue &expected)
+    {
+        SCOPED_TRACE("workbook");
+        const QString written = brx::programPath(QStringLiteral("Wydruki"));
+        const QStringList files = QDir(written).entryList(QDir::Files);
+        if (expected.isNull()) {
+            EXPECT_TRUE(m_workbook.isEmpty());
+            EXPECT_TRUE(files.isEmpty()) << files.join(u' ').toStdString();
+            return;
+        }
+        ASSERT_FALSE(m_workbook.isEmpty()) << "no workbook written";
+        brx::xlsx::Error error;
+        auto book = brx::xlsx::Workbook::open(m_workbook, &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        const QJsonObject want = expected.toObject();
+        if (want.contains(QStringLiteral("sheets"))) {
+            QStringList sheets;
+            for (const QJsonValue &v : want.value(QStringLiteral("sheets")).toArray())
+                sheets << v.toString();
+            EXPECT_EQ(book->sheetNames(), sheets);
+        }
+        const QJsonObject cells = want.value(QStringLiteral("cells")).toObject();
+        for (auto sheet = cells.begin(); sheet != cells.end(); ++sheet) {
+            brx::xlsx::Worksheet *ws = book->sheet(sheet.key().toInt());
+            ASSERT_TRUE(ws) << "sheet " << sheet.key().toStdString();
+            const QJsonObject byRef = sheet.value().toObject();
+            for (auto c = byRef.begin(); c != byRef.end(); ++c) {
+                int row = 0, column = 0;
+                ASSERT_TRUE(brx::xlsx::parseCellRef(c.key(), &row, &column)) << c.key().toStdString();
+                const std::string where = "sheet " + sheet.key().toStdString() + " " + c.key().toStdString();
+                if (c.value().isDouble())
+                    EXPECT_EQ(QString::number(ws->value(row, column).toDouble(), 'f', 4),
+                              QString::number(c.value().toDouble(), 'f', 4))
+                        << where << " holds '" << ws->text(row, column).toStdString() << "'";
+                else
+                    EXPECT_EQ(ws->text(row, column).toStdString(), c.value().toString().toStdString()) << where;
+            }
+        }
     }
 
     void compareTable(const QString &table, const QJsonObject &expected)
@@ -285,6 +387,7 @@ protected:
 
     static std::unique_ptr<brx::testing::TempProgramFolder> s_folder;
     static std::unique_ptr<TDM> s_dm;
+    QString m_workbook; // written by a card generator of the case
 };
 
 std::unique_ptr<brx::testing::TempProgramFolder> WorktimeGolden::s_folder;
@@ -311,8 +414,12 @@ TEST_P(WorktimeGolden, GivesTheExpectedRows)
 
     const QJsonObject expected = c.value(QStringLiteral("expected")).toObject();
     EXPECT_FALSE(expected.isEmpty()) << "a case without expected tables checks nothing";
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        compareTable(it.key(), it.value().toObject());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (it.key() == QLatin1String("workbook"))
+            compareWorkbook(it.value());
+        else
+            compareTable(it.key(), it.value().toObject());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorktimeGolden, ::testing::ValuesIn(findCases()),

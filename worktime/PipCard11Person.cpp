@@ -1,0 +1,186 @@
+#include "worktime/PipCard11Person.h"
+
+#include "app/fTools.h"
+#include "worktime/PipCard.h"
+
+namespace brx {
+
+namespace {
+
+double num(const QVariantMap &row, const char *field)
+{
+    return row.value(QLatin1String(field)).toDouble();
+}
+
+void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value)
+{
+    if (value != 0)
+        setCardNumber(ws, col, row, value);
+}
+
+} // namespace
+
+double PipCard11Month::others() const
+{
+    return get("XADMN") + get("XTRNG") + get("XNABS") + get("XHOME") + get("XNSCK") + get("X_OTHER");
+}
+
+double PipCard11Month::totalHours() const
+{
+    return RoundTo05(get("REPORTED")) + get("XHOLI") + get("XPABS") + get("XPSCK") + RoundTo05(get("XTECH")) + others();
+}
+
+PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap> &days, const QString &mechno,
+                                  const CategoryHours &categories,
+                                  const std::function<void(const QDate &)> &dayShown)
+{
+    PipCard11Month m;
+    auto &s = m.sums;
+    const auto add = [&s](const char *field, double value) { s[QLatin1String(field)] += value; };
+    int col = 3;
+    if (!days.isEmpty())
+        col += days.first().value(QStringLiteral("DATA")).toDate().day() - 1;
+
+    // Exceptions that count as time at work for the day (rows 15..19), then time off taken (rows 20, 21, 23).
+    static const std::pair<const char *, int> absences[] = {
+        {"XTECH", 15}, {"XPABS", 16}, {"XPSCK", 17}, {"XHOLI", 18}, {"XADMN", 19},
+        {"XTRNG", 19}, {"XNABS", 19}, {"XHOME", 19}, {"XNSCK", 19}};
+    static const std::pair<const char *, int> timeOff[] = {{"XODBG", 20}, {"XODBF", 21}, {"XODBS", 23}};
+    // Categories in the order they are read, the sum each feeds, its row, and whether it is part of the day.
+    static const std::tuple<const char *, const char *, int, bool> cats[] = {
+        {"AB", "AB", 12, false},   {"AD", "AD", 13, false},   {"SS", "SS", 22, false},
+        {"AC", "AC", 14, false},   {"SW", "SW", 14, false},   {"SZ", "XTECH", 15, true},
+        {"OG", "XODBG", 20, true}, {"OS", "XODBS", 23, true}, {"OF", "XODBF", 21, true}};
+
+    for (const QVariantMap &d : days) {
+        ++col;
+        const QDate day = d.value(QStringLiteral("DATA")).toDate();
+        m.lastBranch = d.value(QStringLiteral("BRANCH")).toString();
+        m.lastMechno = d.value(QStringLiteral("MECHNO")).toString();
+        if (dayShown)
+            dayShown(day);
+        const QString exception = d.value(QStringLiteral("EXEPT_NPRO")).toString().trimmed();
+        const double plan = num(d, "CZAS_PLAN");
+
+        // The day label stays as the template has it; Sundays and days without a plan are marked.
+        if (d.value(QStringLiteral("DZIEN_TYG")).toInt() == 7) {
+            boldCell(card, col, 5);
+            redFont(card, col, 5);
+            fillCell(card, col, 5, 9);
+        }
+        if (plan == 0) {
+            fillCell(card, col, 5, 9);
+            if (exception == QLatin1String("XBANK")) {
+                boldCell(card, col, 5);
+                redFont(card, col, 5);
+            }
+        }
+
+        const double stime = num(d, "STIME"), ftime = num(d, "FTIME");
+        if (stime != 0 || ftime != 0) {
+            setCardNumber(card, col, 6, stime);
+            setCardNumber(card, col, 7, ftime);
+        }
+        for (const auto &[field, row] : {std::pair{"XTEAB", 8}, std::pair{"XLNCH", 9}}) {
+            const double x = num(d, field);
+            if (x != 0) {
+                add(field, x);
+                setCardNumber(card, col, row, x);
+            }
+        }
+        add("XWAIT", num(d, "XWAIT"));
+        add("ORDERS", num(d, "ORDERS"));
+
+        // The day total is checked against the clock; the day sum is the day's figure in row 24.
+        double dayTotal = 0, daySum = 0;
+        bool done = false;
+        for (const auto &[kind, row] : absences) {
+            if (exception == QLatin1String(kind)) {
+                const double x = num(d, kind);
+                add(kind, x);
+                dayTotal += x;
+                daySum += x;
+                setCardNumber(card, col, row, x);
+                done = true;
+                break;
+            }
+        }
+        if (!done && num(d, "X_OTHER") != 0) {
+            add("X_OTHER", num(d, "X_OTHER"));
+            dayTotal += num(d, "X_OTHER");
+            daySum += num(d, "X_OTHER");
+            setCardNumber(card, col, 19, num(d, "X_OTHER"));
+            done = true;
+        }
+        for (int i = 0; !done && i < 3; ++i) {
+            if (exception == QLatin1String(timeOff[i].first)) {
+                const double x = num(d, timeOff[i].first);
+                add(timeOff[i].first, x);
+                dayTotal += x;
+                setCardNumber(card, col, timeOff[i].second, x);
+                done = true;
+            }
+        }
+        if (!done && exception == QLatin1String("XNADG")) {
+            add("XNADG", num(d, "XNADG"));
+            done = true;
+        }
+        if (!done && num(d, "XADMN") != 0) {
+            add("XADMN", num(d, "XADMN"));
+            daySum += num(d, "XADMN");
+            setCardNumber(card, col, 19, num(d, "XADMN"));
+        }
+
+        const double reported = num(d, "REPORTED_HOURS");
+        add("REPORTED", RoundTo05(reported));
+        daySum += RoundTo05(reported);
+        dayTotal += num(d, "SPELL_HOURS");
+        if (reported != 0)
+            setCardNumber(card, col, 10, RoundTo05(reported));
+        writeIfNot0(card, col, 24, daySum);
+        writeIfNot0(card, col, 25, plan);
+        add("CZAS_PLAN", plan);
+
+        double ac = 0;
+        for (const auto &[cat, sum, row, inDayTotal] : cats) {
+            const double x = categories.value(categoryKey(mechno, day, QLatin1String(cat)));
+            if (x == 0)
+                continue;
+            const double r = RoundTo05(x);
+            add(sum, r);
+            if (QLatin1String(cat) == QLatin1String("AC"))
+                ac = r;
+            // SW joins the day's AC in row 14.
+            setCardNumber(card, col, row, QLatin1String(cat) == QLatin1String("SW") ? ac + r : r);
+            if (inDayTotal)
+                dayTotal += r;
+        }
+        if (Round2(ftime - stime) != Round2(dayTotal))
+            redFont(card, col, 10);
+    }
+    return m;
+}
+
+void writePipCard11MonthColumn(xlsx::Worksheet &card, const PipCard11Month &m)
+{
+    writeIfNot0(card, 35, 8, m.get("XTEAB"));
+    writeIfNot0(card, 35, 9, m.get("XLNCH"));
+    setCardNumber(card, 35, 10, RoundTo05(m.get("REPORTED")));
+    writeIfNot0(card, 35, 12, m.get("AB"));
+    writeIfNot0(card, 35, 13, m.get("AD"));
+    if (m.get("AC") != 0 || m.get("SW") != 0)
+        setCardNumber(card, 35, 14, m.get("AC") + m.get("SW"));
+    writeIfNot0(card, 35, 15, RoundTo05(m.get("XTECH")));
+    writeIfNot0(card, 35, 16, m.get("XPABS"));
+    writeIfNot0(card, 35, 17, m.get("XPSCK"));
+    writeIfNot0(card, 35, 18, m.get("XHOLI"));
+    writeIfNot0(card, 35, 19, m.others());
+    writeIfNot0(card, 35, 20, m.get("XODBG"));
+    writeIfNot0(card, 35, 21, cardHoursOff(m.get("XODBF")));
+    writeIfNot0(card, 35, 22, m.get("SS"));
+    writeIfNot0(card, 35, 23, m.get("XODBS"));
+    setCardNumber(card, 35, 24, m.totalHours());
+    writeIfNot0(card, 35, 25, m.get("CZAS_PLAN"));
+}
+
+} // namespace brx
