@@ -88,3 +88,76 @@ QString internalCostSumSql()
 }
 
 } // namespace brx
+
+namespace brx {
+
+QString packageSalesSql(bool ztnavoOnly)
+{
+    const QString current = QStringLiteral(
+        "select 'N' as ARCHIWUM, IMDLN6 as DLR_NUMBER, IMBRNM as DLR_BRANCHNAME, MAONUM as PAC_NUM, MAPSEQ as PAC_SEQ, "
+        "MAPRCD as PAC_PROD_CODE, MAF040 as PAC_DESC, MAPACA as PAC_AMT, MAORPC as PAC_ORIGAMT, MATAXA as PAC_TAXAMT, "
+        "AJCD2 as INV_CRD, AJCD1 as ORD_TYPE, AJORNO as ORD_NUMBER, AJORDT as ORD_DATE, AJINVN as INV_NUMBER, "
+        "AJINDT as INV_DATE, AJCNUM as CUST_NUMBER, AJCA30 as CUST_NAME, AJADD1 as ADDRESS1, AJADD2 as ADDRESS2, "
+        "AJADD3 as ADDRESS3, AJCITY as CITY, AJPSCD as POST_CODE, MALNNO, MABRNN");
+    const QString archive = QStringLiteral(
+        "select 'T', IMDLN6, IMBRNM, NOONUM, NOPSEQ, NOPRCD, NOF040, NOPACA, NOORPC, NOTAXA, ATCD2, ATCD1, ATORNO, "
+        "ATORDT, ATINVN, ATINDT, ATCNUM, ATCA30, ATADD1, ATADD2, ATADD3, ATCITY, ATPSCD, NOLNNO, NOBRNN");
+    const QString currentMore = ztnavoOnly ? QStringLiteral(", AJVIN1 || AJVIN2 || AJVIN3 as VIN, AJGNN2") : QString();
+    const QString archiveMore = ztnavoOnly ? QStringLiteral(", ATVIN1 || ATVIN2 || ATVIN3, ATGNN2") : QString();
+    const QString currentOnly = ztnavoOnly ? QStringLiteral(" and MAONUM like 'ZTNAVO.1%'") : QString();
+    const QString archiveOnly = ztnavoOnly ? QStringLiteral(" and NOONUM like 'ZTNAVO.1%'") : QString();
+    return current + currentMore
+           + QStringLiteral(" from plqk0pd01.qkf313, plqk0pd01.qkf221, plqk0pd01.qkf010 where MABRNN = IMBRKY and "
+                            "AJGNN2 = MABRNN and MAORNO = AJORNO and AJSTCN = 6 and AJINDT >= :P_OD_DATY and "
+                            "AJINDT <= :P_DO_DATY")
+           + currentOnly + QStringLiteral(" union all ") + archive + archiveMore
+           + QStringLiteral(" from plqk0pd01.qkf353, plqk0pd01.qkf221, plqk0pd01.qkf020 where NOBRNN = IMBRKY and "
+                            "ATGNN2 = NOBRNN and NOORNO = ATORNO and ATSTCN = 6 and ATINDT >= :P_OD_DATY and "
+                            "ATINDT <= :P_DO_DATY")
+           + archiveOnly + QStringLiteral(" order by 1, 2, 3, 4, 5");
+}
+
+QString packageFirstPartSql(bool archived)
+{
+    if (!archived)
+        return QStringLiteral("select LXPRP1, LXPRT1 from plqk0pd01.qkf313, plqk0pd01.qkf310 where MAORNO = :P_ORDER "
+                              "and MAORNO = LXORNO and MALNNO = LXLNNX and MABRNN = :P_BRANCH and MALNNO = :P_LP "
+                              "order by LXPSE2 fetch first 1 row only");
+    return QStringLiteral("select NLPRP1 as LXPRP1, NLPRT1 as LXPRT1 from plqk0pd01.qkf353, plqk0pd01.qkf350 "
+                          "where NOORNO = :P_ORDER and NOORNO = NLORNO and NOLNNO = NLLNNX and NOBRNN = :P_BRANCH "
+                          "and NOLNNO = :P_LP order by NLPSE2 fetch first 1 row only");
+}
+
+QString packageLastVisitSql()
+{
+    return QStringLiteral("select max(ATINDT) as LAST_VISIT from plqk0pd01.qkf020 where ATSTCN = 6 and "
+                          "ATINDT < :P_INV_DATE and ATVIN1 || ATVIN2 || ATVIN3 = :P_VIN");
+}
+
+QString packagePartLinesSql()
+{
+    return QStringLiteral("select LXPRP1, LXPRT1, LXDLQA, LXQTP7, LXAMNT, LXPDES, LXCOST "
+                          "from plqk0pd01.qkf310, plqk0pd01.qkf228 where LXBRNN = :P_BRANCH and LXORNO = :P_ORDER "
+                          "and LXPCNO = substring(ITKEY5 from 4 for 2) and ITEXTI = 'E' "
+                          "union all "
+                          "select NLPRP1, NLPRT1, NLDLQA, NLQTP7, NLAMNT, NLPDES, NLCOST "
+                          "from plqk0pd01.qkf350, plqk0pd01.qkf228 where NLBRNN = :P_BRANCH and NLORNO = :P_ORDER "
+                          "and NLPCNO = substring(ITKEY5 from 4 for 2) and ITEXTI = 'E'");
+}
+
+QString packageFollowUpSql()
+{
+    return QStringLiteral(
+        "select AJORNO as ORD_NUMBER, LXPRP1, LXPRT1, LXDLQA, LXQTP7, LXAMNT, LXPDES, AJCD2 as INV_CRD, "
+        "AJCNUM as CUST_NUMBER, AJCA30 as CUST_NAME, AJORDT as ORD_DATE, AJINVN as INV_NUMBER, AJINDT as INV_DATE, "
+        "AJCD1 as ORD_TYPE, LXCOST from plqk0pd01.qkf310, plqk0pd01.qkf228, plqk0pd01.qkf010 "
+        "where LXPCNO = substring(ITKEY5 from 4 for 2) and ITEXTI = 'E' and LXBRNN = AJGNN2 and LXORNO = AJORNO "
+        "and AJVIN1 || AJVIN2 || AJVIN3 = :P_VIN and AJINDT > :P_INV_DATE and AJINDT <= :P_END_DATE "
+        "union all "
+        "select ATORNO, NLPRP1, NLPRT1, NLDLQA, NLQTP7, NLAMNT, NLPDES, ATCD2, ATCNUM, ATCA30, ATORDT, ATINVN, "
+        "ATINDT, ATCD1, NLCOST from plqk0pd01.qkf350, plqk0pd01.qkf228, plqk0pd01.qkf020 "
+        "where NLPCNO = substring(ITKEY5 from 4 for 2) and ITEXTI = 'E' and NLBRNN = ATGNN2 and NLORNO = ATORNO "
+        "and ATVIN1 || ATVIN2 || ATVIN3 = :P_VIN and ATINDT > :P_INV_DATE and ATINDT <= :P_END_DATE");
+}
+
+} // namespace brx

@@ -31,3 +31,26 @@ QString internalCostRowsSql();
 QString internalCostSumSql();
 
 } // namespace brx
+
+namespace brx {
+
+// The service-package statements. Each text names the library placeholder plqk0pd01 and is retargeted by the
+// statement to every dealer library it visits. The period is bound as :P_OD_DATY and :P_DO_DATY.
+// The package lines of orders invoiced (state 6) in the period, current generation ('N') before archive ('T'),
+// by dealer number, branch name, package number and sequence. `ztnavoOnly`: only packages whose number begins
+// with "ZTNAVO.1", with the order's VIN and branch (AJGNN2) added.
+QString packageSalesSql(bool ztnavoOnly);
+// The first part line (LXPRP1, LXPRT1) of a package line: :P_ORDER, :P_BRANCH, :P_LP; `archived` reads the
+// archived lines.
+QString packageFirstPartSql(bool archived);
+// LAST_VISIT: the latest invoice date of the vehicle's archived orders in state 6 before :P_INV_DATE
+// (:P_VIN the joined VIN).
+QString packageLastVisitSql();
+// Every part line of the package's order (:P_BRANCH, :P_ORDER), current and archived, whose product code is of
+// kind 'E' in the code table.
+QString packagePartLinesSql();
+// The part lines (kind 'E') of the vehicle's (:P_VIN) orders invoiced after :P_INV_DATE and at most on
+// :P_END_DATE, at any branch, current and archived.
+QString packageFollowUpSql();
+
+} // namespace brx

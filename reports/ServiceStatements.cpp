@@ -19,6 +19,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
+#include "reports/ServicePackages.h"
 
 namespace brx {
 
@@ -286,6 +287,7 @@ void registerServiceStatements(ReportRegistry &registry)
 {
     addReport(registry, QStringLiteral("MIZestawienieWnioskowClick"), claimStatement);
     addReport(registry, QStringLiteral("Zestawieniekosztwwewntrznych1Click"), internalCostStatement);
+    registerServicePackages(registry);
 }
 
 } // namespace brx

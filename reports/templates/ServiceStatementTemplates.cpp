@@ -3,6 +3,10 @@
 //     headings row 9, claims from row 10 in A to T.
 //   Tervin-Zestawienie-RW.xlsx: A1 print date, A2 title, K4/K5 the period; headings row 8, data from row 9 in
 //     A to W (F, G, K to R and U are not written by the statement and stay narrow and empty).
+//   Zestawienie-Sprzedazy-Pakietow.xlsx: A1 title, U1 print date, E4/E5 the period, A6 the libraries that could
+//     not be read, F7/K7 the stock and issue period notes; headings row 8, package lines from row 9 in A to X.
+//   Zestawienie-Sprzedazy-Pakietow-ZTNAVO.xlsx: A1 title, X1 print date, E4/E5 the period, A6 the unread
+//     libraries; headings row 8, package blocks from row 9 in A to Z.
 #include "TemplateWriter.h"
 
 using namespace templates;
@@ -69,7 +73,75 @@ bool serviceStatementTemplates(const std::string &folder)
          {"", "Nr rejestracyjny", 14, Text},
          {"", "VIN", 20, Text}},
         false, 0};
-    for (const Sheet *s : {&claims, &internalCosts})
+    const Sheet packages{
+        "Zestawienie-Sprzedazy-Pakietow.xlsx", "Pakiety",
+        {{0, 0, "Zestawienie sprzedaży pakietów serwisowych wszystkich dealerów", true},
+         {0, 20, " Data wydruku : ", false},
+         {3, 4, "Od Daty ", false},
+         {4, 4, "Do Daty ", false},
+         {5, 0, "", false}},
+        7,
+        {{"", "Dealer", 7, Code},
+         {"", "Nr dealera", 9, Code},
+         {"", "Oddział", 22, Text},
+         {"", "Nr pakietu", 15, Text},
+         {"", "Sekw.", 6, Code},
+         {"", "Kod prod.", 8, Code},
+         {"", "Opis pakietu", 30, Text},
+         {"", "Kwota pakietu", 12, Money},
+         {"", "Kwota pierwotna", 12, Money},
+         {"", "Podatek", 11, Money},
+         {"", "F/K", 5, Code},
+         {"", "Typ zlec.", 7, Code},
+         {"", "Nr zlecenia", 11, Whole},
+         {"", "Data zlecenia", 11, Date},
+         {"", "Nr faktury", 11, Whole},
+         {"", "Data faktury", 11, Date},
+         {"", "Nr klienta", 10, Text},
+         {"", "Klient", 40, Text},
+         {"", "Adres 1", 26, Text},
+         {"", "Adres 2", 16, Text},
+         {"", "Adres 3", 16, Text},
+         {"", "Miasto", 16, Text},
+         {"", "Kod pocztowy", 10, Code},
+         {"", "Pierwsza część pakietu", 26, Text}},
+        false, 0};
+    const Sheet ztnavo{
+        "Zestawienie-Sprzedazy-Pakietow-ZTNAVO.xlsx", "Pakiety ZTNAVO",
+        {{0, 0, "Sprzedaż pakietów ZTNAVO z częściami i zleceniami następnymi (30 dni)", true},
+         {0, 23, " Data wydruku : ", false},
+         {3, 4, "Od Daty ", false},
+         {4, 4, "Do Daty ", false},
+         {5, 0, "", false}},
+        7,
+        {{"", "Dealer", 7, Code},
+         {"", "Nr dealera", 9, Code},
+         {"", "Oddział", 20, Text},
+         {"", "Nr pakietu", 15, Text},
+         {"", "Sekw.", 6, Code},
+         {"", "Kod prod.", 8, Code},
+         {"", "Opis pakietu", 28, Text},
+         {"", "Kwota pakietu", 12, Money},
+         {"", "Kwota pierwotna", 12, Money},
+         {"", "Podatek", 11, Money},
+         {"", "VIN", 19, Text},
+         {"", "F/K", 5, Code},
+         {"", "Typ zlec.", 7, Code},
+         {"", "Nr zlecenia", 11, Whole},
+         {"", "Data zlecenia", 11, Date},
+         {"", "Nr faktury", 11, Whole},
+         {"", "Data faktury", 11, Date},
+         {"", "Nr klienta", 10, Whole},
+         {"", "Klient", 40, Text},
+         {"", "Prefiks", 7, Code},
+         {"", "Nr części", 16, Text},
+         {"", "Opis części", 26, Text},
+         {"", "Ilość", 9, Quantity},
+         {"", "Wartość", 12, Money},
+         {"", "Koszt", 12, Money},
+         {"", "Ostatnia wizyta", 12, Code}},
+        false, 0};
+    for (const Sheet *s : {&claims, &internalCosts, &packages, &ztnavo})
         if (!writeTemplate(folder, {*s}))
             return false;
     return true;

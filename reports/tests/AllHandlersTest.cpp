@@ -105,6 +105,29 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the package statements over every library: the period of the year, the save dialog, the question "
+                      "and the message naming the libraries the demo host does not have");
+        for (const char *name : {"Sprzedapakietwexcel1Click", "SprzedapakietwZTNAVO1Click"}) {
+            const QString handler = QString::fromLatin1(name);
+            SCOPED_TRACE(name);
+            QTemporaryDir out;
+            const QString target = out.filePath(QStringLiteral("pakiety.xlsx"));
+            dialog.drive = [](ParamDialog &d) {
+                setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 1, 1), QDate(2026, 12, 31));
+                d.btnOKClick();
+            };
+            dialog.dialogs.expectSaveFile(target)
+                .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No)
+                .expectMessage(QStringLiteral("PLQK0PD03, PLQK0PD05, PLQK0PD08, PLQK0PD09, PLQK0PD10, PLQK0PD12,"));
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_TRUE(QFile::exists(target));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
+    {
         SCOPED_TRACE("the stock statements: the period or the stock-take batch, the save dialog and the question");
         for (const char *name : {"ZestawieniedokumentwPZexcel1Click", "Eksportstanucz1Click", "Kartotekacz1Click",
                                  "Wydrukczescinaotwartejinwentaryzacji1Click", "Raportkontrolnysprzedazyoprogramowania1Click"}) {

@@ -12,7 +12,8 @@
 //     "now": "2026-04-10T09:00:00",
 //     "dialog": [ ["date", "jvDE1OdDaty", "2026-03-01"], ["mark", "SMDBGListaPZ", "qryListaPZ", 0],
 //                 ["radio", "rgBreakLvl", 1], ["check", "ChLBoxIRExcOddzialy", 0, 1], ["ok"], ["cancel"] ],
-//     "save": "karta.xlsx" }      (a workbook: the name chosen in the save dialog; the file is not opened)
+//     "save": "karta.xlsx",       (a workbook: the name chosen in the save dialog; the file is not opened)
+//     "messages": ["Nie udało się ..."] }  (messages the case expects after the question about the file)
 // In host.json, texts of the form yyyy-mm-dd are dates; decimals are written as texts ("12.50").
 #include "reports/tests/DialogDriver.h"
 
@@ -215,6 +216,8 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     const QString save = c.value(QStringLiteral("save")).toString();
     if (!save.isEmpty())
         dialog.dialogs.expectSaveFile(out.filePath(save)).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    for (const QJsonValue &m : c.value(QStringLiteral("messages")).toArray())
+        dialog.dialogs.expectMessage(m.toString());
 
     const ReportRegistry::Result result = bench.run(c.value(QStringLiteral("handler")).toString());
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
