@@ -120,10 +120,12 @@ int writeLegend(xlsx::Worksheet &ws, int row, const SummaryTotals &t, double una
         {QStringLiteral("Godziny fakturowane"), c(20) + unassigned, QStringLiteral("kolumna U")},
         {QStringLiteral("Produktywność"), productivity(c(3), c(16), t.xwait),
          QStringLiteral("kolumny (D - Q - Z) / (D - Q)")}};
-    for (const auto &[label, value, explanation] : lines) {
+    const auto &productivityLine = lines[std::size(lines) - 1];
+    for (const auto &line : lines) {
+        const auto &[label, value, explanation] = line;
         setCardText(ws, 1, row, label);
         setCardNumber(ws, 4, row, value);
-        if (label == QLatin1String("Produktywność"))
+        if (&line == &productivityLine)
             ws.setNumberFormat(xlsx::Range::cell(row + 1, 4 + 1), QStringLiteral("0.00%"));
         setCardText(ws, 6, row, explanation);
         alignLeft(ws, 6, row);

@@ -96,7 +96,7 @@ void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
     worksheet_set_row(ws, 5, 45, nullptr);
     for (int c = 0; c < 26; ++c) {
         worksheet_write_string(ws, 5, c, kSummaryHeadings[c], f.heading);
-        worksheet_set_column(ws, c, c, c == 1 ? 30 : (c == 0 || c == 2 ? 7 : 10), nullptr);
+        worksheet_set_column(ws, c, c, c == 1 ? 30 : (c == 0 || c == 2 ? 7 : 10), c >= 3 ? f.plain2 : nullptr);
     }
 }
 
@@ -149,7 +149,7 @@ void writeCard(lxw_workbook *wb, const Formats &f, int n, bool reportingMonth)
     worksheet_set_column(ws, 0, 2, 8, nullptr);
     worksheet_set_column(ws, 3, 3, 7, nullptr);
     worksheet_set_column(ws, 4, 34, 4.6, nullptr);
-    worksheet_set_column(ws, 35, 36, 7, nullptr);
+    worksheet_set_column(ws, 35, 36, 9, nullptr);
     worksheet_write_string(ws, 27, 0, "Podpis pracownika: ..................", f.small);
 }
 

@@ -10,6 +10,7 @@
 #include "xlsx/Worksheet.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,12 @@ TEST(CardsOnDemo, EachEditionWritesItsWorkbookFromTheMenu)
         const QStringList files = QDir(bench.folder.filePath(QStringLiteral("Wydruki"))).entryList(QDir::Files);
         ASSERT_EQ(files.size(), 1);
         EXPECT_TRUE(files.first().startsWith(QLatin1String(c.prefix))) << files.first().toStdString();
+        const QString written = bench.folder.filePath(QStringLiteral("Wydruki/") + files.first());
+        // BRX_KEEP_WORKBOOK_DIR keeps the cards for a look at them (LibreOffice, pdftoppm).
+        if (!qEnvironmentVariable("BRX_KEEP_WORKBOOK_DIR").isEmpty())
+            QFile::copy(written, qEnvironmentVariable("BRX_KEEP_WORKBOOK_DIR") + QLatin1Char('/') + files.first());
         xlsx::Error error;
-        auto book = xlsx::Workbook::open(bench.folder.filePath(QStringLiteral("Wydruki/") + files.first()), &error);
+        auto book = xlsx::Workbook::open(written, &error);
         ASSERT_TRUE(book) << error.text().toStdString();
         const int persons = int(localScalar(bench.localDb, QStringLiteral("select count(*) from PIP_MECH")));
         ASSERT_GT(persons, 0);

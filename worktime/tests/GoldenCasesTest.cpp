@@ -15,10 +15,13 @@
 //
 // A card case calls a card generator in place of a procedure, on the result tables of its fixture, and
 // lists the workbook it must write (sheet names, and cells by sheet number from 1 as "A1": a number, a text
-// compared as it stands, or "" for an empty cell), or "workbook": null when none may be written:
+// compared as it stands, or "" for an empty cell; formats as the words "bold", "red" (font colour index 3),
+// "fill9" (solid fill of palette entry 9) and a percent number format, "" for none of them), or
+// "workbook": null when none may be written:
 //     "calls": [ { "generator": "MakePIPCard11", "library": "PLQK0PD11", "branch": 1, "month": "2026-03",
 //                  "arguments": ["PIP11_CSV"] } ],
-//     "expected": { "workbook": { "sheets": ["03 2026 Mechanicy", ...], "cells": { "1": { "A9": "9000" } } },
+//     "expected": { "workbook": { "sheets": ["03 2026 Mechanicy", ...], "cells": { "1": { "A9": "9000" } },
+//                                 "formats": { "4": { "E6": "bold red fill9", "F6": "" } } },
 //                   "PIP_SUM": { ... } }
 
 #include "app/ReportRegistry.h"
@@ -30,6 +33,7 @@
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
 #include "xlsx/CellRef.h"
+#include "xlsx/Format.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -317,6 +321,34 @@ protected:
                     EXPECT_EQ(ws->text(row, column).toStdString(), c.value().toString().toStdString()) << where;
             }
         }
+        const QJsonObject formats = want.value(QStringLiteral("formats")).toObject();
+        for (auto sheet = formats.begin(); sheet != formats.end(); ++sheet) {
+            brx::xlsx::Worksheet *ws = book->sheet(sheet.key().toInt());
+            ASSERT_TRUE(ws) << "sheet " << sheet.key().toStdString();
+            const QJsonObject byRef = sheet.value().toObject();
+            for (auto c = byRef.begin(); c != byRef.end(); ++c) {
+                int row = 0, column = 0;
+                ASSERT_TRUE(brx::xlsx::parseCellRef(c.key(), &row, &column)) << c.key().toStdString();
+                EXPECT_EQ(formatWords(*ws, row, column).toStdString(), c.value().toString().toStdString())
+                    << "format of sheet " << sheet.key().toStdString() << " " << c.key().toStdString();
+            }
+        }
+    }
+
+    // The card's marks of a cell in the words of a case file.
+    static QString formatWords(brx::xlsx::Worksheet &ws, int row, int column)
+    {
+        const brx::xlsx::CellFormat f = ws.format(row, column);
+        QStringList words;
+        if (f.font.bold)
+            words << QStringLiteral("bold");
+        if (f.font.color == brx::xlsx::Color::fromColorIndex(3))
+            words << QStringLiteral("red");
+        if (f.fill.pattern == QLatin1String("solid") && f.fill.foreground == brx::xlsx::Color::indexed(9))
+            words << QStringLiteral("fill9");
+        if (f.numberFormat.contains(QLatin1Char('%')))
+            words << f.numberFormat;
+        return words.join(u' ');
     }
 
     void compareTable(const QString &table, const QJsonObject &expected)
