@@ -304,35 +304,34 @@ protected:
                 sheets << v.toString();
             EXPECT_EQ(book->sheetNames(), sheets);
         }
-        const QJsonObject cells = want.value(QStringLiteral("cells")).toObject();
-        for (auto sheet = cells.begin(); sheet != cells.end(); ++sheet) {
-            brx::xlsx::Worksheet *ws = book->sheet(sheet.key().toInt());
-            ASSERT_TRUE(ws) << "sheet " << sheet.key().toStdString();
-            const QJsonObject byRef = sheet.value().toObject();
-            for (auto c = byRef.begin(); c != byRef.end(); ++c) {
-                int row = 0, column = 0;
-                ASSERT_TRUE(brx::xlsx::parseCellRef(c.key(), &row, &column)) << c.key().toStdString();
-                const std::string where = "sheet " + sheet.key().toStdString() + " " + c.key().toStdString();
-                if (c.value().isDouble())
-                    EXPECT_EQ(QString::number(ws->value(row, column).toDouble(), 'f', 4),
-                              QString::number(c.value().toDouble(), 'f', 4))
-                        << where << " holds '" << ws->text(row, column).toStdString() << "'";
-                else
-                    EXPECT_EQ(ws->text(row, column).toStdString(), c.value().toString().toStdString()) << where;
+        // Each listed cell of each listed sheet, for its value and for its marks.
+        const auto eachCell = [&book](const QJsonValue &bySheet, const auto &check) {
+            const QJsonObject sheets = bySheet.toObject();
+            for (auto sheet = sheets.begin(); sheet != sheets.end(); ++sheet) {
+                brx::xlsx::Worksheet *ws = book->sheet(sheet.key().toInt());
+                ASSERT_TRUE(ws) << "sheet " << sheet.key().toStdString();
+                const QJsonObject byRef = sheet.value().toObject();
+                for (auto c = byRef.begin(); c != byRef.end(); ++c) {
+                    int row = 0, column = 0;
+                    ASSERT_TRUE(brx::xlsx::parseCellRef(c.key(), &row, &column)) << c.key().toStdString();
+                    check(*ws, row, column, c.value(), "sheet " + sheet.key().toStdString() + " " + c.key().toStdString());
+                }
             }
-        }
-        const QJsonObject formats = want.value(QStringLiteral("formats")).toObject();
-        for (auto sheet = formats.begin(); sheet != formats.end(); ++sheet) {
-            brx::xlsx::Worksheet *ws = book->sheet(sheet.key().toInt());
-            ASSERT_TRUE(ws) << "sheet " << sheet.key().toStdString();
-            const QJsonObject byRef = sheet.value().toObject();
-            for (auto c = byRef.begin(); c != byRef.end(); ++c) {
-                int row = 0, column = 0;
-                ASSERT_TRUE(brx::xlsx::parseCellRef(c.key(), &row, &column)) << c.key().toStdString();
-                EXPECT_EQ(formatWords(*ws, row, column).toStdString(), c.value().toString().toStdString())
-                    << "format of sheet " << sheet.key().toStdString() << " " << c.key().toStdString();
-            }
-        }
+        };
+        eachCell(want.value(QStringLiteral("cells")),
+                 [](brx::xlsx::Worksheet &ws, int row, int column, const QJsonValue &v, const std::string &where) {
+                     if (v.isDouble())
+                         EXPECT_EQ(QString::number(ws.value(row, column).toDouble(), 'f', 4),
+                                   QString::number(v.toDouble(), 'f', 4))
+                             << where << " holds '" << ws.text(row, column).toStdString() << "'";
+                     else
+                         EXPECT_EQ(ws.text(row, column).toStdString(), v.toString().toStdString()) << where;
+                 });
+        eachCell(want.value(QStringLiteral("formats")),
+                 [](brx::xlsx::Worksheet &ws, int row, int column, const QJsonValue &v, const std::string &where) {
+                     EXPECT_EQ(formatWords(ws, row, column).toStdString(), v.toString().toStdString())
+                         << "format of " << where;
+                 });
     }
 
     // The card's marks of a cell in the words of a case file.
