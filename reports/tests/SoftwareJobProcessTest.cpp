@@ -1,0 +1,207 @@
+// The unattended software statement run as a scheduler runs it: the built program with "software <library>",
+// a program folder of its own, the demo stand-in host and an SMTP server on loopback.
+#include "app/SettingsStore.h"
+#include "core/InstallSettings.h"
+#include "mail/tests/SmtpSink.h"
+#include "reports/SoftwareSales.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+using brx::mail::testing::SmtpSink;
+
+namespace {
+
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+class SoftwareJob : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        demoHost();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();
+        const InstallSettings built(builtProgramDir() + S("/ReportsBRX.ini"));
+        InstallSettings::Values values{{S("BatchUserId"), S("BRXBATCH")},
+                                       {S("BatchPassword"), S("batch")},
+                                       {S("PasswordCipherKey"), built.passwordCipherKey()},
+                                       {S("LocalDatabasePassword"), built.localDatabasePassword()},
+                                       {S("SmtpHost"), S("127.0.0.1")},
+                                       {S("SmtpPort"), QString::number(sink.port())},
+                                       {S("SmtpTls"), S("off")},
+                                       {S("ReportMailSender"), S("brxraporty@dealer.example.pl")},
+                                       {S("MailContactAddresses"), S("helpdesk@importer.example.pl")}};
+        QString error;
+        ASSERT_TRUE(InstallSettings::write(folder.filePath(S("ReportsBRX.ini")), values, &error)) << error.toStdString();
+        ASSERT_TRUE(QDir().mkpath(home.filePath(S("Documents"))));
+    }
+
+    // The stored settings of the interactive user: dealer 02's library and the software mail recipients.
+    void storeSettings(const QString &to, const QString &cc)
+    {
+        SettingsStore store;
+        store.open();
+        store.setValue(ust::LIBRARY, S("PLQK0PD02"));
+        store.setValue(ust::ODDZIAL, 1);
+        store.setValue(ust::SOFT_MAIL_ODB, to);
+        store.setValue(ust::SOFT_MAIL_CC, cc);
+        QString error;
+        ASSERT_TRUE(store.post(&error)) << error.toStdString();
+    }
+
+    QString storedLibrary()
+    {
+        SettingsStore store;
+        store.open();
+        return store.value(ust::LIBRARY).trimmed();
+    }
+
+    int run(const QStringList &arguments, QString *output, const QString &odbcIni = QString())
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!odbcIni.isEmpty())
+            env.insert(S("ODBCINI"), odbcIni);
+        env.insert(S("BRX_PROGRAM_DIR"), folder.path());
+        env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
+        env.insert(S("HOME"), home.path());
+        env.insert(S("XDG_DOCUMENTS_DIR"), home.filePath(S("Documents")));
+        p.setProcessEnvironment(env);
+        p.start(builtProgramDir() + S("/ReportsBRX"), arguments);
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+            *output = S("(did not end)");
+            return -1;
+        }
+        *output = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+
+    QStringList workbooks() const
+    {
+        QStringList found;
+        for (const QString &dir : {home.filePath(S("Documents")), home.path()})
+            for (const QString &f : QDir(dir).entryList({S("Obroty_software_*.xlsx")}, QDir::Files))
+                found << dir + QLatin1Char('/') + f;
+        return found;
+    }
+
+    QString log() const
+    {
+        QFile f(folder.filePath(S("log/log_txt.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    TempProgramFolder folder;
+    QTemporaryDir home;
+    SmtpSink sink;
+};
+
+} // namespace
+
+TEST_F(SoftwareJob, MailsThePreviousMonthAndKeepsTheStoredLibrary)
+{
+    storeSettings(S("kontroling@tirmar.example.pl;szef@tirmar.example.pl"), S("archiwum@tirmar.example.pl"));
+    QString output;
+    const int code = run({S("software"), S("PLQK0PD04")}, &output);
+    ASSERT_EQ(code, 0) << output.toStdString() << log().toStdString();
+
+    const QList<SmtpSink::Received> mails = sink.received();
+    ASSERT_EQ(mails.size(), 1);
+    const SmtpSink::Received &m = mails.first();
+    EXPECT_EQ(m.rcptTo, (QStringList{S("kontroling@tirmar.example.pl"), S("szef@tirmar.example.pl"),
+                                     S("archiwum@tirmar.example.pl")}));
+    const auto [from, to] = previousCalendarMonth(QDate::currentDate());
+    const QJsonObject headers = m.parsed.value(S("headers")).toObject();
+    EXPECT_EQ(headers.value(S("Subject")).toString(), softwareMailSubject(from, to));
+    QString html;
+    QByteArray book;
+    for (const QJsonValue &v : m.parsed.value(S("parts")).toArray()) {
+        const QJsonObject part = v.toObject();
+        const QByteArray data = QByteArray::fromBase64(part.value(S("data")).toString().toLatin1());
+        if (part.value(S("content_type")).toString() == QLatin1String("text/html"))
+            html = QString::fromUtf8(data);
+        else if (part.value(S("filename")).toString().startsWith(S("Obroty_software_")))
+            book = data;
+    }
+    EXPECT_TRUE(html.contains(S("W załączeniu przesyłam miesięczne zestawienie sprzedaży software.<br>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(S("W przypadku pytań proszę kontaktować się z helpdesk@importer.example.pl<br>")));
+    ASSERT_FALSE(book.isEmpty());
+    // The attachment is the workbook of the period (the demo's licences were received in November).
+    std::unique_ptr<xlsx::Workbook> wb = xlsx::Workbook::fromData(book, nullptr);
+    ASSERT_TRUE(wb);
+    xlsx::Worksheet *sheet = wb->sheet(1);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->text(5, 1), S("Okres: od ") + from.toString(Qt::ISODate) + S(" do ") + to.toString(Qt::ISODate));
+    if (from == QDate(2026, 11, 1)) {
+        EXPECT_EQ(sheet->text(8, 3).trimmed(), S("LIC-DIAG"));
+        EXPECT_EQ(sheet->value(8, 6).toDouble(), 3600.0);
+        EXPECT_EQ(sheet->value(8, 7).toDouble(), 1100.0);
+    }
+    // The job used its library for this run only.
+    EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
+}
+
+// Every failure ends the job with exit code 1 (a malformed library: 2, the command line is refused), a log line that says why, no mail and the stored library unchanged.
+TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
+{
+    // A host whose data source names nothing that answers.
+    const QString deadHost = home.filePath(S("odbc-dead.ini"));
+    {
+        QFile f(deadHost);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[ODBC Data Sources]\nKW19 = nothing\n\n[KW19]\nDriver = /nonexistent/libnothing.so\n");
+    }
+    struct Case
+    {
+        const char *name;
+        const char *library;
+        const char *to;
+        const char *logText;
+        bool deadHost = false;
+        int exitCode = 1; // 2: the command line itself is wrong, before any job starts
+    };
+    const Case cases[] = {
+        {"the host does not answer", "PLQK0PD04", "kontroling@tirmar.example.pl", "Nie można połączyć się z bazą BRX", true},
+        {"the host has no such library", "PLQK0PD77", "kontroling@tirmar.example.pl", "no such table: PLQK0PD77."},
+        {"a library that is not a name", "PLQK0PD04;--", "kontroling@tirmar.example.pl", "PLQK0PD04;--", false, 2},
+        {"no data in the month (dealer 02 sells no software)", "PLQK0PD02", "kontroling@tirmar.example.pl", "Brak danych"},
+        {"recipient refused by the server", "PLQK0PD04", "odrzuc@tirmar.example.pl", "Mail nie został wysłany (do: odrzuc@tirmar.example.pl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeSettings(S(c.to), QString());
+        QFile::remove(folder.filePath(S("log/log_txt.log")));
+        QString output;
+        const int code = run({S("software"), S(c.library)}, &output, c.deadHost ? deadHost : QString());
+        EXPECT_EQ(code, c.exitCode) << output.toStdString() << log().toStdString();
+        EXPECT_TRUE(log().contains(S(c.logText))) << log().toStdString();
+        EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
+    }
+    EXPECT_TRUE(sink.received().isEmpty());
+
+    SCOPED_TRACE("the template is missing");
+    storeSettings(S("kontroling@tirmar.example.pl"), QString());
+    ASSERT_TRUE(QFile::remove(folder.filePath(S("Skeleton/Obroty_software.xlsx"))));
+    QFile::remove(folder.filePath(S("log/log_txt.log")));
+    QString output;
+    const int code = run({S("software"), S("PLQK0PD04")}, &output);
+    EXPECT_EQ(code, 1) << output.toStdString();
+    EXPECT_TRUE(log().contains(S("Brak zbioru: "))) << log().toStdString();
+    EXPECT_TRUE(sink.received().isEmpty());
+    EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
+}
