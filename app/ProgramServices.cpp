@@ -33,6 +33,14 @@ ReportSettings reportSettings(SettingsStore &settings)
     s.userId = settings.value(ust::UZ).trimmed();
     s.softwareMailTo = settings.value(ust::SOFT_MAIL_ODB).trimmed();
     s.softwareMailCc = settings.value(ust::SOFT_MAIL_CC).trimmed();
+    s.teta.dealer = settings.value(ust::DEALER);
+    s.teta.mail = settings.value(ust::TETA_MAIL);
+    s.teta.folderOtN = settings.value(ust::TETA_FOLDER_OT_N);
+    s.teta.folderOt50 = settings.value(ust::TETA_FOLDER_OT_50);
+    s.teta.folderOt100 = settings.value(ust::TETA_FOLDER_OT_100);
+    s.teta.folderOr = settings.value(ust::TETA_FOLDER_OR);
+    s.teta.folderIh = settings.value(ust::TETA_FOLDER_IH);
+    s.teta.folderSp = settings.value(ust::TETA_FOLDER_SP);
     return s;
 }
 

@@ -30,6 +30,14 @@ namespace layout {
 class ReportRenderer;
 }
 
+// The TETA interface's settings: DEALER, TETA_MAIL and the folder of each kind of file (as stored).
+struct TetaSettings
+{
+    QString dealer;
+    QString mail;
+    QString folderOtN, folderOt50, folderOt100, folderOr, folderIh, folderSp;
+};
+
 // What a run reads of the settings record, taken once when the run starts: LIBRARY, ODDZIAL,
 // RCP_REPMONTH_DAY, TETA_KLASA_MECH and UZ.
 struct ReportSettings
@@ -41,6 +49,7 @@ struct ReportSettings
     QString userId;    // UZ: the host user whose report rights are checked
     QString softwareMailTo; // recipients of the software sales mail (";" between addresses)
     QString softwareMailCc;
+    TetaSettings teta;
 };
 
 // What one step of a command-line job hands to the next: the stock job's PDF and its branch name.

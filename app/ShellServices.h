@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace brx {
 
@@ -35,6 +36,9 @@ public:
     // A folder picker starting in the last folder chosen with it; the choice is remembered across runs.
     // Empty when cancelled.
     virtual QString pickFolder(const QString &caption) = 0;
+    // The panel of mechanics left out of the TETA invoiced-hours file, docked at the bottom of the window:
+    // shown with `lines` when there are any, hidden when the list is empty.
+    virtual void showSkippedMechanics(const QStringList &lines) { (void)lines; }
 };
 
 } // namespace brx

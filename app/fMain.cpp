@@ -448,6 +448,13 @@ QString TfrmMain::pickFolder(const QString &caption)
     return pickRememberedFolder(*m_userSettings, caption);
 }
 
+void TfrmMain::showSkippedMechanics(const QStringList &lines)
+{
+    m_lboxInvHoursMech->clear();
+    m_lboxInvHoursMech->addItems(lines);
+    m_pnlInvHoursMech->setVisible(!lines.isEmpty());
+}
+
 // Report slots: each runs the report registered under its own name.
 #define BRX_REPORT_SLOT(handler) \
     void TfrmMain::handler() { runHandler(QStringLiteral(#handler)); }

@@ -100,6 +100,7 @@ public:
     QString saveFileName(const QString &fileName, const QString &filter) override;
     bool openProducedFile(const QString &path) override;
     QString pickFolder(const QString &caption) override;
+    void showSkippedMechanics(const QStringList &lines) override;
 
     // True while a debugger is attached to the process (developer runs).
     static bool isDebuggerAttached();

@@ -41,12 +41,13 @@ MailResult SendReportMail(const QString &recipient, const QString &cc, const QSt
         return result;
     }
 
-    const MailResult result = SendMail(sender, to, copy, RemovePolishChars(subject), body, {attachment});
+    const MailResult result = SendMail(sender, to, copy, RemovePolishChars(subject), body,
+                                         attachment.isEmpty() ? QStringList() : QStringList{attachment});
     if (!result.sent()) {
         status(QStringLiteral("Nie wysłano maila do ") + to);
         return result;
     }
-    status(QStringLiteral("Mail(e) wysłany(e)"));
+    status(context.sentStatus);
     QThread::msleep(ulong(qMax(0, context.waitAfterSendMs)));
     return result;
 }

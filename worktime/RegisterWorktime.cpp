@@ -5,6 +5,8 @@
 #include "worktime/MechHoursFrontEnds.h"
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
+#include "worktime/TetaBonusStep.h"
+#include "worktime/TetaExport.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
 
@@ -81,6 +83,9 @@ void registerWorktime(ReportRegistry &registry)
               [](ReportContext &context) { runWorktimeFrontEnd(context, mechanicHoursFrontEnd()); });
     addReport(registry, QStringLiteral("MIMechanicHoursPCClick"),
               [](ReportContext &context) { runWorktimeFrontEnd(context, mechanicHoursPCFrontEnd()); });
+    addReport(registry, QStringLiteral("MITETA_BranchClick"), runTetaBranchExport);
+    addReport(registry, QStringLiteral("MITETA_AllClick"),
+              [](ReportContext &context) { runTetaAllExport(context, rebuildMonthForTetaBonus); });
 }
 
 } // namespace brx

@@ -6,6 +6,7 @@
 #include "app/StartupArguments.h"
 #include "core/InstallSettings.h"
 #include "mail/tests/SmtpSink.h"
+#include "worktime/TetaDelivery.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -221,6 +222,49 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
             expectQueriesSetBack(bench, handler);
             ran << handler;
         }
+    }
+    {
+        SCOPED_TRACE("the TETA exports: the branch test variant into a picked folder, the importer files mailed");
+        QTemporaryDir home, out;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        SmtpSink sink;
+        ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();
+        const QString ini = bench.folder.filePath(InstallSettings::fileName());
+        ASSERT_TRUE(InstallSettings::write(ini, {{QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
+                                                 {QStringLiteral("SmtpPort"), QString::number(sink.port())},
+                                                 {QStringLiteral("SmtpTls"), QStringLiteral("off")},
+                                                 {QStringLiteral("ReportMailSender"), QStringLiteral("noreply@dealer.example.pl")}}));
+        bench.installation = InstallSettings(ini);
+        const QString folder = out.path();
+        bench.adjustContext = [folder](ReportContext &c) {
+            c.settings.userId = QStringLiteral("JKOWAL");
+            c.settings.teta.folderOt50 = folder;
+            c.settings.teta.folderIh = folder;
+        };
+        setTetaMailPause(0);
+        dialog.drive = [](ParamDialog &d) {
+            if (d.Mode() == 35)
+                d.JvBitBtn1Click();
+            else
+                d.btnOKClick();
+        };
+        dialog.dialogs.expectDirectory(folder).expectMessage(QStringLiteral("Procedura exportu plików do TETA"));
+        dialog.dialogs.expectMessage(QStringLiteral("Brak zbioru: "))
+            .expectMessage(QStringLiteral("Zbiór BONUS_ALL_ nie został utworzony"))
+            .expectMessage(QStringLiteral("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
+        for (const char *name : {"MITETA_BranchClick", "MITETA_AllClick"}) {
+            const QString handler = QString::fromLatin1(name);
+            const ReportRegistry::Result result = bench.run(handler);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << name << ": " << result.message.toStdString();
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+        EXPECT_EQ(dialog.dialogs.pending(), 0);
+        EXPECT_EQ(sink.received().size(), 1); // IH_ALL_ of November
+        setTetaMailPause(3000);
+        bench.adjustContext = {};
+        qputenv("HOME", oldHome);
     }
     {
         SCOPED_TRACE("the stock job's two steps, as the command line runs them");

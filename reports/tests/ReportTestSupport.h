@@ -129,6 +129,8 @@ public:
                 d.btnOKClick();
         };
         c.showPreview = showPreview;
+        if (adjustContext)
+            adjustContext(c);
         return c;
     }
 
@@ -188,6 +190,8 @@ public:
     // How a prepared report is shown: writePreviewPdf unless a test puts its own here.
     std::function<void(layout::ReportRenderer &, const QString &)> showPreview =
         [this](layout::ReportRenderer &renderer, const QString &title) { writePreviewPdf(renderer, title); };
+    // Changes each run's context after it was made (settings a test needs beyond library and branch).
+    std::function<void(ReportContext &)> adjustContext;
     // Mode and page of every dialog shown.
     QList<QList<int>> dialogCalls;
     QString lastPdf;

@@ -3,6 +3,7 @@
 #include "app/FileServices.h"
 #include "app/MessageHelpers.h"
 #include "app/ShellServices.h"
+#include "core/DialogSeam.h"
 
 #include <QStringList>
 
@@ -35,9 +36,18 @@ public:
         opened << path;
         return true;
     }
-    QString pickFolder(const QString &) override { return QString(); }
+    // Through the dialog seam, as the main window's picker: the test scripts the folder.
+    QString pickFolder(const QString &caption) override
+    {
+        DialogSeam::FileRequest request;
+        request.caption = caption;
+        return DialogSeam::current().existingDirectory(request);
+    }
+
+    void showSkippedMechanics(const QStringList &lines) override { skippedMechanics = lines; }
 
     QStringList statusLines;
+    QStringList skippedMechanics;
     QStringList panel3;
     QStringList opened;
 };

@@ -1,0 +1,139 @@
+#include "worktime/TetaCsv.h"
+
+#include "app/ShellServices.h"
+#include "app/SqlWaitCursor.h"
+#include "app/fDM.h"
+#include "csvdata/Windows1250.h"
+#include "dataset/Query.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSaveFile>
+
+namespace brx {
+
+namespace {
+
+// Blanks and control characters (code 32 and below) off both ends.
+QString trimControls(const QString &s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && s.at(end - 1).unicode() <= 32)
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+// "7.5000" -> "7,5", "8.0000" -> "8", "-0.0000" -> "0".
+QString decimalText(QString text)
+{
+    text = text.trimmed();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0") || text.isEmpty())
+        return QStringLiteral("0");
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+} // namespace
+
+QString AppendCSVField(const QString &value)
+{
+    QString s = value;
+    s.remove(QLatin1Char(';'));
+    return trimControls(s) + QLatin1Char(';');
+}
+
+QString tetaCsvField(const QString &text)
+{
+    QString s = trimControls(text);
+    s.replace(QLatin1Char('"'), QLatin1Char('\''));
+    QString kept;
+    kept.reserve(s.size());
+    for (const QChar c : s)
+        if (c.unicode() >= 32 || c == QLatin1Char('\r'))
+            kept += c;
+    s = trimControls(kept);
+    s.remove(QLatin1Char('\r'));
+    return AppendCSVField(s);
+}
+
+QString tetaValueText(const QVariant &value, FieldType type)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (type) {
+    case FieldType::Decimal:
+        return decimalText(value.toString());
+    case FieldType::Float:
+        return decimalText(QString::number(value.toDouble(), 'f', 10));
+    case FieldType::Integer:
+        return QString::number(value.toLongLong());
+    case FieldType::Date:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case FieldType::DateTime: {
+        const QDateTime t = value.toDateTime();
+        if (t.time() == QTime(0, 0))
+            return t.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case FieldType::Time:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
+QByteArray tetaCsvBytes(DataSet &rows)
+{
+    const QList<FieldDef> fields = rows.fields();
+    QString header;
+    for (const FieldDef &f : fields)
+        header += AppendCSVField(f.name);
+    QByteArray out = cp1250::encode(header) + "\r\n";
+    for (bool more = rows.first(); more; more = rows.next()) {
+        QString line;
+        for (int i = 0; i < fields.size(); ++i)
+            line += tetaCsvField(tetaValueText(rows.value(i), fields.at(i).type));
+        out += cp1250::encode(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, const QString &sql)
+{
+    SqlWaitCursor cursor;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        shell.ShowInfo(QStringLiteral("Błędny folder ") + fileName + QStringLiteral(" lub brak dostępu do folderu"));
+        return false;
+    }
+    Query &q = dm.query(QStringLiteral("qryTETA"));
+    q.close();
+    q.setForwardOnly(true);
+    q.setSqlTemplate(sql);
+    q.open();
+    QByteArray bytes;
+    try {
+        bytes = tetaCsvBytes(q);
+    } catch (...) {
+        q.close();
+        throw;
+    }
+    q.close();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        shell.ShowInfo(QStringLiteral("Błędny folder ") + fileName + QStringLiteral(" lub brak dostępu do folderu"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace brx

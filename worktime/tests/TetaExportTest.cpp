@@ -1,0 +1,391 @@
+// The two TETA exports from the menu on the demo host: the branch files written into the documents folder,
+// copied into their TETA folders and mailed (a real SMTP server on loopback) with the file attached; the test
+// variant into a picked folder without mails; a target that holds other data, a mail the server refuses; the
+// importer-level files with and without the month's Workshop Performance rebuild, and a privileged user who
+// keeps the files local.
+
+#include "core/InstallSettings.h"
+#include "csvdata/Windows1250.h"
+#include "mail/tests/SmtpSink.h"
+#include "reports/tests/DialogDriver.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "worktime/TetaDelivery.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+using brx::mail::testing::SmtpSink;
+
+namespace {
+
+QString t(const char *s) { return QString::fromUtf8(s); }
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A documents folder of the test's own (HOME), TETA folders and the mail server of the installation.
+struct TetaFixture
+{
+    explicit TetaFixture(ReportBench &bench, const char *user = "JKOWAL")
+    {
+        oldHome = qgetenv("HOME");
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        documents = home.filePath(t("Documents"));
+        for (const char *f : {"ot_n", "ot_50", "ot_100", "or", "ih", "sp"})
+            QDir(teta.path()).mkpath(QString::fromLatin1(f));
+        const QString ini = bench.folder.filePath(InstallSettings::fileName());
+        InstallSettings::write(ini, {{t("SmtpHost"), t("127.0.0.1")},
+                                     {t("SmtpPort"), QString::number(sink.port())},
+                                     {t("SmtpTls"), t("off")},
+                                     {t("ReportMailSender"), t("noreply@dealer.example.pl")},
+                                     {t("PrivilegedUserIds"), t("ADMBRX1,ADMBRX2")},
+                                     {t("TetaFallbackRecipient"), t("teta@importer.example.pl")},
+                                     {t("TetaPrivilegedRecipients"), t("admin1@importer.example.pl; admin2@importer.example.pl")}});
+        bench.installation = InstallSettings(ini);
+        const QString userId = QString::fromLatin1(user);
+        const QString root = teta.path();
+        bench.adjustContext = [userId, root](ReportContext &c) {
+            c.settings.userId = userId;
+            c.settings.tetaClass = t("DO");
+            c.settings.teta.dealer = t("KW19 ");
+            c.settings.teta.mail = t("kadry@dealer.example.pl");
+            c.settings.teta.folderOtN = root + t("/ot_n ");
+            c.settings.teta.folderOt50 = root + t("/ot_50");
+            c.settings.teta.folderOt100 = root + t("/ot_100");
+            c.settings.teta.folderOr = root + t("/or");
+            c.settings.teta.folderIh = root + t("/ih");
+            c.settings.teta.folderSp = root + t("/sp");
+        };
+        setTetaMailPause(0);
+    }
+    ~TetaFixture()
+    {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        setTetaMailPause(3000);
+    }
+    QString folder(const char *kind) const { return teta.filePath(QString::fromLatin1(kind)); }
+
+    QTemporaryDir home;
+    QTemporaryDir teta;
+    QString documents;
+    SmtpSink sink;
+    QByteArray oldHome, oldConfig;
+};
+
+QString subjectOf(const SmtpSink::Received &mail)
+{
+    return mail.parsed.value(t("headers")).toObject().value(t("Subject")).toString();
+}
+
+QJsonArray partsOf(const SmtpSink::Received &mail)
+{
+    return mail.parsed.value(t("parts")).toArray();
+}
+
+QString bodyOf(const SmtpSink::Received &mail)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(partsOf(mail).at(0).toObject().value(t("data")).toString().toLatin1()));
+}
+
+// The dialog of the branch export: the hours of September 2026 (a quarter's end), the shift patterns of
+// October, the kinds ticked as given; `withoutSending` presses "Pliki bez wysyłania do TETY".
+std::function<void(ParamDialog &)> branchDialog(bool all, bool withoutSending)
+{
+    return [all, withoutSending](ParamDialog &d) {
+        setPeriod(d, "JvDEHoursOdDaty", "JvDEHoursDoDaty", QDate(2026, 9, 1), QDate(2026, 9, 30));
+        setPeriod(d, "JvDESPOdDaty", "JvDESPDoDaty", QDate(2026, 10, 1), QDate(2026, 10, 31));
+        for (const char *box : {"chbOvertime", "chbOvertimeReturns", "chbInvoicedHours", "chbShiftPattern"})
+            d.form().control<QCheckBox>(QString::fromLatin1(box))->setChecked(all || QByteArray(box) == "chbOvertime");
+        if (withoutSending)
+            d.JvBitBtn1Click();
+        else
+            d.btnOKClick();
+    };
+}
+
+} // namespace
+
+TEST(TetaExport, BranchFilesLandInTheirFoldersAndAreMailedWithTheFile)
+{
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    ASSERT_TRUE(fx.sink.startError().isEmpty()) << fx.sink.startError().toStdString();
+    dialog.drive = branchDialog(true, false);
+    dialog.dialogs.expectMessage(t("Czy wysłać dane do TETY?"), DialogSeam::Answer::Yes)
+        .expectMessage(t("Procedura exportu plików do TETA  zakończona poprawnie"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_BranchClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+
+    // Six files, each in its own folder, each the same bytes as its local copy in the documents folder.
+    const struct
+    {
+        const char *folder, *prefix, *title, *header;
+    } kinds[] = {
+        {"ot_n", "OT_N_KW19_20261214_0730.csv", "KW19   Zarejestrowane nadgodziny Nocne", "SAP_ID;CATEGORY;HOURS;"},
+        {"ot_50", "OT_50_KW19_20261214_0730.csv", "KW19   Zarejestrowane nadgodziny 50", "SAP_ID;CATEGORY;HOURS;"},
+        {"ot_100", "OT_100_KW19_20261214_0730.csv", "KW19   Zarejestrowane nadgodziny 100", "SAP_ID;CATEGORY;HOURS;"},
+        {"or", "OR_KW19_20261214_0730.csv", "KW19   Odebrane nadgodziny", "SAP_ID;OR_DATE;OR_HOURS;"},
+        {"ih", "IH_KW19_20261214_0730.csv", "KW19   Godziny zafakturowane",
+         "SAP_ID;INV_HOURS_100TO120;INV_HOURS_120TO140;INV_HOURS_140TO160;INV_HOURS_160TO180;INV_HOURS_180TO200;INV_HOURS_PLUS200;"},
+        {"sp", "SP_KW19_20261214_0730.csv", "KW19   Harmonogramy", "SAP_ID;SP_DATE;SP_START;SP_END;HOURS;DAY_TYPE;"},
+    };
+    const auto received = fx.sink.received();
+    ASSERT_EQ(received.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const auto &k = kinds[i];
+        SCOPED_TRACE(k.prefix);
+        const QString name = QString::fromLatin1(k.prefix);
+        ASSERT_EQ(filesIn(fx.folder(k.folder)), QStringList{name});
+        const QByteArray target = bytesOf(fx.folder(k.folder) + QLatin1Char('/') + name);
+        EXPECT_EQ(target, bytesOf(fx.documents + QLatin1Char('/') + name));
+        EXPECT_TRUE(target.startsWith(QByteArray(QByteArray(k.header) + "\r\n")));
+        EXPECT_TRUE(target.endsWith("\r\n"));
+        // The mail: to the user's own address, the subject (DEALER as stored, "KW19 ", and two blanks), the
+        // body line and the file attached.
+        const SmtpSink::Received &mail = received.at(i);
+        EXPECT_EQ(mail.mailFrom, t("noreply@dealer.example.pl"));
+        EXPECT_EQ(mail.rcptTo, QStringList{t("jkowal@dealer01.example.pl")});
+        EXPECT_EQ(subjectOf(mail).toStdString(), std::string(k.title));
+        EXPECT_EQ(bodyOf(mail), t("Plik  ") + name + t("  został dodany do folderu  ") + fx.folder(k.folder) + t("/"));
+        const QJsonArray parts = partsOf(mail);
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts.at(1).toObject().value(t("filename")).toString(), name);
+        EXPECT_EQ(QByteArray::fromBase64(parts.at(1).toObject().value(t("data")).toString().toLatin1()), target);
+    }
+
+    // The demo has content: the invoiced-hours file lists every person of the table with a payroll number,
+    // and the shift patterns hold October's days.
+    QSqlQuery q(bench.localDb.IBDBReports());
+    ASSERT_TRUE(q.exec(t("select count(*) from PIP_INVOICED_HOURS where trim(BBEMPN) <> ''")) && q.next());
+    const int invoicedPersons = q.value(0).toInt();
+    EXPECT_GT(invoicedPersons, 0);
+    EXPECT_EQ(bytesOf(fx.folder("ih") + t("/IH_KW19_20261214_0730.csv")).count("\r\n"), invoicedPersons + 1);
+    const QByteArray shifts = bytesOf(fx.folder("sp") + t("/SP_KW19_20261214_0730.csv"));
+    EXPECT_TRUE(shifts.contains(";2026-10-01;")) << shifts.left(300).toStdString();
+    EXPECT_FALSE(shifts.contains(";2026-09-30;"));
+
+    const QStringList &status = bench.shell.statusLines;
+    EXPECT_TRUE(status.contains(t("Trwa przetwarzanie danych o Harmonogramach - proszę czekać")));
+    EXPECT_TRUE(status.contains(t("Koniec procedury tworzenia pliku Nadgodzin Nocnych do TETA")));
+    EXPECT_TRUE(status.contains(t("Wysyłanie maila z plikiem Nadgodzin Nocnych") + fx.folder("ot_n")
+                                + t("/OT_N_KW19_20261214_0730.csv")));
+    EXPECT_TRUE(status.contains(t("Mail(e) wysłany(e) do TETA")));
+    EXPECT_EQ(status.last(), t("Koniec procedury exportu plików do TETA"));
+}
+
+TEST(TetaExport, TestVariantWritesTheReaderColumnsIntoThePickedFolderWithoutMail)
+{
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    QTemporaryDir picked;
+    bench.now = QDateTime(QDate(2026, 11, 5), QTime(9, 1));
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDEHoursOdDaty", "JvDEHoursDoDaty", QDate(2026, 10, 1), QDate(2026, 10, 31));
+        setPeriod(d, "JvDESPOdDaty", "JvDESPDoDaty", QDate(2026, 10, 1), QDate(2026, 10, 31));
+        d.form().control<QCheckBox>(t("chbOvertimeReturns"))->setChecked(true);
+        d.JvBitBtn1Click();
+    };
+    dialog.dialogs.expectDirectory(picked.path())
+        .expectMessage(t("Procedura exportu plików do TETA  zakończona poprawnie"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_BranchClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    // October is no quarter's end: the night overtime alone of the overtime files.
+    EXPECT_EQ(filesIn(picked.path()), (QStringList{t("IH_KW19_20261105_0901.csv"), t("OR_KW19_20261105_0901.csv"),
+                                                   t("OT_N_KW19_20261105_0901.csv"), t("SP_KW19_20261105_0901.csv")}));
+    EXPECT_TRUE(bytesOf(picked.filePath(t("IH_KW19_20261105_0901.csv")))
+                    .startsWith("SAP_ID;MECH_NAME;INV_HOURS;INV_HOURS_100TO120;"));
+    EXPECT_TRUE(bytesOf(picked.filePath(t("OT_N_KW19_20261105_0901.csv")))
+                    .startsWith("SAP_ID;MECH_NAME;CATEGORY;HOURS;DATA_OD;DATA_DO;\r\n"));
+    for (const char *f : {"ot_n", "or", "ih", "sp"})
+        EXPECT_TRUE(filesIn(fx.folder(f)).isEmpty()) << f;
+    EXPECT_TRUE(fx.sink.received().isEmpty());
+}
+
+TEST(TetaExport, AnOlderFileAtTheTargetAndARefusedMailEndTheRunInError)
+{
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    // The night-overtime target already holds other data of the same minute.
+    const QString older = fx.folder("ot_n") + t("/OT_N_KW19_20261214_0730.csv");
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SAP_ID;CATEGORY;HOURS;\r\n");
+    }
+    // The mail server takes no mail from this sender's domain: the installation names a server that is gone.
+    const QString ini = bench.folder.filePath(InstallSettings::fileName());
+    InstallSettings::write(ini, {{t("SmtpHost"), t("127.0.0.1")},
+                                 {t("SmtpPort"), QString::number(SmtpSink::freePort())},
+                                 {t("SmtpTls"), t("off")},
+                                 {t("ReportMailSender"), t("noreply@dealer.example.pl")}});
+    bench.installation = InstallSettings(ini);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDEHoursOdDaty", "JvDEHoursDoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+        for (const char *box : {"chbInvoicedHours", "chbShiftPattern"})
+            d.form().control<QCheckBox>(QString::fromLatin1(box))->setChecked(false);
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectMessage(t("Czy wysłać dane do TETY?"), DialogSeam::Answer::Yes)
+        .expectMessage(t("nie zostal wyslany na serwer TETY: w folderze TETA jest już inny zbiór"))
+        .expectMessage(QString()) // the mail layer's own message of the refused mail
+        .expectMessage(t("Procedura exportu plików do TETA  ZAKOŃCZONA BŁĘDEM"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_BranchClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    EXPECT_EQ(bytesOf(older), QByteArray("SAP_ID;CATEGORY;HOURS;\r\n"));
+    EXPECT_TRUE(QFile::exists(fx.documents + t("/OT_N_KW19_20261214_0730.csv")));
+    EXPECT_FALSE(bench.shell.statusLines.contains(t("Mail(e) wysłany(e) do TETA")));
+}
+
+namespace {
+
+// The month dialog of the importer-level export: month `index` (0 = January) of the current year.
+std::function<void(ParamDialog &)> monthDialog(int index)
+{
+    return [index](ParamDialog &d) {
+        d.form().setRadioIndex(t("RGMonth"), index);
+        d.btnOKClick();
+    };
+}
+
+void putWorkshopPerformanceTemplate(ReportBench &bench)
+{
+    QDir(bench.folder.path()).mkpath(t("Skeleton"));
+    QFile f(bench.folder.filePath(t("Skeleton/PIP-WP.xlsx")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("template");
+}
+
+} // namespace
+
+TEST(TetaExport, ImporterFilesOfAQuarterEndWithTheBonusesOfTheRebuiltMonth)
+{
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    putWorkshopPerformanceTemplate(bench);
+    // A September row of PIP_SUM from an earlier run that the rebuild must replace.
+    QSqlQuery stale(bench.localDb.IBDBReports());
+    ASSERT_TRUE(stale.exec(t("insert into PIP_SUM (BRANCH, MECHNO, DATA_MM, DATA_YY, BONUS_PAID) values (1, 8888, 9, 2026, 777)")));
+    bench.localDb.commitAndRestart();
+    dialog.drive = monthDialog(8);
+    dialog.dialogs.expectMessage(t("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_AllClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    EXPECT_EQ(dialog.dialogs.lastText(), t("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
+
+    EXPECT_EQ(filesIn(fx.folder("ot_50")), QStringList{t("OT_ALL_20261214_0730.csv")});
+    EXPECT_EQ(filesIn(fx.folder("ih")), (QStringList{t("BONUS_ALL_20261214_0730.csv"), t("IH_ALL_20261214_0730.csv")}));
+    for (const char *name : {"ot_50/OT_ALL_20261214_0730.csv", "ih/IH_ALL_20261214_0730.csv", "ih/BONUS_ALL_20261214_0730.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(bytesOf(fx.teta.filePath(QString::fromLatin1(name))),
+                  bytesOf(fx.documents + QLatin1Char('/') + QFileInfo(QString::fromLatin1(name)).fileName()));
+    }
+    // The bonus file: the rebuilt month only (the stale row is gone), the month's first and last day on every row.
+    const QString bonus = cp1250::decode(bytesOf(fx.folder("ih") + t("/BONUS_ALL_20261214_0730.csv")));
+    QStringList lines = bonus.split(t("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.takeFirst(), t("DEALER_NAME;SAP_ID;MECH_NAME;BONUS_PAID;DATA_OD;DATA_DO;"));
+    for (const QString &line : lines) {
+        EXPECT_TRUE(line.startsWith(t("Auto-Truck Serwis "))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(t(";2026-09-01;2026-09-30;"))) << line.toStdString();
+    }
+    EXPECT_FALSE(bonus.contains(t(";777;")));
+    QSqlQuery rows(bench.localDb.IBDBReports());
+    ASSERT_TRUE(rows.exec(t("select count(*) from PIP_SUM s join P_QKF220 d on d.BRANCH = s.BRANCH and d.LIB = 'PL01' "
+                            "join PIP_MECH m on m.MECHNO = s.MECHNO where s.DATA_MM = 9 and s.DATA_YY = 2026")) && rows.next());
+    EXPECT_EQ(lines.size(), rows.value(0).toInt());
+
+    // Three mails, in the order of the files, each with its file.
+    const auto received = fx.sink.received();
+    ASSERT_EQ(received.size(), 3);
+    const char *subjects[] = {"KW19   Zarejestrowane nadgodziny 50/100", "KW19   Godziny zafakturowane i godziny nocne",
+                              "KW19   Bonusy mechanikow"};
+    const char *files[] = {"OT_ALL_20261214_0730.csv", "IH_ALL_20261214_0730.csv", "BONUS_ALL_20261214_0730.csv"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_EQ(subjectOf(received.at(i)).toStdString(), std::string(subjects[i]));
+        EXPECT_EQ(received.at(i).rcptTo, QStringList{t("jkowal@dealer01.example.pl")});
+        const QJsonArray parts = partsOf(received.at(i));
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts.at(1).toObject().value(t("filename")).toString(), QString::fromLatin1(files[i]));
+    }
+}
+
+TEST(TetaExport, NoBonusFileFromAMonthThatWasNotRebuilt)
+{
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    // No Workshop Performance template: the month is not rebuilt, so whatever PIP_SUM holds is never sent.
+    QSqlQuery stale(bench.localDb.IBDBReports());
+    ASSERT_TRUE(stale.exec(t("insert into PIP_SUM (BRANCH, MECHNO, DATA_MM, DATA_YY, BONUS_PAID) values (1, 8888, 11, 2026, 777)")));
+    bench.localDb.commitAndRestart();
+    dialog.drive = monthDialog(10);
+    dialog.dialogs.expectMessage(t("Brak zbioru: "))
+        .expectMessage(t("Zbiór BONUS_ALL_ nie został utworzony"))
+        .expectMessage(t("Koniec procedury exportu zbiorczych plików MZLT do TETA ZAKOŃCZONA BŁĘDEM"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_AllClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    // November: no overtime file; the invoiced hours alone, with their mail.
+    EXPECT_TRUE(filesIn(fx.folder("ot_50")).isEmpty());
+    EXPECT_EQ(filesIn(fx.folder("ih")), QStringList{t("IH_ALL_20261214_0730.csv")});
+    EXPECT_FALSE(QFile::exists(fx.documents + t("/BONUS_ALL_20261214_0730.csv")));
+    const auto received = fx.sink.received();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(subjectOf(received.first()).toStdString(), std::string("KW19   Godziny zafakturowane i godziny nocne"));
+}
+
+TEST(TetaExport, APrivilegedUserWhoKeepsTheFilesLocalStillGetsTheMails)
+{
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench, "ADMBRX1");
+    putWorkshopPerformanceTemplate(bench);
+    dialog.drive = monthDialog(10);
+    dialog.dialogs.expectMessage(t("Czy kopiować plik na serwer ?"), DialogSeam::Answer::No)
+        .expectMessage(t("Czy kopiować plik na serwer ?"), DialogSeam::Answer::No)
+        .expectMessage(t("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_AllClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    EXPECT_EQ(dialog.dialogs.lastText(), t("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
+    EXPECT_TRUE(filesIn(fx.folder("ih")).isEmpty());
+    EXPECT_EQ(filesIn(fx.documents), (QStringList{t("BONUS_ALL_20261214_0730.csv"), t("IH_ALL_20261214_0730.csv")}));
+    const auto received = fx.sink.received();
+    ASSERT_EQ(received.size(), 2);
+    for (const auto &mail : received) {
+        EXPECT_EQ(mail.rcptTo, (QStringList{t("admin1@importer.example.pl"), t("admin2@importer.example.pl")}));
+        EXPECT_TRUE(bodyOf(mail).startsWith(t("BŁĄD : Plik  "))) << bodyOf(mail).toStdString();
+        EXPECT_EQ(partsOf(mail).size(), 1);
+    }
+}
