@@ -250,9 +250,7 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
                 d.btnOKClick();
         };
         dialog.dialogs.expectDirectory(folder).expectMessage(QStringLiteral("Procedura exportu plików do TETA"));
-        dialog.dialogs.expectMessage(QStringLiteral("Brak zbioru: "))
-            .expectMessage(QStringLiteral("Zbiór BONUS_ALL_ nie został utworzony"))
-            .expectMessage(QStringLiteral("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
+        dialog.dialogs.expectMessage(QStringLiteral("Koniec procedury exportu zbiorczych plików MZLT do TETA"));
         for (const char *name : {"MITETA_BranchClick", "MITETA_AllClick"}) {
             const QString handler = QString::fromLatin1(name);
             const ReportRegistry::Result result = bench.run(handler);
@@ -261,7 +259,7 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
             ran << handler;
         }
         EXPECT_EQ(dialog.dialogs.pending(), 0);
-        EXPECT_EQ(sink.received().size(), 1); // IH_ALL_ of November
+        EXPECT_EQ(sink.received().size(), 2); // IH_ALL_ and BONUS_ALL_ of November
         setTetaMailPause(3000);
         bench.adjustContext = {};
         qputenv("HOME", oldHome);

@@ -274,12 +274,9 @@ std::function<void(ParamDialog &)> monthDialog(int index)
     };
 }
 
-void putWorkshopPerformanceTemplate(ReportBench &bench)
+bool hasWorkshopPerformanceTemplate(ReportBench &bench)
 {
-    QDir(bench.folder.path()).mkpath(t("Skeleton"));
-    QFile f(bench.folder.filePath(t("Skeleton/PIP-WP.xlsx")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("template");
+    return QFile::exists(bench.folder.filePath(t("Skeleton/PIP-WP.xlsx")));
 }
 
 } // namespace
@@ -289,7 +286,7 @@ TEST(TetaExport, ImporterFilesOfAQuarterEndWithTheBonusesOfTheRebuiltMonth)
     ReportBench bench(t("PLQK0PD01"), 1);
     DialogDriver dialog(bench);
     TetaFixture fx(bench);
-    putWorkshopPerformanceTemplate(bench);
+    ASSERT_TRUE(hasWorkshopPerformanceTemplate(bench));
     // A September row of PIP_SUM from an earlier run that the rebuild must replace.
     QSqlQuery stale(bench.localDb.IBDBReports());
     ASSERT_TRUE(stale.exec(t("insert into PIP_SUM (BRANCH, MECHNO, DATA_MM, DATA_YY, BONUS_PAID) values (1, 8888, 9, 2026, 777)")));
@@ -346,6 +343,7 @@ TEST(TetaExport, NoBonusFileFromAMonthThatWasNotRebuilt)
     DialogDriver dialog(bench);
     TetaFixture fx(bench);
     // No Workshop Performance template: the month is not rebuilt, so whatever PIP_SUM holds is never sent.
+    ASSERT_TRUE(QFile::remove(bench.folder.filePath(t("Skeleton/PIP-WP.xlsx"))));
     QSqlQuery stale(bench.localDb.IBDBReports());
     ASSERT_TRUE(stale.exec(t("insert into PIP_SUM (BRANCH, MECHNO, DATA_MM, DATA_YY, BONUS_PAID) values (1, 8888, 11, 2026, 777)")));
     bench.localDb.commitAndRestart();
@@ -370,7 +368,7 @@ TEST(TetaExport, APrivilegedUserWhoKeepsTheFilesLocalStillGetsTheMails)
     ReportBench bench(t("PLQK0PD01"), 1);
     DialogDriver dialog(bench);
     TetaFixture fx(bench, "ADMBRX1");
-    putWorkshopPerformanceTemplate(bench);
+    ASSERT_TRUE(hasWorkshopPerformanceTemplate(bench));
     dialog.drive = monthDialog(10);
     dialog.dialogs.expectMessage(t("Czy kopiować plik na serwer ?"), DialogSeam::Answer::No)
         .expectMessage(t("Czy kopiować plik na serwer ?"), DialogSeam::Answer::No)
