@@ -1,6 +1,5 @@
 #include "forms/MainFormQueries.h"
 
-#include <algorithm>
 
 namespace brx {
 
@@ -369,11 +368,7 @@ select NLBRNN as LXBRNN, NLORNO as LXORNO, NLLNNO as LXLNNO, NLPRP1 as LXPRP1, N
  where NLBRNN = :pNrOddz and NLORNO = :pNrZlecenia and (NLQTP7 - NLBOQY) <> 0
  order by 8, 4, 5
 )"), {}};
-        // The sales-by-employee queries: their texts come with their reports; the dialog replaces their words.
-        for (const char *name : {"qryZlecPracHdr", "qryZlecPracDet", "qryPKPracHdr", "qryPKPracDet",
-                                 "qryZlecPracPartHdr", "qryZlecPracPartDet", "qryZlecPracPartSum"})
-            if (std::none_of(t.cbegin(), t.cend(), [name](const MainFormQueryText &x) { return x.name == QLatin1String(name); }))
-                t << MainFormQueryText{QString::fromLatin1(name), QString(), {}};
+        t << employeeSalesQueryTexts();
         t << salesQueryTexts();
         t << stockQueryTexts();
         t << documentQueryTexts();

@@ -26,5 +26,7 @@ QList<MainFormQueryText> stockQueryTexts();    // stock reports (StockQueries.cp
 QList<MainFormQueryText> documentQueryTexts(); // PZ, PR and MM documents (DocumentQueries.cpp)
 QList<MainFormQueryText> barcodeQueryTexts();  // mechanics and non-productive codes (BarcodeQueries.cpp)
 QList<MainFormQueryText> customerQueryTexts(); // customer lists and turnover (CustomerQueries.cpp)
+// Closed orders, parts and kits sold per employee (EmployeeSalesQueries.cpp): templates with the dialog's words.
+QList<MainFormQueryText> employeeSalesQueryTexts();
 
 } // namespace brx

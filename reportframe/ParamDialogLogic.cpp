@@ -118,7 +118,7 @@ std::optional<CancelStep> cancelBackStep(int mode, const QString &activePageName
 
 QString cashCreditItem(const QString &jckey5, const QString &jcca22)
 {
-    return jckey5.mid(3, 2) + QLatin1Char(' ') + jcca22;
+    return jckey5.mid(3, 2) + QLatin1Char(' ') + jcca22.trimmed();
 }
 
 } // namespace brx

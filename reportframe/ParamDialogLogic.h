@@ -74,7 +74,8 @@ struct CancelStep
 };
 std::optional<CancelStep> cancelBackStep(int mode, const QString &activePageName);
 
-// One item of a payment-type list: characters 4 and 5 of JCKEY5, a blank, JCCA22.
+// One item of a payment-type list: characters 4 and 5 of JCKEY5, a blank, JCCA22 without the blanks that pad
+// it on the host ("02 Kredyt kupiecki").
 QString cashCreditItem(const QString &jckey5, const QString &jcca22);
 
 } // namespace brx

@@ -18,6 +18,7 @@ enum class ParamMode : int {
     InventoryPrint = 14,         // the inventory row of the page's grid
     CustomerTurnover = 15,
     CustomerData = 16,
+    StockCardMonths = 17,        // two months and the control check box; no OK block, only Cancel ends it
     PartsOnOrders = 18,
     PeriodMonth = 19,            // a month of the period radio groups
     SundryInvoices = 20,

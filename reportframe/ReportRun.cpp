@@ -116,19 +116,22 @@ ReportDataSets mainReportDataSets(const MainQueries &queries)
     return sets;
 }
 
-ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile)
+ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile, const ReportDataSets &extra)
 {
-    const ReportRunResult result = RunReport(reportRunOptions(context, layoutFile), stateOf(context).reportVars,
-                                             mainReportDataSets(queriesOf(context)));
+    ReportDataSets sets = mainReportDataSets(queriesOf(context));
+    for (const auto &set : extra.all())
+        sets.add(set.first, set.second);
+    const ReportRunResult result = RunReport(reportRunOptions(context, layoutFile), stateOf(context).reportVars, sets);
     if (!result.ok())
         throw DataError(result.error, result.details);
     return result;
 }
 
-ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile)
+ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile,
+                                       const ReportDataSets &extra)
 {
     openWithBranch(queriesOf(context).query(QStringLiteral("qryOddz")), context.settings.branch);
-    return printLayout(context, layoutFile);
+    return printLayout(context, layoutFile, extra);
 }
 
 void setBranchParam(Query &query, int branch)

@@ -49,11 +49,14 @@ ReportDataSets mainReportDataSets(const MainQueries &queries);
 // ("Nieprawidłowa data okresu zestawienia (OdDaty).") when the dialog left none.
 QDate periodParam(const ReportContext &context, const QString &name);
 
-// Runs a layout with the report variables and every main-window data set. Throws DataError with the
-// runner's message and details when the report failed; returns the result (the PDF written, if any).
-ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile);
+// Runs a layout with the report variables, every main-window data set and the `extra` data sets (of the local
+// database, for instance). Throws DataError with the runner's message and details when the report failed;
+// returns the result (the PDF written, if any).
+ReportRunResult printLayout(const ReportContext &context, const QString &layoutFile,
+                            const ReportDataSets &extra = ReportDataSets());
 // The same with the issuing branch's record (qryOddz, opened with the run's branch) for the heading.
-ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile);
+ReportRunResult printWithBranchHeading(const ReportContext &context, const QString &layoutFile,
+                                       const ReportDataSets &extra = ReportDataSets());
 
 // Closes `query`, gives it the branch and opens it. Every query that takes the user's branch names it
 // ":pNrOddz"; a query without it is opened as it is.

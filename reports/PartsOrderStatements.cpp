@@ -16,7 +16,7 @@ namespace brx {
 
 namespace {
 
-// The dialog's period text ("yyyy-mm-dd") and its date.
+// The dialog's period end: its date and its text ("yyyy-mm-dd").
 struct PeriodEnd
 {
     QString text;
@@ -25,12 +25,8 @@ struct PeriodEnd
 
 PeriodEnd periodEnd(const ReportContext &c, const QString &name)
 {
-    PeriodEnd e;
-    e.text = GetParam(stateOf(c).reportVars, name, QStringLiteral("D")).trimmed();
-    e.date = QDate::fromString(e.text, Qt::ISODate);
-    if (!e.date.isValid())
-        throw DataError(QString::fromUtf8("Nieprawidłowa data okresu zestawienia (%1).").arg(name));
-    return e;
+    const QDate date = periodParam(c, name);
+    return {date.toString(Qt::ISODate), date};
 }
 
 QString text(const DataSet &rows, const char *field)

@@ -18,14 +18,6 @@ namespace brx {
 
 namespace {
 
-QDate periodDate(const ReportContext &c, const QString &name)
-{
-    const QDate d = QDate::fromString(GetParam(stateOf(c).reportVars, name, QStringLiteral("D")).trimmed(), Qt::ISODate);
-    if (!d.isValid())
-        throw DataError(QString::fromUtf8("Nieprawidłowa data okresu zestawienia (%1).").arg(name));
-    return d;
-}
-
 QString text(const DataSet &rows, const char *field)
 {
     return rows.value(QLatin1String(field)).toString().trimmed();
@@ -62,8 +54,8 @@ void goodsReceiptStatement(ReportContext &c)
                    : ParamDialog::mrCancel;
     };
     statement.openQuery = [&] {
-        const QDate from = periodDate(c, QStringLiteral("OdDaty"));
-        const QDate to = periodDate(c, QStringLiteral("DoDaty"));
+        const QDate from = periodParam(c, QStringLiteral("OdDaty"));
+        const QDate to = periodParam(c, QStringLiteral("DoDaty"));
         fromText = GetParam(stateOf(c).reportVars, QStringLiteral("OdDaty"), QStringLiteral("D"));
         toText = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
         auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), hostOf(c).database());
@@ -147,8 +139,8 @@ void deadStockStatement(ReportContext &c)
         fromText = GetParam(stateOf(c).reportVars, QStringLiteral("OdDaty"), QStringLiteral("D"));
         toText = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
         auto parts = std::make_unique<Query>(QStringLiteral("qryPartsCCU"), hostOf(c).database());
-        parts->setParam(QStringLiteral("OdDaty"), periodDate(c, QStringLiteral("OdDaty")));
-        parts->setParam(QStringLiteral("DoDaty"), periodDate(c, QStringLiteral("DoDaty")));
+        parts->setParam(QStringLiteral("OdDaty"), periodParam(c, QStringLiteral("OdDaty")));
+        parts->setParam(QStringLiteral("DoDaty"), periodParam(c, QStringLiteral("DoDaty")));
         hostOf(c).OpenQuery(*parts, deadStockSql());
         return std::unique_ptr<DataSet>(std::move(parts));
     };

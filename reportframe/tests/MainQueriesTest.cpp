@@ -6,9 +6,12 @@
 
 #include <QRegularExpression>
 
+#include <QMap>
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace brx;
 
@@ -66,8 +69,9 @@ TEST(MainQueries, ParametersOfTheReportQueries)
     EXPECT_EQ(queries.find(QStringLiteral("qryNieMa")), nullptr);
 }
 
-// The texts name only the library placeholders, so the host connection can retarget all of them, and the
-// kind conditions of the two internal-issue chains and the four GB110 queries are where they belong.
+// The texts name only the library placeholders, so the host connection can retarget all of them (the parts sold
+// per employee read the dealer group's library whatever the user's), and the kind conditions of the two
+// internal-issue chains and the four GB110 queries are where they belong.
 TEST(MainQueries, TextsUseTheLibraryPlaceholdersAndTheirConditions)
 {
     const QRegularExpression library(QStringLiteral("(?:from|join)\\s+([A-Za-z0-9]+)\\.[A-Za-z]"),
@@ -78,7 +82,9 @@ TEST(MainQueries, TextsUseTheLibraryPlaceholdersAndTheirConditions)
         tables += int(t.sql.count(library));
         for (auto it = library.globalMatch(t.sql); it.hasNext();) {
             const QString lib = it.next().captured(1).toLower();
-            EXPECT_TRUE(lib == QLatin1String("plqk0pd01") || lib == QLatin1String("plqk1pd01"))
+            const bool group = t.name.startsWith(QLatin1String("qryZlecPracPart"));
+            EXPECT_TRUE(group ? lib == QLatin1String("plqk0pd11")
+                              : lib == QLatin1String("plqk0pd01") || lib == QLatin1String("plqk1pd01"))
                 << lib.toStdString();
         }
     }
@@ -109,4 +115,43 @@ TEST(MainQueries, EveryQueryNameIsGivenOnce)
         EXPECT_FALSE(seen.contains(text.name.toLower()));
         seen.insert(text.name.toLower());
     }
+}
+
+// The sales-by-employee templates hold each word of their dialog once in each of their two halves (current and
+// archived orders), so that one replacement reaches both; the margin % never divides by a zero sum.
+TEST(MainQueries, EmployeeSalesTemplatesHoldTheirDialogWordsInBothHalves)
+{
+    const struct
+    {
+        const char *query;
+        std::vector<const char *> words;
+        bool marginPercent;
+    } cases[] = {
+        {"qryZlecPracHdr", {"parBranch", "parOrderType", "parCashCreditCode"}, true},
+        {"qryZlecPracDet", {"parBranch", "parOrderType", "parCashCreditCode"}, true},
+        {"qryZlecPracPartHdr", {"parBranch", "parOrderType", "parCashCreditCode", "parPart310", "parPart350"}, true},
+        {"qryZlecPracPartDet", {"parBranch", "parOrderType", "parCashCreditCode", "parPart310", "parPart350"}, true},
+        {"qryZlecPracPartSum", {"parBranch", "parOrderType", "parCashCreditCode"}, true},
+        {"qryPKPracHdr", {"parBranch", "parOrderType", "parCashCreditCode"}, false},
+        {"qryPKPracDet", {"parBranch", "parOrderType", "parCashCreditCode"}, false},
+    };
+    QMap<QString, QString> texts;
+    for (const MainFormQueryText &t : mainFormQueryTexts())
+        texts.insert(t.name, t.sql);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query);
+        const QString sql = texts.value(QString::fromLatin1(c.query));
+        ASSERT_FALSE(sql.isEmpty());
+        for (const char *w : c.words) {
+            const QString word = QString::fromLatin1(w);
+            EXPECT_EQ(sql.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))),
+                      word.startsWith(QLatin1String("parPart")) ? 1 : 2)
+                << w;
+        }
+        // Five sales-type columns per half.
+        EXPECT_EQ(sql.count(QStringLiteral("in parPayCat")), 10);
+        EXPECT_EQ(sql.count(QStringLiteral("/ nullif(")), c.marginPercent ? 2 : 0);
+    }
+    EXPECT_EQ(texts.value(QStringLiteral("qryPKPracHdr")).count(QStringLiteral(" in parPK")), 1);
+    EXPECT_EQ(texts.value(QStringLiteral("qryPKPracDet")).count(QStringLiteral(" in parPK")), 1);
 }

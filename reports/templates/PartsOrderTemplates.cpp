@@ -4,6 +4,8 @@
 //     from row 9 in A to P.
 //   PartsSalesPC.xlsx: A1/A2 company and branch, E2 title, F3/F4 period, J1 print date; headings row 6, sections
 //     from row 7 in A to L.
+//   SprzedazKompletow.xlsx: A1/A2 company and branch, C2 title, F1 print date, C4/C5 period, B8 to B12 the labels
+//     of the choices written into C8 to C12; headings row 13, kits from row 14 in A to F.
 //   Tervin-Zestawienie-Rozchodow-Czesci.xlsx: A1 to A5 company and branch, F2 title, I4/I5 period, I7 stock day,
 //     N7 issues period, U1 print date; headings row 8, data from row 9 in A to U.
 #include "TemplateWriter.h"
@@ -68,5 +70,21 @@ bool partsOrderTemplates(const std::string &folder)
                              {"", "Rok pojazdu", 10, Text},
                              {"", "Nr klienta", 10, Text}},
                             false, 0};
-    return writeTemplate(folder, {kst}) && writeTemplate(folder, {issues}) && writeTemplate(folder, {paymentCode});
+    const Sheet kits{"SprzedazKompletow.xlsx", "Komplety",
+                     {{1, 2, "Sprzedaż kompletów części wg pracowników", true},
+                      {7, 1, "Oddziały:", false},
+                      {8, 1, "Typy sprzedaży:", false},
+                      {9, 1, "Kanały sprzedaży:", false},
+                      {10, 1, "Typy płatności:", false},
+                      {11, 1, "Zakres kompletów:", false}},
+                     12,
+                     {{"", "Lp", 6, Text},
+                      {"", "Pracownik", 34, Text},
+                      {"", "Komplet", 58, Text},
+                      {"", "Ilość", 9, Quantity},
+                      {"", "Wartość sprzedaży", 16, Money},
+                      {"", "Marża", 16, Money}},
+                     false, 0};
+    return writeTemplate(folder, {kst}) && writeTemplate(folder, {issues}) && writeTemplate(folder, {paymentCode})
+           && writeTemplate(folder, {kits});
 }

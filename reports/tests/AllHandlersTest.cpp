@@ -129,6 +129,40 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the stock card: its page has no OK step, so only Cancel ends the dialog and nothing is printed");
+        const QString handler = QStringLiteral("Kartoteka1Click");
+        bool stayedOpen = false;
+        dialog.drive = [&stayedOpen](ParamDialog &d) {
+            d.btnOKClick();
+            stayedOpen = d.modalResult() == ParamDialog::mrNone;
+            d.btnCancelClick();
+        };
+        bench.lastPdf.clear();
+        const ReportRegistry::Result result = bench.run(handler);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(bench.lastPdf.isEmpty());
+        expectQueriesSetBack(bench, handler);
+        ran << handler;
+    }
+    {
+        SCOPED_TRACE("the kits sold per employee: the selection, the save dialog and the question");
+        const QString handler = QStringLiteral("MIPKSalesClick");
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("komplety.xlsx"));
+        dialog.drive = [](ParamDialog &d) {
+            employeeSales(d, "37", QDate(2026, 7, 1), QDate(2026, 11, 30));
+            d.btnOKClick();
+        };
+        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench.run(handler);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_TRUE(QFile::exists(target));
+        EXPECT_EQ(dialog.dialogs.pending(), 0);
+        expectQueriesSetBack(bench, handler);
+        ran << handler;
+    }
+    {
         SCOPED_TRACE("the stock statements: the period or the stock-take batch, the save dialog and the question");
         for (const char *name : {"ZestawieniedokumentwPZexcel1Click", "Eksportstanucz1Click", "Kartotekacz1Click",
                                  "Wydrukczescinaotwartejinwentaryzacji1Click", "Raportkontrolnysprzedazyoprogramowania1Click"}) {

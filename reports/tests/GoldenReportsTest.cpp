@@ -11,11 +11,13 @@
 //   { "about": "...", "handler": "ZestawienieFaktur1Click", "library": "PLQK0PD04", "branch": 1,
 //     "now": "2026-04-10T09:00:00",
 //     "dialog": [ ["date", "jvDE1OdDaty", "2026-03-01"], ["mark", "SMDBGListaPZ", "qryListaPZ", 0],
-//                 ["radio", "rgBreakLvl", 1], ["check", "ChLBoxIRExcOddzialy", 0, 1], ["ok"], ["cancel"] ],
+//                 ["radio", "rgBreakLvl", 1], ["check", "ChLBoxIRExcOddzialy", 0, 1], ["part", "KT", "3001446"],
+//                 ["ok"], ["cancel"] ],                    ("part": a row typed into the part list of page 29)
 //     "save": "karta.xlsx",       (a workbook: the name chosen in the save dialog; the file is not opened)
 //     "messages": ["Nie udało się ..."] }  (messages the case expects after the question about the file)
 // In host.json, texts of the form yyyy-mm-dd are dates; decimals are written as texts ("12.50").
 #include "reports/tests/DialogDriver.h"
+#include "reports/tests/HandlerRuns.h"
 
 #include "xlsx/CellRef.h"
 #include "xlsx/Workbook.h"
@@ -155,6 +157,9 @@ void doSteps(ParamDialog &d, ReportBench &bench, const QJsonArray &steps)
                 ticked << step.at(i).toInt();
             for (int i = 0; i < list->count(); ++i)
                 list->item(i)->setCheckState(ticked.contains(i) ? Qt::Checked : Qt::Unchecked);
+        } else if (what == QLatin1String("part")) {
+            handlerRuns::addListedPart(d, step.at(1).toString().toLatin1().constData(),
+                                       step.at(2).toString().toLatin1().constData());
         } else if (what == QLatin1String("ok")) {
             d.btnOKClick();
         } else if (what == QLatin1String("cancel")) {

@@ -2,9 +2,11 @@
 
 #include "reports/tests/DialogDriver.h"
 
+#include "reportframe/QueryEditModel.h"
+
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QListWidget>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -31,6 +33,36 @@ inline qlonglong openPartsOrder(ReportBench &bench)
     if (!q.exec() || !q.next())
         return 0;
     return q.value(0).toLongLong();
+}
+
+// Every item of a check list ticked.
+inline void checkAll(ParamDialog &d, const QString &list)
+{
+    if (QListWidget *items = d.form().checkList(list))
+        for (int i = 0; i < items->count(); ++i)
+            items->item(i)->setCheckState(Qt::Checked);
+}
+
+// The sales-by-employee pages: the period and every sales type of the page (branches, channels and payment
+// types keep the dialog's choice: all).
+inline void employeeSales(ParamDialog &d, const char *page, const QDate &from, const QDate &to)
+{
+    const QString p = QString::fromLatin1(page);
+    d.form().dateEdit(QStringLiteral("jv%1OdDaty").arg(p))->setNullableDate(from);
+    d.form().dateEdit(QStringLiteral("jv%1DoDaty").arg(p))->setNullableDate(to);
+    checkAll(d, p == QLatin1String("27") ? QStringLiteral("ChLBoxZnPPayCat") : QStringLiteral("ChL%1BoxZnPPayCat").arg(p));
+}
+
+// A part of the mode-29 list typed into the page's grid.
+inline void addListedPart(ParamDialog &d, const char *code, const char *part)
+{
+    QueryEditModel *m = d.form().editModel(QStringLiteral("grListaPart29"));
+    if (!m)
+        return;
+    const int row = m->appendRow();
+    m->setData(m->index(row, 0), QString::fromLatin1(code));
+    m->setData(m->index(row, 1), QString::fromLatin1(part));
+    m->post();
 }
 
 struct LayoutRun
@@ -123,6 +155,19 @@ inline const LayoutRun kRuns[] = {
     {"MIOrderPartsListClick", "OrderPartsList.fr3",
      [](ParamDialog &d, ReportBench &bench) {
          d.form().control<QLineEdit>(QStringLiteral("edNrZlecenia"))->setText(QString::number(openPartsOrder(bench)));
+         d.btnOKClick();
+     }},
+    {"Zamknitezlecenianapracownika1Click", "ZleceniaNaPrac.fr3",
+     [](ParamDialog &d, ReportBench &) {
+         employeeSales(d, "27", kFrom, kTo);
+         d.btnOKClick();
+     }},
+    {"MIPartsSalesPerUserClick", "ZleceniaCzesciNaPrac.fr3",
+     [](ParamDialog &d, ReportBench &) {
+         // Parts the dealer group sold in the period, one of them twice in the list.
+         for (const auto &[code, part] : {std::pair{"ZT", "2001223"}, std::pair{"KT", "3001446"}, std::pair{"zt", "2001223"}})
+             addListedPart(d, code, part);
+         employeeSales(d, "29", kFrom, kTo);
          d.btnOKClick();
      }},
     {"Mechanicy1Click", "KodyKreskoweMechanicy.fr3", {}},

@@ -221,6 +221,10 @@ BRXHOST_EXPORT int sqlite3_brxhost_init(sqlite3 *db, char **errorMessage, const 
         *errorMessage = sqlite3_mprintf("brxhost: cannot register functions: %s", sqlite3_errmsg(db));
         return rc;
     }
+    /* SQLite before 3.41 builds its join Bloom filters from the keys' raw bytes, ignoring the RTRIM collation
+       of the blank-padded CHAR columns: a join filtered by such a column against a value without the blanks
+       then loses every row (the host finds them). The filter is only a speed-up; it is switched off. */
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, 0x00080000 /* SQLITE_BloomFilter */);
     /* LIKE compares letter case on the host. */
     rc = sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", NULL, NULL, errorMessage);
     if (rc != SQLITE_OK)
