@@ -966,9 +966,9 @@ class Dealer:
             self.fill_group_card_extras()
 
     def fill_group_card_extras(self):
-        """The dealer group's card in November: per branch an invoiced order whose labour nobody clocked (the
-        hours without a mechanic) and a labour credit note. Made last, on a random stream of its own, so that
-        the rest of the data stays as it was."""
+        """The dealer group's card: in November per branch an invoiced order whose labour nobody clocked (the
+        hours without a mechanic) and a labour credit note; the customer-service staff's clockings of the year.
+        Made last, on a random stream of its own, so that the rest of the data stays as it was."""
         saved, self.rng = self.rng, random.Random(20261111)
         try:
             day = self.working_day_after(datetime.date(YEAR, 11, 16), 0)
@@ -984,6 +984,24 @@ class Dealer:
                 credit[0].update({"_mech": self.mechanics[branch][0]["number"], "_clocked": 0})
                 self.finish_order(branch, order_no + 2, self.customers[1], "C", "W", day, day, "10",
                                   USERS[0][0], [], credit, credited=self.invoices[-1]["invoice"])
+            # The customer-service staff at the desk: administration around a lunch break, every working day.
+            for number in (9001, 9002):
+                self.add("QKF419", {"QCMECH": number, "QCSTRD": "2026-01-01", "QCENDD": OPEN_TO, "QCSSHF": "Z1",
+                                    "QCSPAT": "P01"})
+                self.add("QKF497", {"TCMECH": number, "TCNPRO": "", "TCSHFT": "Z1", "TCSTRD": "2026-01-01",
+                                    "TCEXPD": "2026-12-31", "TCSTIM": 7, "TCFTIM": 15, "TCMOND": "Y", "TCTUES": "Y",
+                                    "TCWEDN": "Y", "TCTHUR": "Y", "TCFRID": "Y", "TCSATU": "N", "TCSUND": "N"})
+                for day in self.days:
+                    if day in self.holidays:
+                        continue
+                    for job, begin, hours in (("XADMN", Decimal("7.00"), Decimal("4.00")),
+                                              ("XLNCH", Decimal("11.00"), Decimal("0.50")),
+                                              ("XADMN", Decimal("11.50"), Decimal("3.50"))):
+                        self.add("QKF012", {"ALBRNN": 1, "ALJNUM": job, "ALMECH": number, "ALJBDT": iso(day),
+                                            "ALTM41": begin, "ALTM42": begin + hours, "ALSP42": hours, "ALCDE1": "",
+                                            "ALCS72": hours, "ALAVAL": "T", "ALSRCE": "T"})
+                    self.add("QKF014", {"ANBRNN": 1, "ANINDT": iso(day), "ANMECH": number, "ANSTIM": 7,
+                                        "ANFTIM": Decimal("15.00"), "ANSPEL": Decimal("8.00")})
         finally:
             self.rng = saved
 

@@ -79,6 +79,9 @@ TEST(GroupCardOnDemo, WritesTheGroupCardFromTheMenu)
     EXPECT_GT(reported, 0);
     EXPECT_NEAR(sheet0->value(totalsRow + 1, 4).toDouble(), reported, 0.001);
     EXPECT_EQ(sheet0->text(totalsRow + 4, 2), QStringLiteral("Godziny normalne"));
+    // The customer-service staff are at the desk on every planned day of the month (no day without an entry).
+    EXPECT_EQ(localScalar(dm, QStringLiteral("select count(*) from PIP_ERRORS where MECHNO > 9000 and ERROR_CODE = 0")), 0);
+    EXPECT_GT(localScalar(dm, QStringLiteral("select sum(XADMN) from PIP_MECH_KARTA where MECHNO >= 9000")), 0);
     xlsx::Worksheet *sheet1 = book->sheet(2);
     EXPECT_EQ(sheet1->text(6 + service + 2 + 1, 2), QStringLiteral("RAZEM:"));
 
