@@ -387,3 +387,30 @@ TEST(TetaExport, APrivilegedUserWhoKeepsTheFilesLocalStillGetsTheMails)
         EXPECT_EQ(partsOf(mail).size(), 1);
     }
 }
+
+TEST(TetaExport, TheUserIdIsBoundIntoTheHostLookUpTrimmedAndUpperCased)
+{
+    const struct
+    {
+        const char *name, *user, *recipient;
+    } cases[] = {
+        {"blanks and lower case", " jkowal ", "jkowal@dealer01.example.pl"},
+        {"a quote cannot widen the select", "X' OR 'A'='A", "kadry@dealer.example.pl"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportBench bench(t("PLQK0PD01"), 1);
+        DialogDriver dialog(bench);
+        TetaFixture fx(bench, c.user);
+        const QString file = fx.folder("ih") + t("/IH_ALL_20261214_0730.csv");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SAP_ID;\r\n");
+        f.close();
+        ReportContext context = bench.context();
+        EXPECT_TRUE(WyslijMailTETA(context, file, t("Godziny zafakturowane i godziny nocne"), true));
+        const auto received = fx.sink.received();
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.first().rcptTo, QStringList{QString::fromLatin1(c.recipient)});
+    }
+}
