@@ -19,8 +19,13 @@ QString argument(int index)
     return index < args.size() ? args.at(index) : QString();
 }
 
-// Trimming takes the blank and every control character off both ends (a tab, a lone CR or LF, ...), but
-// no other character.
+QString programFile()
+{
+    const QString path = QCoreApplication::applicationFilePath();
+    return path.isEmpty() ? argument(0) : path;
+}
+} // namespace
+
 QString trimmedBlanks(const QString &text)
 {
     qsizetype from = 0;
@@ -31,13 +36,6 @@ QString trimmedBlanks(const QString &text)
         --to;
     return text.mid(from, to - from);
 }
-
-QString programFile()
-{
-    const QString path = QCoreApplication::applicationFilePath();
-    return path.isEmpty() ? argument(0) : path;
-}
-} // namespace
 
 QString formatLogLine(const QString &message, const QString &timeStamp)
 {

@@ -12,6 +12,10 @@ namespace brx {
 // Never pass secrets (passwords, keys) into the log.
 bool writeLog(const QString &message);
 
+// The text without the blank and every control character (code 32 and below: a tab, a lone CR or LF, ...) at
+// both ends; no other character is taken off.
+QString trimmedBlanks(const QString &text);
+
 // The same line without the file: what writeLog would append (tests, standard error of unattended runs).
 QString formatLogLine(const QString &message, const QString &timeStamp);
 

@@ -3,6 +3,7 @@
 #include "app/ShellServices.h"
 #include "app/SqlWaitCursor.h"
 #include "app/fDM.h"
+#include "core/Log.h"
 #include "csvdata/Windows1250.h"
 #include "dataset/Query.h"
 
@@ -13,18 +14,6 @@
 namespace brx {
 
 namespace {
-
-// Blanks and control characters (code 32 and below) off both ends.
-QString trimControls(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 // "7.5000" -> "7,5", "8.0000" -> "8", "-0.0000" -> "0".
 QString decimalText(QString text)
@@ -48,19 +37,19 @@ QString AppendCSVField(const QString &value)
 {
     QString s = value;
     s.remove(QLatin1Char(';'));
-    return trimControls(s) + QLatin1Char(';');
+    return trimmedBlanks(s) + QLatin1Char(';');
 }
 
 QString tetaCsvField(const QString &text)
 {
-    QString s = trimControls(text);
+    QString s = trimmedBlanks(text);
     s.replace(QLatin1Char('"'), QLatin1Char('\''));
     QString kept;
     kept.reserve(s.size());
     for (const QChar c : s)
         if (c.unicode() >= 32 || c == QLatin1Char('\r'))
             kept += c;
-    s = trimControls(kept);
+    s = trimmedBlanks(kept);
     s.remove(QLatin1Char('\r'));
     return AppendCSVField(s);
 }
