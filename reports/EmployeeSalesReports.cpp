@@ -38,12 +38,21 @@ Query &withPeriod(ReportContext &c, const char *name)
     return q;
 }
 
-void closedOrdersPerEmployee(ReportContext &c)
+// The selection page of a sales-by-employee report on fresh report variables; after OK the status line says
+// "Proszę czekać". False when the dialog was cancelled.
+bool askSelection(ReportContext &c, ParamMode mode, int page, const char *title)
 {
     stateOf(c).reportVars.reset();
-    if (!showParamDialog(c, ParamMode::ClosedOrdersPerEmployee, 27, U("Zamknięte zlecenia na pracownika")))
-        return;
+    if (!showParamDialog(c, mode, page, U(title)))
+        return false;
     shellOf(c).setStatusLine(U("Proszę czekać"));
+    return true;
+}
+
+void closedOrdersPerEmployee(ReportContext &c)
+{
+    if (!askSelection(c, ParamMode::ClosedOrdersPerEmployee, 27, "Zamknięte zlecenia na pracownika"))
+        return;
     SqlWaitCursor wait;
     withPeriod(c, "qryZlecPracHdr").open();
     // The orders of each employee and the last clocking of each order follow their masters in the report.
@@ -88,10 +97,8 @@ void partsSoldPerEmployee(ReportContext &c)
     TDM &dm = *c.localDb;
     Query &sums = queriesOf(c).query(QStringLiteral("qryZlecPracPartSum"));
     PartListScope list(dm, sums);
-    stateOf(c).reportVars.reset();
-    if (!showParamDialog(c, ParamMode::PartsSoldPerEmployee, 29, U("Sprzedaż części wg pracowników")))
+    if (!askSelection(c, ParamMode::PartsSoldPerEmployee, 29, "Sprzedaż części wg pracowników"))
         return;
-    shellOf(c).setStatusLine(U("Proszę czekać"));
     SqlWaitCursor wait;
     withPeriod(c, "qryZlecPracPartHdr").open();
     withPeriod(c, "qryZlecPracPartDet").open();
@@ -127,7 +134,6 @@ QString kitName(const QString &text)
 void kitsPerEmployee(ReportContext &c)
 {
     MainQueries &queries = queriesOf(c);
-    stateOf(c).reportVars.reset();
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("SprzedazKompletow.xlsx");
     o.prefix = QStringLiteral("SprzedazKompletow_");
@@ -138,9 +144,8 @@ void kitsPerEmployee(ReportContext &c)
     statement.clock = [&c] { return c.now(); };
     // The kits are read before the template check and the save dialog.
     statement.showDialog = [&] {
-        if (!showParamDialog(c, ParamMode::KitsPerEmployee, 37, U("Sprzedaż kompletów części wg pracowników")))
+        if (!askSelection(c, ParamMode::KitsPerEmployee, 37, "Sprzedaż kompletów części wg pracowników"))
             return ParamDialog::mrCancel;
-        shellOf(c).setStatusLine(U("Proszę czekać"));
         SqlWaitCursor wait;
         Query &header = withPeriod(c, "qryPKPracHdr");
         logKitQuery(c, header);
