@@ -16,6 +16,7 @@
 #include "reports/ExcelStatement.h"
 #include "reports/GusCheck.h"
 #include "reports/MarkerRowFill.h"
+#include "reports/StatementRun.h"
 
 namespace brx {
 
@@ -24,12 +25,6 @@ namespace {
 QString L(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-void throwIfFailed(ExcelStatement &statement)
-{
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
 }
 
 // Opens `q`, once more when the first open fails; the second failure goes to the caller.
@@ -60,17 +55,14 @@ void runCustomerWorkbook(ReportContext &c, const CustomerWorkbook &w)
     o.empty = ExcelStatementOptions::EmptyResult::Quiet;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     MainQueries &queries = queriesOf(c);
     ShellServices &shell = shellOf(c);
     const CustomerSheetLayout &layout = customerSheetLayout(w.kind);
     const QString waitTitle = layout.statusTitle + L(" Proszę czekać : ");
-    statement.showDialog = [&] {
-        if (w.kind != CustomerSheet::Period)
-            return int(ParamDialog::mrOk);
-        return showParamDialog(c, ParamMode::CustomerData, 16, L("Dane klientów i ich obroty")) ? int(ParamDialog::mrOk)
-                                                                                               : int(ParamDialog::mrCancel);
-    };
+    if (w.kind == CustomerSheet::Period)
+        statement.showDialog = paramDialogStep(c, ParamMode::CustomerData, 16, L("Dane klientów i ich obroty"));
+    else
+        statement.showDialog = [] { return int(ParamDialog::mrOk); };
     Query &customers = queries.query(w.customers);
     statement.openQuery = [&] {
         if (w.kind == CustomerSheet::PreviousYear) {
@@ -120,26 +112,16 @@ void runCustomerWorkbook(ReportContext &c, const CustomerWorkbook &w)
         if (w.kind == CustomerSheet::List)
             shell.setStatusLine(QString());
     };
-    throwIfFailed(statement);
+    runStatement(statement, c);
 }
 
 
 // The customers invoiced in the dialog's period with their vehicles by brand.
 void activeCustomers(ReportContext &c)
 {
-    ExcelStatementOptions o;
-    o.templateName = QStringLiteral("CustomerListWithVehQty.xlsx");
-    o.prefix = QStringLiteral("KlienciZiloscPojazdow_");
-    o.copy = ExcelStatementOptions::Copy::Direct;
-    o.empty = ExcelStatementOptions::EmptyResult::Stop;
-    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
-    ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::Period, 11, L("Lista aktywnych klientów z liczbą pojazdów"))
-                   ? int(ParamDialog::mrOk)
-                   : int(ParamDialog::mrCancel);
-    };
+    ExcelStatement statement(shellOf(c), hostStatementOptions(QStringLiteral("CustomerListWithVehQty.xlsx"),
+                                                              QStringLiteral("KlienciZiloscPojazdow_")));
+    statement.showDialog = paramDialogStep(c, ParamMode::Period, 11, L("Lista aktywnych klientów z liczbą pojazdów"));
     HostConnection &host = hostOf(c);
     const ReportState &state = stateOf(c);
     auto rows = std::make_shared<Query>(QStringLiteral("qryTmp"), host.database());
@@ -164,26 +146,16 @@ void activeCustomers(ReportContext &c)
         if (marker.row)
             sheet.Cells(marker.row + n + 1, QStringLiteral("C")).setValue(endOfStatementText());
     };
-    throwIfFailed(statement);
+    runStatement(statement, c);
 }
 
 // Every part and labour line invoiced in the period, its amount split by the payment type's class.
 void turnoverSplit(ReportContext &c)
 {
-    ExcelStatementOptions o;
-    o.templateName = QStringLiteral("Obroty-Klientow-Podzial.xlsx");
-    o.prefix = QStringLiteral("Obroty_");
-    o.copy = ExcelStatementOptions::Copy::Direct;
-    o.empty = ExcelStatementOptions::EmptyResult::Stop;
-    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
-    ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::PeriodPage31, 0,
-                               L("Obroty klietów w podziale na zewnętrzne, wewnętrzne, kontrakty, gwarancje"))
-                   ? int(ParamDialog::mrOk)
-                   : int(ParamDialog::mrCancel);
-    };
+    ExcelStatement statement(shellOf(c),
+                             hostStatementOptions(QStringLiteral("Obroty-Klientow-Podzial.xlsx"), QStringLiteral("Obroty_")));
+    statement.showDialog = paramDialogStep(c, ParamMode::PeriodPage31, 0,
+                                           L("Obroty klietów w podziale na zewnętrzne, wewnętrzne, kontrakty, gwarancje"));
     Query &lines = queriesOf(c).query(QStringLiteral("qryObrotyKlientow"));
     QDate from, to;
     statement.openQuery = [&] {
@@ -207,7 +179,7 @@ void turnoverSplit(ReportContext &c)
         sheet.Cells(marker.row + n + 1, 1).setValue(endOfStatementText());
         lines.close();
     };
-    throwIfFailed(statement);
+    runStatement(statement, c);
 }
 
 } // namespace

@@ -17,8 +17,12 @@
 #include "reports/ExcelStatement.h"
 #include "reports/GusRegister.h"
 #include "reports/MarkerRowFill.h"
+#include "reports/StatementRun.h"
+#include "xlsx/Worksheet.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QHash>
 #include <QThread>
 
@@ -125,9 +129,14 @@ void writeCheckSheet(ExcelWorksheet &sheet, DataSet &rows, const QHash<int, QStr
         sheet.Cells(r, 1).setValue(t("CRCUNO"));
         sheet.Cells(r, 2).setValue(rows.value(QStringLiteral("FXIDAT")).toDate());
         sheet.Cells(r, 3).setValue(t("CRVATN"));
-        sheet.Cells(r, 4).setValue(dealerAddressBlock(t("CSCNMZ"), t("CSSAD1"), t("CSSAD2"), t("CSADD3"), t("CSCITY"), t("CSPSCD")));
-        sheet.Cells(r, 5).setValue(registerAddressBlock(t("GUS_NAZWA_PELNA"), t("GUS_ULICA"), t("GUS_BUDYNEK"), t("GUS_LOKAL"),
-                                                        t("GUS_MIASTO"), t("GUS_KOD_POCZ")));
+        const QString dealer = dealerAddressBlock(t("CSCNMZ"), t("CSSAD1"), t("CSSAD2"), t("CSADD3"), t("CSCITY"), t("CSPSCD"));
+        const QString registered = registerAddressBlock(t("GUS_NAZWA_PELNA"), t("GUS_ULICA"), t("GUS_BUDYNEK"), t("GUS_LOKAL"),
+                                                        t("GUS_MIASTO"), t("GUS_KOD_POCZ"));
+        sheet.Cells(r, 4).setValue(dealer);
+        sheet.Cells(r, 5).setValue(registered);
+        // The row is as high as its longer address block: no line of it hides under the next row.
+        const qsizetype lines = std::max(dealer.count(QLatin1Char('\n')), registered.count(QLatin1Char('\n'))) + 1;
+        sheet.sheet()->setRowHeight(r, 15.0 * double(lines));
         const QString remark = gusRemark(t("GUS_NAZWA_PELNA"), t("GUS_NIP"), t("CRVATN"), t("CSCUSH"),
                                          errors.value(rows.value(QStringLiteral("ID")).toInt()));
         if (!remark.isEmpty())
@@ -189,19 +198,9 @@ QString gusRemark(const QString &fullName, const QString &gusNip, const QString 
 
 void gusCheck(ReportContext &c)
 {
-    ExcelStatementOptions o;
-    o.templateName = QStringLiteral("Klienci-GUS.xlsx");
-    o.prefix = QStringLiteral("Klienci-GUS_");
-    o.copy = ExcelStatementOptions::Copy::Direct;
-    o.empty = ExcelStatementOptions::EmptyResult::Stop;
-    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
-    ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::PeriodPage31, 0, L("Wybór klientów na których były wystawiona faktury w okresie"))
-                   ? int(ParamDialog::mrOk)
-                   : int(ParamDialog::mrCancel);
-    };
+    ExcelStatement statement(shellOf(c), hostStatementOptions(QStringLiteral("Klienci-GUS.xlsx"), QStringLiteral("Klienci-GUS_")));
+    statement.showDialog =
+        paramDialogStep(c, ParamMode::PeriodPage31, 0, L("Wybór klientów na których były wystawiona faktury w okresie"));
     QDate from, to;
     QHash<int, QString> errors;
     const QString select = QStringLiteral("select * from GUS_ACCOUNT order by ID");
@@ -240,8 +239,7 @@ void gusCheck(ReportContext &c)
         writeCheckSheet(check, rows, errors, shellOf(c));
         localOf(c).query(QStringLiteral("qryGUS_ACCOUNT")).close();
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 } // namespace brx

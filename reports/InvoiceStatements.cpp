@@ -16,6 +16,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 
 #include <QLocale>
 
@@ -196,11 +197,7 @@ void invoiceRegister(ReportContext &c)
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);
     statement.clock = [&c] { return c.now(); };
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::InvoiceRegister, 31, QStringLiteral("Rejestr faktur Warsztat/Lada (excel)"))
-                   ? int(ParamDialog::mrOk)
-                   : int(ParamDialog::mrCancel);
-    };
+    statement.showDialog = paramDialogStep(c, ParamMode::InvoiceRegister, 31, QStringLiteral("Rejestr faktur Warsztat/Lada (excel)"));
     statement.openQuery = [&] {
         const QString branches = GetParam(stateOf(c).reportVars, QStringLiteral("Branches"), QString());
         // The list goes into the SQL text: nothing but a bracketed list of numbers may.

@@ -20,6 +20,7 @@
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
 #include "reports/ServicePackages.h"
+#include "reports/StatementRun.h"
 
 namespace brx {
 
@@ -54,11 +55,7 @@ void claimStatement(ReportContext &c)
     o.statusBeforeExcel = U("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
     statement.clock = [&c] { return c.now(); };
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::ClaimList, 28, U("Zestawienie wniosków gwarancyjnych/kontraktowych"))
-                   ? int(ParamDialog::mrOk)
-                   : int(ParamDialog::mrCancel);
-    };
+    statement.showDialog = paramDialogStep(c, ParamMode::ClaimList, 28, U("Zestawienie wniosków gwarancyjnych/kontraktowych"));
     HostConnection &host = hostOf(c);
     statement.openQuery = [&] {
         // The dialog wrote the claims list with the chosen branches, types and states into the main window's query.

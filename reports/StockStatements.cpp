@@ -10,6 +10,7 @@
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 #include "reports/StockCard.h"
 
 #include <QDate>
@@ -28,14 +29,6 @@ double number(const DataSet &rows, const char *field)
     return rows.value(QLatin1String(field)).toDouble();
 }
 
-// Runs the statement and raises its failure to the registry.
-void runStatement(ExcelStatement &statement, const ReportContext &c)
-{
-    statement.clock = [&c] { return c.now(); };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
-}
-
 // The goods receipts of the user's branch and period, each completed from its first movement line (invoice
 // date) and that line's supplier, with the total of the values and the end row.
 void goodsReceiptStatement(ReportContext &c)
@@ -48,11 +41,7 @@ void goodsReceiptStatement(ReportContext &c)
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);
     QString fromText, toText;
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::PeriodPage31, 0, QStringLiteral("Zestawienie dokumentów PZ (excel)"))
-                   ? ParamDialog::mrOk
-                   : ParamDialog::mrCancel;
-    };
+    statement.showDialog = paramDialogStep(c, ParamMode::PeriodPage31, 0, QStringLiteral("Zestawienie dokumentów PZ (excel)"));
     statement.openQuery = [&] {
         const QDate from = periodParam(c, QStringLiteral("OdDaty"));
         const QDate to = periodParam(c, QStringLiteral("DoDaty"));
@@ -130,11 +119,7 @@ void deadStockStatement(ReportContext &c)
         "Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
     QString fromText, toText;
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::PeriodPage25, 0, QString::fromUtf8("Eksport części, stan i sprzedaż"))
-                   ? ParamDialog::mrOk
-                   : ParamDialog::mrCancel;
-    };
+    statement.showDialog = paramDialogStep(c, ParamMode::PeriodPage25, 0, QString::fromUtf8("Eksport części, stan i sprzedaż"));
     statement.openQuery = [&] {
         fromText = GetParam(stateOf(c).reportVars, QStringLiteral("OdDaty"), QStringLiteral("D"));
         toText = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
@@ -192,12 +177,7 @@ void openInventoryStatement(ReportContext &c)
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::OpenInventory, 33,
-                               QString::fromUtf8("Wydruk części na otwartej inwentaryzacji (excel)"))
-                   ? ParamDialog::mrOk
-                   : ParamDialog::mrCancel;
-    };
+    statement.showDialog = paramDialogStep(c, ParamMode::OpenInventory, 33, QString::fromUtf8("Wydruk części na otwartej inwentaryzacji (excel)"));
     statement.openQuery = [&] {
         const ReportVars &vars = stateOf(c).reportVars;
         auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), hostOf(c).database());

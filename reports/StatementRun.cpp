@@ -1,0 +1,35 @@
+#include "reports/StatementRun.h"
+
+#include "app/ReportRegistry.h"
+#include "dataset/DataError.h"
+#include "reportframe/ParamDialog.h"
+#include "reportframe/ReportRun.h"
+
+namespace brx {
+
+std::function<int()> paramDialogStep(const ReportContext &c, ParamMode mode, int page, const QString &title)
+{
+    return [&c, mode, page, title] {
+        return showParamDialog(c, mode, page, title) ? int(ParamDialog::mrOk) : int(ParamDialog::mrCancel);
+    };
+}
+
+ExcelStatementOptions hostStatementOptions(const QString &templateName, const QString &prefix)
+{
+    ExcelStatementOptions o;
+    o.templateName = templateName;
+    o.prefix = prefix;
+    o.copy = ExcelStatementOptions::Copy::Direct;
+    o.empty = ExcelStatementOptions::EmptyResult::Stop;
+    o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
+    return o;
+}
+
+void runStatement(ExcelStatement &statement, const ReportContext &c)
+{
+    statement.clock = [&c] { return c.now(); };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+}
+
+} // namespace brx
