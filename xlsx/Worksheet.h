@@ -113,6 +113,9 @@ public:
     // Width in characters, as Excel's ColumnWidth; negative when the column has the default width.
     double columnWidth(int column);
     void setColumnWidth(int column, double width);
+    // Height in points, as Excel's RowHeight; negative when the row has the default height.
+    double rowHeight(int row);
+    void setRowHeight(int row, double points);
     // Merges the range; merged areas it overlaps are unmerged first.
     void mergeCells(const Range &range);
     QList<Range> mergedRanges();

@@ -358,6 +358,24 @@ double Worksheet::columnWidth(int column)
     return -1;
 }
 
+double Worksheet::rowHeight(int row)
+{
+    check(row, 1);
+    ensureLoaded();
+    const pugi::xml_node r = rowNode(row, false);
+    return r && r.attribute("ht") ? sheetxml::numberOf(r.attribute("ht").value()) : -1;
+}
+
+void Worksheet::setRowHeight(int row, double points)
+{
+    check(row, 1);
+    ensureLoaded();
+    markModified();
+    pugi::xml_node r = rowNode(row, true);
+    setAttr(r, "ht", numberText(points).c_str());
+    setAttr(r, "customHeight", "1");
+}
+
 void Worksheet::setColumnWidth(int column, double width)
 {
     check(1, column);

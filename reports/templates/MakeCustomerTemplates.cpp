@@ -20,10 +20,12 @@ struct Column
 
 struct Formats
 {
-    lxw_format *title, *note, *heading, *text, *integer, *money, *date, *wrapped, *total, *totalLabel;
+    lxw_format *title, *note, *heading, *text, *integer, *money, *date, *wrapped, *total, *totalCount, *totalLabel;
 };
 
-Formats makeFormats(lxw_workbook *wb, const char *moneyCode)
+// Data cells with hairline borders (the customer sheets, whose rows are copied from the first data row), or
+// without (column formats of the sheets filled below a marker row, where the header rows share the columns).
+Formats makeFormats(lxw_workbook *wb, const char *moneyCode, bool borders)
 {
     const templates::SharedFormats shared = templates::sharedFormats(wb);
     Formats f{};
@@ -31,25 +33,29 @@ Formats makeFormats(lxw_workbook *wb, const char *moneyCode)
     f.note = shared.header;
     f.heading = shared.heading;
     f.text = workbook_add_format(wb);
-    format_set_border(f.text, LXW_BORDER_HAIR);
     f.integer = workbook_add_format(wb);
     format_set_num_format(f.integer, "0");
-    format_set_border(f.integer, LXW_BORDER_HAIR);
     f.money = workbook_add_format(wb);
     format_set_num_format(f.money, moneyCode);
-    format_set_border(f.money, LXW_BORDER_HAIR);
     f.date = workbook_add_format(wb);
     format_set_num_format(f.date, "yyyy-mm-dd");
     format_set_align(f.date, LXW_ALIGN_CENTER);
-    format_set_border(f.date, LXW_BORDER_HAIR);
     f.wrapped = workbook_add_format(wb);
     format_set_text_wrap(f.wrapped);
-    format_set_align(f.wrapped, LXW_ALIGN_VERTICAL_TOP);
-    format_set_border(f.wrapped, LXW_BORDER_HAIR);
+    for (lxw_format *cell : {f.text, f.integer, f.money, f.date, f.wrapped}) {
+        // A cell beside a wrapped address block starts on its first line.
+        format_set_align(cell, LXW_ALIGN_VERTICAL_TOP);
+        if (borders)
+            format_set_border(cell, LXW_BORDER_HAIR);
+    }
     f.total = workbook_add_format(wb);
     format_set_bold(f.total);
     format_set_num_format(f.total, "0.00");
     format_set_top(f.total, LXW_BORDER_THIN);
+    f.totalCount = workbook_add_format(wb);
+    format_set_bold(f.totalCount);
+    format_set_num_format(f.totalCount, "0");
+    format_set_top(f.totalCount, LXW_BORDER_THIN);
     f.totalLabel = workbook_add_format(wb);
     format_set_bold(f.totalLabel);
     format_set_align(f.totalLabel, LXW_ALIGN_RIGHT);
@@ -78,11 +84,11 @@ const Column kCustomerColumns[] = {
     {"Adres 3", nullptr, 18, 0},
     {"Miasto", nullptr, 18, 0},
     {"Kod pocztowy", nullptr, 10, 0},
-    {"Telefon", nullptr, 14, 0},
+    {"Telefon", nullptr, 16, 0},
     {"Oddział", nullptr, 8, 0},
     {"Saldo", nullptr, 13, 2},
     {"Limit kredytowy", nullptr, 13, 2},
-    {"Wykorzystanie limitu %", nullptr, 12, 2},
+    {"Wykorzystanie limitu %", nullptr, 14, 2},
     {"Kod kontroli kredytu", nullptr, 10, 1},
     {"Kod warunków płatności", nullptr, 10, 1},
     {"Rabat DLPE %", nullptr, 9, 2},
@@ -102,7 +108,7 @@ bool customerSheet(const std::string &path, const char *title, int titleRow, int
     lxw_workbook *wb = workbook_new(path.c_str());
     if (!wb)
         return false;
-    const Formats f = makeFormats(wb, "0.00");
+    const Formats f = makeFormats(wb, "0.00", true);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Klienci");
     const int heading = firstDataRow - 2; // 0-based row of the headings
     worksheet_write_string(ws, titleRow, 2, title, f.title);
@@ -114,7 +120,7 @@ bool customerSheet(const std::string &path, const char *title, int titleRow, int
         worksheet_write_string(ws, heading, c, h, f.heading);
         for (int r = 0; r < 2; ++r)
             worksheet_write_blank(ws, heading + 1 + r, c, cellFormat(f, col.kind));
-        worksheet_write_blank(ws, heading + 3, c, c >= 19 ? f.total : f.totalLabel);
+        worksheet_write_blank(ws, heading + 3, c, c == 19 ? f.totalCount : c > 19 ? f.total : f.totalLabel);
     }
     worksheet_write_string(ws, heading + 3, 18, "Razem:", f.totalLabel);
     templates::setPage(ws, heading);
@@ -126,7 +132,8 @@ void markerSheet(lxw_worksheet *ws, const Formats &f, const std::vector<Column> 
 {
     worksheet_set_row(ws, 5, 32, nullptr);
     for (size_t c = 0; c < cols.size(); ++c) {
-        worksheet_set_column(ws, int(c), int(c), cols[c].width, nullptr);
+        // The column's format serves every row filled below the marker row.
+        worksheet_set_column(ws, int(c), int(c), cols[c].width, cellFormat(f, cols[c].kind));
         worksheet_write_string(ws, 5, int(c), cols[c].heading, f.heading);
         const std::string marker = std::string("#[") + cols[c].name + "]";
         worksheet_write_string(ws, 6, int(c), marker.c_str(), cellFormat(f, cols[c].kind));
@@ -139,13 +146,13 @@ bool activeCustomers(const std::string &folder)
     lxw_workbook *wb = workbook_new((folder + "/CustomerListWithVehQty.xlsx").c_str());
     if (!wb)
         return false;
-    const Formats f = makeFormats(wb, "##0.00");
+    const Formats f = makeFormats(wb, "##0.00", false);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Klienci");
     worksheet_write_string(ws, 1, 2, "Lista aktywnych klientów z liczbą pojazdów", f.title);
     worksheet_write_string(ws, 2, 4, "Faktury w okresie:", f.note);
     markerSheet(ws, f, {{"CSSTCN", "Status", 7, 0},        {"CSCUNO", "Nr klienta", 10, 0},
                         {"CSCNMZ", "Nazwa klienta", 38, 0}, {"CSBODY", "Rodzaj działalności", 18, 0},
-                        {"CSF064", "Opis", 24, 0},          {"CSSAD1", "Adres 1", 24, 0},
+                        {"CSF064", "Opis", 30, 0},          {"CSSAD1", "Adres 1", 24, 0},
                         {"CSSAD2", "Adres 2", 20, 0},       {"CSADD3", "Adres 3", 16, 0},
                         {"CSPSCD", "Kod pocztowy", 10, 0},  {"CSCITY", "Miasto", 18, 0},
                         {"CSFREE", "Kod", 6, 0},            {"CSCTRY", "Kraj", 10, 0},
@@ -159,18 +166,18 @@ bool turnoverSplit(const std::string &folder)
     lxw_workbook *wb = workbook_new((folder + "/Obroty-Klientow-Podzial.xlsx").c_str());
     if (!wb)
         return false;
-    const Formats f = makeFormats(wb, "##0.00");
+    const Formats f = makeFormats(wb, "##0.00", false);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Obroty");
     worksheet_write_string(ws, 2, 0,
                            "Obroty klientów w podziale na zewnętrzne, wewnętrzne, kontrakty i gwarancje od [OdDaty] do [DoDaty]",
                            f.title);
-    markerSheet(ws, f, {{"CUSTOMER_NO", "Nr klienta", 10, 0},     {"CUSTOMER_NAME", "Nazwa klienta", 32, 0},
+    markerSheet(ws, f, {{"CUSTOMER_NO", "Nr klienta", 10, 0},     {"CUSTOMER_NAME", "Nazwa klienta", 38, 0},
                         {"BRANCH", "Oddział", 7, 0},             {"INVOICE_NO", "Nr faktury", 10, 0},
                         {"INVOICE_DATE", "Data faktury", 11, 0}, {"INVOICE_CREDIT", "F/K", 5, 0},
                         {"ORDER_NO", "Nr zlecenia", 10, 0},      {"BRAND", "Marka", 9, 0},
                         {"LINE_TYPE", "Rodzaj pozycji", 9, 0},   {"PAYMENT_CODE", "Kod płatności", 8, 0},
                         {"ITEXTI", "Klasa", 6, 0},               {"PARTCODE", "Prefiks", 7, 0},
-                        {"PART", "Część / operacja", 18, 0},     {"DESCRIPTION", "Opis", 28, 0},
+                        {"PART", "Część / operacja", 18, 0},     {"DESCRIPTION", "Opis", 30, 0},
                         {"QUANTITY", "Ilość", 9, 2},             {"TAXABLE_AMOUNT", "Wartość netto", 12, 2},
                         {"PART_E", "Części zewn.", 11, 2},       {"PART_I", "Części wewn.", 11, 2},
                         {"PART_M", "Części kontrakt M", 11, 2},  {"PART_S", "Części kontrakt S", 11, 2},
@@ -188,14 +195,14 @@ bool gusTemplate(const std::string &folder)
     lxw_workbook *wb = workbook_new((folder + "/Klienci-GUS.xlsx").c_str());
     if (!wb)
         return false;
-    const Formats f = makeFormats(wb, "##0.00");
+    const Formats f = makeFormats(wb, "##0.00", false);
     const char *period = "Klienci z fakturami wystawionymi od [OdDaty] do [DoDaty] - weryfikacja w rejestrze GUS";
     lxw_worksheet *check = workbook_add_worksheet(wb, "Weryfikacja");
     worksheet_write_string(check, 2, 0, period, f.title);
     const Column checkColumns[] = {{"Nr klienta", nullptr, 10, 0},        {"Data ostatniej faktury", nullptr, 12, 3},
                                    {"NIP klienta", nullptr, 16, 0},       {"Dane w systemie dealera", nullptr, 42, 4},
                                    {"Dane w rejestrze GUS", nullptr, 42, 4}, {"Uwagi", nullptr, 34, 4}};
-    worksheet_set_row(check, 7, 30, nullptr);
+    worksheet_set_row(check, 7, 45, nullptr);
     for (int c = 0; c < 6; ++c) {
         worksheet_set_column(check, c, c, checkColumns[c].width, cellFormat(f, checkColumns[c].kind));
         worksheet_write_string(check, 7, c, checkColumns[c].name, f.heading);

@@ -400,6 +400,7 @@ TEST(GusCheck, FoundUnknownDifferentAndFailingAnswersStoredAsGiven)
                                     S("806: Brak klienta w GUS")}));
     EXPECT_EQ(check.text(9, 5), S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.\nul. Długa 5 2\nWarszawa 00-238"));
     EXPECT_EQ(check.text(9, 4), S("Żuraw O'Brien \nul. Źródlana 3  \nŁódź 00-950"));
+    EXPECT_DOUBLE_EQ(check.rowHeight(9), 45) << "three lines of the address blocks shown whole";
     EXPECT_TRUE(check.text(15, 1).isEmpty()) << "no end row on the check sheet";
 
     xlsx::Worksheet &all = *book->sheet(2);

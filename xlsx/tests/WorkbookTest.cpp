@@ -222,6 +222,7 @@ TEST(Workbook, FormatsCellsAndRanges)
     s->applyFormat(Range::cell(33, 1), borders);
     s->setColumnWidth(6, 25.5);
     s->setColumnWidth(3, 9); // splits nothing: column C has its own element
+    s->setRowHeight(31, 45);
     auto again = reopen(*book);
     ASSERT_TRUE(again);
     Worksheet *r = again->sheet(1);
@@ -243,6 +244,8 @@ TEST(Workbook, FormatsCellsAndRanges)
     EXPECT_DOUBLE_EQ(r->columnWidth(3), 9);
     EXPECT_DOUBLE_EQ(r->columnWidth(2), 30.7109375);
     EXPECT_LT(r->columnWidth(7), 0);
+    EXPECT_DOUBLE_EQ(r->rowHeight(31), 45);
+    EXPECT_LT(r->rowHeight(34), 0);
     EXPECT_EQ(defaultPaletteRgb(34), 0xCCFFFFu);
     EXPECT_EQ(nearestColorIndex(0xFE0101), 3);
 }
