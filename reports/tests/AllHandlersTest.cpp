@@ -80,12 +80,17 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
                                  "ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "MIPartsPurchaseClick",
                                  "MIPartsSalesClick", "MIRaportKontrolnySprzedazyCzesciUpustyClick",
                                  "MIInvoiceRegisterExcelClick", "MIPartsIssuesClick", "ListazafakturowanychczaswKST1Click",
-                                 "MIZestawienieWnioskowClick", "Zestawieniekosztwwewntrznych1Click"}) {
+                                 "MIZestawienieWnioskowClick", "Zestawieniekosztwwewntrznych1Click", "MIPKSalesClick"}) {
             const QString handler = QString::fromLatin1(name);
             SCOPED_TRACE(name);
             QTemporaryDir out;
             const QString target = out.filePath(QStringLiteral("zestawienie.xlsx"));
             dialog.drive = [](ParamDialog &d) {
+                if (d.Mode() == 37) { // the kits per employee: their selection page
+                    employeeSales(d, "37", QDate(2026, 1, 1), QDate(2026, 12, 31));
+                    d.btnOKClick();
+                    return;
+                }
                 const bool register32 = d.Mode() == 32;
                 const bool claims28 = d.Mode() == 28;
                 setPeriod(d, register32 ? "JvDEIRExcOdDaty" : claims28 ? "JvDEGwarOdDaty" : "jvDE1OdDaty",
@@ -142,23 +147,6 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
         EXPECT_TRUE(stayedOpen);
         EXPECT_TRUE(bench.lastPdf.isEmpty());
-        expectQueriesSetBack(bench, handler);
-        ran << handler;
-    }
-    {
-        SCOPED_TRACE("the kits sold per employee: the selection, the save dialog and the question");
-        const QString handler = QStringLiteral("MIPKSalesClick");
-        QTemporaryDir out;
-        const QString target = out.filePath(QStringLiteral("komplety.xlsx"));
-        dialog.drive = [](ParamDialog &d) {
-            employeeSales(d, "37", QDate(2026, 7, 1), QDate(2026, 11, 30));
-            d.btnOKClick();
-        };
-        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-        const ReportRegistry::Result result = bench.run(handler);
-        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-        EXPECT_TRUE(QFile::exists(target));
-        EXPECT_EQ(dialog.dialogs.pending(), 0);
         expectQueriesSetBack(bench, handler);
         ran << handler;
     }
