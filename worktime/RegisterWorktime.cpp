@@ -7,6 +7,7 @@
 #include "worktime/PipCard11.h"
 #include "worktime/TetaBonusStep.h"
 #include "worktime/TetaExport.h"
+#include "worktime/WorkshopUtilisation.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
 
@@ -86,6 +87,7 @@ void registerWorktime(ReportRegistry &registry)
     addReport(registry, QStringLiteral("MITETA_BranchClick"), runTetaBranchExport);
     addReport(registry, QStringLiteral("MITETA_AllClick"),
               [](ReportContext &context) { runTetaAllExport(context, rebuildMonthForTetaBonus); });
+    addReport(registry, QStringLiteral("MIWSUtilizationClick"), runWorkshopUtilisation);
 }
 
 } // namespace brx

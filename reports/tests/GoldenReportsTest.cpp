@@ -3,7 +3,10 @@
 //   host.json   a small host fixture (rows per library and table); without it the case runs on the demo host
 //   page-N.txt  the expected text of each printed page (N from 1), one text of the page per line
 //   cells.txt   for a workbook: the expected non-empty cells of its first sheet, "A1<tab>text" per line
-//               (a formula cell as "=" + its formula)
+//               (a formula cell as "=" + its formula); with "sheets": "all" in case.json every sheet,
+//               each after a line "[sheet name]"
+// Cases live under reports/tests/cases/<family>/<case>/ and, for the working-time reports, under
+// worktime/tests/cases/<family>/<case>/.
 // The case runs through the program's registry (ReportBench) and compares whole texts. A normal run never
 // writes a file; BRX_UPDATE_GOLDEN=1 rewrites the expected files of every case for review (git diff).
 //
@@ -14,6 +17,7 @@
 //                 ["radio", "rgBreakLvl", 1], ["check", "ChLBoxIRExcOddzialy", 0, 1], ["part", "KT", "3001446"],
 //                 ["ok"], ["cancel"] ],                    ("part": a row typed into the part list of page 29)
 //     "save": "karta.xlsx",       (a workbook: the name chosen in the save dialog; the file is not opened)
+//     "sheets": "all",            (optional: every sheet of the workbook into cells.txt)
 //     "messages": ["Nie udało się ..."] }  (messages the case expects after the question about the file)
 // In host.json, texts of the form yyyy-mm-dd are dates; decimals are written as texts ("12.50").
 #include "reports/tests/DialogDriver.h"
@@ -48,6 +52,12 @@ QString casesRoot()
     return QDir(sourceDir()).filePath(QStringLiteral("reports/tests/cases"));
 }
 
+// The working-time reports keep their cases beside the procedures' cases.
+QString worktimeCasesRoot()
+{
+    return QDir(sourceDir()).filePath(QStringLiteral("worktime/tests/cases"));
+}
+
 bool updating()
 {
     return qEnvironmentVariable("BRX_UPDATE_GOLDEN") == QLatin1String("1");
@@ -67,12 +77,16 @@ void PrintTo(const GoldenCase &c, std::ostream *os)
 std::vector<GoldenCase> findCases()
 {
     std::vector<GoldenCase> cases;
-    QDirIterator it(casesRoot(), {QStringLiteral("case.json")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString folder = QFileInfo(it.next()).absolutePath();
-        QString name = QDir(casesRoot()).relativeFilePath(folder);
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        cases.push_back({folder, name.toStdString()});
+    for (const QString &root : {casesRoot(), worktimeCasesRoot()}) {
+        QDirIterator it(root, {QStringLiteral("case.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString folder = QFileInfo(it.next()).absolutePath();
+            QString name = QDir(root).relativeFilePath(folder);
+            if (root != casesRoot())
+                name.prepend(QStringLiteral("worktime/"));
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+            cases.push_back({folder, name.toStdString()});
+        }
     }
     std::sort(cases.begin(), cases.end(), [](const GoldenCase &a, const GoldenCase &b) { return a.name < b.name; });
     return cases;
@@ -170,21 +184,25 @@ void doSteps(ParamDialog &d, ReportBench &bench, const QJsonArray &steps)
     }
 }
 
-QString cellsText(const QString &path)
+QString cellsText(const QString &path, bool allSheets)
 {
     xlsx::Error error;
     auto book = xlsx::Workbook::open(path, &error);
     if (!book || !book->sheet(1))
         return QStringLiteral("(no workbook: %1)").arg(error.text());
-    xlsx::Worksheet &s = *book->sheet(1);
     QStringList lines;
-    for (int row = 1; row <= s.lastRow(); ++row)
-        for (int column = 1; column <= 40; ++column) {
-            const QString formula = s.formula(row, column);
-            const QString text = formula.isEmpty() ? s.text(row, column) : QLatin1Char('=') + formula;
-            if (!text.isEmpty())
-                lines << xlsx::cellRef(row, column) + QLatin1Char('\t') + text;
-        }
+    for (int i = 1; i <= (allSheets ? book->sheetCount() : 1); ++i) {
+        xlsx::Worksheet &s = *book->sheet(i);
+        if (allSheets)
+            lines << QLatin1Char('[') + s.name() + QLatin1Char(']');
+        for (int row = 1; row <= s.lastRow(); ++row)
+            for (int column = 1; column <= 40; ++column) {
+                const QString formula = s.formula(row, column);
+                const QString text = formula.isEmpty() ? s.text(row, column) : QLatin1Char('=') + formula;
+                if (!text.isEmpty())
+                    lines << xlsx::cellRef(row, column) + QLatin1Char('\t') + text;
+            }
+    }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -230,7 +248,7 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     // What the run produced, file by file, and what the case expects.
     QMap<QString, QString> got;
     if (!save.isEmpty())
-        got.insert(QStringLiteral("cells.txt"), cellsText(out.filePath(save)));
+        got.insert(QStringLiteral("cells.txt"), cellsText(out.filePath(save), c.value(QStringLiteral("sheets")).toString() == QLatin1String("all")));
     for (int i = 0; i < pages.size(); ++i)
         got.insert(QStringLiteral("page-%1.txt").arg(i + 1), pages[i].join(QLatin1Char('\n')) + QLatin1Char('\n'));
     ASSERT_FALSE(got.isEmpty()) << "the handler produced nothing";

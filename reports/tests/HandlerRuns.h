@@ -181,6 +181,7 @@ inline const LayoutRun kRuns[] = {
                      items->item(i)->setCheckState(Qt::Checked);
          d.btnOKClick();
      }},
+    {"MIWSUtilizationClick", "WorkshopUtilization.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
 };
 
 } // namespace handlerRuns

@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,6 +95,10 @@ std::vector<GoldenCase> findCases()
         paths << it.next();
     paths.sort();
     for (const QString &p : paths) {
+        // The report cases beside them (case.json, host.json) belong to the reports' harness.
+        const QString file = QFileInfo(p).fileName();
+        if (file == QLatin1String("case.json") || file == QLatin1String("host.json"))
+            continue;
         QString name = QDir(root).relativeFilePath(p);
         name.chop(5);
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
