@@ -12,6 +12,7 @@
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 
 #include <QDate>
 
@@ -141,7 +142,6 @@ void kitsPerEmployee(ReportContext &c)
     o.copy = ExcelStatementOptions::Copy::Direct;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     // The kits are read before the template check and the save dialog.
     statement.showDialog = [&] {
         if (!askSelection(c, ParamMode::KitsPerEmployee, 37, "Sprzedaż kompletów części wg pracowników"))
@@ -193,8 +193,7 @@ void kitsPerEmployee(ReportContext &c)
         // One empty row below the last kit; row 15 when there is none.
         cell(lp + 14, "A", endOfStatementText());
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 } // namespace

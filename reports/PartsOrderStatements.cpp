@@ -3,12 +3,12 @@
 #include "app/HostConnection.h"
 #include "app/ReportRegistry.h"
 #include "app/ShellServices.h"
-#include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/PartsOrderQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 
 #include <QDate>
 
@@ -60,11 +60,8 @@ struct PeriodStatement
 void runPeriodStatement(ReportContext &c, const PeriodStatement &s)
 {
     ExcelStatement statement(shellOf(c), s.options);
-    statement.clock = [&c] { return c.now(); };
     PeriodEnd from, to;
-    statement.showDialog = [&] {
-        return showParamDialog(c, ParamMode::PeriodPage31, 0, s.title) ? ParamDialog::mrOk : ParamDialog::mrCancel;
-    };
+    statement.showDialog = paramDialogStep(c, ParamMode::PeriodPage31, 0, s.title);
     statement.openQuery = [&] {
         from = periodEnd(c, QStringLiteral("OdDaty"));
         to = periodEnd(c, QStringLiteral("DoDaty"));
@@ -81,8 +78,7 @@ void runPeriodStatement(ReportContext &c, const PeriodStatement &s)
         company.close();
         s.fill(sheet, rows, from, to);
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 // The invoiced labour lines with a KST code not yet recorded, one per row from row 9, the end row after an

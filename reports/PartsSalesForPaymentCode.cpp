@@ -2,12 +2,12 @@
 
 #include "app/ReportRegistry.h"
 #include "app/ShellServices.h"
-#include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 
 #include <QDate>
 
@@ -70,7 +70,6 @@ void partsSalesForPaymentCode(ReportContext &c)
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeExcel = kStatus + QStringLiteral(" - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     statement.showDialog = [&] {
         if (!showParamDialog(c, ParamMode::PartsSalesForPaymentCode, 22,
                              QString::fromUtf8("Zestawienie sprzedazy części dla kodu płatności")))
@@ -116,8 +115,7 @@ void partsSalesForPaymentCode(ReportContext &c)
         sheet.Cells(row, QStringLiteral("H")).setValue(total);
         sheet.Cells(row + 1, QStringLiteral("A")).setValue(endOfStatementText());
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
     shellOf(c).setStatusLine(QString());
 }
 
