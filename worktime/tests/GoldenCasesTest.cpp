@@ -19,7 +19,7 @@
 // "fill9" (solid fill of palette entry 9) and a percent number format, "" for none of them), or
 // "workbook": null when none may be written:
 //     "calls": [ { "generator": "MakePIPCard11", "library": "PLQK0PD11", "branch": 1, "month": "2026-03",
-//                  "arguments": ["PIP11_CSV"] } ],
+//                  "arguments": ["PIP11_CSV"] } ],      (also "pipMode", "periodStart", "periodEnd", "excludedClass")
 //     "expected": { "workbook": { "sheets": ["03 2026 Mechanicy", ...], "cells": { "1": { "A9": "9000" } },
 //                                 "formats": { "4": { "E6": "bold red fill9", "F6": "" } } },
 //                   "PIP_SUM": { ... } }
@@ -277,8 +277,13 @@ protected:
         state.gDate = month;
         state.gMonth = month.month();
         state.gYear = month.year();
-        state.gPipOdDaty = month;
-        state.gPipDoDaty = month.addMonths(1).addDays(-1);
+        // The period: the calendar month, or the reporting period of the case ("periodStart", "periodEnd").
+        state.gPipOdDaty = call.contains(QStringLiteral("periodStart"))
+                               ? QDate::fromString(call.value(QStringLiteral("periodStart")).toString(), Qt::ISODate)
+                               : month;
+        state.gPipDoDaty = call.contains(QStringLiteral("periodEnd"))
+                               ? QDate::fromString(call.value(QStringLiteral("periodEnd")).toString(), Qt::ISODate)
+                               : month.addMonths(1).addDays(-1);
         const QString generator = call.value(QStringLiteral("generator")).toString();
         if (generator == QLatin1String("MakePIPCard11"))
             return brx::writePipCard11Workbook(context);
