@@ -193,7 +193,7 @@ bool RcpControlTable::save(QString *error)
     if (!validate(error))
         return false;
     try {
-        m_query.applyUpdates();
+        m_dm.applyUpdates(m_query);
         m_dm.commitAndRestart();
         m_query.close();
         return true;

@@ -1,6 +1,8 @@
 #include "app/fDM.h"
 
+#include "app/FbNative.h"
 #include "app/LocalDbError.h"
+#include "app/LockWaitWatch.h"
 #include "app/SqlWaitCursor.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
@@ -15,6 +17,10 @@
 namespace brx {
 
 namespace {
+
+// QIBASE's error code (the engine's SQLCODE) for an update conflict: another transaction changed the rows
+// and committed while this one waited for them.
+const char *const UpdateConflictSqlCode = "-913";
 
 QString dbText(const QSqlError &e)
 {
@@ -32,7 +38,8 @@ QString dbText(const QSqlError &e)
 {
     const QString details = dbText(q.lastError());
     writeLog(QStringLiteral("Błąd lokalnej bazy danych: ") + details + QLatin1String(" SQL: ") + sql);
-    throw LocalDbError(QStringLiteral("Błąd lokalnej bazy danych przy poleceniu:\n") + sql, details);
+    throw LocalDbError(QStringLiteral("Błąd lokalnej bazy danych przy poleceniu:\n") + sql, details,
+                       q.lastError().nativeErrorCode());
 }
 
 } // namespace
@@ -44,7 +51,7 @@ bool isPlainSqlName(const QString &name)
 }
 
 TDM::TDM(const QString &connectionName)
-    : m_connectionName(connectionName)
+    : m_connectionName(connectionName), m_lockWait(std::make_unique<LockWaitWatch>())
 {
     m_qryTmp.setForwardOnly(true);
     m_qryTmp1.setForwardOnly(true);
@@ -115,6 +122,7 @@ void TDM::connect()
                                + QStringLiteral(" (plik uszkodzony, zablokowany lub błędne hasło)."),
                            details);
     }
+    m_lockWait->attach(db);
     startTransaction();
 }
 
@@ -133,6 +141,7 @@ void TDM::disconnect()
         m_inTransaction = false;
         return;
     }
+    m_lockWait->detach();
     QSqlDatabase db = IBDBReports();
     if (m_inTransaction)
         db.rollback();
@@ -180,6 +189,31 @@ void TDM::commitAndRestart()
     startTransaction();
 }
 
+void TDM::setLockWait(int seconds)
+{
+    m_lockWait->setBoundSeconds(seconds);
+}
+
+void TDM::runWatched(const std::function<void()> &run)
+{
+    LockWaitWatch::Scope scope(*m_lockWait);
+    try {
+        run();
+    } catch (const DataError &e) {
+        if (!scope.cancelled() && e.engineCode() != QLatin1String(UpdateConflictSqlCode))
+            throw;
+        writeLog(QStringLiteral("Dane lokalnej bazy danych zmienia inna transakcja: ") + e.logText());
+        // The failed statement left nothing, the earlier ones of the step did: the step is undone as a whole.
+        try {
+            rollback();
+            startTransaction();
+        } catch (const DataError &again) {
+            writeLog(again.logText());
+        }
+        throw LocalDbBusyError(fb::busyMessage(), e.logText());
+    }
+}
+
 Query &TDM::query(const QString &name)
 {
     auto it = m_queries.find(name);
@@ -215,7 +249,7 @@ void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
     query.clearParams();
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         query.setParam(it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key(), it.value());
-    query.execute();
+    runWatched([&query] { query.execute(); });
 }
 
 bool TDM::OpenIBQuery(Query &query, const QString &sql, const QVariantMap &params)
@@ -227,7 +261,7 @@ bool TDM::OpenIBQuery(Query &query, const QString &sql, const QVariantMap &param
     query.clearParams();
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         query.setParam(it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key(), it.value());
-    query.open();
+    runWatched([&query] { query.open(); });
     return !query.eof();
 }
 
@@ -288,8 +322,10 @@ QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &p
         raiseQuery(q, sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
-    if (!q.exec())
-        raiseQuery(q, sql);
+    runWatched([&] {
+        if (!q.exec())
+            raiseQuery(q, sql);
+    });
 
     QVariantMap outputs;
     if (q.next()) {
@@ -298,6 +334,13 @@ QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &p
             outputs.insert(rec.fieldName(i).toUpper(), q.value(i));
     }
     return outputs;
+}
+
+void TDM::applyUpdates(Query &query)
+{
+    SqlWaitCursor cursor;
+    ensureConnected();
+    runWatched([&query] { query.applyUpdates(); });
 }
 
 } // namespace brx

@@ -15,15 +15,22 @@
 
 namespace brx {
 
+class LockWaitWatch;
+
 // The data module: the connection to the local Firebird database "Dane/BRXReports.FDB" of the program
 // folder, its one long-lived transaction, its local queries and the host scratch queries.
 //
 // The connection is Qt's QIBASE driver, embedded (no server), user SYSDBA with the installation's local
 // database password, client character set UTF8 over the WIN1250 database. The transaction (`IBTransaction`)
 // is started when the database opens; callers commit it after their work and start it again
-// (commitAndRestart). QIBASE starts it with the engine's default parameters (snapshot, wait): the driver
-// offers no way to pass others. The host copy runs in a transaction of its own on the same attachment,
-// with a bounded wait for rows that another process holds.
+// (commitAndRestart). QIBASE starts it with the engine's default parameters (snapshot, wait without a
+// bound): the driver offers no way to pass others. So the statements that the data module runs (ExecIBSQL,
+// OpenIBQuery, executeProcedure, applyUpdates) run under a lock-wait watch (LockWaitWatch.h): one that
+// waits for rows another process holds uncommitted fails after the bound (30 s, setLockWait) with
+// LocalDbBusyError, and so does one whose rows another process changed and committed meanwhile (an update
+// conflict). The data module then rolls its transaction back and starts it again, so nothing of the failed
+// step stays behind for a later commit. The host copy runs in a transaction of its own on the same
+// attachment, with the same bounded wait.
 //
 // The engine runs in Classic mode (the program's own engine root, see EngineRoot.h), so the program left
 // open, a second copy and the unattended jobs of the same program folder attach the database at once.
@@ -63,6 +70,10 @@ public:
     // Commits when the transaction is active, then starts it again.
     void commitAndRestart();
 
+    // How long a statement waits for rows that another process holds before it fails with LocalDbBusyError,
+    // in whole seconds without progress (at least 1).
+    void setLockWait(int seconds);
+
     // The local scratch queries: qryIBtmp for statements, qryTmpHdrFB and qryTmpDetFB for selects.
     Query &qryIBtmp() { return query(QStringLiteral("qryIBtmp")); }
     Query &qryTmpHdrFB() { return query(QStringLiteral("qryTmpHdrFB")); }
@@ -82,6 +93,10 @@ public:
     // ignored); parameters not given are NULL, a name the procedure does not have is an error. Returns
     // the output parameters by name (upper case as declared). Runs in the transaction; does not commit.
     QVariantMap executeProcedure(const QString &procedure, const QVariantMap &params = {});
+
+    // Writes the pending cached updates of one of the data module's queries (Query::applyUpdates) in the
+    // transaction, under the same bounded wait as the other statements. Does not commit.
+    void applyUpdates(Query &query);
 
     // Host scratch queries (forward-only) for selects that handlers build themselves, opened through the
     // host connection's OpenQuery (which gives them the host database). Whoever registers them with the
@@ -114,10 +129,13 @@ public:
 
 private:
     QStringList procedureInputs(const QString &procedure);
+    // Runs `run` under the lock-wait watch; a wait cut short or an update conflict becomes LocalDbBusyError.
+    void runWatched(const std::function<void()> &run);
     void setUpQuery(const QString &name, Query &query);
 
     QString m_connectionName;
     bool m_inTransaction = false;
+    std::unique_ptr<LockWaitWatch> m_lockWait;
     std::map<QString, std::unique_ptr<Query>> m_queries;
     QHash<QString, QStringList> m_procedureInputs;
     Query m_qryTmp{QStringLiteral("qryTmp")};

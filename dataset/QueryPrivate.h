@@ -95,9 +95,10 @@ struct Query::Private
 
     QString name() const { return self->name().isEmpty() ? QStringLiteral("(bez nazwy)") : self->name(); }
 
-    [[noreturn]] void fail(const QString &message, const QString &details = QString())
+    [[noreturn]] void fail(const QString &message, const QString &details = QString(),
+                           const QString &engineCode = QString())
     {
-        throw DataError(message, details);
+        throw DataError(message, details, engineCode);
     }
 
     void resetRows()
@@ -178,10 +179,10 @@ struct Query::Private
             }
         }
         if (!ok) {
-            const QString driverText = cursor->lastError().text();
+            const QSqlError error = cursor->lastError();
             cursor.reset();
-            fail(QStringLiteral("Błąd zapytania %1: %2").arg(name(), driverText),
-                 QStringLiteral("SQL: ") + positional.text);
+            fail(QStringLiteral("Błąd zapytania %1: %2").arg(name(), error.text()),
+                 QStringLiteral("SQL: ") + positional.text, error.nativeErrorCode());
         }
     }
 
@@ -519,7 +520,7 @@ struct Query::Private
         }
         if (!ok)
             fail(QStringLiteral("Nie udało się zapisać zmian w tabeli %1: %2").arg(target.table, q.lastError().text()),
-                 QStringLiteral("SQL: ") + statement);
+                 QStringLiteral("SQL: ") + statement, q.lastError().nativeErrorCode());
     }
 };
 

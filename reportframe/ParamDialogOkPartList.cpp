@@ -100,7 +100,7 @@ void ParamDialog::loadPartList()
             throw DataError(L("Nie udało się wczytać listy części (wiersz %1).").arg(r + 1));
         list.modifyRecord({{list.field(keyField).name, wanted.at(r) >= 0 ? wanted.at(r) : ++top}});
     }
-    list.applyUpdates();
+    dm.applyUpdates(list);
     list.close();
     if (dm.OpenIBQuery(dm.qryIBtmp(), QStringLiteral("select gen_id(GEN_LISTA_PART_ID, 0) from rdb$database"))) {
         const qint64 current = dm.qryIBtmp().value(0).toLongLong();
@@ -133,7 +133,7 @@ bool ParamDialog::partListStep()
         grid->setSuspended(true);
     }
     if (list.hasPendingUpdates())
-        list.applyUpdates();
+        dm.applyUpdates(list);
     list.close();
     dm.ExecIBSQL(dm.qryIBtmp(), partListDuplicatesSql());
     dm.commitAndRestart();
@@ -186,7 +186,7 @@ void ParamDialog::partListEnd()
     TDM &dm = dataModule();
     Query &list = dm.qryListaPart29();
     if (list.hasPendingUpdates())
-        list.applyUpdates();
+        dm.applyUpdates(list);
     list.close();
     dm.commitAndRestart();
     if (QueryEditModel *grid = m_form->editModel(L(kGrid)))
