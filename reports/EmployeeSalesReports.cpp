@@ -75,7 +75,7 @@ public:
         try {
             Query &list = m_dm.qryListaPart29();
             if (list.hasPendingUpdates())
-                list.applyUpdates();
+                m_dm.applyUpdates(list);
             list.close();
             if (m_dm.inTransaction())
                 m_dm.commitAndRestart();
