@@ -2,6 +2,7 @@
 // dealer's tables, plqk0pd01 where the selects name it so); the values come in their SQL form from
 // WorktimeSqlValues.
 #include "forms/WorktimeQueries.h"
+#include "forms/WorktimeSalesXJQueries.h"
 
 namespace brx {
 
@@ -369,6 +370,8 @@ QList<WorktimeCopyStep> worktimeCopySteps(WorktimeCopyKind kind, const WorktimeS
                 step("MH_PC_INVOICED_ORDERS_PARTS", pcOrderParts(v))};
     case K::Clockings:
         return {step("QKF012", qkf012(kind, v))};
+    case K::SalesXJ:
+        return {step("SALE_XJ1", saleXJ1Sql(v)), step("SALE_XJ2", saleXJ2Sql(v)), step("SALE_XJ3", saleXJ3Sql(v))};
     }
     return {};
 }

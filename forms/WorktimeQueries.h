@@ -19,7 +19,7 @@ struct WorktimeSqlValues
 };
 
 // The copy routines of the working-time form, by the runs that call them.
-enum class WorktimeCopyKind { PIPBranch, PIPAll, TETABranch, TETAAll, MechHours, MechHoursPC, Clockings };
+enum class WorktimeCopyKind { PIPBranch, PIPAll, TETABranch, TETAAll, MechHours, MechHoursPC, Clockings, SalesXJ };
 
 // One table of a copy: the local table and the host select that fills it. The selects name the dealer's
 // library by the placeholders plqk1pd01 / plqk0pd01, which the host connection retargets; PIP_BONUS comes

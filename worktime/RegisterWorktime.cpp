@@ -5,6 +5,7 @@
 #include "worktime/MechHoursFrontEnds.h"
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
+#include "worktime/SalesReportXJ.h"
 #include "worktime/TetaBonusStep.h"
 #include "worktime/TetaExport.h"
 #include "worktime/WorkshopUtilisation.h"
@@ -88,6 +89,8 @@ void registerWorktime(ReportRegistry &registry)
     addReport(registry, QStringLiteral("MITETA_AllClick"),
               [](ReportContext &context) { runTetaAllExport(context, rebuildMonthForTetaBonus); });
     addReport(registry, QStringLiteral("MIWSUtilizationClick"), runWorkshopUtilisation);
+    addReport(registry, QStringLiteral("MISalesReportXJClick"),
+              [](ReportContext &context) { runWorktimeFrontEnd(context, salesReportXJFrontEnd()); });
 }
 
 } // namespace brx

@@ -115,7 +115,9 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
     QCoreApplication::processEvents();
 
     // 6-7. The procedure, committed.
-    status(context, QStringLiteral("Trwa przygotowanie danych dla raportu - proszę czekać - (DO KILKU MINUT)"));
+    status(context, chain.procedureStatus.isEmpty()
+                        ? QStringLiteral("Trwa przygotowanie danych dla raportu - proszę czekać - (DO KILKU MINUT)")
+                        : chain.procedureStatus);
     {
         SqlWaitCursor cursor;
         if (chain.procedure)

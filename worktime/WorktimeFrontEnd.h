@@ -33,6 +33,8 @@ struct WorktimeFrontEnd
     QString title;
 
     WorktimeCopyKind copy = WorktimeCopyKind::PIPBranch;
+    // The status while the procedure runs (empty: "... - (DO KILKU MINUT)").
+    QString procedureStatus;
     // The procedure on the period gPipOdDaty..gPipDoDaty and the settings' branch; it commits.
     std::function<void(TDM &dm, const QDate &start, const QDate &end, int branch)> procedure;
 

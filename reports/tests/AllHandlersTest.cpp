@@ -211,6 +211,25 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the dealer group's sales report: March, the copies, the procedure, the save dialog and the question");
+        const QString handler = QStringLiteral("MISalesReportXJClick");
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("xj.xlsx"));
+        dialog.drive = [](ParamDialog &d) {
+            d.form().setRadioIndex(QStringLiteral("RGYear"), 1);
+            d.form().setRadioIndex(QStringLiteral("RGMonth"), 2);
+            d.btnOKClick();
+        };
+        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench.run(handler);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_TRUE(QFile::exists(target));
+        EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), QStringLiteral("Koniec procedury"));
+        EXPECT_EQ(dialog.dialogs.pending(), 0);
+        expectQueriesSetBack(bench, handler);
+        ran << handler;
+    }
+    {
         SCOPED_TRACE("the customer workbooks and the GUS check (no register library installed)");
         const struct
         {

@@ -11,7 +11,7 @@
 // writes a file; BRX_UPDATE_GOLDEN=1 rewrites the expected files of every case for review (git diff).
 //
 // case.json:
-//   { "about": "...", "handler": "ZestawienieFaktur1Click", "library": "PLQK0PD04", "branch": 1,
+//   { "about": "...", "handler": "ZestawienieFaktur1Click", "library": "PLQK0PD04", "branch": 1, "user": "JKOWAL",
 //     "now": "2026-04-10T09:00:00",
 //     "dialog": [ ["date", "jvDE1OdDaty", "2026-03-01"], ["mark", "SMDBGListaPZ", "qryListaPZ", 0],
 //                 ["radio", "rgBreakLvl", 1], ["check", "ChLBoxIRExcOddzialy", 0, 1], ["part", "KT", "3001446"],
@@ -242,7 +242,9 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     for (const QJsonValue &m : c.value(QStringLiteral("messages")).toArray())
         dialog.dialogs.expectMessage(m.toString());
 
-    const ReportRegistry::Result result = bench.run(c.value(QStringLiteral("handler")).toString());
+    ReportContext context = bench.context();
+    context.settings.userId = c.value(QStringLiteral("user")).toString();
+    const ReportRegistry::Result result = bench.registry.run(c.value(QStringLiteral("handler")).toString(), context);
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
 
     // What the run produced, file by file, and what the case expects.

@@ -1,0 +1,80 @@
+#include "forms/WorktimeSalesXJQueries.h"
+
+namespace brx {
+
+namespace {
+
+const char *const kGroup = "ATGNN2, ITEXTI, ATCD1, ATCD2, ATPRCD, ATDPNO";
+
+// The lines of one generation table joined to their archived order (alias A) and payment category.
+// `prefix` is the line's column prefix (NL part lines, NM labour lines), `order`/`branch`/`code` its columns.
+QString linesOfOrders(const char *table, const char *order, const char *branch, const char *code,
+                      const WorktimeSqlValues &v)
+{
+    return QStringLiteral(" from PLQK0PD11.%1 LEFT OUTER JOIN PLQK0PD11.QKF020 A ON A.ATORNO = %2 AND A.ATGNN2 = %3 "
+                          "join PLQK0PD11.QKF228 on %4 = substring(ITKEY5 from 4 for 2) ")
+               .arg(QLatin1String(table), QLatin1String(order), QLatin1String(branch), QLatin1String(code))
+           + QStringLiteral("where A.ATSTCN = 6 and A.ATINDT >= ") + v.periodStart + QStringLiteral(" and A.ATINDT <= ")
+           + v.periodEnd;
+}
+
+const char *const kOrderGroup = " group by A.ATGNN2, A.ATORNO, ITEXTI, A.ATCD1, A.ATCD2, A.ATPRCD, A.ATDPNO";
+const char *const kOrderColumns = "select A.ATGNN2 as ATGNN2, ITEXTI, A.ATCD1 as ATCD1, A.ATCD2 as ATCD2, "
+                                  "A.ATPRCD as ATPRCD, A.ATDPNO as ATDPNO";
+
+QString perGroup(const QString &sums, const QString &perOrder)
+{
+    return QStringLiteral("select ") + QLatin1String(kGroup) + QStringLiteral(", ") + sums + QStringLiteral(" from (")
+           + perOrder + QStringLiteral(") T group by ") + QLatin1String(kGroup);
+}
+
+} // namespace
+
+QString saleXJ1Sql(const WorktimeSqlValues &v)
+{
+    const auto orders = [&](const char *table, const char *order, const char *branch, const char *code) -> QString {
+        return QLatin1String(kOrderColumns) + QStringLiteral(", A.ATORNO as NO")
+               + linesOfOrders(table, order, branch, code, v).replace(
+                   QStringLiteral("join PLQK0PD11.QKF228"),
+                   QStringLiteral("join PLQK0PD11.QKF020EX E on A.ATORNO = E.ATEORNO join PLQK0PD11.QKF228"))
+               + QStringLiteral(" and E.ATCORRT = 0") + QLatin1String(kOrderGroup);
+    };
+    return perGroup(QStringLiteral("count(NO) as INV_QTY"),
+                    orders("QKF350", "NLORNO", "NLBRNN", "NLPCNO") + QStringLiteral(" union ")
+                        + orders("QKF351", "NMORNO", "NMBRNN", "NMPCNO"));
+}
+
+QString saleXJ2Sql(const WorktimeSqlValues &v)
+{
+    const QString perOrder =
+        QLatin1String(kOrderColumns)
+        + QStringLiteral(", sum(NMHOUR * NMQNT1) as NMHOUR, "
+                         "sum(case when NMHOUR <> 0 then NMAMNT else 0 end) + "
+                         "sum(case when NMONUM = 'UTYL' then NMAMNT else 0 end) as NMAMNT")
+        + linesOfOrders("QKF351", "NMORNO", "NMBRNN", "NMPCNO", v)
+              .replace(QStringLiteral(" where "),
+                       QStringLiteral(" LEFT OUTER JOIN PLQK0PD11.QKF840 r ON r.HFBRNN = NMBRNN AND r.HFORNO = NMORNO "
+                                      "AND r.HFLNNO = NMLNN1 where "))
+        + QStringLiteral(" and r.HFORNO IS NULL") + QLatin1String(kOrderGroup);
+    return perGroup(QStringLiteral("sum(NMHOUR) as NMHOUR, sum(NMAMNT) as NMAMNT"), perOrder);
+}
+
+QString saleXJ3Sql(const WorktimeSqlValues &v)
+{
+    const QString perOrder =
+        QLatin1String(kOrderColumns) + QStringLiteral(", sum(NLAMNT) as NLAMNT, sum(NLDLQA * NLCOST) as NLCOST")
+        + linesOfOrders("QKF350", "NLORNO", "NLBRNN", "NLPCNO", v)
+              .replace(QStringLiteral(" where "),
+                       QStringLiteral(" LEFT OUTER JOIN PLQK0PD11.QKF840 r ON r.HFBRNN = NLBRNN AND r.HFORNO = NLORNO "
+                                      "AND r.HFLNNO = NLLNNO where "))
+        + QStringLiteral(" and r.HFORNO IS NULL") + QLatin1String(kOrderGroup);
+    return perGroup(QStringLiteral("sum(NLAMNT) as NLAMNT, sum(NLCOST) as NLCOST"), perOrder);
+}
+
+QString saleXJResultSql()
+{
+    return QStringLiteral("select ATGNN2, SQL_NR, INV_QTY, NMHOUR, NMAMNT, NLAMNT, MARGIN from SALE_XJ "
+                          "order by ATGNN2, SQL_NR");
+}
+
+} // namespace brx
