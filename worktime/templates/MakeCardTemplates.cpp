@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -50,6 +51,26 @@ Formats makeFormats(lxw_workbook *wb)
     return f;
 }
 
+// A sheet A4 across, one page wide (a card also one page high), "Strona x / y" in the footer.
+lxw_worksheet *addSheet(lxw_workbook *wb, const char *name, bool onePage)
+{
+    lxw_worksheet *ws = workbook_add_worksheet(wb, name);
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, onePage ? 1 : 0);
+    worksheet_set_footer(ws, "&CStrona &P / &N");
+    return ws;
+}
+
+// A summary sheet's heading: title, employer label, month label.
+void writeSummaryHeading(lxw_worksheet *ws, const Formats &f, const char *title, bool monthLabel)
+{
+    worksheet_write_string(ws, 0, 0, title, f.title);
+    worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
+    if (monthLabel)
+        worksheet_write_string(ws, 3, 5, "Miesiąc:", f.label);
+}
+
 const char *const kSummaryHeadings[] = {
     "Nr", "Nazwisko i imię / nr ewid.", "Klasa", "Godziny przepracowane", "Nadgodziny 50% (AB)",
     "Nadgodziny 100% (AC)", "Godziny nocne (AD)", "Urlop (XHOLI)", "Inne niedostępne (XPABS)",
@@ -84,15 +105,8 @@ const std::pair<int, const char *> kCardRows[] = {
 
 void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 {
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Podsumowanie");
-    worksheet_set_landscape(ws);
-    worksheet_set_paper(ws, 9);
-    worksheet_fit_to_pages(ws, 1, 0);
-    worksheet_set_footer(ws, "&CStrona &P / &N");
-    worksheet_write_string(ws, 0, 0, "Zestawienie ewidencji czasu pracy mechaników", f.title);
-    worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
-    if (!reportingMonth)
-        worksheet_write_string(ws, 3, 5, "Miesiąc:", f.label);
+    lxw_worksheet *ws = addSheet(wb, "Podsumowanie", false);
+    writeSummaryHeading(ws, f, "Zestawienie ewidencji czasu pracy mechaników", !reportingMonth);
     worksheet_set_row(ws, 5, 45, nullptr);
     for (int c = 0; c < 26; ++c) {
         worksheet_write_string(ws, 5, c, kSummaryHeadings[c], f.heading);
@@ -102,10 +116,8 @@ void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 
 void writeControl(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 {
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Kontrola");
-    worksheet_set_paper(ws, 9);
-    worksheet_fit_to_pages(ws, 1, 0);
-    worksheet_set_footer(ws, "&CStrona &P / &N");
+    lxw_worksheet *ws = addSheet(wb, "Kontrola", false);
+    worksheet_set_portrait(ws);
     worksheet_write_string(ws, 0, 0, "Raport kontrolny ewidencji czasu pracy", f.title);
     worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
     worksheet_write_string(ws, 3, 5, "Miesiąc:", f.label);
@@ -120,18 +132,25 @@ void writeControl(lxw_workbook *wb, const Formats &f, bool reportingMonth)
     worksheet_set_column(ws, 7, 7, 90, nullptr);
 }
 
-void writeCard(lxw_workbook *wb, const Formats &f, int n, bool reportingMonth)
+// The card sheets: the dealer editions (labels of row 5 written by the program, the reporting-month form with
+// its period) and the group's (day labels 1..31 in row 5, the overtime settlement below row 26).
+struct CardLayout
+{
+    const std::pair<int, const char *> *rows;
+    size_t rowCount;
+    bool reportingMonth;
+    bool dayLabels;
+    int signatureRow;
+};
+
+void writeCard(lxw_workbook *wb, const Formats &f, int n, const CardLayout &layout)
 {
     const std::string name = "Karta" + std::to_string(n);
-    lxw_worksheet *ws = workbook_add_worksheet(wb, name.c_str());
-    worksheet_set_landscape(ws);
-    worksheet_set_paper(ws, 9);
-    worksheet_fit_to_pages(ws, 1, 1);
-    worksheet_set_footer(ws, "&CStrona &P / &N");
+    lxw_worksheet *ws = addSheet(wb, name.c_str(), true);
     worksheet_write_string(ws, 0, 0, "KARTA EWIDENCJI CZASU PRACY", f.title);
     worksheet_write_string(ws, 2, 24, "Pracownik:", f.label);
     worksheet_write_string(ws, 3, 24, "Klasa:", f.label);
-    if (reportingMonth) {
+    if (layout.reportingMonth) {
         worksheet_write_string(ws, 3, 15, "Okres:", f.label);
     } else {
         worksheet_write_string(ws, 3, 10, "Miesiąc:", f.label);
@@ -140,17 +159,22 @@ void writeCard(lxw_workbook *wb, const Formats &f, int n, bool reportingMonth)
     worksheet_set_row(ws, 4, 24, nullptr);
     worksheet_write_string(ws, 4, 3, "Poprz. m-ce", f.heading);
     worksheet_write_string(ws, 4, 35, "Razem", f.heading);
-    worksheet_write_string(ws, 4, 36, reportingMonth ? "" : "Kwartał / rok", f.heading);
-    for (const auto &[row, label] : kCardRows) {
+    worksheet_write_string(ws, 4, 36, layout.reportingMonth ? "" : "Kwartał / rok", f.heading);
+    for (size_t i = 0; i < layout.rowCount; ++i) {
+        const auto &[row, label] = layout.rows[i];
         worksheet_merge_range(ws, row, 0, row, 2, label, f.rowLabel);
-        for (int c = 3; c <= 36; ++c)
-            worksheet_write_blank(ws, row, c, c >= 4 && c <= 34 ? f.dayNumber : f.number);
+        for (int c = 3; c <= 36; ++c) {
+            if (layout.dayLabels && row == 5 && c >= 4 && c <= 34)
+                worksheet_write_string(ws, row, c, std::to_string(c - 3).c_str(), f.dayLabel);
+            else
+                worksheet_write_blank(ws, row, c, c >= 4 && c <= 34 ? f.dayNumber : f.number);
+        }
     }
     worksheet_set_column(ws, 0, 2, 8, nullptr);
     worksheet_set_column(ws, 3, 3, 7, nullptr);
     worksheet_set_column(ws, 4, 34, 4.6, nullptr);
     worksheet_set_column(ws, 35, 36, 9, nullptr);
-    worksheet_write_string(ws, 27, 0, "Podpis pracownika: ..................", f.small);
+    worksheet_write_string(ws, layout.signatureRow, 0, "Podpis pracownika: ..................", f.small);
 }
 
 bool writeTemplate(const std::string &path, bool reportingMonth)
@@ -161,8 +185,9 @@ bool writeTemplate(const std::string &path, bool reportingMonth)
     const Formats f = makeFormats(wb);
     writeSummary(wb, f, reportingMonth);
     writeControl(wb, f, reportingMonth);
+    const CardLayout layout{kCardRows, std::size(kCardRows), reportingMonth, false, 27};
     for (int n = 1; n <= kCardSheets; ++n)
-        writeCard(wb, f, n, reportingMonth);
+        writeCard(wb, f, n, layout);
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
@@ -205,14 +230,8 @@ const std::pair<int, const char *> kGroupCardRows[] = {
 // `columns`: 27 for the mechanics, 24 for the customer-service staff (no productivity, waiting or days).
 void writeGroupSummary(lxw_workbook *wb, const Formats &f, const char *name, const char *title, int columns)
 {
-    lxw_worksheet *ws = workbook_add_worksheet(wb, name);
-    worksheet_set_landscape(ws);
-    worksheet_set_paper(ws, 9);
-    worksheet_fit_to_pages(ws, 1, 0);
-    worksheet_set_footer(ws, "&CStrona &P / &N");
-    worksheet_write_string(ws, 0, 0, title, f.title);
-    worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
-    worksheet_write_string(ws, 3, 5, "Miesiąc:", f.label);
+    lxw_worksheet *ws = addSheet(wb, name, false);
+    writeSummaryHeading(ws, f, title, true);
     worksheet_set_row(ws, 5, 60, nullptr);
     for (int c = 0; c < columns; ++c) {
         if (kGroupSummaryHeadings[c][0])
@@ -221,39 +240,6 @@ void writeGroupSummary(lxw_workbook *wb, const Formats &f, const char *name, con
         worksheet_set_column(ws, c, c, c == 1 ? 26 : (c == 0 || c == 2 ? 7 : (c == 21 ? 2 : 11.5)), column);
     }
     worksheet_repeat_rows(ws, 5, 5);
-}
-
-void writeGroupCard(lxw_workbook *wb, const Formats &f, int n)
-{
-    const std::string name = "Karta" + std::to_string(n);
-    lxw_worksheet *ws = workbook_add_worksheet(wb, name.c_str());
-    worksheet_set_landscape(ws);
-    worksheet_set_paper(ws, 9);
-    worksheet_fit_to_pages(ws, 1, 1);
-    worksheet_set_footer(ws, "&CStrona &P / &N");
-    worksheet_write_string(ws, 0, 0, "KARTA EWIDENCJI CZASU PRACY", f.title);
-    worksheet_write_string(ws, 2, 24, "Pracownik:", f.label);
-    worksheet_write_string(ws, 3, 24, "Klasa:", f.label);
-    worksheet_write_string(ws, 3, 10, "Miesiąc:", f.label);
-    worksheet_write_string(ws, 3, 15, "Rok:", f.label);
-    worksheet_set_row(ws, 4, 24, nullptr);
-    worksheet_write_string(ws, 4, 3, "Poprz. m-ce", f.heading);
-    worksheet_write_string(ws, 4, 35, "Razem", f.heading);
-    worksheet_write_string(ws, 4, 36, "Kwartał / rok", f.heading);
-    for (const auto &[row, label] : kGroupCardRows) {
-        worksheet_merge_range(ws, row, 0, row, 2, label, f.rowLabel);
-        for (int c = 3; c <= 36; ++c) {
-            if (row == 5 && c >= 4 && c <= 34)
-                worksheet_write_string(ws, row, c, std::to_string(c - 3).c_str(), f.dayLabel);
-            else
-                worksheet_write_blank(ws, row, c, c >= 4 && c <= 34 ? f.dayNumber : f.number);
-        }
-    }
-    worksheet_set_column(ws, 0, 2, 8, nullptr);
-    worksheet_set_column(ws, 3, 3, 7, nullptr);
-    worksheet_set_column(ws, 4, 34, 4.6, nullptr);
-    worksheet_set_column(ws, 35, 36, 9, nullptr);
-    worksheet_write_string(ws, 26, 0, "Podpis pracownika: ..................", f.small);
 }
 
 bool writeGroupTemplate(const std::string &path)
@@ -265,8 +251,9 @@ bool writeGroupTemplate(const std::string &path)
     writeGroupSummary(wb, f, "Mechanicy", "Zestawienie ewidencji czasu pracy mechaników", 27);
     writeGroupSummary(wb, f, "BOK", "Zestawienie ewidencji czasu pracy pracowników obsługi klienta", 24);
     writeControl(wb, f, false);
+    const CardLayout layout{kGroupCardRows, std::size(kGroupCardRows), false, true, 26};
     for (int n = 1; n <= kGroupCardSheets; ++n)
-        writeGroupCard(wb, f, n);
+        writeCard(wb, f, n, layout);
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
