@@ -5,6 +5,7 @@
 #include "app/fDM.h"
 #include "dataset/Query.h"
 #include "dataset/DataSet.h"
+#include "OtherWriter.h"
 #include "testing/TempProgramFolder.h"
 
 #include <QDate>
@@ -17,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include <ostream>
 
@@ -191,10 +190,9 @@ TEST(CopyTable, ReplacesTheWholeTableAndCommits)
     EXPECT_EQ(f.status.last(), QStringLiteral("Koniec pobierania COPYTEST"));
 }
 
-// Another writer (in real use another process on the same folder; the engine's locks are the same between two
-// attachments of one process) deletes the table's rows and holds them: the copy waits a bounded time and then
-// fails clearly, leaving the table alone; a writer that rolls back within the wait lets it through, one that
-// commits its change within the wait makes it fail as well.
+// Another writer deletes the table's rows and holds them: the copy waits a bounded time and then fails clearly,
+// leaving the table alone; a writer that rolls back within the wait lets it through, one that commits its
+// change within the wait makes it fail as well.
 TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
 {
     Fixture f;
@@ -204,7 +202,7 @@ TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
 
     TDM other(QStringLiteral("other-writer"));
     other.connect();
-    enum class End { Never, RollBack, Commit };
+    using End = brx::testing::OtherWriter::End;
     struct Case
     {
         const char *name;
@@ -222,15 +220,7 @@ TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")); // the table holds one row
-        fb::Transaction holder(fb::attachmentOf(other.IBDBReports()));
-        fb::Statement(holder, QStringLiteral("delete from COPYTEST")).execute();
-        std::thread release([&holder, end = c.end] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            if (end == End::RollBack)
-                holder.rollback();
-            else if (end == End::Commit)
-                holder.commit();
-        });
+        brx::testing::OtherWriter holder(other, QStringLiteral("delete from COPYTEST"), c.end);
         QElapsedTimer took;
         took.start();
         bool copiedAll = false;
@@ -243,8 +233,7 @@ TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
             ADD_FAILURE() << e.fullText().toStdString();
         }
         const qint64 ms = took.elapsed();
-        release.join();
-        holder.rollback();
+        holder.finish();
         EXPECT_EQ(copiedAll, c.copies);
         EXPECT_GE(ms, c.leastMs);
         EXPECT_LE(ms, c.mostMs);

@@ -2,6 +2,7 @@
 #include "app/LocalDbError.h"
 #include "app/fDM.h"
 #include "dataset/Query.h"
+#include "OtherWriter.h"
 #include "testing/TempProgramFolder.h"
 
 #include <QElapsedTimer>
@@ -9,17 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace brx;
 
 namespace {
 
-// The data module under test writes LOCKTEST; another writer holds its row 1. In real use the other writer is
-// another process on the same program folder; the engine's locks are the same between two attachments of one
-// process, and a second attachment can be driven from a thread of the test.
+// The data module under test writes LOCKTEST; another writer (OtherWriter.h) holds its row 1.
 struct Fixture
 {
     Fixture()
@@ -90,7 +87,7 @@ TEST(DataModuleLockWait, AWriteToRowsAnotherWriterHoldsFailsAfterTheBoundedWait)
         q.modifyRecord({{QStringLiteral("V"), 5}});
         dm.applyUpdates(q);
     };
-    enum class End { Never, RollBack, Commit };
+    using End = brx::testing::OtherWriter::End;
     struct Case
     {
         const char *name;
@@ -117,15 +114,7 @@ TEST(DataModuleLockWait, AWriteToRowsAnotherWriterHoldsFailsAfterTheBoundedWait)
         f.dm.ExecIBSQL(f.dm.qryIBtmp(), QStringLiteral("delete from LOCKTEST where ID <> 1"));
         f.dm.commitAndRestart();
 
-        fb::Transaction holder(fb::attachmentOf(f.other.IBDBReports()));
-        fb::Statement(holder, QStringLiteral("update LOCKTEST set V = 99 where ID = 1")).execute();
-        std::thread release([&holder, end = c.end] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            if (end == End::RollBack)
-                holder.rollback();
-            else if (end == End::Commit)
-                holder.commit();
-        });
+        brx::testing::OtherWriter holder(f.other, QStringLiteral("update LOCKTEST set V = 99 where ID = 1"), c.end);
         // The step: an insert of its own, then the write to the held row.
         f.dm.ExecIBSQL(f.dm.qryIBtmp(), QStringLiteral("insert into LOCKTEST (ID, V) values (2, 2)"));
         QElapsedTimer took;
@@ -141,8 +130,7 @@ TEST(DataModuleLockWait, AWriteToRowsAnotherWriterHoldsFailsAfterTheBoundedWait)
             ADD_FAILURE() << e.logText().toStdString();
         }
         const qint64 ms = took.elapsed();
-        release.join();
-        holder.rollback();
+        holder.finish();
         EXPECT_EQ(busy, c.busy);
         EXPECT_GE(ms, c.leastMs);
         EXPECT_LE(ms, c.mostMs);
