@@ -23,6 +23,11 @@
 //     "expected": { "workbook": { "sheets": ["03 2026 Mechanicy", ...], "cells": { "1": { "A9": "9000" } },
 //                                 "formats": { "4": { "E6": "bold red fill9", "F6": "" } } },
 //                   "PIP_SUM": { ... } }
+//
+// A case may also list TETA files written from the result tables, each compared byte for byte with a
+// reference file beside the case (Windows-1250, CR LF): the branch kinds "OT_N_", "OT_50_", "OT_100_", "OR_",
+// "IH_", "SP_" (with "test_" before them: the test variant), "OT_ALL_", "IH_ALL_" and "BONUS_ALL_yyyy-mm":
+//     "expected": { "tetaFiles": { "OT_N_": "march.OT_N_.csv", ... } }
 
 #include "app/ReportRegistry.h"
 #include "app/fDM.h"
@@ -32,6 +37,8 @@
 #include "testing/TempProgramFolder.h"
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
+#include "worktime/TetaCsv.h"
+#include "forms/TetaQueries.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Format.h"
 #include "xlsx/Workbook.h"
@@ -50,6 +57,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +369,50 @@ protected:
         return words.join(u' ');
     }
 
+    static QString tetaSql(const QString &kind)
+    {
+        if (kind == QLatin1String("OT_ALL_"))
+            return brx::tetaAllOvertimeSql();
+        if (kind == QLatin1String("IH_ALL_"))
+            return brx::tetaAllInvoicedAndNightSql();
+        if (kind.startsWith(QLatin1String("BONUS_ALL_"))) {
+            const QDate month = QDate::fromString(kind.mid(10) + QStringLiteral("-01"), Qt::ISODate);
+            return brx::tetaAllBonusSql(month.month(), month.year(), month,
+                                        month.isValid() ? month.addMonths(1).addDays(-1) : QDate());
+        }
+        const bool test = kind.startsWith(QLatin1String("test_"));
+        const QString prefix = test ? kind.mid(5) : kind;
+        const struct
+        {
+            const char *prefix;
+            brx::TetaBranchFile file;
+        } kinds[] = {{"OT_N_", brx::TetaBranchFile::OvertimeNight}, {"OT_50_", brx::TetaBranchFile::Overtime50},
+                     {"OT_100_", brx::TetaBranchFile::Overtime100}, {"OR_", brx::TetaBranchFile::OvertimeReturns},
+                     {"IH_", brx::TetaBranchFile::InvoicedHours}, {"SP_", brx::TetaBranchFile::ShiftPatterns}};
+        for (const auto &k : kinds)
+            if (prefix == QLatin1String(k.prefix))
+                return brx::tetaBranchFileSql(k.file, test);
+        return QString();
+    }
+
+    void compareTetaFiles(const QString &caseFolder, const QJsonObject &files)
+    {
+        brx::testing::TestShell shell;
+        QTemporaryDir out;
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const QString sql = tetaSql(it.key());
+            ASSERT_FALSE(sql.isEmpty()) << "unknown TETA file kind";
+            const QString written = out.filePath(QStringLiteral("file.csv"));
+            ASSERT_TRUE(brx::SaveQueryToCSV(*s_dm, shell, written, sql));
+            QFile got(written), want(QDir(caseFolder).filePath(it.value().toString()));
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(want.open(QIODevice::ReadOnly)) << want.fileName().toStdString();
+            const QByteArray g = got.readAll(), w = want.readAll();
+            EXPECT_EQ(g, w) << "written:\n" << g.toStdString() << "\nreference:\n" << w.toStdString();
+        }
+    }
+
     void compareTable(const QString &table, const QJsonObject &expected)
     {
         SCOPED_TRACE(table.toStdString());
@@ -458,6 +511,8 @@ TEST_P(WorktimeGolden, GivesTheExpectedRows)
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         if (it.key() == QLatin1String("workbook"))
             compareWorkbook(it.value());
+        else if (it.key() == QLatin1String("tetaFiles"))
+            compareTetaFiles(QFileInfo(GetParam().path).path(), it.value().toObject());
         else
             compareTable(it.key(), it.value().toObject());
     }
