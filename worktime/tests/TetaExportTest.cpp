@@ -414,3 +414,34 @@ TEST(TetaExport, TheUserIdIsBoundIntoTheHostLookUpTrimmedAndUpperCased)
         EXPECT_EQ(received.first().rcptTo, QStringList{QString::fromLatin1(c.recipient)});
     }
 }
+
+TEST(TetaExport, ShiftPatternsAloneOnTheirOwnRangeMatchTheDemoReference)
+{
+    // Dealer 01, branch 1 of the demo: six mechanics on shift Z1 (7 to 15, half an hour's break) from Monday to
+    // Friday; 1 and 11 November are holidays. The reference demo01_SP_.csv was worked out from that plan.
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDEHoursOdDaty", "JvDEHoursDoDaty", QDate(2026, 9, 1), QDate(2026, 9, 30));
+        setPeriod(d, "JvDESPOdDaty", "JvDESPDoDaty", QDate(2026, 10, 31), QDate(2026, 11, 11));
+        for (const char *box : {"chbOvertime", "chbOvertimeReturns", "chbInvoicedHours"})
+            d.form().control<QCheckBox>(QString::fromLatin1(box))->setChecked(false);
+        d.form().control<QCheckBox>(t("chbShiftPattern"))->setChecked(true);
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectMessage(t("Czy wysłać dane do TETY?"), DialogSeam::Answer::Yes)
+        .expectMessage(t("Procedura exportu plików do TETA  zakończona poprawnie"));
+    const ReportRegistry::Result result = bench.run(t("MITETA_BranchClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    const QByteArray written = bytesOf(fx.folder("sp") + t("/SP_KW19_20261214_0730.csv"));
+    const QByteArray reference =
+        bytesOf(QDir(brx::testing::sourceDir()).filePath(t("worktime/tests/teta/demo01_SP_.csv")));
+    EXPECT_EQ(written, reference) << written.toStdString();
+    // The other kinds did not run: no other file, one mail.
+    for (const char *f : {"ot_n", "ot_50", "ot_100", "or", "ih"})
+        EXPECT_TRUE(filesIn(fx.folder(f)).isEmpty()) << f;
+    EXPECT_EQ(fx.sink.received().size(), 1);
+    EXPECT_FALSE(bench.shell.statusLines.contains(t("Trwa przetwarzanie danych o Nadgodzinach - proszę czekać")));
+}
