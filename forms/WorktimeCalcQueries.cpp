@@ -141,6 +141,33 @@ QString calcWmFrozenHoursSql(int year, int month)
         .arg(month);
 }
 
+QString calcWmSalesPlanCopySql(const QString &dealer)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,8}$"));
+    if (!digits.match(dealer).hasMatch())
+        return {};
+    return QStringLiteral("select BP_LIB, '1' BP_BRANCH, BP_DEALER, BP_YEAR, BP_MONTH, BP_UP_DATE, BP_UP_TIME, BP_DESC, "
+                          "BP_LADA, BP_W_P_E, BP_W_P_W, BP_W_P_C, BP_W_P_I,  BP_W_L_E, BP_W_L_W, BP_W_L_C, BP_W_L_I, "
+                          "BP_W_L_VAS, BP_W_H_E, BP_W_H_W, BP_W_H_C, BP_W_H_I, BP_W_H_VAS, BP_W_P_PW, BP_W_L_PW, "
+                          "BP_W_H_PW from plqk0pq01.BPSALES1 where BP_DEALER = ")
+           + dealer;
+}
+
+QString calcWmFrozenHoursCopySql(const QString &dealerKey, int branch)
+{
+    if (!isDealerKey(dealerKey) || branch <= 0)
+        return {};
+    return QStringLiteral("select * from plqk0pq01.CALC_WM_AVAIL_HOURS  where CALC_LIB = '%1' and CALC_BRANCH = %2")
+        .arg(dealerKey)
+        .arg(branch);
+}
+
+QString calcWmUnassignedHoursSql()
+{
+    return QStringLiteral("select sum(CAMTIM*NMQNT1) as CAMHOURS from qkf053 where cammec = 0 and caorno not in "
+                          "( select aljnum from pip_qkf012 group by aljnum ) having sum(CAMTIM*NMQNT1) <> 0 ");
+}
+
 QString calcWmFrozenHoursInsertSql()
 {
     return QStringLiteral("insert into plqk0pq01.CALC_WM_AVAIL_HOURS (CALC_LIB, CALC_BRANCH, CALC_DEALER_NO, "

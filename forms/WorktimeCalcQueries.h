@@ -27,6 +27,14 @@ QString calcWmWorkingDaysSql(int branch);
 QString calcWmPlanSql(const QString &dealerKey, int branch, int year, int month);
 QString calcWmFrozenHoursSql(int year, int month);
 
+// The front end's copies from the importer's query library (used as written): the dealer's sales plan, every
+// row marked branch '1' (`dealer` is the settings' DEALER, digits only), and the stored available hours of the
+// dealer key and branch. Empty when the dealer is not digits or the key not letters and digits.
+QString calcWmSalesPlanCopySql(const QString &dealer);
+QString calcWmFrozenHoursCopySql(const QString &dealerKey, int branch);
+// Standard hours of jobs without a mechanic on orders nobody clocked (CAMHOURS; no row when the sum is 0).
+QString calcWmUnassignedHoursSql();
+
 // The host insert of the month's frozen available hours, nine values bound in this order: CALC_LIB,
 // CALC_BRANCH, CALC_DEALER_NO, CALC_YEAR, CALC_MONTH, CALC_AVAIL_HOURS, CALC_DATE, CALC_TIME, CALC_USERID.
 QString calcWmFrozenHoursInsertSql();

@@ -10,6 +10,12 @@
 
 namespace brx {
 
+QString mechanicStatusText(const QString &outputPath, const QString &mechno, const QString &name)
+{
+    return QStringLiteral("Trwa wyprowadzanie danych raportu do pliku ") + outputPath + QStringLiteral(" - proszę czekać - ")
+           + mechno + QLatin1Char(' ') + name;
+}
+
 QString mechanicsMonthYearText(int month, int year)
 {
     return QStringLiteral("miesiąc/rok:  ") + QLocale::system().standaloneMonthName(month) + QLatin1Char('/')

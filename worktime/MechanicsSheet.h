@@ -24,6 +24,10 @@ struct MechanicsSheetHeader
     QString captionCell;    // T2, U2
 };
 
+// The status line while a person's month is summed: "Trwa wyprowadzanie danych raportu do pliku <path> -
+// proszę czekać - 101 Jan Kowalski".
+QString mechanicStatusText(const QString &outputPath, const QString &mechno, const QString &name);
+
 // "miesiąc/rok:  " + the system's full name of the month + "/" + year.
 QString mechanicsMonthYearText(int month, int year);
 

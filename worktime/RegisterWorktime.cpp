@@ -9,6 +9,7 @@
 #include "worktime/TetaBonusStep.h"
 #include "worktime/TetaExport.h"
 #include "worktime/WorkshopUtilisation.h"
+#include "worktime/WorkshopPerformanceFrontEnds.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
 
@@ -91,6 +92,12 @@ void registerWorktime(ReportRegistry &registry)
     addReport(registry, QStringLiteral("MIWSUtilizationClick"), runWorkshopUtilisation);
     addReport(registry, QStringLiteral("MISalesReportXJClick"),
               [](ReportContext &context) { runWorktimeFrontEnd(context, salesReportXJFrontEnd()); });
+    addReport(registry, QStringLiteral("MIWP_BranchClick"),
+              [](ReportContext &context) { runWorktimeFrontEnd(context, workshopPerformanceBranchFrontEnd()); });
+    addReport(registry, QStringLiteral("MIWP_ALLClick"),
+              [](ReportContext &context) { runWorktimeFrontEnd(context, workshopPerformanceAllFrontEnd()); });
+    addReport(registry, QStringLiteral("MIWP_Forecast2Click"),
+              [](ReportContext &context) { runWorktimeFrontEnd(context, calcWmForecastFrontEnd()); });
 }
 
 } // namespace brx

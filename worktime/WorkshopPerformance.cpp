@@ -44,8 +44,7 @@ int rebuildWorkshopPerformanceMonth(ReportContext &context, const QString &mode,
             shell.setStatusLine(QStringLiteral("Trwa wyprowadzanie danych mechanika ") + mechno + QLatin1Char(' ') + name
                                 + QStringLiteral(" do pliku - proszę czekać "));
         else
-            shell.setStatusLine(QStringLiteral("Trwa wyprowadzanie danych raportu do pliku ") + outputPath
-                                + QStringLiteral(" - proszę czekać - ") + mechno + QLatin1Char(' ') + name);
+            shell.setStatusLine(mechanicStatusText(outputPath, mechno, name));
     };
     dm.ensureConnected();
     if (!dm.inTransaction())

@@ -103,8 +103,12 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
     // 2-3. The period.
     if (!chain.pipMode.isEmpty())
         context.state->gPipMode = chain.pipMode;
+    if (chain.beforeDialog)
+        chain.beforeDialog(context);
     if (!showParamDialog(context, chain.mode, chain.page, chain.title))
         return;
+    if (chain.afterDialog)
+        chain.afterDialog(context);
     const QDate start = context.state->gPipOdDaty;
     const QDate end = context.state->gPipDoDaty;
 

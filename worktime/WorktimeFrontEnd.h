@@ -28,6 +28,11 @@ struct WorktimeFrontEnd
 
     QString pipMode; // gPipMode before the dialog ("M", "P"), empty: left as it is
 
+    // Steps of one item of its own: before the dialog (after the right) and after a confirmed dialog. An
+    // error thrown there ends the run.
+    std::function<void(ReportContext &context)> beforeDialog;
+    std::function<void(ReportContext &context)> afterDialog;
+
     ParamMode mode = ParamMode::PeriodMonth;
     int page = 19;
     QString title;

@@ -230,6 +230,22 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         ran << handler;
     }
     {
+        SCOPED_TRACE("the Workshop Performance items of dealer 04: right, month, copy and procedure, no workbook");
+        for (const char *name : {"MIWP_BranchClick", "MIWP_ALLClick", "MIWP_Forecast2Click"}) {
+            const QString handler = QString::fromLatin1(name);
+            SCOPED_TRACE(name);
+            dialog.drive = [](ParamDialog &d) { d.btnOKClick(); };
+            ReportContext context = bench.context();
+            context.settings.userId = QStringLiteral("JKOWAL"); // holds every right of PL04
+            const ReportRegistry::Result result = bench.registry.run(handler, context);
+            EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_TRUE(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1).startsWith(QStringLiteral("Koniec procedury")));
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            expectQueriesSetBack(bench, handler);
+            ran << handler;
+        }
+    }
+    {
         SCOPED_TRACE("the customer workbooks and the GUS check (no register library installed)");
         const struct
         {

@@ -1,0 +1,270 @@
+#include "worktime/CalcWmWorkbook.h"
+
+#include "app/CopyTable.h"
+#include "app/HostConnection.h"
+#include "app/MenuRules.h"
+#include "app/ReportRegistry.h"
+#include "app/ShellServices.h"
+#include "app/fDM.h"
+#include "core/Log.h"
+#include "dataset/DataError.h"
+#include "dataset/Query.h"
+#include "forms/WorktimeCalcQueries.h"
+#include "reportframe/ReportRun.h"
+#include "reportframe/ReportState.h"
+#include "reports/CreditCardRegister.h"
+#include "reports/ExcelStatement.h"
+#include "worktime/CalcWmFigures.h"
+#include "worktime/MechanicsSheet.h"
+#include "worktime/PipCardSheets.h"
+#include "worktime/PipSumRebuild.h"
+#include "worktime/WorktimeWorkbookNames.h"
+
+namespace brx {
+
+namespace {
+
+QString dealerOf(const ReportContext &context)
+{
+    const QString dealer = context.settings.teta.dealer.trimmed();
+    return dealer.isEmpty() ? dealerNumberOf(context.settings.library) : dealer;
+}
+
+QList<QVariantMap> hostRows(HostConnection &host, const QString &sql)
+{
+    if (sql.isEmpty())
+        throw DataError(QStringLiteral("Nieprawidłowy okres lub numer oddziału kalkulatora godzin."));
+    Query q(QStringLiteral("qryTmp"), host.database());
+    host.OpenQuery(q, sql);
+    QList<QVariantMap> rows;
+    for (bool more = q.first(); more; more = q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.insert(q.field(i).name.toUpper(), q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+std::optional<QVariantMap> firstRow(const QList<QVariantMap> &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+std::optional<FrozenHours> storedHours(TDM &dm, int year, int month)
+{
+    const QList<QVariantMap> rows = localRows(dm, calcWmFrozenHoursSql(year, month));
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QVariantMap &r = rows.first();
+    FrozenHours h;
+    h.hours = r.value(QStringLiteral("CALC_AVAIL_HOURS")).toDouble();
+    h.date = r.value(QStringLiteral("CALC_DATE")).toDate();
+    h.time = r.value(QStringLiteral("CALC_TIME")).toTime();
+    h.user = r.value(QStringLiteral("CALC_USERID")).toString().trimmed();
+    return h;
+}
+
+// The row after the records: standard hours of jobs without a mechanic on orders nobody clocked, under
+// person "9000" in the last record's branch.
+bool writeUnassignedHours(TDM &dm, ExcelWorksheet &sheet, int row, int records)
+{
+    const QList<QVariantMap> rows = localRows(dm, calcWmUnassignedHoursSql());
+    const double hours = rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("CAMHOURS")).toDouble();
+    if (hours == 0)
+        return false;
+    sheet.Cells(row, 1).setValue(records + 1);
+    sheet.Cells(row, 2).setValue(sheet.Cells(row - 1, 2).Text());
+    sheet.Cells(row, 3).setValue(QStringLiteral("9000"));
+    sheet.Cells(row, QStringLiteral("AA")).setValue(hours);
+    sheet.Cells(row, QStringLiteral("AB")).setValue(0);
+    return true;
+}
+
+} // namespace
+
+double calcWmAvailableHours(const QList<QVariantMap> &summaryRows)
+{
+    double hours = 0;
+    for (const QVariantMap &r : summaryRows) {
+        hours += r.value(QStringLiteral("CZAS_PLAN")).toDouble();
+        for (const char *off : {"XHOLI", "XTECH", "XPSCK", "XPABS", "XNADG", "SUMANN", "XADMN"})
+            hours -= r.value(QLatin1String(off)).toDouble();
+    }
+    return hours;
+}
+
+void copyCalcWmSalesPlan(ReportContext &context)
+{
+    TDM &dm = *context.localDb;
+    const QString dealer = dealerOf(context);
+    try {
+        const QString sql = calcWmSalesPlanCopySql(dealer);
+        if (sql.isEmpty())
+            throw DataError(QStringLiteral("Nieprawidłowy numer dealera w ustawieniach: ") + dealer);
+        dm.ensureConnected();
+        if (!dm.inTransaction())
+            dm.startTransaction();
+        HostToLocalCopy copy(dm, hostOf(context));
+        copy.CopyTable(sql, QStringLiteral("BP_RKN_SALES1"));
+        dm.commitAndRestart();
+    } catch (const std::exception &e) {
+        const ReportFailure failure = reportFailure(e);
+        const QString text = QStringLiteral("error  BP_RKN_SALES1 branch ") + dealer + QStringLiteral("  ")
+                             + failure.message + (failure.details.isEmpty() ? QString() : QLatin1Char(' ') + failure.details);
+        writeLog(text);
+        shellOf(context).ShowInfo(text);
+        throw FailureAlreadyReported(text.toStdString());
+    }
+}
+
+void copyCalcWmFrozenHours(ReportContext &context)
+{
+    TDM &dm = *context.localDb;
+    try {
+        const QString sql = calcWmFrozenHoursCopySql(dealerKeyOfLibrary(context.settings.library), context.settings.branch);
+        if (sql.isEmpty())
+            throw DataError(QStringLiteral("Nieprawidłowy klucz dealera lub numer oddziału."));
+        dm.ensureConnected();
+        if (!dm.inTransaction())
+            dm.startTransaction();
+        HostToLocalCopy copy(dm, hostOf(context));
+        copy.CopyTable(sql, QStringLiteral("CALC_WM_AVAIL_HOURS"));
+        dm.commitAndRestart();
+    } catch (const std::exception &e) {
+        // The calculator then computes the month's hours again and tries to store them.
+        const ReportFailure failure = reportFailure(e);
+        writeLog(QStringLiteral("Kopia CALC_WM_AVAIL_HOURS nieudana: ") + failure.message + QLatin1Char(' ') + failure.details);
+    }
+}
+
+void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
+{
+    Q_UNUSED(reportKey)
+    if (!context.state || !context.localDb)
+        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
+    const ReportState &state = *context.state;
+    TDM &dm = *context.localDb;
+    const int year = state.gYear;
+    const int month = state.gMonth;
+    const QDate first(year, month, 1);
+    const int branch = context.settings.branch;
+    const QString dealerKey = dealerKeyOfLibrary(context.settings.library);
+
+    ExcelStatementOptions o;
+    o.templateName = QStringLiteral("PIP-CALC-WM2.xlsx");
+    o.prefix = calcWmOutputPrefix(branch, first);
+    o.copy = ExcelStatementOptions::Copy::Temp;
+    o.empty = ExcelStatementOptions::EmptyResult::Stop;
+    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
+    ExcelStatement statement(shellOf(context), o);
+    statement.clock = [&context] { return context.now(); };
+    statement.showDialog = [] { return 1; }; // the front end asked for the month
+
+    CalcWmInputs in;
+    statement.openQuery = [&]() -> std::shared_ptr<DataSet> {
+        ShellServices &shell = shellOf(context);
+        dm.ensureConnected();
+        if (!dm.inTransaction())
+            dm.startTransaction();
+        // The month's sums, left in the open transaction.
+        PipSumRebuild how;
+        how.lunchPlanFrom = context.today();
+        how.withOrdersWip = true;
+        how.status = [&](const QString &mechno, const QString &name) {
+            shell.setStatusLine(mechanicStatusText(statement.target(), mechno, name));
+        };
+        rebuildPipSumFromCards(dm, month, year, how);
+
+        const QList<QVariantMap> wip = localRows(dm, calcWmWipSql(branch));
+        in.wipHours = wip.isEmpty() ? 0 : wip.first().value(QStringLiteral("SUMA_WIP")).toDouble();
+        const QList<QVariantMap> days = localRows(dm, calcWmWorkingDaysSql(branch));
+        if (!days.isEmpty()) {
+            const QVariantMap &d = days.first();
+            in.workingDays = d.value(QStringLiteral("WDAYS")).toInt() - d.value(QStringLiteral("HDAYS")).toInt();
+            in.workingDaysUpToNow =
+                d.value(QStringLiteral("WDAYS_UPTONOW")).toInt() - d.value(QStringLiteral("HDAYS_UPTONOW")).toInt();
+        }
+        HostConnection &host = hostOf(context);
+        const QDate last = first.addMonths(1).addDays(-1);
+        in.partsSales = hostRows(host, calcWmHostSql(calcWmPartsSalesSqlText(), first, last, branch));
+        in.vas = firstRow(hostRows(host, calcWmHostSql(calcWmVasSqlText(), first, last, branch)));
+        in.hours = hostRows(host, calcWmHostSql(calcWmHoursSqlText(), first, last, branch));
+        const QString planSql = calcWmPlanSql(dealerKey, branch, year, month);
+        if (!planSql.isEmpty())
+            in.plan = firstRow(localRows(dm, planSql));
+
+        auto rows = std::make_shared<Query>(QStringLiteral("qrySumWP"), dm.IBDBReports());
+        const QVariantMap params{{QStringLiteral("p_MM"), QVariant(month)},
+                                 {QStringLiteral("p_YY"), QVariant(year)},
+                                 {QStringLiteral("p_LIB"), QVariant(QStringLiteral("PL") + dealerNumberOf(context.settings.library))}};
+        dm.OpenIBQuery(*rows, worktimeMonthSummarySql(), params);
+        return rows;
+    };
+
+    statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        ShellServices &shell = shellOf(context);
+        shell.setStatusPanel(3, QStringLiteral("Wyprowadzanie danych do pliku excela ") + statement.target());
+        QList<QVariantMap> summary;
+        for (bool more = rows.first(); more; more = rows.next()) {
+            QVariantMap r;
+            for (int i = 0; i < rows.fieldCount(); ++i)
+                r.insert(rows.field(i).name.toUpper(), rows.value(i));
+            summary << r;
+        }
+
+        // Sheet 1: the mechanics.
+        MechanicsSheetHeader header;
+        header.company = employerName(dm);
+        header.printDate = QStringLiteral("Data wydruku : ") + context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        header.printDateCell = QStringLiteral("U1");
+        header.caption = shell.caption();
+        header.captionCell = QStringLiteral("U2");
+        header.monthYear = mechanicsMonthYearText(month, year);
+        shell.setStatusPanel(3, QString());
+        ExcelWorksheet mechanics = excel.ExcelApp->Workbooks(1).WorkSheets(1);
+        const MechanicsSheetRows written = fillMechanicsSheet(
+            mechanics, rows, header, [&](int row, int records) { return writeUnassignedHours(dm, mechanics, row, records); });
+
+        // Sheet 2: the calculator's inputs.
+        ExcelWorksheet calculator = excel.ExcelApp->Workbooks(1).WorkSheets(2);
+        const CalcWmCells cells = calcWmCells(in);
+        for (auto it = cells.decimals.constBegin(); it != cells.decimals.constEnd(); ++it)
+            calculator.Range(it.key()).setValue(it.value());
+        for (auto it = cells.wholes.constBegin(); it != cells.wholes.constEnd(); ++it)
+            calculator.Range(it.key()).setValue(it.value());
+
+        // H34: the month's available hours, frozen on the first run that computes more than 0.
+        const std::optional<FrozenHours> stored = storedHours(dm, year, month);
+        const FrozenHoursDecision decision =
+            decideFrozenHours(stored, calcWmAvailableHours(summary), context.now(), context.settings.userId);
+        ExcelRange h34 = calculator.Range(QStringLiteral("H34"));
+        if (stored)
+            h34.setValue(decision.hours);
+        if (!decision.comment.isEmpty())
+            h34.setCommentText(decision.comment);
+        if (decision.toStore) {
+            const FrozenHoursKey key{dealerKey, branch, dealerOf(context), year, month};
+            try {
+                storeFrozenHours(hostOf(context).database(), key, *decision.toStore);
+            } catch (const DataError &e) {
+                writeLog(e.logText());
+                shell.ShowInfo(e.userMessage());
+            }
+        }
+
+        if (written.marker > 0)
+            writeEndOfStatement(mechanics, written.marker + written.written + 2);
+        try {
+            mechanics.Cells(1, 1).Select();
+        } catch (const std::exception &) {
+            // Only the cell shown on opening.
+        }
+    };
+    if (!statement.run())
+        throw DataError(statement.errorString(), statement.errorDetails());
+}
+
+} // namespace brx
