@@ -6,8 +6,8 @@ namespace {
 
 const char *const kGroup = "ATGNN2, ITEXTI, ATCD1, ATCD2, ATPRCD, ATDPNO";
 
-// The lines of one generation table joined to their archived order (alias A) and payment category.
-// `prefix` is the line's column prefix (NL part lines, NM labour lines), `order`/`branch`/`code` its columns.
+// The lines of one table (QKF350 part lines, QKF351 labour lines) joined to their archived order (alias A) and
+// payment category; `order`, `branch` and `code` are the line's columns.
 QString linesOfOrders(const char *table, const char *order, const char *branch, const char *code,
                       const WorktimeSqlValues &v)
 {
@@ -16,6 +16,16 @@ QString linesOfOrders(const char *table, const char *order, const char *branch, 
                .arg(QLatin1String(table), QLatin1String(order), QLatin1String(branch), QLatin1String(code))
            + QStringLiteral("where A.ATSTCN = 6 and A.ATINDT >= ") + v.periodStart + QStringLiteral(" and A.ATINDT <= ")
            + v.periodEnd;
+}
+
+// The lines without a partial correction: no QKF840 row for their branch, order and line number.
+QString uncorrected(const QString &lines, const char *branch, const char *order, const char *line)
+{
+    return QString(lines).replace(QStringLiteral(" where "),
+                                  QStringLiteral(" LEFT OUTER JOIN PLQK0PD11.QKF840 r ON r.HFBRNN = %1 AND r.HFORNO = %2 "
+                                                 "AND r.HFLNNO = %3 where ")
+                                      .arg(QLatin1String(branch), QLatin1String(order), QLatin1String(line)))
+           + QStringLiteral(" and r.HFORNO IS NULL");
 }
 
 const char *const kOrderGroup = " group by A.ATGNN2, A.ATORNO, ITEXTI, A.ATCD1, A.ATCD2, A.ATPRCD, A.ATDPNO";
@@ -51,11 +61,8 @@ QString saleXJ2Sql(const WorktimeSqlValues &v)
         + QStringLiteral(", sum(NMHOUR * NMQNT1) as NMHOUR, "
                          "sum(case when NMHOUR <> 0 then NMAMNT else 0 end) + "
                          "sum(case when NMONUM = 'UTYL' then NMAMNT else 0 end) as NMAMNT")
-        + linesOfOrders("QKF351", "NMORNO", "NMBRNN", "NMPCNO", v)
-              .replace(QStringLiteral(" where "),
-                       QStringLiteral(" LEFT OUTER JOIN PLQK0PD11.QKF840 r ON r.HFBRNN = NMBRNN AND r.HFORNO = NMORNO "
-                                      "AND r.HFLNNO = NMLNN1 where "))
-        + QStringLiteral(" and r.HFORNO IS NULL") + QLatin1String(kOrderGroup);
+        + uncorrected(linesOfOrders("QKF351", "NMORNO", "NMBRNN", "NMPCNO", v), "NMBRNN", "NMORNO", "NMLNN1")
+        + QLatin1String(kOrderGroup);
     return perGroup(QStringLiteral("sum(NMHOUR) as NMHOUR, sum(NMAMNT) as NMAMNT"), perOrder);
 }
 
@@ -63,11 +70,8 @@ QString saleXJ3Sql(const WorktimeSqlValues &v)
 {
     const QString perOrder =
         QLatin1String(kOrderColumns) + QStringLiteral(", sum(NLAMNT) as NLAMNT, sum(NLDLQA * NLCOST) as NLCOST")
-        + linesOfOrders("QKF350", "NLORNO", "NLBRNN", "NLPCNO", v)
-              .replace(QStringLiteral(" where "),
-                       QStringLiteral(" LEFT OUTER JOIN PLQK0PD11.QKF840 r ON r.HFBRNN = NLBRNN AND r.HFORNO = NLORNO "
-                                      "AND r.HFLNNO = NLLNNO where "))
-        + QStringLiteral(" and r.HFORNO IS NULL") + QLatin1String(kOrderGroup);
+        + uncorrected(linesOfOrders("QKF350", "NLORNO", "NLBRNN", "NLPCNO", v), "NLBRNN", "NLORNO", "NLLNNO")
+        + QLatin1String(kOrderGroup);
     return perGroup(QStringLiteral("sum(NLAMNT) as NLAMNT, sum(NLCOST) as NLCOST"), perOrder);
 }
 

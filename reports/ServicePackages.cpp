@@ -8,13 +8,13 @@
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
-#include "dataset/DataSetModel.h"
 #include "dataset/Query.h"
 #include "forms/ServiceQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
+#include "reports/ServiceStatements.h"
 
 namespace brx {
 
@@ -23,11 +23,6 @@ namespace {
 QString U(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-QString fieldText(const DataSet &rows, const char *field)
-{
-    return DataSetModel::displayText(rows.value(QLatin1String(field))).trimmed();
 }
 
 const int kFirstRowBase = 8; // the worksheet row of a record is 8 + the running counter (from 1)
@@ -65,8 +60,8 @@ QStringList visitLibraries(const PackageStatementRun &run, const QString &packag
 void showPackage(const PackageStatementRun &run, const QString &library, const DataSet &p)
 {
     if (run.rowShown)
-        run.rowShown(dealerCodeOfLibrary(library) + QStringLiteral("  ") + fieldText(p, "ORD_NUMBER") + QLatin1Char(' ')
-                     + fieldText(p, "ORD_DATE") + QLatin1Char(' ') + fieldText(p, "CUST_NAME"));
+        run.rowShown(dealerCodeOfLibrary(library) + QStringLiteral("  ") + serviceFieldText(p, "ORD_NUMBER") + QLatin1Char(' ')
+                     + serviceFieldText(p, "ORD_DATE") + QLatin1Char(' ') + serviceFieldText(p, "CUST_NAME"));
 }
 
 void writeHeader(ExcelWorksheet &sheet, const PackageStatementRun &run, const char *printDateCell)
@@ -101,9 +96,21 @@ struct RowWriter
     }
 };
 
+// D to J: the package line itself.
+void writePackageCells(const RowWriter &w, const DataSet &p)
+{
+    w.text("D", serviceFieldText(p, "PAC_NUM"));
+    w.text("E", serviceFieldText(p, "PAC_SEQ"));
+    w.text("F", serviceFieldText(p, "PAC_PROD_CODE"));
+    w.text("G", serviceFieldText(p, "PAC_DESC"));
+    w.number("H", p.decimalValue(QStringLiteral("PAC_AMT")));
+    w.number("I", p.decimalValue(QStringLiteral("PAC_ORIGAMT")));
+    w.number("J", p.decimalValue(QStringLiteral("PAC_TAXAMT")));
+}
+
 double sign(const DataSet &row)
 {
-    return fieldText(row, "INV_CRD") == QLatin1String("C") ? -1.0 : 1.0;
+    return serviceFieldText(row, "INV_CRD") == QLatin1String("C") ? -1.0 : 1.0;
 }
 
 } // namespace
@@ -176,35 +183,29 @@ PackageStatementResult fillPackageStatement(ExcelWorksheet &sheet, const Package
         showPackage(run, library, p);
         const RowWriter w{sheet, kFirstRowBase + counter};
         w.text("A", dealerCodeOfLibrary(library));
-        w.text("B", fieldText(p, "DLR_NUMBER"));
-        w.text("C", fieldText(p, "DLR_BRANCHNAME"));
-        w.text("D", fieldText(p, "PAC_NUM"));
-        w.text("E", fieldText(p, "PAC_SEQ"));
-        w.text("F", fieldText(p, "PAC_PROD_CODE"));
-        w.text("G", fieldText(p, "PAC_DESC"));
-        w.number("H", p.decimalValue(QStringLiteral("PAC_AMT")));
-        w.number("I", p.decimalValue(QStringLiteral("PAC_ORIGAMT")));
-        w.number("J", p.decimalValue(QStringLiteral("PAC_TAXAMT")));
-        w.text("K", fieldText(p, "INV_CRD"));
-        w.text("L", fieldText(p, "ORD_TYPE"));
+        w.text("B", serviceFieldText(p, "DLR_NUMBER"));
+        w.text("C", serviceFieldText(p, "DLR_BRANCHNAME"));
+        writePackageCells(w, p);
+        w.text("K", serviceFieldText(p, "INV_CRD"));
+        w.text("L", serviceFieldText(p, "ORD_TYPE"));
         w.whole("M", p.value(QStringLiteral("ORD_NUMBER")));
         w.date("N", p.value(QStringLiteral("ORD_DATE")));
         w.whole("O", p.value(QStringLiteral("INV_NUMBER")));
         w.date("P", p.value(QStringLiteral("INV_DATE")));
-        w.text("Q", fieldText(p, "CUST_NUMBER"));
-        w.text("R", fieldText(p, "CUST_NAME"));
-        w.text("S", fieldText(p, "ADDRESS1"));
-        w.text("T", fieldText(p, "ADDRESS2"));
-        w.text("U", fieldText(p, "ADDRESS3"));
-        w.text("V", fieldText(p, "CITY"));
-        w.text("W", fieldText(p, "POST_CODE"));
+        w.text("Q", serviceFieldText(p, "CUST_NUMBER"));
+        w.text("R", serviceFieldText(p, "CUST_NAME"));
+        w.text("S", serviceFieldText(p, "ADDRESS1"));
+        w.text("T", serviceFieldText(p, "ADDRESS2"));
+        w.text("U", serviceFieldText(p, "ADDRESS3"));
+        w.text("V", serviceFieldText(p, "CITY"));
+        w.text("W", serviceFieldText(p, "POST_CODE"));
         // A failing lookup ends the statement: the part would be missing without a trace otherwise.
-        run.open(firstPart, packageFirstPartSql(fieldText(p, "ARCHIWUM") != QLatin1String("N")), library,
+        run.open(firstPart, packageFirstPartSql(serviceFieldText(p, "ARCHIWUM") != QLatin1String("N")), library,
                  {{QStringLiteral("P_ORDER"), p.value(QStringLiteral("ORD_NUMBER"))},
                   {QStringLiteral("P_BRANCH"), p.value(QStringLiteral("MABRNN"))},
                   {QStringLiteral("P_LP"), p.value(QStringLiteral("MALNNO"))}});
         if (firstPart.first())
-            w.text("X", fieldText(firstPart, "LXPRP1") + QLatin1Char(' ') + fieldText(firstPart, "LXPRT1"));
+            w.text("X", serviceFieldText(firstPart, "LXPRP1") + QLatin1Char(' ') + serviceFieldText(firstPart, "LXPRT1"));
         firstPart.close();
         ++counter;
     });
@@ -239,39 +240,30 @@ PackageStatementResult fillZtnavoStatement(ExcelWorksheet &sheet, const PackageS
         lines.close();
         showPackage(run, library, p);
         const QString dealer = dealerCodeOfLibrary(library);
-        const QString vinText = fieldText(p, "VIN");
+        const QString vinText = serviceFieldText(p, "VIN");
         // A, B, C and K of every row of the block, Z the last visit.
         const auto blockCells = [&](const RowWriter &w) {
             w.text("A", dealer);
-            w.text("B", fieldText(p, "DLR_NUMBER"));
-            w.text("C", fieldText(p, "DLR_BRANCHNAME"));
+            w.text("B", serviceFieldText(p, "DLR_NUMBER"));
+            w.text("C", serviceFieldText(p, "DLR_BRANCHNAME"));
             w.text("K", vinText);
             w.text("Z", lastVisit);
         };
-        const auto packageCells = [&](const RowWriter &w) {
-            w.text("D", fieldText(p, "PAC_NUM"));
-            w.text("E", fieldText(p, "PAC_SEQ"));
-            w.text("F", fieldText(p, "PAC_PROD_CODE"));
-            w.text("G", fieldText(p, "PAC_DESC"));
-            w.number("H", p.decimalValue(QStringLiteral("PAC_AMT")));
-            w.number("I", p.decimalValue(QStringLiteral("PAC_ORIGAMT")));
-            w.number("J", p.decimalValue(QStringLiteral("PAC_TAXAMT")));
-        };
         // L to S from the order the row belongs to.
         const auto orderCells = [](const RowWriter &w, const DataSet &order) {
-            w.text("L", fieldText(order, "INV_CRD"));
-            w.text("M", fieldText(order, "ORD_TYPE"));
+            w.text("L", serviceFieldText(order, "INV_CRD"));
+            w.text("M", serviceFieldText(order, "ORD_TYPE"));
             w.whole("N", order.value(QStringLiteral("ORD_NUMBER")));
             w.date("O", order.value(QStringLiteral("ORD_DATE")));
             w.whole("P", order.value(QStringLiteral("INV_NUMBER")));
             w.date("Q", order.value(QStringLiteral("INV_DATE")));
             w.whole("R", order.value(QStringLiteral("CUST_NUMBER")));
-            w.text("S", fieldText(order, "CUST_NAME"));
+            w.text("S", serviceFieldText(order, "CUST_NAME"));
         };
         const auto lineCells = [](const RowWriter &w, const DataSet &line, double s) {
-            w.text("T", fieldText(line, "LXPRP1"));
-            w.text("U", fieldText(line, "LXPRT1"));
-            w.text("V", fieldText(line, "LXPDES"));
+            w.text("T", serviceFieldText(line, "LXPRP1"));
+            w.text("U", serviceFieldText(line, "LXPRT1"));
+            w.text("V", serviceFieldText(line, "LXPDES"));
             const double quantity = line.decimalValue(QStringLiteral("LXDLQA"));
             w.number("W", quantity * s);
             w.number("X", line.decimalValue(QStringLiteral("LXAMNT")) * s);
@@ -280,7 +272,7 @@ PackageStatementResult fillZtnavoStatement(ExcelWorksheet &sheet, const PackageS
 
         const RowWriter head{sheet, kFirstRowBase + counter};
         blockCells(head);
-        packageCells(head);
+        writePackageCells(head, p);
         orderCells(head, p);
         sheet.Range(QStringLiteral("A%1").arg(head.row), QStringLiteral("T%1").arg(head.row)).setFontBold(true);
         sheet.Cells(head.row, QStringLiteral("Z")).setFontBold(true);
@@ -293,7 +285,7 @@ PackageStatementResult fillZtnavoStatement(ExcelWorksheet &sheet, const PackageS
         for (bool more = lines.first(); more; more = lines.next(), ++counter) {
             const RowWriter w{sheet, kFirstRowBase + counter};
             blockCells(w);
-            packageCells(w);
+            writePackageCells(w, p);
             orderCells(w, p);
             lineCells(w, lines, packageSign);
         }

@@ -31,11 +31,6 @@ QString U(const char *s)
     return QString::fromUtf8(s);
 }
 
-QString fieldText(const DataSet &rows, const char *field)
-{
-    return DataSetModel::displayText(rows.value(QLatin1String(field))).trimmed();
-}
-
 // --- warranty and contract claims -----------------------------------------------------------------------
 
 const int kClaimFirstRow = 10;
@@ -161,6 +156,11 @@ void internalCostStatement(ReportContext &c)
 
 } // namespace
 
+QString serviceFieldText(const DataSet &rows, const char *field)
+{
+    return DataSetModel::displayText(rows.value(QLatin1String(field))).trimmed();
+}
+
 QString claimJobText(const QString &claim, const QString &job)
 {
     const QString jobOfOrder = QString::number(job.trimmed().toLongLong() - 100);
@@ -210,8 +210,8 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
     for (bool more = claims.first(); more; more = claims.next()) {
         ++row;
         ++lp;
-        const QString claim = fieldText(claims, "CLMZ");
-        const QString job = fieldText(claims, "JOBZ");
+        const QString claim = serviceFieldText(claims, "CLMZ");
+        const QString job = serviceFieldText(claims, "JOBZ");
         if (progress)
             progress(lp, claim, job);
         const auto text = [&](const char *column, const QString &value) {
@@ -219,7 +219,7 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
         };
         text("A", QString::number(lp));
         text("B", claimJobText(claim, job));
-        text("C", fieldText(claims, "BRNZ"));
+        text("C", serviceFieldText(claims, "BRNZ"));
         text("D", claim);
         text("E", job);
         text("F", DateToIso(claims.value(QStringLiteral("ADDDAT")).toDate()));
@@ -227,9 +227,9 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
             text("G", type);
         if (const QString paid = claimPaymentWord(claims.value(QStringLiteral("STAT")).toString()); !paid.isEmpty())
             text("H", paid);
-        text("I", fieldText(claims, "ORDZ"));
-        text("J", fieldText(claims, "FXINVN"));
-        text("K", fieldText(creditNote, "MNCRDZ"));
+        text("I", serviceFieldText(claims, "ORDZ"));
+        text("J", serviceFieldText(claims, "FXINVN"));
+        text("K", serviceFieldText(creditNote, "MNCRDZ"));
         int column = 12; // L
         for (const char *field : claimAmounts) {
             const double v = claims.decimalValue(QLatin1String(field));
@@ -264,17 +264,17 @@ int fillInternalCostStatement(ExcelWorksheet &sheet, DataSet &rows, const Intern
         };
         sheet.Cells(row, QStringLiteral("A")).setValue(counter);
         sheet.Cells(row, QStringLiteral("B")).setValue(rows.value(QStringLiteral("AJGNN2")).toLongLong());
-        text("C", fieldText(rows, "AJCD2"));
-        text("D", fieldText(rows, "AJINVN"));
+        text("C", serviceFieldText(rows, "AJCD2"));
+        text("D", serviceFieldText(rows, "AJINVN"));
         sheet.Cells(row, QStringLiteral("E")).setValue(rows.value(QStringLiteral("AJINDT")).toDate());
-        text("H", fieldText(rows, "AJCNUM"));
-        text("I", fieldText(rows, "AJCA30"));
-        text("J", fieldText(rows, "LXPCNO") + QLatin1Char('-') + fieldText(rows, "ITTX10"));
-        const double sign = fieldText(rows, "AJCD2") == QLatin1String("C") ? -1.0 : 1.0;
+        text("H", serviceFieldText(rows, "AJCNUM"));
+        text("I", serviceFieldText(rows, "AJCA30"));
+        text("J", serviceFieldText(rows, "LXPCNO") + QLatin1Char('-') + serviceFieldText(rows, "ITTX10"));
+        const double sign = serviceFieldText(rows, "AJCD2") == QLatin1String("C") ? -1.0 : 1.0;
         sheet.Cells(row, QStringLiteral("S")).setValue(cost(rows) * sign);
-        text("T", fieldText(rows, "AJORNO"));
-        text("V", fieldText(rows, "AJRGNO"));
-        text("W", fieldText(rows, "AJVIN1") + fieldText(rows, "AJVIN2") + fieldText(rows, "AJVIN3"));
+        text("T", serviceFieldText(rows, "AJORNO"));
+        text("V", serviceFieldText(rows, "AJRGNO"));
+        text("W", serviceFieldText(rows, "AJVIN1") + serviceFieldText(rows, "AJVIN2") + serviceFieldText(rows, "AJVIN3"));
     }
     sheet.Cells(8 + counter, QStringLiteral("A")).setValue(endOfStatementText());
     return counter - 1;

@@ -15,6 +15,9 @@ class ReportRegistry;
 // service-package sales.
 void registerServiceStatements(ReportRegistry &registry);
 
+// A field of the current row as the statements write text cells: its display text, trimmed.
+QString serviceFieldText(const DataSet &rows, const char *field);
+
 // --- warranty and contract claims
 
 // "4711-05": the claim number and the job of the claimed order (the claim's job less 100), two characters

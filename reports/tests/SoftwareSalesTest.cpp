@@ -1,22 +1,11 @@
 // The software statement's job period and mail subject.
-#include "app/SettingsStore.h"
-#include "core/InstallSettings.h"
-#include "mail/tests/SmtpSink.h"
 #include "reports/SoftwareSales.h"
-#include "reports/tests/ReportTestSupport.h"
-#include "xlsx/Workbook.h"
-#include "xlsx/Worksheet.h"
 
-#include <QDir>
-#include <QJsonArray>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QDate>
 
 #include <gtest/gtest.h>
 
 using namespace brx;
-using namespace brx::testing;
-using brx::mail::testing::SmtpSink;
 
 namespace {
 
