@@ -52,6 +52,7 @@ void writeEndOfStatement(ExcelWorksheet &sheet, int row)
     ExcelRange cell = sheet.Cells(row, 2);
     cell.setValue(endOfStatementText());
     cell.setFontBold(true);
+    cell.setHorizontalAlignment(-4131); // left: the narrow column's own alignment would cut the text
 }
 
 } // namespace brx

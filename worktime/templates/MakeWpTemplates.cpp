@@ -96,7 +96,7 @@ void writeMechanicRows(lxw_worksheet *ws, const Formats &f, int marker, int spar
                        int totalLabelColumn)
 {
     const int headingRow = marker - 1;
-    worksheet_set_row(ws, headingRow, 48, nullptr);
+    worksheet_set_row(ws, headingRow, 66, nullptr);
     const int totals = marker + spares + 1;
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
@@ -123,37 +123,37 @@ void writeMechanicRows(lxw_worksheet *ws, const Formats &f, int marker, int spar
 
 const std::vector<Column> kWpColumns = {
     {"RECNO", "Lp.", 4, Whole},
-    {"BRANCH", "Oddział", 6, Whole},
+    {"BRANCH", "Oddział", 7, Whole},
     {"DEALER_NAME", "Nazwa oddziału", 20, Text},
     {"MECHNO", "Nr mech.", 6, Whole},
     {"MECH_NAME", "Nazwisko i imię", 22, Text},
     {"BBCA02", "Klasa", 5, Text},
     {"BBEMPN", "Nr SAP", 8, Text},
-    {"CZAS_PLAN", "Czas planowany", 8, Hours},
+    {"CZAS_PLAN", "Czas plano-\nwany", 8, Hours},
     {"SPELL_HOURS", "Godziny przepra-\ncowane", 8, Hours},
-    {"XHOLI", "Urlop", 7, Hours},
-    {"XTECH", "Szkolenia tech-\nniczne", 7, Hours},
-    {"XPSCK", "Chorobowe", 7, Hours},
-    {"XPABS", "Inne płatne nieobec-\nności", 7, Hours},
-    {"XNADG", "Nieobec-\nności nieuspra-\nwiedliwione", 8, Hours},
-    {"SUMANN", "Inne nieobec-\nności", 7, Hours},
-    {"CAT_AB", "Nadgo-\ndziny 50%", 7, Hours},
-    {"CAT_AC", "Nadgo-\ndziny 100%", 7, Hours},
-    {"CAT_AD", "Godziny nocne", 7, Hours},
-    {"CAT_OG", "Odbiór (OG)", 7, Hours},
-    {"CAT_OS", "Odbiór (OS)", 7, Hours},
-    {"CAT_OF", "Odbiór (OF) x 2/3", 7, Hours},
-    {"XADMN", "Admini-\nstracja", 7, Hours},
-    {"XWAIT", "Oczeki-\nwanie", 7, Hours},
-    {"XTEAB", "Przerwy", 7, Hours},
-    {"XLNCH", "Lunch", 7, Hours},
+    {"XHOLI", "Urlop", 8, Hours},
+    {"XTECH", "Szko-\nlenia tech-\nniczne", 8, Hours},
+    {"XPSCK", "Choro-\nbowe", 8, Hours},
+    {"XPABS", "Inne płatne nieobec-\nności", 8, Hours},
+    {"XNADG", "Nieobec-\nności nie-\nusprawie-\ndliwione", 9, Hours},
+    {"SUMANN", "Inne nieobec-\nności", 8, Hours},
+    {"CAT_AB", "Nadgo-\ndziny 50%", 8, Hours},
+    {"CAT_AC", "Nadgo-\ndziny 100%", 8, Hours},
+    {"CAT_AD", "Godziny nocne", 8, Hours},
+    {"CAT_OG", "Odbiór (OG)", 8, Hours},
+    {"CAT_OS", "Odbiór (OS)", 8, Hours},
+    {"CAT_OF", "Odbiór (OF) x 2/3", 8, Hours},
+    {"XADMN", "Admini-\nstracja", 8, Hours},
+    {"XWAIT", "Oczeki-\nwanie", 8, Hours},
+    {"XTEAB", "Przerwy", 8, Hours},
+    {"XLNCH", "Lunch", 8, Hours},
     {"HOURS", "Godziny zafaktu-\nrowane", 8, Hours},
-    {"HOURS100", "Wydaj-\nność 100-120%", 7, Hours},
-    {"HOURS120", "120-140%", 7, Hours},
-    {"HOURS140", "140-160%", 7, Hours},
-    {"HOURS160", "160-180%", 7, Hours},
-    {"HOURS180", "180-200%", 7, Hours},
-    {"HOURS200", "pow. 200%", 7, Hours},
+    {"HOURS100", "Wydaj-\nność 100-120%", 8, Hours},
+    {"HOURS120", "120-140%", 8, Hours},
+    {"HOURS140", "140-160%", 8, Hours},
+    {"HOURS160", "160-180%", 8, Hours},
+    {"HOURS180", "180-200%", 8, Hours},
+    {"HOURS200", "pow. 200%", 8, Hours},
     {"ORDERS", "Godziny na zlece-\nniach", 8, Hours},
     {"BONUS", "Premia wg klasy (zł)", 9, Money},
 };
@@ -181,38 +181,38 @@ bool writeWp(const std::string &path)
 // first band (the unassigned-hours row writes there).
 const std::vector<Column> kCalcColumns = {
     {"RECNO", "Lp.", 4, Whole},
-    {"BRANCH", "Oddział", 6, Whole},
+    {"BRANCH", "Oddział", 7, Whole},
     {"MECHNO", "Nr mech.", 6, Whole},
     {"MECH_NAME", "Nazwisko i imię", 22, Text},
     {"BBCA02", "Klasa", 5, Text},
     {"BBTEAM", "Zespół", 7, Text},
     {"BBEMPN", "Nr SAP", 8, Text},
-    {"CZAS_PLAN", "Czas planowany", 8, Hours},
+    {"CZAS_PLAN", "Czas plano-\nwany", 8, Hours},
     {"SPELL_HOURS", "Godziny przepra-\ncowane", 8, Hours},
-    {"XHOLI", "Urlop", 7, Hours},
-    {"XTECH", "Szkolenia tech-\nniczne", 7, Hours},
-    {"XPSCK", "Chorobowe", 7, Hours},
-    {"XPABS", "Inne płatne nieobec-\nności", 7, Hours},
-    {"XNADG", "Nieobec-\nności nieuspra-\nwiedliwione", 8, Hours},
-    {"SUMANN", "Inne nieobec-\nności", 7, Hours},
-    {"CAT_AB", "Nadgo-\ndziny 50%", 7, Hours},
-    {"CAT_AC", "Nadgo-\ndziny 100%", 7, Hours},
-    {"CAT_AD", "Godziny nocne", 7, Hours},
-    {"CAT_OG", "Odbiór (OG)", 7, Hours},
-    {"CAT_OS", "Odbiór (OS)", 7, Hours},
-    {"CAT_OF", "Odbiór (OF) x 2/3", 7, Hours},
-    {"XADMN", "Admini-\nstracja", 7, Hours},
-    {"XWAIT", "Oczeki-\nwanie", 7, Hours},
-    {"XTEAB", "Przerwy", 7, Hours},
-    {"XLNCH", "Lunch", 7, Hours},
-    {"XLNCH_PLAN", "Lunch plano-\nwany", 7, Hours},
+    {"XHOLI", "Urlop", 8, Hours},
+    {"XTECH", "Szko-\nlenia tech-\nniczne", 8, Hours},
+    {"XPSCK", "Choro-\nbowe", 8, Hours},
+    {"XPABS", "Inne płatne nieobec-\nności", 8, Hours},
+    {"XNADG", "Nieobec-\nności nie-\nusprawie-\ndliwione", 9, Hours},
+    {"SUMANN", "Inne nieobec-\nności", 8, Hours},
+    {"CAT_AB", "Nadgo-\ndziny 50%", 8, Hours},
+    {"CAT_AC", "Nadgo-\ndziny 100%", 8, Hours},
+    {"CAT_AD", "Godziny nocne", 8, Hours},
+    {"CAT_OG", "Odbiór (OG)", 8, Hours},
+    {"CAT_OS", "Odbiór (OS)", 8, Hours},
+    {"CAT_OF", "Odbiór (OF) x 2/3", 8, Hours},
+    {"XADMN", "Admini-\nstracja", 8, Hours},
+    {"XWAIT", "Oczeki-\nwanie", 8, Hours},
+    {"XTEAB", "Przerwy", 8, Hours},
+    {"XLNCH", "Lunch", 8, Hours},
+    {"XLNCH_PLAN", "Lunch plano-\nwany", 8, Hours},
     {"HOURS", "Godziny zafaktu-\nrowane", 8, Hours},
-    {"HOURS100", "Wydaj-\nność 100-120%", 7, Hours},
-    {"HOURS120", "120-140%", 7, Hours},
-    {"HOURS140", "140-160%", 7, Hours},
-    {"HOURS160", "160-180%", 7, Hours},
-    {"HOURS180", "180-200%", 7, Hours},
-    {"HOURS200", "pow. 200%", 7, Hours},
+    {"HOURS100", "Wydaj-\nność 100-120%", 8, Hours},
+    {"HOURS120", "120-140%", 8, Hours},
+    {"HOURS140", "140-160%", 8, Hours},
+    {"HOURS160", "160-180%", 8, Hours},
+    {"HOURS180", "180-200%", 8, Hours},
+    {"HOURS200", "pow. 200%", 8, Hours},
     {"ORDERS", "Godziny na zlece-\nniach", 8, Hours},
     {"ORDERS_WIP", "Godziny na zlec. otwartych", 8, Hours},
     {"BONUS", "Premia wg klasy (zł)", 9, Money},
@@ -229,7 +229,11 @@ void writeCalculatorSheet(lxw_worksheet *ws, const Formats &f)
     worksheet_set_column(ws, 2, 2, 2, nullptr);
     worksheet_set_column(ws, 3, 9, 13, nullptr);
     worksheet_write_string(ws, 0, 1, "Kalkulator godzin WM - prognoza miesiąca", f.title);
-    worksheet_write_string(ws, 1, 1, "Pola żółte wypełnia program; pozostałe liczy arkusz.", f.header);
+    // The company and the month as the program writes them on the first sheet (rows above its marker row
+    // never move).
+    worksheet_write_formula(ws, 1, 1, "=Mechanicy!A2", f.header);
+    worksheet_write_formula(ws, 1, 3, "=Mechanicy!E2", f.bold);
+    worksheet_write_string(ws, 2, 1, "Pola żółte wypełnia program; pozostałe liczy arkusz.", f.header);
     worksheet_write_string(ws, 3, 1, "Godziny na zleceniach otwartych (WIP)", f.label);
     worksheet_write_blank(ws, 3, 5, f.input); // F4
 
@@ -258,7 +262,7 @@ void writeCalculatorSheet(lxw_worksheet *ws, const Formats &f)
         {21, "Robocizna - typ W", true},
         {22, "Robocizna - typy M i S", true},
         {23, "Robocizna - typ I", true},
-        {24, "Robocizna blacharnia (typy E i I; godziny wszystkich typów)", true},
+        {24, "Robocizna blacharnia (E i I; godz. wszystkich typów)", true},
         {25, "Usługi VAS", false},
     };
     worksheet_write_string(ws, 10, 1, "Części", f.bold);

@@ -9,6 +9,17 @@
 #include "forms/WorktimeCalcQueries.h"
 #include "testing/StandinHost.h"
 #include "worktime/CalcWmFigures.h"
+#include "worktime/CalcWmWorkbook.h"
+#include "worktime/tests/WorkbookCells.h"
+#include "app/ReportRegistry.h"
+#include "reportframe/ReportState.h"
+#include "reports/tests/TestShell.h"
+#include "testing/ScriptedDialogs.h"
+#include "xlsx/CellRef.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -295,4 +306,207 @@ TEST(CalcWmLocal, WorkingDaysAndOpenOrderHours)
     EXPECT_EQ(q.value(t("HDAYS_UPTONOW")).toInt(), 1);
     ASSERT_TRUE(dm.OpenIBQuery(q, calcWmWipSql(1)));
     EXPECT_EQ(q.value(t("SUMA_WIP")).toDouble(), 3.75);
+}
+
+// The whole calculator workbook of March 2024 (branch 1, dealer 01) on the host fixture above and a small
+// card run in the local database; the mechanics sheet against the case worked out by hand
+// (worktime/tests/cases/workbooks/calc-wm-march-two-mechanics), the calculator sheet's cells, and the month's
+// available hours frozen, shown or reported.
+class CalcWmWorkbook : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dm.connect();
+        for (const char *table : {"PIP_MECH", "PIP_MECH_KARTA", "PIP_CAT_HOURS", "PIP_INVOICED_HOURS", "QKF220", "PIP_SUM",
+                                  "PIP_BONUS", "QKF012WIP", "QKF053", "PIP_QKF012", "PIP_MECH_GRAFIK", "BP_RKN_SALES1",
+                                  "CALC_WM_AVAIL_HOURS"})
+            exec(t("delete from ") + QLatin1String(table));
+        for (const char *sql : {
+                 "insert into QKF220 (ILCONM) values ('Truck-Serwis Łódź Sp. z o.o.')",
+                 "insert into PIP_BONUS (GRADE, BONUS) values ('A1', 250)",
+                 "insert into PIP_MECH (MECHNO, MECH_NAME, BBCA02, BBTEAM, BBEMPN, BRANCH) values (201, 'Marek Zając', 'A1', 'T1', 'S201', 1)",
+                 "insert into PIP_MECH (MECHNO, MECH_NAME, BBCA02, BBTEAM, BBEMPN, BRANCH) values (202, 'Ewa Kłos', 'B7', 'T2', 'S202', 1)",
+                 "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, CZAS_PLAN, REPORTED_HOURS, XADMN, XLNCH) "
+                 "values (1, 201, '2024-03-04', 1, 8, 7.93, 1, 0.5)",
+                 "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, EXEPT_NPRO, CZAS_PLAN, XHOLI) "
+                 "values (1, 201, '2024-03-05', 2, 'XHOLI', 8, 8)",
+                 "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, EXEPT_NPRO, CZAS_PLAN, XTECH) "
+                 "values (1, 201, '2024-03-06', 3, 'XTECH', 8, 8)",
+                 "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, CZAS_PLAN, REPORTED_HOURS) "
+                 "values (1, 202, '2024-03-04', 1, 8, 8.02)",
+                 "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, EXEPT_NPRO, CZAS_PLAN, XPSCK) "
+                 "values (1, 202, '2024-03-05', 2, 'XPSCK', 8, 8)",
+                 "insert into PIP_MECH_KARTA (BRANCH, MECHNO, DATA, DZIEN_TYG, EXEPT_NPRO, CZAS_PLAN, XTRNG) "
+                 "values (1, 202, '2024-03-06', 3, 'XTRNG', 8, 4)",
+                 "insert into PIP_CAT_HOURS (MECHNO, DATA, CATEGORY, HOURS) values (202, '2024-03-04', 'AB', 1.5)",
+                 "insert into PIP_INVOICED_HOURS (MECHNO, BRANCH, HOURS, HOURS_QKF012, HOURS100, DATEFROM, DATETO) "
+                 "values (201, 1, 5, 1, 6, '2024-03-01', '2024-03-31')",
+                 "insert into QKF012WIP (ALBRNN, ALMECH, ALSP42) values (1, 202, 2.5)",
+                 // Jobs without a mechanic: 3 hours, a credit note of 1 hour, and 5 hours on an order with clockings.
+                 "insert into QKF053 (CABRNN, CAORNO, CAMMEC, CAMTIM, NMQNT1) values (1, 7001, 0, 3, 1)",
+                 "insert into QKF053 (CABRNN, CAORNO, CAMMEC, CAMTIM, NMQNT1) values (1, 7002, 0, 1, -1)",
+                 "insert into QKF053 (CABRNN, CAORNO, CAMMEC, CAMTIM, NMQNT1) values (1, 7003, 0, 5, 1)",
+                 "insert into PIP_QKF012 (ALJNUM) values (7003)",
+                 "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (201, '2024-03-04', 8)",
+                 "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (201, '2024-03-05', 8)",
+                 "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (202, '2024-03-06', 8)",
+                 "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (202, '2024-03-09', 0)",
+                 "insert into BP_RKN_SALES1 (BP_LIB, BP_BRANCH, BP_DEALER, BP_YEAR, BP_MONTH, BP_LADA, BP_W_P_E, BP_W_P_W, "
+                 "BP_W_P_C, BP_W_P_I, BP_W_P_PW, BP_W_L_E, BP_W_L_W, BP_W_L_C, BP_W_L_I, BP_W_L_PW, BP_W_L_VAS, BP_W_H_E, "
+                 "BP_W_H_W, BP_W_H_C, BP_W_H_I, BP_W_H_PW, BP_W_H_VAS) values ('PL01', '1', 1, '2024', '3', 1000, 200, 210, "
+                 "220, 230, 240, 300, 310, 320, 330, 340, 50, 40, 41, 42, 43, 44, 45)"})
+            exec(t(sql));
+        dm.commitAndRestart();
+        context.shell = &shell;
+        context.localDb = &dm;
+        context.state = &state;
+        context.settings.library = t("PLQK0PD01");
+        context.settings.branch = 1;
+        context.settings.userId = t("JKOWAL");
+        context.clock = [] { return QDateTime(QDate(2024, 4, 5), QTime(10, 12)); };
+        state.gYear = 2024;
+        state.gMonth = 3;
+        state.gDate = QDate(2024, 3, 1);
+        state.gPipOdDaty = state.gDate;
+        state.gPipDoDaty = QDate(2024, 3, 31);
+    }
+
+    void exec(const QString &sql) { dm.ExecIBSQL(dm.qryIBtmp(), sql); }
+
+    // Runs the calculator on a host with or without the importer's query library; returns the workbook.
+    std::unique_ptr<xlsx::Workbook> run(bool withQueryLibrary, const QStringList &messages = {})
+    {
+        h = std::make_unique<CalcHost>(withQueryLibrary);
+        EXPECT_TRUE(h->host.build()) << h->host.errorText().toStdString();
+        connection = std::make_unique<HostConnection>(t("calc-wm-book"));
+        connection->setAccount({h->host.dsn(), t("U"), t("p")});
+        connection->setLibrary(t("PLQK0PD01"));
+        connection->open();
+        context.host = connection.get();
+        const QString target = out.filePath(t("CALC-WM21.xlsx"));
+        QFile::remove(target);
+        {
+            brx::testing::ScriptedDialogs dialogs;
+            dialogs.expectSaveFile(target);
+            for (const QString &m : messages)
+                dialogs.expectMessage(m);
+            dialogs.expectMessage(t("Powstał zbiór: ") + target, DialogSeam::Answer::No);
+            MakeCalcWMWorkbook(context, t("CALC_WM"));
+            EXPECT_EQ(dialogs.shown().value(0).request.fileName, t("CALC-WM21-202403_20240405_1012.xlsx"));
+        }
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(target, &error);
+        EXPECT_TRUE(book) << error.text().toStdString();
+        return book;
+    }
+
+    QStringList frozenOnHost()
+    {
+        QStringList rows;
+        QSqlQuery q(connection->database());
+        if (q.exec(t("select CALC_LIB, CALC_BRANCH, CALC_DEALER_NO, CALC_YEAR, CALC_MONTH, CALC_AVAIL_HOURS, CALC_DATE, "
+                     "CALC_TIME, CALC_USERID from PLQK0PQ01.CALC_WM_AVAIL_HOURS")))
+            for (const QVariantMap &r : rowsOf(q))
+                rows << QStringList{r.value(t("CALC_LIB")).toString().trimmed(), r.value(t("CALC_BRANCH")).toString(),
+                                    r.value(t("CALC_DEALER_NO")).toString().trimmed(), r.value(t("CALC_YEAR")).toString(),
+                                    r.value(t("CALC_MONTH")).toString(),
+                                    QString::number(r.value(t("CALC_AVAIL_HOURS")).toDouble(), 'f', 2),
+                                    r.value(t("CALC_DATE")).toString(), r.value(t("CALC_TIME")).toString().left(8),
+                                    r.value(t("CALC_USERID")).toString().trimmed()}
+                            .join(QLatin1Char('|'));
+        return rows;
+    }
+
+    brx::testing::TempProgramFolder folder;
+    TDM dm{t("calc-wm-book-local")};
+    brx::testing::TestShell shell;
+    ReportState state;
+    ReportContext context;
+    QTemporaryDir out;
+    std::unique_ptr<CalcHost> h;
+    std::unique_ptr<HostConnection> connection;
+};
+
+TEST_F(CalcWmWorkbook, FirstRunOfTheMonthWritesBothSheetsAndFreezesTheHours)
+{
+    auto book = run(true);
+    ASSERT_TRUE(book);
+    const QString caseDir = brx::testing::sourceDir() + t("/worktime/tests/cases/workbooks/calc-wm-march-two-mechanics");
+    EXPECT_EQ(brx::testing::workbookCells(book->fileName(), 1, {3, 4}).toStdString(),
+              brx::testing::readCaseCells(caseDir).replace(t("{MONTH}"), QLocale::system().standaloneMonthName(3)).toStdString());
+
+    // The calculator sheet: the host's sales and hours of the month (worked out above), the plan row of
+    // PL01 / branch 1, three planned days all past, the open-order hours of branch 1.
+    xlsx::Worksheet &calc = *book->sheet(2);
+    const QList<std::pair<const char *, double>> expected = {
+        {"F4", 2.5},   {"D8", 20},    {"G8", 1000},  {"D13", 70},   {"G13", 200},  {"D14", 15},   {"G14", 210},
+        {"D15", 40},   {"G15", 220},  {"D16", 0},    {"G16", 230},  {"D17", 50},   {"G17", 240},  {"D20", 200},
+        {"E20", 1.5},  {"G20", 350},  {"H20", 40},   {"D21", 0},    {"E21", 0},    {"G21", 310},  {"H21", 41},
+        {"D22", 0},    {"E22", 1.5},  {"G22", 320},  {"H22", 42},   {"D23", 45},   {"E23", 4},    {"G23", 330},
+        {"H23", 43},   {"D24", 60},   {"E24", 4},    {"G24", 340},  {"H24", 44},   {"D25", 250},  {"G25", 50},
+        {"I29", 3},    {"J29", 3}};
+    for (const auto &[cell, value] : expected) {
+        int row = 0, column = 0;
+        ASSERT_TRUE(xlsx::parseCellRef(t(cell), &row, &column)) << cell;
+        EXPECT_NEAR(calc.value(row, column).toDouble(), value, 1e-9) << cell;
+        EXPECT_FALSE(calc.text(row, column).isEmpty()) << cell << " is written, 0 included";
+    }
+    // H34 keeps the template's formula; its value, 7 + 12 hours (see the case), is frozen on the host.
+    EXPECT_TRUE(calc.formula(34, 8).startsWith(t("SUBTOTAL(9,Mechanicy!H:H)")));
+    EXPECT_EQ(frozenOnHost().join(QLatin1Char(';')).toStdString(), "PL01|1|01|2024|3|19.00|2024-04-05|10:12:00|JKOWAL");
+}
+
+TEST_F(CalcWmWorkbook, LaterRunShowsTheFrozenHoursAndStoresNothing)
+{
+    exec(t("insert into CALC_WM_AVAIL_HOURS (CALC_LIB, CALC_BRANCH, CALC_DEALER_NO, CALC_YEAR, CALC_MONTH, CALC_AVAIL_HOURS, "
+           "CALC_DATE, CALC_TIME, CALC_USERID) values ('PL01', 1, '01', 2024, 3, 123.45, '2024-04-01', '08:00:00', 'ANOWAK')"));
+    dm.commitAndRestart();
+    auto book = run(true);
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->sheet(2)->formula(34, 8).isEmpty());
+    EXPECT_NEAR(book->sheet(2)->value(34, 8).toDouble(), 123.45, 1e-9);
+    EXPECT_TRUE(frozenOnHost().isEmpty());
+}
+
+TEST_F(CalcWmWorkbook, NoAvailableHoursStoresNothing)
+{
+    // Every planned hour is absence: H34 computes 0, which is not frozen (the next run tries again).
+    exec(t("update PIP_MECH_KARTA set EXEPT_NPRO = 'XHOLI', XHOLI = CZAS_PLAN"));
+    dm.commitAndRestart();
+    auto book = run(true);
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(frozenOnHost().isEmpty());
+}
+
+TEST_F(CalcWmWorkbook, AFailedInsertIsToldAndTheWorkbookStillWritten)
+{
+    auto book = run(false, {t("Nie zapisano dostępnych godzin miesiąca 03/2024 w tabeli CALC_WM_AVAIL_HOURS")});
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheet(1)->text(5, 4), t("Marek Zając"));
+}
+
+TEST_F(CalcWmWorkbook, SalesPlanCopyFailureIsShownAndEndsTheRunStoredHoursCopyFailureIsNot)
+{
+    // A host without the importer's query library: the plan copy fails, the stored-hours copy too.
+    h = std::make_unique<CalcHost>(false);
+    ASSERT_TRUE(h->host.build()) << h->host.errorText().toStdString();
+    connection = std::make_unique<HostConnection>(t("calc-wm-copies"));
+    connection->setAccount({h->host.dsn(), t("U"), t("p")});
+    connection->setLibrary(t("PLQK0PD01"));
+    connection->open();
+    context.host = connection.get();
+    {
+        brx::testing::ScriptedDialogs dialogs;
+        dialogs.expectMessage(t("error  BP_RKN_SALES1 branch 01  "));
+        EXPECT_THROW(copyCalcWmSalesPlan(context), FailureAlreadyReported);
+    }
+    {
+        brx::testing::ScriptedDialogs dialogs; // nothing shown
+        copyCalcWmFrozenHours(context);
+    }
+    // The local plan is as it was.
+    Query q(t("plan"), dm.IBDBReports());
+    ASSERT_TRUE(dm.OpenIBQuery(q, t("select count(*) from BP_RKN_SALES1")));
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
