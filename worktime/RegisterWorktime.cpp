@@ -6,6 +6,7 @@
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
 #include "worktime/SalesReportXJ.h"
+#include "worktime/SummaryExport.h"
 #include "worktime/TetaBonusStep.h"
 #include "worktime/TetaExport.h"
 #include "worktime/WorkshopUtilisation.h"
@@ -98,6 +99,7 @@ void registerWorktime(ReportRegistry &registry)
               [](ReportContext &context) { runWorktimeFrontEnd(context, workshopPerformanceAllFrontEnd()); });
     addReport(registry, QStringLiteral("MIWP_Forecast2Click"),
               [](ReportContext &context) { runWorktimeFrontEnd(context, calcWmForecastFrontEnd()); });
+    addReport(registry, QStringLiteral("MIPIPexportClick"), runWorkingTimeSummaryExport);
 }
 
 } // namespace brx

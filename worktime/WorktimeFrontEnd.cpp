@@ -139,7 +139,7 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
     }
 
     // 10.
-    status(context, chain.endStatus);
+    status(context, chain.endStatus + (chain.endStatusTail ? chain.endStatusTail() : QString()));
 }
 
 QString cardGeneratorStatus()

@@ -49,6 +49,8 @@ struct WorktimeFrontEnd
     // copies and computes and ends with no file.
     std::function<std::function<void(ReportContext &)>(const QString &dealerNumber)> generatorFor;
     QString endStatus;
+    // Appended to the end status when set (the summary export's result, " - OK").
+    std::function<QString()> endStatusTail;
 };
 
 // Refreshes PIP_AUTH from `queryLibrary`.brxreports (errors logged, not shown) and checks `key` for the

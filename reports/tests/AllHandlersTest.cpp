@@ -246,6 +246,24 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
         }
     }
     {
+        SCOPED_TRACE("the working-time summary export: the group's card and the summary in a documents folder of its own");
+        const QString handler = QStringLiteral("MIPIPexportClick");
+        QTemporaryDir home, out;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        dialog.drive = [](ParamDialog &d) { d.btnOKClick(); };
+        dialog.dialogs.expectSaveFile(out.filePath(QStringLiteral("karta.xlsx")))
+            .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench.run(handler);
+        qputenv("HOME", oldHome);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1),
+                  QStringLiteral("Koniec procedury ewidencji czasu pracy - OK"));
+        EXPECT_EQ(dialog.dialogs.pending(), 0);
+        expectQueriesSetBack(bench, handler);
+        ran << handler;
+    }
+    {
         SCOPED_TRACE("the customer workbooks and the GUS check (no register library installed)");
         const struct
         {

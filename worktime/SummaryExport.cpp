@@ -1,0 +1,98 @@
+#include "worktime/SummaryExport.h"
+
+#include "app/ReportRegistry.h"
+#include "app/ShellServices.h"
+#include "app/fTools.h"
+#include "dataset/DataError.h"
+#include "forms/WorktimeSummaryQueries.h"
+#include "reportframe/ReportRun.h"
+#include "reportframe/ReportState.h"
+#include "worktime/PipCard11.h"
+#include "worktime/TetaCsv.h"
+#include "worktime/WorktimeProcedures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace brx {
+
+namespace {
+
+const char *const kGroupLibrary = "PLQK0PD11";
+
+void status(ReportContext &context, const QString &text)
+{
+    shellOf(context).setStatusLine(text);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+SummaryExportFiles summaryExportFiles(const QString &folder, const QDateTime &now)
+{
+    QString base = folder;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".csv");
+    return {base + QStringLiteral("PIP-ALL_") + stamp, base + QStringLiteral("PIP-XJ-ALL_") + stamp};
+}
+
+QString writeWorkingTimeSummary(ReportContext &context)
+{
+    if (!context.localDb)
+        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
+    const ReportState &st = stateOf(context);
+    status(context, QStringLiteral("Trwa wyprowadzanie danych raportu do pliku PIP-ALL.csv - proszę czekać"));
+    const QString sql = worktimeSummaryExportSql(st.gMonth, st.gYear);
+    if (sql.isEmpty())
+        throw DataError(QStringLiteral("Nieprawidłowy miesiąc podsumowania: %1/%2.").arg(st.gMonth).arg(st.gYear));
+    const SummaryExportFiles files = summaryExportFiles(MyDocumentsFolder(), context.now());
+    ShellServices &shell = shellOf(context);
+    if (!SaveQueryToCSV(*context.localDb, shell, files.summary, sql))
+        return QStringLiteral(" - ZAKOŃCZONA BŁĘDEM");
+    // QFile::copy never replaces: a group copy of the same minute stays as it is.
+    QFile::copy(files.summary, files.groupCopy);
+    if (!QFileInfo(files.groupCopy).isFile()) {
+        shell.ShowInfo(QStringLiteral("Zbiór ") + QDir::toNativeSeparators(files.summary)
+                       + QStringLiteral(" nie zostal wyslany na serwer. Zbiór dostępny lokalnie."));
+        return QStringLiteral(" - ZAKOŃCZONA BŁĘDEM");
+    }
+    return QStringLiteral(" - OK");
+}
+
+void runWorkingTimeSummaryExport(ReportContext &context)
+{
+    // The group's library and branch for this run; the stored settings are not rewritten.
+    ReportContext run = context;
+    run.settings.library = QLatin1String(kGroupLibrary);
+    run.settings.branch = 1;
+
+    auto result = std::make_shared<QString>();
+    WorktimeFrontEnd f;
+    f.pipMode = QStringLiteral("M");
+    f.mode = ParamMode::PeriodMonth;
+    f.page = 19;
+    f.title = QStringLiteral("Miesięczne karty ewidencji czasu pracy mechaników - podsumowanie");
+    f.copy = WorktimeCopyKind::PIPAll;
+    f.procedure = [](TDM &dm, const QDate &start, const QDate &end, int branch) {
+        runPipMain(dm, start, end, branch, QStringLiteral("PIP_ALL_SORMA"));
+    };
+    f.generatorStatus = [](const ReportContext &) { return cardGeneratorStatus(); };
+    f.generatorFor = [result](const QString &dealer) -> std::function<void(ReportContext &)> {
+        if (dealer != QLatin1String("11"))
+            return {};
+        return [result](ReportContext &c) {
+            MakePIPCard11(c);
+            *result = writeWorkingTimeSummary(c);
+        };
+    };
+    f.endStatus = QStringLiteral("Koniec procedury ewidencji czasu pracy");
+    f.endStatusTail = [result] { return *result; };
+    runWorktimeFrontEnd(run, f);
+}
+
+} // namespace brx
