@@ -123,6 +123,32 @@ struct Sums
     double difference() const { return invoicedHours - invoicedBooked; }
 };
 
+// What both workbooks start from: the run's work file with the template in it, a sheet for every mechanic
+// of PIP_MECH from `firstSheet` on, and the company name.
+struct MechHoursRun
+{
+    TDM &dm;
+    const ReportState &state;
+    QString workFile, workPath;
+    std::unique_ptr<xlsx::Workbook> book;
+    QList<QVariantMap> mechanics;
+    QString company;
+};
+
+MechHoursRun startRun(ReportContext &context, const QString &prefix, const QString &templateFile, int firstSheet)
+{
+    if (!context.state || !context.localDb)
+        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
+    MechHoursRun run{*context.localDb, *context.state, {}, {}, {}, {}, {}};
+    run.workFile = mechHoursWorkFile(prefix, context.settings.branch, context.now());
+    run.workPath = programPath(run.workFile);
+    run.book = openTemplate(templateFile, run.workPath);
+    run.mechanics = localRows(run.dm, worktimeCardMechanicsSql());
+    ensureMechanicSheets(*run.book, firstSheet, int(run.mechanics.size()));
+    run.company = employerName(run.dm);
+    return run;
+}
+
 } // namespace
 
 QString mechHoursWorkFile(const QString &prefix, int branch, const QDateTime &now)
@@ -161,17 +187,14 @@ void ensureMechanicSheets(xlsx::Workbook &book, int firstSheet, int mechanics)
 
 QString writeMechHoursWorkbook(ReportContext &context)
 {
-    if (!context.state || !context.localDb)
-        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
-    TDM &dm = *context.localDb;
-    const ReportState &st = *context.state;
-    const QString workFile = mechHoursWorkFile(QStringLiteral("MechHours_"), context.settings.branch, context.now());
-    const QString workPath = programPath(workFile);
-    auto book = openTemplate(QStringLiteral("Skeleton/MechHours_BookedInvoiced.xlsx"), workPath);
-
-    const QList<QVariantMap> mechanics = localRows(dm, worktimeCardMechanicsSql());
-    ensureMechanicSheets(*book, 1, int(mechanics.size()));
-    const QString company = employerName(dm);
+    MechHoursRun run = startRun(context, QStringLiteral("MechHours_"),
+                                QStringLiteral("Skeleton/MechHours_BookedInvoiced.xlsx"), 1);
+    TDM &dm = run.dm;
+    const ReportState &st = run.state;
+    const QString &workFile = run.workFile;
+    xlsx::Workbook *book = run.book.get();
+    const QList<QVariantMap> &mechanics = run.mechanics;
+    const QString &company = run.company;
     const QString from = periodText(st.gPipOdDaty);
     const QString to = periodText(st.gPipDoDaty);
 
@@ -251,22 +274,19 @@ QString writeMechHoursWorkbook(ReportContext &context)
 
     deleteSheetsAfter(*book, sheet);
     finish(*book, "D", QStringLiteral("Prace w toku:"));
-    return workPath;
+    return run.workPath;
 }
 
 QString writeMechHoursPCWorkbook(ReportContext &context)
 {
-    if (!context.state || !context.localDb)
-        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
-    TDM &dm = *context.localDb;
-    const ReportState &st = *context.state;
-    const QString workFile = mechHoursWorkFile(QStringLiteral("MechHoursPC_"), context.settings.branch, context.now());
-    const QString workPath = programPath(workFile);
-    auto book = openTemplate(QStringLiteral("Skeleton/MechHours_BookedInvoicedPC.xlsx"), workPath);
-
-    const QList<QVariantMap> mechanics = localRows(dm, worktimeCardMechanicsSql());
-    ensureMechanicSheets(*book, 0, int(mechanics.size()));
-    const QString company = employerName(dm);
+    MechHoursRun run = startRun(context, QStringLiteral("MechHoursPC_"),
+                                QStringLiteral("Skeleton/MechHours_BookedInvoicedPC.xlsx"), 0);
+    TDM &dm = run.dm;
+    const ReportState &st = run.state;
+    const QString &workFile = run.workFile;
+    xlsx::Workbook *book = run.book.get();
+    const QList<QVariantMap> &mechanics = run.mechanics;
+    const QString &company = run.company;
 
     int sheet = -1;
     for (const QVariantMap &m : mechanics) {
@@ -330,7 +350,7 @@ QString writeMechHoursPCWorkbook(ReportContext &context)
     }
     deleteSheetsAfter(*book, std::max(sheet, 0));
     finish(*book, "B", QStringLiteral("Zafakturowane/Przepracowane:"));
-    return workPath;
+    return run.workPath;
 }
 
 void MakeMechHoursWorkbook(ReportContext &context)
