@@ -121,14 +121,9 @@ void writeMechanicRows(lxw_worksheet *ws, const Formats &f, int marker, int spar
     templates::setPage(ws, headingRow);
 }
 
-const std::vector<Column> kWpColumns = {
-    {"RECNO", "Lp.", 4, Whole},
-    {"BRANCH", "Oddział", 7, Whole},
-    {"DEALER_NAME", "Nazwa oddziału", 20, Text},
-    {"MECHNO", "Nr mech.", 6, Whole},
-    {"MECH_NAME", "Nazwisko i imię", 22, Text},
-    {"BBCA02", "Klasa", 5, Text},
-    {"BBEMPN", "Nr SAP", 8, Text},
+// The month's hours of a person, CZAS_PLAN to XLNCH, and the invoiced hours with their bands: both statements
+// show them in this order.
+const std::vector<Column> kMonthHours = {
     {"CZAS_PLAN", "Czas plano-\nwany", 8, Hours},
     {"SPELL_HOURS", "Godziny przepra-\ncowane", 8, Hours},
     {"XHOLI", "Urlop", 8, Hours},
@@ -147,6 +142,8 @@ const std::vector<Column> kWpColumns = {
     {"XWAIT", "Oczeki-\nwanie", 8, Hours},
     {"XTEAB", "Przerwy", 8, Hours},
     {"XLNCH", "Lunch", 8, Hours},
+};
+const std::vector<Column> kInvoicedHours = {
     {"HOURS", "Godziny zafaktu-\nrowane", 8, Hours},
     {"HOURS100", "Wydaj-\nność 100-120%", 8, Hours},
     {"HOURS120", "120-140%", 8, Hours},
@@ -154,9 +151,28 @@ const std::vector<Column> kWpColumns = {
     {"HOURS160", "160-180%", 8, Hours},
     {"HOURS180", "180-200%", 8, Hours},
     {"HOURS200", "pow. 200%", 8, Hours},
+};
+
+std::vector<Column> joined(std::initializer_list<std::vector<Column>> parts)
+{
+    std::vector<Column> all;
+    for (const std::vector<Column> &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::vector<Column> kWpColumns = joined({{
+    {"RECNO", "Lp.", 4, Whole},
+    {"BRANCH", "Oddział", 7, Whole},
+    {"DEALER_NAME", "Nazwa oddziału", 20, Text},
+    {"MECHNO", "Nr mech.", 6, Whole},
+    {"MECH_NAME", "Nazwisko i imię", 22, Text},
+    {"BBCA02", "Klasa", 5, Text},
+    {"BBEMPN", "Nr SAP", 8, Text},
+}, kMonthHours, kInvoicedHours, {
     {"ORDERS", "Godziny na zlece-\nniach", 8, Hours},
     {"BONUS", "Premia wg klasy (zł)", 9, Money},
-};
+}});
 
 bool writeWp(const std::string &path)
 {
@@ -179,7 +195,7 @@ bool writeWp(const std::string &path)
 
 // The calculator's first sheet: column B the branch, C the person number, AA the invoiced hours and AB the
 // first band (the unassigned-hours row writes there).
-const std::vector<Column> kCalcColumns = {
+const std::vector<Column> kCalcColumns = joined({{
     {"RECNO", "Lp.", 4, Whole},
     {"BRANCH", "Oddział", 7, Whole},
     {"MECHNO", "Nr mech.", 6, Whole},
@@ -187,36 +203,13 @@ const std::vector<Column> kCalcColumns = {
     {"BBCA02", "Klasa", 5, Text},
     {"BBTEAM", "Zespół", 7, Text},
     {"BBEMPN", "Nr SAP", 8, Text},
-    {"CZAS_PLAN", "Czas plano-\nwany", 8, Hours},
-    {"SPELL_HOURS", "Godziny przepra-\ncowane", 8, Hours},
-    {"XHOLI", "Urlop", 8, Hours},
-    {"XTECH", "Szko-\nlenia tech-\nniczne", 8, Hours},
-    {"XPSCK", "Choro-\nbowe", 8, Hours},
-    {"XPABS", "Inne płatne nieobec-\nności", 8, Hours},
-    {"XNADG", "Nieobec-\nności nie-\nusprawie-\ndliwione", 9, Hours},
-    {"SUMANN", "Inne nieobec-\nności", 8, Hours},
-    {"CAT_AB", "Nadgo-\ndziny 50%", 8, Hours},
-    {"CAT_AC", "Nadgo-\ndziny 100%", 8, Hours},
-    {"CAT_AD", "Godziny nocne", 8, Hours},
-    {"CAT_OG", "Odbiór (OG)", 8, Hours},
-    {"CAT_OS", "Odbiór (OS)", 8, Hours},
-    {"CAT_OF", "Odbiór (OF) x 2/3", 8, Hours},
-    {"XADMN", "Admini-\nstracja", 8, Hours},
-    {"XWAIT", "Oczeki-\nwanie", 8, Hours},
-    {"XTEAB", "Przerwy", 8, Hours},
-    {"XLNCH", "Lunch", 8, Hours},
+}, kMonthHours, {
     {"XLNCH_PLAN", "Lunch plano-\nwany", 8, Hours},
-    {"HOURS", "Godziny zafaktu-\nrowane", 8, Hours},
-    {"HOURS100", "Wydaj-\nność 100-120%", 8, Hours},
-    {"HOURS120", "120-140%", 8, Hours},
-    {"HOURS140", "140-160%", 8, Hours},
-    {"HOURS160", "160-180%", 8, Hours},
-    {"HOURS180", "180-200%", 8, Hours},
-    {"HOURS200", "pow. 200%", 8, Hours},
+}, kInvoicedHours, {
     {"ORDERS", "Godziny na zlece-\nniach", 8, Hours},
     {"ORDERS_WIP", "Godziny na zlec. otwartych", 8, Hours},
     {"BONUS", "Premia wg klasy (zł)", 9, Money},
-};
+}});
 
 void writeCalculatorSheet(lxw_worksheet *ws, const Formats &f)
 {
