@@ -8,21 +8,27 @@ namespace {
 struct Entry
 {
     const char16_t *nip, *nazwaPelna, *nazwaSkrocona, *regon, *ulica, *budynek, *lokal, *miasto, *kodPocz;
+    bool overlong; // the full name and the street answered longer than the table keeps
 };
 
 // Texts with an apostrophe, a comma and a double quote: stored exactly as given.
 const Entry kRegister[] = {
     {u"5260250995", u"Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.", u"Żuraw", u"012345678", u"ul. Długa",
-     u"5", u"2", u"Warszawa", u"00-238"},
+     u"5", u"2", u"Warszawa", u"00-238", false},
     {u"7740001454", u"Łódzki Przewóz S.A.", u"Łódzki Przewóz", u"470000001", u"ul. Piotrkowska", u"100", u"",
-     u"Łódź", u"90-001"},
+     u"Łódź", u"90-001", true},
 };
 const char16_t *const kFailing = u"1111111111";
 
-void put(TGUSData *record, int slot, const char16_t *text)
+void put(TGUSData *record, int slot, const std::u16string &s)
 {
-    const std::u16string s(text);
     record->text[slot] = gusAllocString(s.data(), std::uint32_t(s.size()));
+}
+
+// 320 characters more than the register's own text.
+std::u16string longer(const char16_t *text, bool overlong)
+{
+    return std::u16string(text) + (overlong ? std::u16string(320, u'ś') : std::u16string());
 }
 
 } // namespace
@@ -39,10 +45,10 @@ extern "C" __attribute__((visibility("default"))) void GUS_NIP(TGUSData *record,
         if (nip != e.nip)
             continue;
         put(record, GusSlotNip, e.nip);
-        put(record, GusSlotNazwaPelna, e.nazwaPelna);
+        put(record, GusSlotNazwaPelna, longer(e.nazwaPelna, e.overlong));
         put(record, GusSlotNazwaSkrocona, e.nazwaSkrocona);
         put(record, GusSlotRegon, e.regon);
-        put(record, GusSlotUlica, e.ulica);
+        put(record, GusSlotUlica, longer(e.ulica, e.overlong));
         put(record, GusSlotBudynek, e.budynek);
         put(record, GusSlotLokal, e.lokal);
         put(record, GusSlotMiasto, e.miasto);

@@ -361,6 +361,29 @@ TEST(CustomerWorkbooks, TurnoverSplitByPaymentClass)
     EXPECT_EQ(s.text(11, 1), S("KONIEC ZESTAWIENIA"));
 }
 
+TEST(CustomerWorkbooks, TurnoverSplitWithoutAMarkerRowWritesNoData)
+{
+    CustomerHost h;
+    {
+        // The template's marker row taken away: column A holds no "#[" in rows 1 to 20.
+        const QString skeleton = h.bench->folder.filePath(QStringLiteral("Skeleton/Obroty-Klientow-Podzial.xlsx"));
+        auto templ = openBook(skeleton);
+        ASSERT_TRUE(templ);
+        templ->sheet(1)->clearValue(7, 1);
+        xlsx::Error error;
+        ASSERT_TRUE(templ->save(&error)) << error.text().toStdString();
+    }
+    auto book = openBook(h.run("Obrotyklientwzpodzia1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    ASSERT_TRUE(book);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.text(1, 1), S("Tir-Mar Wrocław Sp. z o.o."));
+    // Three lines in the period: the end line goes to row 3 + 1, over the print date; no line is written.
+    EXPECT_EQ(s.text(4, 1), S("KONIEC ZESTAWIENIA"));
+    EXPECT_EQ(s.text(7, 2), S("#[CUSTOMER_NAME]"));
+    for (int r = 8; r <= 12; ++r)
+        EXPECT_TRUE(s.text(r, 1).isEmpty() && s.text(r, 2).isEmpty()) << r;
+}
+
 TEST(GusCheck, FoundUnknownDifferentAndFailingAnswersStoredAsGiven)
 {
     CustomerHost h;
@@ -384,7 +407,9 @@ TEST(GusCheck, FoundUnknownDifferentAndFailingAnswersStoredAsGiven)
     ASSERT_EQ(rows.keys(), (QList<int>{801, 802, 803, 804, 805, 806}));
     EXPECT_EQ(rows[801], (QStringList{S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o."), S("5260250995"), S("ul. Długa"),
                                       S("2026-05-01"), S("2026-05-31"), S("2026-04-10")}));
-    EXPECT_EQ(rows[802].at(0), S("Łódzki Przewóz S.A."));
+    // An answer longer than the table keeps: the full name cut to 298 characters, the street to 98.
+    EXPECT_EQ(rows[802].at(0), S("Łódzki Przewóz S.A.") + QString(298 - 19, QChar(u'ś')));
+    EXPECT_EQ(rows[802].at(2), S("ul. Piotrkowska") + QString(98 - 15, QChar(u'ś')));
     EXPECT_EQ(rows[803].mid(0, 3), (QStringList{QString(), QString(), QString()})) << "nothing of 802's answer is left";
     EXPECT_EQ(rows[803].at(5), S("2026-04-10")) << "looked up";
     for (int n : {804, 805, 806})
