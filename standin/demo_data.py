@@ -476,11 +476,13 @@ class Dealer:
             line["_clocked"] = clocked
 
     def finish_order(self, branch, order_no, customer, kind, channel, day, invoice_day, pay_code, user, parts, labour,
-                     credited=0):
+                     credited=0, department=None):
         rng = self.rng
         status = 6 if invoice_day else rng.choice([0, 1])
         archive = bool(invoice_day) and invoice_day < ARCHIVE_FROM
         header = self.order_header(branch, order_no, customer, kind, channel, day, invoice_day, status, pay_code, user)
+        if department is not None:
+            header["DPNO"] = department
         parts_value = sum((l["_amount"] for l in parts), Decimal(0))
         labour_value = sum((l["_amount"] for l in labour if l["VOP1"] != "F"), Decimal(0))
         sublet_value = sum((money(l["LBHR"]) for l in labour if l["VOP1"] == "F"), Decimal(0))
@@ -1005,6 +1007,44 @@ class Dealer:
         finally:
             self.rng = saved
 
+    def fill_wm_calculator_extras(self):
+        """The WM hours calculator's workshop sales by invoice type: in June and September to December, per branch,
+        invoiced workshop orders of department 0 with part and labour lines of every payment code it splits
+        (external, warranty, both service contracts, internal), and in December a credit note taking back a part
+        and a labour line of an external invoice of the month. Nobody clocked their labour. Made last, on a random
+        stream of its own, so that the rest of the data stays as it was."""
+        saved, self.rng = self.rng, random.Random(20261225)
+        try:
+            rng = self.rng
+            rate = Decimal("250.00")
+            polish = [c for c in self.customers if set(c["name"]) & set("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ")] or self.customers
+            for branch, *_ in self.branches:
+                order_no = branch * 100000 + 98000
+                for month in (6, 9, 10, 11, 12):
+                    days = [d for d in self.days if d.month == month and d not in self.holidays]
+                    first_external = None
+                    for pay_code in ("10", "20", "30", "31", "11", "10"):
+                        order_no += 1
+                        day = rng.choice(days[:-3])
+                        customer = self.internal if pay_code == "11" else rng.choice(polish)
+                        labour = [self.labour_line(i + 1, pay_code, rate) for i in range(rng.randint(1, 2))]
+                        for line in labour:
+                            line["_mech"] = 0
+                        parts = [self.part_line(branch, i + 1, pay_code) for i in range(rng.randint(1, 3))]
+                        self.finish_order(branch, order_no, customer, "F", "W", day, day, pay_code,
+                                          rng.choice(USERS)[0], parts, labour, department=0)
+                        if pay_code == "10" and first_external is None:
+                            first_external = self.invoices[-1]
+                    if month == 12:
+                        order_no += 1
+                        original = first_external
+                        day = self.working_day_after(original["day"], rng.randint(1, 3))
+                        self.finish_order(branch, order_no, original["customer"], "C", "W", day, day, "10",
+                                          original["user"], [dict(original["parts"][0])],
+                                          [dict(original["labour"][0])], credited=original["invoice"], department=0)
+        finally:
+            self.rng = saved
+
 
 def rights_rows(dealer_key):
     rows = []
@@ -1139,12 +1179,14 @@ def fill_customer_checks(host):
                           fp + "DLDT": iso(day + datetime.timedelta(days=14)), fp + "CRNO": 0})
 
 def fill(host):
-    for number, company, branches in DEALERS:
-        Dealer(host, number, company, branches).fill()
+    dealers = {number: Dealer(host, number, company, branches) for number, company, branches in DEALERS}
+    for dealer in dealers.values():
+        dealer.fill()
     fill_importer(host)
     fill_stock_reports(host)
     fill_customer_checks(host)
     fill_software_sales(host)
+    dealers["01"].fill_wm_calculator_extras()
 
 
 def fill_software_sales(host):

@@ -1,6 +1,7 @@
 // The Workshop Performance items of dealer 01 from the menu on the demo host: the branch and all-branch
 // statements and the WM hours calculator, each saved where the user chose; the calculator's available hours
-// frozen on the host by the month's first run and shown by the next one.
+// frozen on the host by the month's first run and shown by the next one, its workshop parts and labour by
+// invoice type equal to the host's own sums.
 
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"
@@ -72,6 +73,31 @@ QStringList frozenDecember()
     return rows;
 }
 
+// The demo's December sales of department 0 workshop orders, branch 1, dealer 01, as the host sums them over
+// the order lines of the given payment codes (credit notes negative).
+double decemberWorkshopSales(const char *lines, const char *prefix, const char *payCodes)
+{
+    demoHost();
+    double sum = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("sales"));
+        db.setDatabaseName(QStringLiteral("KW19"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            const QString sql =
+                QStringLiteral("select coalesce(sum(case when A.AJCD2 = 'C' then -L.%2TAXA else L.%2TAXA end), 0) "
+                               "from PLQK0PD01.%1 L join PLQK0PD01.QKF010 A on A.AJORNO = L.%2ORNO and A.AJGNN2 = L.%2BRNN "
+                               "where L.%2BRNN = 1 and A.AJCD1 = 'W' and A.AJDPNO = 0 "
+                               "and A.AJINDT between '2026-12-01' and '2026-12-31' and L.%2PCNO in (%3)")
+                    .arg(QLatin1String(lines), QLatin1String(prefix), QLatin1String(payCodes));
+            if (q.exec(sql) && q.next())
+                sum = q.value(0).toDouble();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sales"));
+    return sum;
+}
+
 } // namespace
 
 TEST(WorkshopPerformanceOnDemo, BranchAndAllBranchStatements)
@@ -130,6 +156,17 @@ TEST(WorkshopPerformanceOnDemo, CalculatorFreezesTheMonthsHoursOnItsFirstRun)
     // The open orders' clocked hours of the branch, the month's working days.
     EXPECT_GT(book->sheet(2)->value(29, 10).toDouble(), 15);
     EXPECT_LE(book->sheet(2)->value(29, 9).toDouble(), book->sheet(2)->value(29, 10).toDouble());
+    // The workshop's parts and labour by invoice type: external, warranty, service contracts, internal.
+    struct Sales { int row; const char *lines; const char *prefix; const char *payCodes; };
+    for (const Sales &s : {Sales{13, "QKF310", "LX", "'10', '12'"}, Sales{14, "QKF310", "LX", "'20'"},
+                           Sales{15, "QKF310", "LX", "'30', '31'"}, Sales{16, "QKF310", "LX", "'11'"},
+                           Sales{20, "QKF311", "LY", "'10', '12'"}, Sales{21, "QKF311", "LY", "'20'"},
+                           Sales{22, "QKF311", "LY", "'30', '31'"}, Sales{23, "QKF311", "LY", "'11'"}}) {
+        SCOPED_TRACE(s.row);
+        const double expected = decemberWorkshopSales(s.lines, s.prefix, s.payCodes);
+        EXPECT_GT(expected, 0);
+        EXPECT_NEAR(book->sheet(2)->value(s.row, 4).toDouble(), expected, 0.005);
+    }
 
     // A later run by another user shows the frozen value and stores nothing more.
     const QString second = out.filePath(QStringLiteral("kalkulator2.xlsx"));
