@@ -56,6 +56,9 @@ void tellTermination(int sig)
 
 int main(int argc, char **argv)
 {
+    // First of all: loading the display, translations and fonts can be slow on a busy machine, and a signal
+    // meanwhile must be noted, not end the process half started.
+    brx::TerminationSignals::catchEarly();
     const brx::StartupArguments start = brx::StartupArguments::recognise(commandLine(argc, argv));
     if (!start.error.isEmpty()) {
         // Told on the command line, with no window at all.
@@ -71,8 +74,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    // SIGTERM and SIGINT end the program from its event loop, the local database closed; installed before
-    // the database is attached, so the embedded engine keeps them (see Termination.h).
+    // SIGTERM and SIGINT end the program from its event loop, the local database closed; in place before
+    // the database is attached, so the embedded engine keeps them (see Termination.h). A signal noted
+    // before this point is served by the first event loop.
     brx::TerminationSignals termination;
     QObject::connect(&termination, &brx::TerminationSignals::requested, &app, [](int sig) {
         tellTermination(sig);

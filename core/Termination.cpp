@@ -47,11 +47,19 @@ bool handlerInstalled(int sig)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent)
-    : QObject(parent)
+bool TerminationSignals::catchEarly()
 {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_pipe[0] = g_pipe[1] = -1;
+    return ensureInstalled();
+}
+
+TerminationSignals::TerminationSignals(QObject *parent)
+    : QObject(parent)
+{
+    // A signal caught before this object existed left its byte in the pipe: the notifier serves it once the
+    // event loop runs.
+    catchEarly();
     if (g_pipe[0] >= 0) {
         m_notifier = new QSocketNotifier(qintptr(g_pipe[0]), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -62,7 +70,6 @@ TerminationSignals::TerminationSignals(QObject *parent)
                 emit requested(sig);
         });
     }
-    ensureInstalled();
 }
 
 TerminationSignals::~TerminationSignals() = default;

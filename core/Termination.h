@@ -20,6 +20,10 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
+    // Installs the handlers before any Qt object exists (first thing in main): from then on a signal is only
+    // noted, and the object constructed later serves it. True when the handlers are in place.
+    static bool catchEarly();
+
     // Installs the handlers of SIGTERM and SIGINT again where something else replaced them; true when this
     // program's handlers are in place afterwards.
     static bool ensureInstalled();

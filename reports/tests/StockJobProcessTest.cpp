@@ -30,6 +30,28 @@ using brx::mail::testing::SmtpSink;
 
 namespace {
 
+// Whether the process has a handler for SIGTERM in place (the caught-signals mask the kernel shows),
+// waiting up to `ms` for it.
+bool catchesSigterm(qint64 pid, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    do {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("SigCgt:"))
+                continue;
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            if (ok && (mask & (1ULL << (SIGTERM - 1))))
+                return true;
+        }
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 struct JobRun
 {
     int exitCode = -1;
@@ -337,6 +359,9 @@ TEST_F(StockJob, AnInteractiveRunEndsOnSigterm)
     p.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), QStringList());
     ASSERT_TRUE(p.waitForStarted());
     QThread::msleep(3000); // the login window is up
+    // On a loaded machine the program may still be loading its libraries, before its first line runs: no
+    // program can catch a signal then.
+    ASSERT_TRUE(catchesSigterm(p.processId(), 20000)) << "SIGTERM not caught by the program";
     ASSERT_EQ(p.state(), QProcess::Running) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(20000)) << "still running after the signal";
