@@ -111,7 +111,6 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     o.statusBeforeExcel = QStringLiteral("Wyprowadzanie danych do pliku excela");
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     QDate from, to;
     statement.showDialog = [&] {
         if (!showParamDialog(c, ParamMode::Period, 0, U(def.dialogTitle)))
@@ -163,8 +162,7 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
         finishMarkerRows(sheet, markerRow, written, ksef, U(def.endColumn), ksef);
         writeLog(U(def.handler) + QStringLiteral(": wierszy ") + QString::number(written));
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 // --- the invoice register -------------------------------------------------------------------------------
@@ -196,7 +194,6 @@ void invoiceRegister(ReportContext &c)
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     statement.showDialog = paramDialogStep(c, ParamMode::InvoiceRegister, 31, QStringLiteral("Rejestr faktur Warsztat/Lada (excel)"));
     statement.openQuery = [&] {
         const QString branches = GetParam(stateOf(c).reportVars, QStringLiteral("Branches"), QString());
@@ -228,8 +225,7 @@ void invoiceRegister(ReportContext &c)
         });
         writeLog(QStringLiteral("Rejestr faktur: wierszy ") + QString::number(written));
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "reportframe/ReportState.h"
 #include "reports/CreditCardRegister.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,7 +34,6 @@ void creditCardRegister(ReportContext &c)
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     CreditCardFill fill;
     fill.shell = c.shell;
     statement.showDialog = [&] {
@@ -57,8 +57,7 @@ void creditCardRegister(ReportContext &c)
         fillCreditCardRegister(excel, rows, fill);
         writeLog(QStringLiteral("Karta kredytowa - koniec, wierszy: ") + QString::number(rows.recordCount()));
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 #include "reports/ServiceStatements.h"
 
 namespace brx {
@@ -322,7 +323,6 @@ void packageStatement(ReportContext &c, bool ztnavo)
     o.copy = ExcelStatementOptions::Copy::Direct;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     ShellServices &shell = shellOf(c);
     statement.showDialog = [&] {
         if (!showParamDialog(c, ParamMode::PeriodPage31, 0, U("Zestawienie sprzedaży pakietów (excel)")))
@@ -345,8 +345,7 @@ void packageStatement(ReportContext &c, bool ztnavo)
         result = ztnavo ? fillZtnavoStatement(excel.ExcelSheet, run) : fillPackageStatement(excel.ExcelSheet, run);
         writeLog(QStringLiteral("Sprzedaz pakietow: wierszy ") + QString::number(result.rows));
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
     if (statement.produced() && !result.unread.isEmpty())
         shell.ShowInfo(unreadLibrariesMessage(result.unread));
 }

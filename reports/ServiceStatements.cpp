@@ -49,7 +49,6 @@ void claimStatement(ReportContext &c)
     o.statusBeforeQuery = U("Proszę czekać");
     o.statusBeforeExcel = U("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     statement.showDialog = paramDialogStep(c, ParamMode::ClaimList, 28, U("Zestawienie wniosków gwarancyjnych/kontraktowych"));
     HostConnection &host = hostOf(c);
     statement.openQuery = [&] {
@@ -89,8 +88,7 @@ void claimStatement(ReportContext &c)
             detail.first->setMaster(nullptr);
         writeLog(QStringLiteral("Zestawienie wnioskow: wierszy ") + QString::number(written));
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
     if (statement.produced())
         shellOf(c).setStatusLine(QString());
 }
@@ -111,7 +109,6 @@ void internalCostStatement(ReportContext &c)
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     InternalCostHeader header;
     // The host copy comes before the file is asked for; the local table keeps it when the user then cancels.
     statement.showDialog = [&] {
@@ -150,8 +147,7 @@ void internalCostStatement(ReportContext &c)
         });
         writeLog(QStringLiteral("Zestawienie kosztow wewnetrznych: wierszy ") + QString::number(written));
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "reportframe/ReportMail.h"
 #include "reportframe/ReportRun.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 
 namespace brx {
 
@@ -100,7 +101,6 @@ void softwareSalesControl(ReportContext &c)
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     o.unattended = job;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     QDate from, to;
     if (job)
         std::tie(from, to) = previousCalendarMonth(c.today());
@@ -129,8 +129,7 @@ void softwareSalesControl(ReportContext &c)
         fillSoftwareSheet(excel.ExcelSheet, rows, from, to, c.now(), company);
         company.close();
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, c);
     if (!job || !statement.produced())
         return;
     const QString contacts = c.installation ? c.installation->mailContactAddresses() : QString();

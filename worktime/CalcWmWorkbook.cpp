@@ -14,6 +14,7 @@
 #include "reportframe/ReportState.h"
 #include "reports/CreditCardRegister.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 #include "worktime/CalcWmFigures.h"
 #include "worktime/MechanicsSheet.h"
 #include "worktime/PipCardSheets.h"
@@ -160,7 +161,6 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(context), o);
-    statement.clock = [&context] { return context.now(); };
     statement.showDialog = [] { return 1; }; // the front end asked for the month
 
     CalcWmInputs in;
@@ -263,8 +263,7 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
             // Only the cell shown on opening.
         }
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, context);
 }
 
 } // namespace brx

@@ -11,6 +11,7 @@
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
+#include "reports/StatementRun.h"
 #include "worktime/MechanicsSheet.h"
 #include "worktime/PipCardSheets.h"
 #include "worktime/PipSumRebuild.h"
@@ -82,7 +83,6 @@ void MakeWPWorkbook(ReportContext &context, const QString &mode)
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(context), o);
-    statement.clock = [&context] { return context.now(); };
     statement.showDialog = [] { return 1; }; // the front end asked for the month
     statement.openQuery = [&]() -> std::shared_ptr<DataSet> {
         rebuildWorkshopPerformanceMonth(context, mode, statement.target());
@@ -108,8 +108,7 @@ void MakeWPWorkbook(ReportContext &context, const QString &mode)
         if (written.marker > 0)
             writeEndOfStatement(excel.ExcelSheet, written.marker + written.written + 1);
     };
-    if (!statement.run())
-        throw DataError(statement.errorString(), statement.errorDetails());
+    runStatement(statement, context);
 }
 
 } // namespace brx
