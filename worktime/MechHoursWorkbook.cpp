@@ -52,11 +52,6 @@ QString cell(xlsx::Worksheet &ws, const char *column, int row)
     return ws.text(row, xlsx::columnNumber(QString::fromLatin1(column)));
 }
 
-double num(const QVariantMap &row, const char *field)
-{
-    return row.value(QLatin1String(field)).toDouble();
-}
-
 QString text(const QVariantMap &row, const char *field)
 {
     return row.value(QLatin1String(field)).toString().trimmed();
@@ -223,8 +218,8 @@ QString writeMechHoursWorkbook(ReportContext &context)
         int row = 9;
         for (const QVariantMap &line : localRows(dm, mechHoursLinesSql(), byMechno)) {
             ++row;
-            const double b = num(line, "ALSP42");
-            const double v = num(line, "CATTIM") + num(line, "INV_HOURS");
+            const double b = rowNumber(line, "ALSP42");
+            const double v = rowNumber(line, "CATTIM") + rowNumber(line, "INV_HOURS");
             put(ws, "B", row, text(line, "ALJNUM"));
             put(ws, "D", row, dateText(line.value(QStringLiteral("ALJBDT"))));
             putHours(ws, "F", row, b);
@@ -308,12 +303,12 @@ QString writeMechHoursPCWorkbook(ReportContext &context)
         const QVariantMap byMechno{{QStringLiteral("p_Mechno"), m.value(QStringLiteral("MECHNO"))}};
         for (const QVariantMap &line : localRows(dm, mechHoursPCLinesSql(), byMechno)) {
             ++row;
-            const double booked = num(line, "ALSP42");
-            const double v = num(line, "CATTIM") + num(line, "PC_INV_HOURS");
+            const double booked = rowNumber(line, "ALSP42");
+            const double v = rowNumber(line, "CATTIM") + rowNumber(line, "PC_INV_HOURS");
             double share = 0;
             put(ws, "B", row, text(line, "ALJNUM"));
             if (booked != 0) {
-                share = booked * num(line, "PCSHARE");
+                share = booked * rowNumber(line, "PCSHARE");
                 put(ws, "D", row, dateText(line.value(QStringLiteral("ALJBDT"))));
                 putHours(ws, "F", row, share);
                 workedBooked += share;
@@ -322,9 +317,9 @@ QString writeMechHoursPCWorkbook(ReportContext &context)
             putHours(ws, "H", row, v);
             invoiced += v;
             putHours(ws, "J", row, booked != 0 ? mechHoursPercent(v, share) : 0.0);
-            const double lab = num(line, "PC_INV_LAB");
-            const double prt = num(line, "PC_INV_PARTS");
-            const double mrg = prt - num(line, "PC_INV_PARTS_COST");
+            const double lab = rowNumber(line, "PC_INV_LAB");
+            const double prt = rowNumber(line, "PC_INV_PARTS");
+            const double mrg = prt - rowNumber(line, "PC_INV_PARTS_COST");
             putAmount(ws, "L", row, lab);
             putAmount(ws, "N", row, prt);
             putAmount(ws, "P", row, mrg);

@@ -60,17 +60,6 @@ struct MonthSums
     double get(const QString &k) const { return v.value(k); }
 };
 
-double num(const QVariantMap &row, const char *field)
-{
-    return row.value(QLatin1String(field)).toDouble();
-}
-
-void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value)
-{
-    if (value != 0)
-        setCardNumber(ws, col, row, value);
-}
-
 QString headerText(xlsx::Worksheet &ws, int col, int row)
 {
     return cardText(ws, col, row);
@@ -168,21 +157,11 @@ QString writePipCardWorkbook(ReportContext &context)
                 boldCell(card, col, 5);
                 fillCell(card, col, 5, 9);
             }
-            const double stime = num(d, "STIME"), ftime = num(d, "FTIME");
-            if (stime != 0 || ftime != 0) {
-                setCardNumber(card, col, 6, stime);
-                setCardNumber(card, col, 7, ftime);
-            }
-            for (const auto &[field, row] : {std::pair{"XTEAB", 8}, std::pair{"XLNCH", 9}}) {
-                const double x = num(d, field);
-                if (x != 0) {
-                    s[QLatin1String(field)] += x;
-                    setCardNumber(card, col, row, x);
-                }
-            }
-            s[QStringLiteral("XWAIT")] += num(d, "XWAIT");
-            s[QStringLiteral("ORDERS")] += num(d, "ORDERS");
-            s[QStringLiteral("CZAS_PLAN")] += num(d, "CZAS_PLAN");
+            writeCardDayTimes(card, col, d, [&s](const char *field, double x) { s[QLatin1String(field)] += x; });
+            const double stime = rowNumber(d, "STIME"), ftime = rowNumber(d, "FTIME");
+            s[QStringLiteral("XWAIT")] += rowNumber(d, "XWAIT");
+            s[QStringLiteral("ORDERS")] += rowNumber(d, "ORDERS");
+            s[QStringLiteral("CZAS_PLAN")] += rowNumber(d, "CZAS_PLAN");
 
             // The day's exception: the first rule that applies.
             static const std::pair<const char *, int> kinds[] = {
@@ -192,7 +171,7 @@ QString writePipCardWorkbook(ReportContext &context)
             bool done = false;
             for (const auto &[kind, row] : kinds) {
                 if (exception == QLatin1String(kind)) {
-                    const double x = num(d, kind);
+                    const double x = rowNumber(d, kind);
                     s[QLatin1String(kind)] += x;
                     dayTotal += x;
                     setCardNumber(card, col, row, x);
@@ -201,27 +180,27 @@ QString writePipCardWorkbook(ReportContext &context)
                 }
             }
             if (!done) {
-                if (num(d, "X_OTHER") != 0) {
-                    s[QStringLiteral("X_OTHER")] += num(d, "X_OTHER");
-                    dayTotal += num(d, "X_OTHER");
-                    setCardNumber(card, col, 26, num(d, "X_OTHER"));
+                if (rowNumber(d, "X_OTHER") != 0) {
+                    s[QStringLiteral("X_OTHER")] += rowNumber(d, "X_OTHER");
+                    dayTotal += rowNumber(d, "X_OTHER");
+                    setCardNumber(card, col, 26, rowNumber(d, "X_OTHER"));
                 } else if (exception == QLatin1String("XNADG")) {
-                    s[QStringLiteral("XNADG")] += num(d, "XNADG");
+                    s[QStringLiteral("XNADG")] += rowNumber(d, "XNADG");
                 } else {
-                    if (num(d, "XADMN") != 0) {
-                        s[QStringLiteral("XADMN")] += num(d, "XADMN");
-                        setCardNumber(card, col, 21, num(d, "XADMN"));
+                    if (rowNumber(d, "XADMN") != 0) {
+                        s[QStringLiteral("XADMN")] += rowNumber(d, "XADMN");
+                        setCardNumber(card, col, 21, rowNumber(d, "XADMN"));
                     }
-                    if (num(d, "XTRNG") != 0) {
-                        s[QStringLiteral("XTRNG")] += num(d, "XTRNG");
-                        setCardNumber(card, col, 26, num(d, "XTRNG"));
+                    if (rowNumber(d, "XTRNG") != 0) {
+                        s[QStringLiteral("XTRNG")] += rowNumber(d, "XTRNG");
+                        setCardNumber(card, col, 26, rowNumber(d, "XTRNG"));
                     }
                 }
             }
 
-            const double reported = num(d, "REPORTED_HOURS");
+            const double reported = rowNumber(d, "REPORTED_HOURS");
             s[QStringLiteral("SPELL_HOURS")] += RoundTo05(reported);
-            dayTotal += num(d, "SPELL_HOURS");
+            dayTotal += rowNumber(d, "SPELL_HOURS");
             if (reported != 0)
                 setCardNumber(card, col, 10, RoundTo05(reported));
 
@@ -250,7 +229,7 @@ QString writePipCardWorkbook(ReportContext &context)
         if (cls != excludedClass) {
             const QList<QVariantMap> inv = localRows(dm, worktimeCardInvoicedSql(), {{QStringLiteral("p_Mechno"), mechno}});
             if (!inv.isEmpty()) {
-                invoiced = num(inv.first(), "HOURS") + num(inv.first(), "HOURS_QKF012");
+                invoiced = rowNumber(inv.first(), "HOURS") + rowNumber(inv.first(), "HOURS_QKF012");
                 bands = inv.first();
             }
         }
@@ -292,7 +271,7 @@ QString writePipCardWorkbook(ReportContext &context)
         row.hours.insert(QStringLiteral("CAT_OF"), s.get(QStringLiteral("XODBF")));
         row.hours.insert(QStringLiteral("HOURS"), invoiced);
         for (const char *band : {"HOURS100", "HOURS120", "HOURS140", "HOURS160", "HOURS180", "HOURS200"})
-            row.hours.insert(QLatin1String(band), num(bands, band));
+            row.hours.insert(QLatin1String(band), rowNumber(bands, band));
         insertPipSumRow(dm, row);
 
         // The summary line; every cell written.
@@ -305,10 +284,10 @@ QString writePipCardWorkbook(ReportContext &context)
             {13, s.get(QStringLiteral("XODBS"))},      {14, s.get(QStringLiteral("XODBF")) * 2.0 / 3.0},
             {15, s.get(QStringLiteral("XNADG"))},      {16, others},
             {17, s.get(QStringLiteral("XTEAB"))},      {18, s.get(QStringLiteral("XLNCH"))},
-            {19, invoiced},                            {20, num(bands, "HOURS100")},
-            {21, num(bands, "HOURS120")},              {22, num(bands, "HOURS140")},
-            {23, num(bands, "HOURS160")},              {24, num(bands, "HOURS180")},
-            {25, num(bands, "HOURS200")}};
+            {19, invoiced},                            {20, rowNumber(bands, "HOURS100")},
+            {21, rowNumber(bands, "HOURS120")},              {22, rowNumber(bands, "HOURS140")},
+            {23, rowNumber(bands, "HOURS160")},              {24, rowNumber(bands, "HOURS180")},
+            {25, rowNumber(bands, "HOURS200")}};
         setCardNumber(summary, 0, summaryRow, mechno.toDouble());
         setCardText(summary, 1, summaryRow, name + QStringLiteral(" / ") + empn);
         setCardText(summary, 2, summaryRow, cls);

@@ -5,21 +5,6 @@
 
 namespace brx {
 
-namespace {
-
-double num(const QVariantMap &row, const char *field)
-{
-    return row.value(QLatin1String(field)).toDouble();
-}
-
-void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value)
-{
-    if (value != 0)
-        setCardNumber(ws, col, row, value);
-}
-
-} // namespace
-
 double PipCard11Month::others() const
 {
     return get("XADMN") + get("XTRNG") + get("XNABS") + get("XHOME") + get("XNSCK") + get("X_OTHER");
@@ -60,7 +45,7 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
         if (dayShown)
             dayShown(day);
         const QString exception = d.value(QStringLiteral("EXEPT_NPRO")).toString().trimmed();
-        const double plan = num(d, "CZAS_PLAN");
+        const double plan = rowNumber(d, "CZAS_PLAN");
 
         // The day label stays as the template has it; Sundays and days without a plan are marked.
         if (d.value(QStringLiteral("DZIEN_TYG")).toInt() == 7) {
@@ -76,27 +61,17 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
             }
         }
 
-        const double stime = num(d, "STIME"), ftime = num(d, "FTIME");
-        if (stime != 0 || ftime != 0) {
-            setCardNumber(card, col, 6, stime);
-            setCardNumber(card, col, 7, ftime);
-        }
-        for (const auto &[field, row] : {std::pair{"XTEAB", 8}, std::pair{"XLNCH", 9}}) {
-            const double x = num(d, field);
-            if (x != 0) {
-                add(field, x);
-                setCardNumber(card, col, row, x);
-            }
-        }
-        add("XWAIT", num(d, "XWAIT"));
-        add("ORDERS", num(d, "ORDERS"));
+        writeCardDayTimes(card, col, d, add);
+        const double stime = rowNumber(d, "STIME"), ftime = rowNumber(d, "FTIME");
+        add("XWAIT", rowNumber(d, "XWAIT"));
+        add("ORDERS", rowNumber(d, "ORDERS"));
 
         // The day total is checked against the clock; the day sum is the day's figure in row 24.
         double dayTotal = 0, daySum = 0;
         bool done = false;
         for (const auto &[kind, row] : absences) {
             if (exception == QLatin1String(kind)) {
-                const double x = num(d, kind);
+                const double x = rowNumber(d, kind);
                 add(kind, x);
                 dayTotal += x;
                 daySum += x;
@@ -105,16 +80,16 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
                 break;
             }
         }
-        if (!done && num(d, "X_OTHER") != 0) {
-            add("X_OTHER", num(d, "X_OTHER"));
-            dayTotal += num(d, "X_OTHER");
-            daySum += num(d, "X_OTHER");
-            setCardNumber(card, col, 19, num(d, "X_OTHER"));
+        if (!done && rowNumber(d, "X_OTHER") != 0) {
+            add("X_OTHER", rowNumber(d, "X_OTHER"));
+            dayTotal += rowNumber(d, "X_OTHER");
+            daySum += rowNumber(d, "X_OTHER");
+            setCardNumber(card, col, 19, rowNumber(d, "X_OTHER"));
             done = true;
         }
         for (int i = 0; !done && i < 3; ++i) {
             if (exception == QLatin1String(timeOff[i].first)) {
-                const double x = num(d, timeOff[i].first);
+                const double x = rowNumber(d, timeOff[i].first);
                 add(timeOff[i].first, x);
                 dayTotal += x;
                 setCardNumber(card, col, timeOff[i].second, x);
@@ -122,19 +97,19 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
             }
         }
         if (!done && exception == QLatin1String("XNADG")) {
-            add("XNADG", num(d, "XNADG"));
+            add("XNADG", rowNumber(d, "XNADG"));
             done = true;
         }
-        if (!done && num(d, "XADMN") != 0) {
-            add("XADMN", num(d, "XADMN"));
-            daySum += num(d, "XADMN");
-            setCardNumber(card, col, 19, num(d, "XADMN"));
+        if (!done && rowNumber(d, "XADMN") != 0) {
+            add("XADMN", rowNumber(d, "XADMN"));
+            daySum += rowNumber(d, "XADMN");
+            setCardNumber(card, col, 19, rowNumber(d, "XADMN"));
         }
 
-        const double reported = num(d, "REPORTED_HOURS");
+        const double reported = rowNumber(d, "REPORTED_HOURS");
         add("REPORTED", RoundTo05(reported));
         daySum += RoundTo05(reported);
-        dayTotal += num(d, "SPELL_HOURS");
+        dayTotal += rowNumber(d, "SPELL_HOURS");
         if (reported != 0)
             setCardNumber(card, col, 10, RoundTo05(reported));
         writeIfNot0(card, col, 24, daySum);

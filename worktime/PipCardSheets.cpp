@@ -115,6 +115,34 @@ void alignLeft(xlsx::Worksheet &ws, int col, int row)
     ws.setHorizontalAlignment(xlsx::Range::cell(row + 1, col + 1), xlsx::HorizontalAlignment::Left);
 }
 
+double rowNumber(const QVariantMap &row, const char *field)
+{
+    return row.value(QLatin1String(field)).toDouble();
+}
+
+void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value)
+{
+    if (value != 0)
+        setCardNumber(ws, col, row, value);
+}
+
+void writeCardDayTimes(xlsx::Worksheet &card, int col, const QVariantMap &day,
+                       const std::function<void(const char *field, double hours)> &add)
+{
+    const double stime = rowNumber(day, "STIME"), ftime = rowNumber(day, "FTIME");
+    if (stime != 0 || ftime != 0) {
+        setCardNumber(card, col, 6, stime);
+        setCardNumber(card, col, 7, ftime);
+    }
+    for (const auto &[field, row] : {std::pair{"XTEAB", 8}, std::pair{"XLNCH", 9}}) {
+        const double x = rowNumber(day, field);
+        if (x != 0) {
+            add(field, x);
+            setCardNumber(card, col, row, x);
+        }
+    }
+}
+
 QList<QVariantMap> localRows(TDM &dm, const QString &sql, const QVariantMap &params)
 {
     Query q(QStringLiteral("cardRead"), dm.IBDBReports());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace brx {
@@ -42,6 +43,15 @@ void boldCell(xlsx::Worksheet &ws, int col, int row);
 void fillCell(xlsx::Worksheet &ws, int col, int row, int paletteIndex);
 void redFont(xlsx::Worksheet &ws, int col, int row);
 void alignLeft(xlsx::Worksheet &ws, int col, int row);
+
+// A number field of such a row; a missing or NULL field is 0.
+double rowNumber(const QVariantMap &row, const char *field);
+// Writes `value` at the cell unless it is 0, so an empty cell means nothing was booked.
+void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value);
+// A card day's planned start and finish (rows 6 and 7, written when either is set) and its XTEAB and XLNCH hours
+// (rows 8 and 9, written and passed to `add` when not 0).
+void writeCardDayTimes(xlsx::Worksheet &card, int col, const QVariantMap &day,
+                       const std::function<void(const char *field, double hours)> &add);
 
 // The rows of a local select, each as field name -> value.
 QList<QVariantMap> localRows(TDM &dm, const QString &sql, const QVariantMap &params = {});
