@@ -1,8 +1,8 @@
 #include "app/HostLogin.h"
 
-#include "app/HostConnection.h"
-#include "app/SettingsStore.h"
 #include "core/InstallSettings.h"
+#include "data/HostConnection.h"
+#include "data/SettingsStore.h"
 #include "dataset/DataError.h"
 
 namespace brx {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ReportRegistry.h"
 #include "app/Startup.h"
 #include "core/InstallSettings.h"
+#include "run/ReportRegistry.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/SettingsBackends.h"
 
-#include "app/DealerList.h"
-#include "app/SettingsStore.h"
+#include "data/DealerList.h"
+#include "data/SettingsStore.h"
 
 namespace brx {
 

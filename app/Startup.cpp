@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
-#include "app/MenuRules.h"
-#include "app/ReportRegistry.h"
 #include "app/fMain.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/Termination.h"
+#include "run/MenuRules.h"
+#include "run/ReportRegistry.h"
 
 namespace brx {
 

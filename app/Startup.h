@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StartupArguments.h"
+#include "run/StartupArguments.h"
 
 #include <QStringList>
 

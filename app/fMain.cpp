@@ -1,13 +1,13 @@
 #include "app/fMain.h"
 
 #include "app/AboutBox.h"
-#include "app/FileServices.h"
-#include "app/MenuDefinition.h"
-#include "app/MessageHelpers.h"
-#include "app/UserSettings.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "data/FileServices.h"
+#include "data/MessageHelpers.h"
+#include "data/UserSettings.h"
+#include "run/MenuDefinition.h"
 
 #include <QApplication>
 #include <QFile>

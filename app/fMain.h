@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MenuRules.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
+#include "run/MenuRules.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "app/fMyLogin.h"
 
-#include "app/ShellServices.h"
 #include "core/DialogSeam.h"
 #include "core/ProgramFolder.h"
+#include "run/ShellServices.h"
 
 #include <QApplication>
 #include <QComboBox>

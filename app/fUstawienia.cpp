@@ -1,15 +1,15 @@
 #include "app/fUstawienia.h"
 
-#include "app/LocalDbError.h"
-#include "app/MessageHelpers.h"
-#include "app/RcpControl.h"
-#include "app/SettingsDialogLogic.h"
-#include "app/SettingsStore.h"
-#include "app/fDM.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
+#include "data/LocalDbError.h"
+#include "data/MessageHelpers.h"
+#include "data/RcpControl.h"
+#include "data/SettingsStore.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
+#include "run/SettingsDialogLogic.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DealerList.h"
+#include "data/DealerList.h"
 
 #include <QDialog>
 #include <QHash>

@@ -4,14 +4,8 @@
 // the working-time routines and SQL texts; the login (only without a command-line argument; cancelled, it
 // ends the program); then the message loop, whose first show of the main window applies the menu rules
 // and runs the command-line job, if any.
-#include "app/EngineRoot.h"
-#include "app/HostConnection.h"
 #include "app/ProgramServices.h"
-#include "reportframe/MainQueries.h"
-#include "reportframe/ReportState.h"
-#include "app/QtDialogSeam.h"
 #include "app/QtTranslations.h"
-#include "app/ReportRegistry.h"
 #include "app/Startup.h"
 #include "app/UnattendedDialogs.h"
 #include "app/fMain.h"
@@ -21,7 +15,13 @@
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
 #include "core/Termination.h"
+#include "data/EngineRoot.h"
+#include "data/HostConnection.h"
+#include "reportframe/MainQueries.h"
+#include "reportframe/QtDialogSeam.h"
+#include "reportframe/ReportState.h"
 #include "reports/RegisterReports.h"
+#include "run/ReportRegistry.h"
 #include "worktime/RegisterWorktime.h"
 
 #include <QApplication>

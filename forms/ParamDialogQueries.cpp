@@ -1,8 +1,7 @@
 #include "forms/ParamDialogQueries.h"
 
-#include "app/HostConnection.h"
-#include "app/fTools.h"
 #include "dataset/DataError.h"
+#include "dataset/HostLibrary.h"
 
 namespace brx {
 
@@ -13,9 +12,15 @@ QString L(const char *s)
     return QString::fromUtf8(s);
 }
 
+// "yyyy-mm-dd"; empty for an invalid date.
+QString isoDate(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 QString quotedDate(const QDate &d)
 {
-    return QLatin1Char('\'') + DateToIso(d) + QLatin1Char('\'');
+    return QLatin1Char('\'') + isoDate(d) + QLatin1Char('\'');
 }
 
 QString between(const char *column, const QDate &from, const QDate &to)
@@ -65,8 +70,8 @@ QString wartMagNaDzienSql(const QString &library, int levelIndex, const QDate &f
     const auto quoted = [](const QString &s) -> QString { return QLatin1Char('\'') + s + QLatin1Char('\''); };
     QString sql = QStringLiteral("select *  from ") + queryLibrary + QStringLiteral(".STANWARMAG ")
                   + QStringLiteral(" where BREAKLVL = ") + quoted(QString::number(levelIndex + 1))
-                  + QStringLiteral(" and DATASTANU >= ") + quoted(DateToIso(from))
-                  + QStringLiteral(" and DATASTANU <= ") + quoted(DateToIso(to));
+                  + QStringLiteral(" and DATASTANU >= ") + quoted(isoDate(from))
+                  + QStringLiteral(" and DATASTANU <= ") + quoted(isoDate(to));
     sql += levelIndex == 0 ? QStringLiteral(" ORDER BY DATASTANU,  CZASSTANU ")
                            : QStringLiteral(" ORDER BY DATASTANU, CZASSTANU, DVBRNN, DVPRPR");
     return sql;
@@ -159,7 +164,7 @@ QString partsSalesPCSql(int branch, const QDate &from, const QDate &to, bool cou
                       + (archive ? L("Qkf069") : L("Qkf102")) + L(" LEFT OUTER JOIN plqk0pd01.QKF875 on ") + p
                       + L("BRNN = I9BRNN and ") + p + L("CP03 = I9INVN  where ") + p + L("BRNN = ")
                       + QString::number(branch) + L(" and ") + p + L("PCCZ = :pPC and ") + p + L("DATP >= '")
-                      + DateToIso(from) + L("' and ") + p + L("DATP <= '") + DateToIso(to) + L("' and ") + p
+                      + isoDate(from) + L("' and ") + p + L("DATP <= '") + isoDate(to) + L("' and ") + p
                       + L("CDE1 = 'I' and ") + p + L("BRNN = DVBRNN and ") + p + L("PRPR = DVPRPR and ") + p
                       + L("PRTN = DVPRTN and ") + p + (countersOnly ? L("MM02 = 49") : L("MM02 <> 49"));
         if (byCustomer)

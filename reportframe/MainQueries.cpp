@@ -1,6 +1,6 @@
 #include "reportframe/MainQueries.h"
 
-#include "app/HostConnection.h"
+#include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/MainFormQueries.h"

@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialogFilters.h"
 
-#include "app/HostConnection.h"
-#include "app/fTools.h"
+#include "data/HostConnection.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "reportframe/ParamDialogLogic.h"
 

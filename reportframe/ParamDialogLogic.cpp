@@ -1,6 +1,6 @@
 #include "reportframe/ParamDialogLogic.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 #include "reportframe/ParamModes.h"
 
 namespace brx {

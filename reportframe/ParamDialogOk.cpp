@@ -1,10 +1,10 @@
 #include "reportframe/ParamDialog.h"
 
-#include "app/SqlWaitCursor.h"
-#include "app/fTools.h"
-#include "app/frFuncStr.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fTools.h"
+#include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"

@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 
-#include "app/SqlWaitCursor.h"
-#include "app/fDM.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"

@@ -1,12 +1,12 @@
 #include "reportframe/ParamDialog.h"
 
-#include "app/SqlWaitCursor.h"
-#include "app/fDM.h"
 #include "core/Log.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
-#include "reportframe/MainQueries.h"
 #include "forms/ParamDialogQueries.h"
+#include "reportframe/MainQueries.h"
 #include "reportframe/QueryEditModel.h"
 #include "reportframe/fParametryWydruku.h"
 

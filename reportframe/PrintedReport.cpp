@@ -1,6 +1,6 @@
 #include "reportframe/PrintedReport.h"
 
-#include "app/SqlWaitCursor.h"
+#include "data/SqlWaitCursor.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"

@@ -1,9 +1,9 @@
 #include "reportframe/ReportMail.h"
 
-#include "app/fTools.h"
 #include "core/DialogSeam.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "data/fTools.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fMyMail.h"
+#include "reportframe/fMyMail.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "reportframe/ReportRights.h"
 
-#include "app/MessageHelpers.h"
+#include "data/MessageHelpers.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

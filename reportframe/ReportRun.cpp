@@ -1,13 +1,13 @@
 #include "reportframe/ReportRun.h"
 
-#include "app/ShellServices.h"
-#include "app/frFuncStr.h"
 #include "core/Log.h"
+#include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
+#include "run/ShellServices.h"
 
 namespace brx {
 

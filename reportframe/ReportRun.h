@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ReportRegistry.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ParamModes.h"
 #include "reportframe/ReportRunner.h"
+#include "run/ReportRegistry.h"
 
 #include <QString>
 

@@ -1,19 +1,19 @@
 #include "reportframe/ReportRunner.h"
 
-#include "app/SqlWaitCursor.h"
-#include "app/fTools.h"
-#include "app/frFuncStr.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fTools.h"
+#include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
-#include "reportframe/ReportRights.h"
 #include "layout/Expression.h"
 #include "layout/Layout.h"
 #include "layout/ReportRenderer.h"
 #include "layout/ui/DesignerWindow.h"
 #include "layout/ui/LayoutCheck.h"
 #include "layout/ui/PreviewWindow.h"
+#include "reportframe/ReportRights.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 namespace brx {
 
 // What the reports share with the print-parameter dialog: the report parameter array and the period state
-// (beside the run context of app/ReportRegistry.h). One object, owned by the main window and passed by
+// (beside the run context of run/ReportRegistry.h). One object, owned by the main window and passed by
 // reference to the dialog and the report handlers.
 // Only the dialog's mode blocks named for each value write it; every other run leaves it as it was.
 struct ReportState

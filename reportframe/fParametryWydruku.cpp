@@ -3,7 +3,7 @@
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialogPages.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSetModel.h"
 #include "reportframe/QueryEditModel.h"

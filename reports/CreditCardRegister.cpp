@@ -1,10 +1,10 @@
 #include "reports/CreditCardRegister.h"
 
-#include "app/ShellServices.h"
 #include "core/Log.h"
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
 #include "reports/ExcelStatement.h"
+#include "run/ShellServices.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,7 @@
 #include "reports/CustomerReports.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/fDM.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/CustomerQueries.h"
@@ -17,6 +15,8 @@
 #include "reports/GusCheck.h"
 #include "reports/MarkerRowFill.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 namespace brx {
 

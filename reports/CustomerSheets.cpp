@@ -1,6 +1,6 @@
 #include "reports/CustomerSheets.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"

@@ -1,12 +1,12 @@
 #include "reports/DocumentReports.h"
 
-#include "app/ReportRegistry.h"
-#include "app/frFuncStr.h"
+#include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/PrintedReport.h"
 #include "reportframe/ReportRun.h"
+#include "run/ReportRegistry.h"
 
 namespace brx {
 

@@ -1,11 +1,9 @@
 #include "reports/PartsOrderReports.h"
 
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/SqlWaitCursor.h"
-#include "app/fDM.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
@@ -13,6 +11,8 @@
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QDate>
 

@@ -1,13 +1,13 @@
 #include "reports/ExcelStatement.h"
 
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/SqlWaitCursor.h"
-#include "app/fTools.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QApplication>
 #include <QCursor>

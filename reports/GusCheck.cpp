@@ -1,13 +1,11 @@
 #include "reports/GusCheck.h"
 
-#include "app/CopyTable.h"
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/fTools.h"
-#include "app/fDM.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "data/CopyTable.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/CustomerQueries.h"
@@ -18,6 +16,8 @@
 #include "reports/GusRegister.h"
 #include "reports/MarkerRowFill.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 #include "xlsx/Worksheet.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 #include "reports/InventoryReports.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
+#include "data/HostConnection.h"
 #include "dataset/Query.h"
 #include "forms/StockQueries.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/PrintedReport.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
+#include "run/ReportRegistry.h"
 
 namespace brx {
 

@@ -1,22 +1,21 @@
 #include "reports/InvoiceStatements.h"
 
-#include "app/ExcelTemplate.h"
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/fMain.h"
-#include "app/fTools.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "data/HostConnection.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
 #include "forms/InvoiceStatementQueries.h"
+#include "reportframe/ExcelTemplate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QLocale>
 
@@ -153,7 +152,7 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
             fillPeriodPlaceholder(sheet, U(def.toCell), QStringLiteral("[DoDaty]"), DateToIso(to));
         }
         int markerRow = 0, written = 0;
-        FillExcelTemplate(dynamic_cast<TfrmMain *>(c.shell), *sheet.sheet(), rows, markerRow, written);
+        FillExcelTemplate(c.shell, *sheet.sheet(), rows, markerRow, written);
         if (markerRow == 0)
             throw DataError(QString::fromUtf8("Wzorzec %1 nie ma wiersza znaczników (#[...]) w wierszach 1 do 20 kolumny A.")
                                 .arg(o.templateName));

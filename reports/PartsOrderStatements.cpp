@@ -1,14 +1,14 @@
 #include "reports/PartsOrderReports.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
+#include "data/HostConnection.h"
 #include "dataset/Query.h"
 #include "forms/PartsOrderQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QDate>
 

@@ -1,13 +1,13 @@
 #include "reports/PartsOrderReports.h"
 
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QDate>
 

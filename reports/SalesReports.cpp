@@ -1,11 +1,11 @@
 #include "reports/SalesStatements.h"
 
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
 #include "reportframe/PrintedReport.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 namespace brx {
 

@@ -1,10 +1,8 @@
 #include "reports/SalesStatements.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/fDM.h"
 #include "core/Log.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
@@ -13,6 +11,8 @@
 #include "reports/CreditCardRegister.h"
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,11 +1,9 @@
 #include "reports/ServicePackages.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/SqlWaitCursor.h"
-#include "app/fTools.h"
 #include "core/Log.h"
+#include "data/HostConnection.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
@@ -14,8 +12,10 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reports/ExcelStatement.h"
-#include "reports/StatementRun.h"
 #include "reports/ServiceStatements.h"
+#include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 namespace brx {
 

@@ -1,14 +1,11 @@
 #include "reports/ServiceStatements.h"
 
-#include "app/CopyTable.h"
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/SettingsDialogLogic.h"
-#include "app/ShellServices.h"
-#include "app/fDM.h"
-#include "app/fTools.h"
-#include "app/frFuncStr.h"
 #include "core/Log.h"
+#include "data/CopyTable.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
+#include "data/fTools.h"
+#include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
@@ -21,6 +18,9 @@
 #include "reports/ExcelStatement.h"
 #include "reports/ServicePackages.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/SettingsDialogLogic.h"
+#include "run/ShellServices.h"
 
 namespace brx {
 

@@ -1,10 +1,8 @@
 #include "reports/SoftwareSales.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/SalesQueries.h"
@@ -14,6 +12,8 @@
 #include "reportframe/ReportRun.h"
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 namespace brx {
 

@@ -1,9 +1,9 @@
 #include "reports/StatementRun.h"
 
-#include "app/ReportRegistry.h"
 #include "dataset/DataError.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ReportRun.h"
+#include "run/ReportRegistry.h"
 
 namespace brx {
 

@@ -1,16 +1,16 @@
 #include "reports/StockCard.h"
 
-#include "app/CopyTable.h"
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/fDM.h"
+#include "data/CopyTable.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/StockQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QDate>
 

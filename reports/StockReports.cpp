@@ -1,18 +1,18 @@
 #include "reports/StockReports.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/SqlWaitCursor.h"
-#include "app/fDM.h"
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "data/HostConnection.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportMail.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,6 @@
 #include "reports/StockStatements.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
+#include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/StockQueries.h"
@@ -12,6 +10,8 @@
 #include "reports/ExcelStatement.h"
 #include "reports/StatementRun.h"
 #include "reports/StockCard.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "worktime/MechanicsSheet.h"
 
-#include "app/ExcelTemplate.h"
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
+#include "reportframe/ExcelTemplate.h"
 #include "reports/ExcelStatement.h"
 #include "reports/MarkerRowFill.h"
 

@@ -1,6 +1,6 @@
 #include "worktime/PipCard11Person.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 #include "worktime/PipCard.h"
 
 namespace brx {

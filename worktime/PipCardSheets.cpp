@@ -1,11 +1,11 @@
 #include "worktime/PipCardSheets.h"
 
-#include "app/MenuRules.h"
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCardQueries.h"
+#include "run/MenuRules.h"
+#include "run/ReportRegistry.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Format.h"
 

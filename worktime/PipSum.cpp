@@ -1,7 +1,7 @@
 #include "worktime/PipSum.h"
 
-#include "app/fDM.h"
-#include "app/fTools.h"
+#include "data/fDM.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 
 namespace brx {

@@ -1,6 +1,6 @@
 #include "worktime/PipSumDays.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 
 namespace brx {
 

@@ -1,6 +1,6 @@
 #include "worktime/PipSumRebuild.h"
 
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
 #include "worktime/PipSum.h"
 #include "worktime/PipSumDays.h"

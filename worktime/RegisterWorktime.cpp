@@ -1,7 +1,7 @@
 #include "worktime/RegisterWorktime.h"
 
-#include "app/ReportRegistry.h"
 #include "reportframe/ReportRun.h"
+#include "run/ReportRegistry.h"
 #include "worktime/MechHoursFrontEnds.h"
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
@@ -9,8 +9,8 @@
 #include "worktime/SummaryExport.h"
 #include "worktime/TetaBonusStep.h"
 #include "worktime/TetaExport.h"
-#include "worktime/WorkshopUtilisation.h"
 #include "worktime/WorkshopPerformanceFrontEnds.h"
+#include "worktime/WorkshopUtilisation.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
 

@@ -1,11 +1,11 @@
 #include "worktime/TetaCsv.h"
 
-#include "app/ShellServices.h"
-#include "app/SqlWaitCursor.h"
-#include "app/fDM.h"
 #include "core/Log.h"
 #include "csvdata/Windows1250.h"
+#include "data/SqlWaitCursor.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
+#include "run/ShellServices.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,15 +1,15 @@
 #include "worktime/TetaDelivery.h"
 
-#include "app/HostConnection.h"
-#include "app/MenuRules.h"
-#include "app/ReportRegistry.h"
-#include "app/ShellServices.h"
-#include "app/fTools.h"
 #include "core/InstallSettings.h"
+#include "data/HostConnection.h"
+#include "data/fTools.h"
 #include "dataset/Query.h"
 #include "forms/TetaQueries.h"
 #include "reportframe/ReportMail.h"
 #include "reportframe/ReportRun.h"
+#include "run/MenuRules.h"
+#include "run/ReportRegistry.h"
+#include "run/ShellServices.h"
 
 #include <QDir>
 #include <QFile>

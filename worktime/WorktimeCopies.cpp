@@ -1,14 +1,14 @@
 #include "worktime/WorktimeCopies.h"
 
-#include "app/CopyTable.h"
-#include "app/HostConnection.h"
-#include "app/MessageHelpers.h"
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
-#include "app/fTools.h"
 #include "core/Log.h"
+#include "data/CopyTable.h"
+#include "data/HostConnection.h"
+#include "data/MessageHelpers.h"
+#include "data/fDM.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "reportframe/ReportState.h"
+#include "run/ReportRegistry.h"
 
 #include <QCoreApplication>
 

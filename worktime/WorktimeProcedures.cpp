@@ -1,6 +1,6 @@
 #include "worktime/WorktimeProcedures.h"
 
-#include "app/fDM.h"
+#include "data/fDM.h"
 
 #include <QVariantMap>
 

@@ -1,5 +1,5 @@
-#include "app/ExcelTemplate.h"
 #include "app/fMain.h"
+#include "reportframe/ExcelTemplate.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 #include "xlsx/Package.h"

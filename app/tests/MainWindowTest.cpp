@@ -1,5 +1,5 @@
-#include "app/MenuDefinition.h"
 #include "app/fMain.h"
+#include "run/MenuDefinition.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 

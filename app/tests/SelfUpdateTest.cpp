@@ -1,8 +1,8 @@
 #include "app/SelfUpdate.h"
 
-#include "app/ReportRegistry.h"
 #include "app/fMain.h"
 #include "core/InstallSettings.h"
+#include "run/ReportRegistry.h"
 
 #include "mail/download/tests/TestServers.h"
 #include "testing/ScriptedDialogs.h"

@@ -1,6 +1,6 @@
-#include "app/DealerList.h"
 #include "app/SettingsBackends.h"
-#include "app/SettingsStore.h"
+#include "data/DealerList.h"
+#include "data/SettingsStore.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 

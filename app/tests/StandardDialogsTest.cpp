@@ -1,5 +1,5 @@
-#include "app/QtDialogSeam.h"
 #include "app/QtTranslations.h"
+#include "reportframe/QtDialogSeam.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "app/ReportRegistry.h"
 #include "app/Startup.h"
 #include "app/UnattendedDialogs.h"
 #include "app/fMain.h"
+#include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 

@@ -9,10 +9,10 @@
 //
 // Usage: copytable_bench [rows] [copy]   ("copy" runs the host read and the copy only)
 
-#include "app/CopyTable.h"
-#include "app/EngineRoot.h"
-#include "app/HostConnection.h"
-#include "app/fDM.h"
+#include "data/CopyTable.h"
+#include "data/EngineRoot.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
 

@@ -13,8 +13,8 @@
 
 #include "SheetSample.h"
 
-#include "app/ExcelTemplate.h"
 #include "dataset/DataSet.h"
+#include "reportframe/ExcelTemplate.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"

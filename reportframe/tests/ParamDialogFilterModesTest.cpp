@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ParamDialogFilters.h"
 
-#include "app/HostConnection.h"
+#include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"

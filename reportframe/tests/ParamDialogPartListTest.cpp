@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 
-#include "app/HostConnection.h"
-#include "app/fDM.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"

@@ -1,6 +1,6 @@
 #include "reportframe/ParamDialog.h"
 
-#include "app/HostConnection.h"
+#include "data/HostConnection.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"

@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 
-#include "app/HostConnection.h"
-#include "app/SqlWaitCursor.h"
+#include "data/HostConnection.h"
+#include "data/SqlWaitCursor.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"

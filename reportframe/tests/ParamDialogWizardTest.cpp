@@ -1,8 +1,8 @@
 #include "reportframe/CopyWizardLogic.h"
 #include "reportframe/ParamDialog.h"
 
-#include "app/HostConnection.h"
-#include "app/fDM.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "dataset/RowMarks.h"

@@ -1,7 +1,7 @@
 #include "forms/ParamDialogQueries.h"
 #include "reportframe/QueryEditModel.h"
 
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "testing/TempProgramFolder.h"

@@ -3,9 +3,9 @@
 // query of the main window is closed, unfiltered and back on its own SQL text.
 #include "reports/tests/HandlerRuns.h"
 
-#include "app/StartupArguments.h"
 #include "core/InstallSettings.h"
 #include "mail/tests/SmtpSink.h"
+#include "run/StartupArguments.h"
 #include "worktime/TetaDelivery.h"
 
 #include <QFile>

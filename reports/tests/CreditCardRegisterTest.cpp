@@ -3,9 +3,8 @@
 #include "reports/SalesStatements.h"
 #include "reports/tests/ReportTestSupport.h"
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/fTools.h"
+#include "data/HostConnection.h"
+#include "data/fTools.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
@@ -13,6 +12,7 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "reportframe/fParametryWydruku.h"
+#include "run/ReportRegistry.h"
 
 #include <QLabel>
 #include "testing/ScriptedDialogs.h"

@@ -2,9 +2,9 @@
 // templates, the part list), a second run after it, and where the kit statement's SQL goes.
 #include "reports/tests/HandlerRuns.h"
 
-#include "app/fDM.h"
 #include "core/InstallSettings.h"
 #include "core/ProgramFolder.h"
+#include "data/fDM.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "reports/ExcelStatement.h"
 #include "reports/tests/TestShell.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 #include "dataset/DataSet.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"

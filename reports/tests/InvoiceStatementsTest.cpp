@@ -1,9 +1,9 @@
 #include "reports/InvoiceStatements.h"
 #include "reports/tests/ReportTestSupport.h"
 
-#include "app/fTools.h"
 #include "core/InstallSettings.h"
 #include "core/ProgramFolder.h"
+#include "data/fTools.h"
 #include "forms/InvoiceStatementQueries.h"
 #include "reportframe/ExcelAutomation.h"
 #include "reportframe/NullableDateEdit.h"

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
 #include "core/InstallSettings.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "layout/ReportRenderer.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ReportState.h"
 #include "reports/RegisterReports.h"
 #include "reports/tests/TestShell.h"
+#include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"

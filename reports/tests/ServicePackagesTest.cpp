@@ -1,7 +1,7 @@
 // The service-package statements without a host: the library walk, its failures and the texts it writes.
 #include "reports/ServicePackages.h"
 
-#include "app/HostConnection.h"
+#include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/ExcelAutomation.h"

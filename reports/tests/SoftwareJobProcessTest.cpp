@@ -1,7 +1,7 @@
 // The unattended software statement run as a scheduler runs it: the built program with "software <library>",
 // a program folder of its own, the demo stand-in host and an SMTP server on loopback.
-#include "app/SettingsStore.h"
 #include "core/InstallSettings.h"
+#include "data/SettingsStore.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/SoftwareSales.h"
 #include "reports/tests/ReportTestSupport.h"

@@ -1,12 +1,12 @@
 // The unattended stock job run as a scheduler runs it: the built program with a command-line argument, a
 // program folder of its own, the stand-in host and an SMTP server on loopback.
 #include "app/ProgramServices.h"
-#include "app/ReportRegistry.h"
 #include "app/Startup.h"
-#include "app/fDM.h"
 #include "core/InstallSettings.h"
+#include "data/fDM.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QDeadlineTimer>

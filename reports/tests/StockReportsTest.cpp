@@ -2,12 +2,12 @@
 #include "reports/tests/ReportTestSupport.h"
 
 #include "dataset/Query.h"
-#include "app/StartupArguments.h"
 #include "reportframe/NullableDateEdit.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ParamDialogLogic.h"
-#include "reportframe/fParametryWydruku.h"
 #include "reportframe/ReportVars.h"
+#include "reportframe/fParametryWydruku.h"
+#include "run/StartupArguments.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "reports/StockStatements.h"
 #include "reports/tests/DialogDriver.h"
 
-#include "app/fTools.h"
+#include "data/fTools.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/fParametryWydruku.h"
 #include "xlsx/Workbook.h"

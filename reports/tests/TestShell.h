@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FileServices.h"
-#include "app/MessageHelpers.h"
-#include "app/ShellServices.h"
 #include "core/DialogSeam.h"
+#include "data/FileServices.h"
+#include "data/MessageHelpers.h"
+#include "run/ShellServices.h"
 
 #include <QStringList>
 

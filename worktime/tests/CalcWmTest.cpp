@@ -1,20 +1,20 @@
 // The WM hours calculator's inputs: the host selects run on a stand-in host of one month, the calculator
 // cells worked out from their rows, the plan, the day counts, and the frozen available hours on the host.
 
-#include "app/HostConnection.h"
-#include "app/fDM.h"
-#include "dataset/Query.h"
-#include "testing/TempProgramFolder.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
+#include "dataset/Query.h"
 #include "forms/WorktimeCalcQueries.h"
+#include "reportframe/ReportState.h"
+#include "reports/tests/TestShell.h"
+#include "run/ReportRegistry.h"
+#include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
+#include "testing/TempProgramFolder.h"
 #include "worktime/CalcWmFigures.h"
 #include "worktime/CalcWmWorkbook.h"
 #include "worktime/tests/WorkbookCells.h"
-#include "app/ReportRegistry.h"
-#include "reportframe/ReportState.h"
-#include "reports/tests/TestShell.h"
-#include "testing/ScriptedDialogs.h"
 #include "xlsx/CellRef.h"
 
 #include <QFile>

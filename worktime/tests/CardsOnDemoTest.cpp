@@ -2,9 +2,9 @@
 // their workbook (the save dialog cancelled: it stays in Wydruki/), with one card sheet per person and the
 // summary's reported hours equal to the card rows' own sum; one working-time run at a time.
 
-#include "app/MenuRules.h"
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "run/MenuRules.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"

@@ -1,13 +1,13 @@
 // The working-time host copies: the values that go into their SQL, the SQL texts, and whole copies from a
 // stand-in host into the local database.
 
-#include "app/HostConnection.h"
-#include "app/ReportRegistry.h"
-#include "reportframe/ReportState.h"
-#include "app/fDM.h"
 #include "core/DialogSeam.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
+#include "reportframe/ReportState.h"
+#include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"

@@ -2,8 +2,8 @@
 // quarter of dealers 01, 02, 04 and 11, and the invariants the readers rely on (one card row per calendar
 // day and person, one branch per person, unique person numbers, one band per person, nothing below zero).
 
-#include "app/HostConnection.h"
-#include "app/fDM.h"
+#include "data/HostConnection.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"

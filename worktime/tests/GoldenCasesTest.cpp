@@ -29,16 +29,16 @@
 // "IH_", "SP_" (with "test_" before them: the test variant), "OT_ALL_", "IH_ALL_" and "BONUS_ALL_yyyy-mm":
 //     "expected": { "tetaFiles": { "OT_N_": "march.OT_N_.csv", ... } }
 
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
 #include "core/ProgramFolder.h"
+#include "data/fDM.h"
+#include "forms/TetaQueries.h"
 #include "reportframe/ReportState.h"
 #include "reports/tests/TestShell.h"
+#include "run/ReportRegistry.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
 #include "worktime/TetaCsv.h"
-#include "forms/TetaQueries.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Format.h"
 #include "xlsx/Workbook.h"

@@ -4,12 +4,12 @@
 // with values worked out by hand; then the header cells, the sheets kept, the rows trimmed, a branch with more
 // mechanics than the template has sheets, and the errors.
 
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
-#include "app/fTools.h"
+#include "data/fDM.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "reportframe/ReportState.h"
 #include "reports/tests/TestShell.h"
+#include "run/ReportRegistry.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/MechHoursWorkbook.h"
 #include "xlsx/CellRef.h"

@@ -2,12 +2,12 @@
 // writes for a worked month, read back from the workbook; the reporting-month form; the errors that must
 // come before PIP_SUM is touched; the offer of the finished file.
 
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/ReportState.h"
 #include "reports/tests/TestShell.h"
+#include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/PipCard.h"

@@ -1,7 +1,7 @@
 // The month rebuilt in PIP_SUM from a card run in the local database, and the month's statement rows read
 // back with the mechanic, branch name and bonus.
 
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCalcQueries.h"
 #include "testing/TempProgramFolder.h"

@@ -1,6 +1,6 @@
 // The month rebuild and the row insert of PIP_SUM: their texts, and what the local database keeps.
 
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "testing/TempProgramFolder.h"

@@ -2,8 +2,8 @@
 // argument checks of every procedure, on the embedded local database through the data module and the
 // procedure calls of worktime/WorktimeProcedures.
 
-#include "app/fDM.h"
-#include "app/fTools.h"
+#include "data/fDM.h"
+#include "data/fTools.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/WorktimeProcedures.h"
 

@@ -3,8 +3,8 @@
 // (written by hand from the fixture below: Windows-1250, CR LF, ";" after every field), the writer's
 // failures, the delivery into a TETA folder and the mail's recipient and body.
 
-#include "app/fDM.h"
 #include "csvdata/Windows1250.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/TetaQueries.h"

@@ -2,12 +2,12 @@
 // worked out by hand (worktime/tests/cases/workbooks/wp-march-three-mechanics), the TETA_ALL mode that only
 // rebuilds and computes the bonuses, and the ways out that must leave PIP_SUM or the target alone.
 
-#include "app/ReportRegistry.h"
-#include "app/fDM.h"
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/ReportState.h"
 #include "reports/tests/TestShell.h"
+#include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/WorkshopPerformance.h"

@@ -1,0 +1,346 @@
+#include "data/fDM.h"
+
+#include "core/InstallSettings.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+#include "data/FbNative.h"
+#include "data/LocalDbError.h"
+#include "data/LockWaitWatch.h"
+#include "data/SqlWaitCursor.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace brx {
+
+namespace {
+
+// QIBASE's error code (the engine's SQLCODE) for an update conflict: another transaction changed the rows
+// and committed while this one waited for them.
+const char *const UpdateConflictSqlCode = "-913";
+
+QString dbText(const QSqlError &e)
+{
+    // The driver's text; QIBASE puts the engine's message in databaseText.
+    const QString db = e.databaseText().trimmed();
+    const QString drv = e.driverText().trimmed();
+    if (db.isEmpty())
+        return drv;
+    if (drv.isEmpty())
+        return db;
+    return drv + QLatin1String(": ") + db;
+}
+
+[[noreturn]] void raiseQuery(const QSqlQuery &q, const QString &sql)
+{
+    const QString details = dbText(q.lastError());
+    writeLog(QStringLiteral("Błąd lokalnej bazy danych: ") + details + QLatin1String(" SQL: ") + sql);
+    throw LocalDbError(QStringLiteral("Błąd lokalnej bazy danych przy poleceniu:\n") + sql, details,
+                       q.lastError().nativeErrorCode());
+}
+
+} // namespace
+
+bool isPlainSqlName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+TDM::TDM(const QString &connectionName)
+    : m_connectionName(connectionName), m_lockWait(std::make_unique<LockWaitWatch>())
+{
+    m_qryTmp.setForwardOnly(true);
+    m_qryTmp1.setForwardOnly(true);
+}
+
+TDM::~TDM()
+{
+    disconnect();
+    // Queries hold the connection; they go before it is removed.
+    m_queries.clear();
+    m_qryTmp.setDatabase(QSqlDatabase());
+    m_qryTmp1.setDatabase(QSqlDatabase());
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void TDM::ListaPart29BeforePost(QVariantMap &values)
+{
+    for (const QString &field : {QStringLiteral("PARTCODE"), QStringLiteral("PART")}) {
+        const auto it = values.find(field);
+        if (it != values.end() && !it->isNull())
+            *it = it->toString().toUpper();
+    }
+}
+
+QString TDM::databasePath()
+{
+    return programPath(QStringLiteral("Dane/BRXReports.FDB"));
+}
+
+QString TDM::listaPart29File()
+{
+    return programPath(QStringLiteral("Dane/jvListaPart29.csv"));
+}
+
+bool TDM::isConnected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase TDM::IBDBReports() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void TDM::connect()
+{
+    if (isConnected())
+        return;
+    const QString path = databasePath();
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isFile())
+        throw LocalDbError(QStringLiteral("Nie znaleziono lokalnej bazy danych: ") + path);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+        throw LocalDbError(QStringLiteral("Brak sterownika bazy Firebird (QIBASE). Zainstaluj program ponownie."));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+    db.setDatabaseName(path);
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(InstallSettings::load().localDatabasePassword());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        const QString details = dbText(db.lastError());
+        writeLog(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path + QLatin1String(": ") + details);
+        throw LocalDbError(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path
+                               + QStringLiteral(" (plik uszkodzony, zablokowany lub błędne hasło)."),
+                           details);
+    }
+    m_lockWait->attach(db);
+    startTransaction();
+}
+
+void TDM::ensureConnected()
+{
+    if (!isConnected())
+        connect();
+}
+
+void TDM::disconnect()
+{
+    for (auto &q : m_queries)
+        q.second->close();
+    m_procedureInputs.clear();
+    if (!isConnected()) {
+        m_inTransaction = false;
+        return;
+    }
+    m_lockWait->detach();
+    QSqlDatabase db = IBDBReports();
+    if (m_inTransaction)
+        db.rollback();
+    m_inTransaction = false;
+    db.close();
+}
+
+void TDM::startTransaction()
+{
+    ensureConnected();
+    if (m_inTransaction)
+        return;
+    QSqlDatabase db = IBDBReports();
+    if (!db.transaction())
+        throw LocalDbError(QStringLiteral("Nie można rozpocząć transakcji w lokalnej bazie danych."),
+                           dbText(db.lastError()));
+    m_inTransaction = true;
+}
+
+void TDM::commit()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = IBDBReports();
+    if (!db.commit())
+        throw LocalDbError(QStringLiteral("Nie można zatwierdzić zmian w lokalnej bazie danych."),
+                           dbText(db.lastError()));
+    m_inTransaction = false;
+}
+
+void TDM::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = IBDBReports();
+    m_inTransaction = false;
+    if (!db.rollback())
+        throw LocalDbError(QStringLiteral("Nie można wycofać zmian w lokalnej bazie danych."),
+                           dbText(db.lastError()));
+}
+
+void TDM::commitAndRestart()
+{
+    commit();
+    startTransaction();
+}
+
+void TDM::setLockWait(int seconds)
+{
+    m_lockWait->setBoundSeconds(seconds);
+}
+
+void TDM::runWatched(const std::function<void()> &run)
+{
+    LockWaitWatch::Scope scope(*m_lockWait);
+    try {
+        run();
+    } catch (const DataError &e) {
+        if (!scope.cancelled() && e.engineCode() != QLatin1String(UpdateConflictSqlCode))
+            throw;
+        writeLog(QStringLiteral("Dane lokalnej bazy danych zmienia inna transakcja: ") + e.logText());
+        // The failed statement left nothing, the earlier ones of the step did: the step is undone as a whole.
+        try {
+            rollback();
+            startTransaction();
+        } catch (const DataError &again) {
+            writeLog(again.logText());
+        }
+        throw LocalDbBusyError(fb::busyMessage(), e.logText());
+    }
+}
+
+Query &TDM::query(const QString &name)
+{
+    auto it = m_queries.find(name);
+    if (it == m_queries.end()) {
+        it = m_queries.emplace(name, std::make_unique<Query>(name)).first;
+        setUpQuery(name, *it->second);
+    }
+    ensureConnected();
+    if (it->second->database().connectionName() != m_connectionName)
+        it->second->setDatabase(IBDBReports());
+    return *it->second;
+}
+
+void TDM::setUpQuery(const QString &name, Query &query)
+{
+    if (name == QLatin1String("qryListaPart29")) {
+        query.setSqlTemplate(QStringLiteral("select * from  LISTA_PART order by PARTCODE, PART"));
+        query.setUpdateTarget({QStringLiteral("LISTA_PART"), QStringLiteral("ID"), QStringLiteral("GEN_LISTA_PART_ID"), {}});
+        query.setBeforePost(&TDM::ListaPart29BeforePost);
+    } else if (name == QLatin1String("qryPIP_CONTROL")) {
+        query.setSqlTemplate(QStringLiteral("select * from PIP_CONTROL_PARAM order by BRANCH, SDATE, STIME"));
+        query.setUpdateTarget({QStringLiteral("PIP_CONTROL_PARAM"), QStringLiteral("ID"),
+                               QStringLiteral("GEN_PIP_CONTROL_PARAM_ID"), {}});
+    }
+}
+
+void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
+{
+    SqlWaitCursor cursor;
+    ensureConnected();
+    query.close();
+    query.setSqlTemplate(sql);
+    query.clearParams();
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        query.setParam(it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key(), it.value());
+    runWatched([&query] { query.execute(); });
+}
+
+bool TDM::OpenIBQuery(Query &query, const QString &sql, const QVariantMap &params)
+{
+    SqlWaitCursor cursor;
+    ensureConnected();
+    query.close();
+    query.setSqlTemplate(sql);
+    query.clearParams();
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        query.setParam(it.key().startsWith(QLatin1Char(':')) ? it.key().mid(1) : it.key(), it.value());
+    runWatched([&query] { query.open(); });
+    return !query.eof();
+}
+
+QStringList TDM::procedureInputs(const QString &procedure)
+{
+    const QString key = procedure.toUpper();
+    const auto cached = m_procedureInputs.constFind(key);
+    if (cached != m_procedureInputs.constEnd())
+        return cached.value();
+
+    Query q(QStringLiteral("procedureInputs"), IBDBReports());
+    if (!OpenIBQuery(q, QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :name"),
+                     {{QStringLiteral("name"), key}})
+        || q.value(0).toInt() == 0)
+        throw LocalDbError(QStringLiteral("W lokalnej bazie danych brak procedury ") + key + QLatin1Char('.'));
+    QStringList inputs;
+    if (OpenIBQuery(q,
+                    QStringLiteral("select trim(RDB$PARAMETER_NAME) from RDB$PROCEDURE_PARAMETERS "
+                                   "where RDB$PROCEDURE_NAME = :name and RDB$PARAMETER_TYPE = 0 "
+                                   "order by RDB$PARAMETER_NUMBER"),
+                    {{QStringLiteral("name"), key}})) {
+        do
+            inputs << q.value(0).toString();
+        while (q.next());
+    }
+    q.close();
+    m_procedureInputs.insert(key, inputs);
+    return inputs;
+}
+
+QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &params)
+{
+    SqlWaitCursor cursor;
+    ensureConnected();
+    if (!isPlainSqlName(procedure))
+        throw LocalDbError(QStringLiteral("Niedozwolona nazwa procedury: ") + procedure);
+    const QStringList inputs = procedureInputs(procedure);
+
+    // Values by the procedure's own parameter order; names compared without regard to letter case.
+    QVariantList values(inputs.size());
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        const int index = inputs.indexOf(it.key().toUpper());
+        if (index < 0)
+            throw LocalDbError(QStringLiteral("Procedura ") + procedure.toUpper()
+                               + QStringLiteral(" nie ma parametru ") + it.key() + QLatin1Char('.'));
+        values[index] = it.value();
+    }
+
+    QString sql = QStringLiteral("EXECUTE PROCEDURE ") + procedure.toUpper();
+    if (!inputs.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < inputs.size(); ++i)
+            marks << QStringLiteral("?");
+        sql += QLatin1String(" (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    QSqlQuery q(IBDBReports());
+    if (!q.prepare(sql))
+        raiseQuery(q, sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    runWatched([&] {
+        if (!q.exec())
+            raiseQuery(q, sql);
+    });
+
+    QVariantMap outputs;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            outputs.insert(rec.fieldName(i).toUpper(), q.value(i));
+    }
+    return outputs;
+}
+
+void TDM::applyUpdates(Query &query)
+{
+    SqlWaitCursor cursor;
+    ensureConnected();
+    runWatched([&query] { query.applyUpdates(); });
+}
+
+} // namespace brx

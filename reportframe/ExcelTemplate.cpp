@@ -1,0 +1,226 @@
+#include "reportframe/ExcelTemplate.h"
+
+#include "core/DialogSeam.h"
+#include "core/Log.h"
+#include "run/ShellServices.h"
+#include "xlsx/Workbook.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <charconv>
+#include <vector>
+
+namespace brx {
+
+namespace {
+
+constexpr int MarkerSearchRows = 20;
+
+// The SQL-wait cursor for the lifetime of the object, put back also when a failure leaves early.
+class WaitCursor
+{
+public:
+    WaitCursor() : m_set(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_set)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    const bool m_set;
+};
+
+void showCount(ShellServices *owner, int count)
+{
+    if (owner)
+        owner->setStatusPanel(3, QString::number(count));
+}
+
+// "#[KWOTA]" -> "KWOTA"; a text without brackets names the field it spells.
+QString markerName(const QString &text)
+{
+    QString name = text;
+    name.remove(QStringLiteral("#["), Qt::CaseInsensitive);
+    name.remove(QLatin1Char(']'));
+    return name.trimmed();
+}
+
+// "1234.50", "-0.05": the nearest double, read with a point whatever the user's locale. Plain decimal
+// text is read without QLocale, which costs more than the rest of a cell.
+double decimalTextToDouble(const QString &text, bool *ok)
+{
+    const QString trimmed = text.trimmed();
+    char buffer[64];
+    const qsizetype n = trimmed.size();
+    bool plain = n > 0 && n < qsizetype(sizeof buffer);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = trimmed[i].unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+        buffer[i] = char(c);
+    }
+    if (plain) {
+        double value = 0;
+        const auto result = std::from_chars(buffer, buffer + n, value);
+        if (result.ec == std::errc() && result.ptr == buffer + n) {
+            *ok = true;
+            return value;
+        }
+    }
+    return QLocale::c().toDouble(trimmed, ok);
+}
+
+} // namespace
+
+void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex, QVariant &Value, FieldType Type)
+{
+    if (ColumnIndex == -1)
+        return;
+    if (FieldName.compare(QLatin1String("RECNO"), Qt::CaseInsensitive) == 0) {
+        Value = RecordNumber;
+        return;
+    }
+    if (Value.isNull() || !Value.isValid()) {
+        Value = QString();
+        return;
+    }
+    switch (Type) {
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong n = Value.toLongLong(&ok);
+        Value = ok ? QVariant(n) : QVariant(Value.toString());
+        return;
+    }
+    case FieldType::Decimal:
+    case FieldType::Float: {
+        // Decimals arrive as exact text ("1234.50"): read with a point whatever the user's locale.
+        bool ok = false;
+        const double d = Value.typeId() == QMetaType::QString ? decimalTextToDouble(Value.toString(), &ok)
+                                                              : Value.toDouble(&ok);
+        Value = ok ? QVariant(d) : QVariant(Value.toString());
+        return;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        // Compared by date and time of day, so that no time-zone conversion runs per cell.
+        static const QDate limit(1940, 1, 1);
+        if (Value.typeId() == QMetaType::QDate) {
+            const QDate date = Value.toDate();
+            if (!date.isValid() || date <= limit)
+                Value = QString();
+            return;
+        }
+        const QDateTime when = Value.toDateTime();
+        const QDate date = when.date();
+        if (!when.isValid() || date < limit || (date == limit && when.time() == QTime(0, 0)))
+            Value = QString();
+        else
+            Value = when;
+        return;
+    }
+    case FieldType::Boolean:
+        Value = Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return;
+    case FieldType::Time:
+        Value = Value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        return;
+    default:
+        Value = Value.toString();
+        return;
+    }
+}
+
+void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &DataSet, int &MarkerRow, int &RowCount)
+{
+    WaitCursor cursor;
+    DataSet.first();
+
+    QStringList names;
+    try {
+        for (int row = 1; row <= MarkerSearchRows; ++row) {
+            if (!Sheet.text(row, 1).startsWith(QLatin1String("#[")))
+                continue;
+            MarkerRow = row;
+            for (int column = 1; column <= xlsx::kMaxColumns; ++column) {
+                const QString text = Sheet.text(row, column);
+                if (text.trimmed().isEmpty())
+                    break;
+                names << markerName(text);
+            }
+            break;
+        }
+    } catch (const xlsx::XlsxError &e) {
+        const QString message = QStringLiteral("blad odczytu naglowku pliku excela: ") + QLatin1Char(' ') + e.message();
+        writeLog(message);
+        DialogSeam::Message box;
+        box.title = Owner ? Owner->caption() : QCoreApplication::applicationName();
+        box.text = message;
+        box.icon = DialogSeam::Icon::None;
+        box.topmost = true;
+        DialogSeam::current().ask(box);
+        throw;
+    }
+
+    // Field -> column, for the fields that a marker names (the first column of a name counts).
+    struct Target
+    {
+        int field;
+        int column;
+        QString name;
+        FieldType type;
+    };
+    std::vector<Target> targets;
+    for (int i = 0; i < DataSet.fieldCount(); ++i) {
+        const FieldDef f = DataSet.field(i);
+        if (f.type == FieldType::Blob || f.type == FieldType::Memo)
+            continue;
+        for (int k = 0; k < names.size(); ++k)
+            if (names[k].compare(f.name, Qt::CaseInsensitive) == 0) {
+                targets.push_back({i, k + 1, f.name, f.type});
+                break;
+            }
+    }
+
+    RowCount = 0;
+    struct FinalCount
+    {
+        ShellServices *owner;
+        int &count;
+        ~FinalCount() { showCount(owner, count); }
+    } finalCount{Owner, RowCount};
+
+    // A statement longer than the sheet stops with a message before its first row, not at the sheet's end.
+    const auto tooLong = [&Sheet]() {
+        return xlsx::XlsxError(QStringLiteral("Zestawienie nie mieści się w arkuszu \"%1\": arkusz Excela ma najwyżej %2 wierszy")
+                                   .arg(Sheet.name())
+                                   .arg(xlsx::kMaxRows));
+    };
+    if (qint64(MarkerRow) + DataSet.recordCount() - 1 > xlsx::kMaxRows)
+        throw tooLong();
+    for (bool more = !DataSet.eof() && DataSet.row() >= 0; more; more = DataSet.next()) {
+        const int row = MarkerRow + RowCount;
+        if (row > xlsx::kMaxRows)
+            throw tooLong();
+        for (const Target &t : targets) {
+            QVariant value = DataSet.value(t.field);
+            ExcelCellValue(t.name, DataSet.row() + 1, t.column - 1, value, t.type);
+            if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+                Sheet.clearValue(row, t.column);
+            else
+                Sheet.setValue(row, t.column, value);
+        }
+        if (RowCount < 100 || RowCount % 20 == 0)
+            showCount(Owner, RowCount);
+        ++RowCount;
+    }
+}
+
+} // namespace brx

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dataset/DataSet.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace brx {
+
+class ShellServices;
+namespace xlsx {
+class Worksheet;
+}
+
+// The Excel template convention: a template's data row is a marker row whose cells name fields
+// ("#[KWOTA]"), found among rows 1 to 20 of column A; every record of a data set is written from the
+// marker row down (the first record overwrites the marker row), each field into the column that names it.
+
+// Converts a field's value to what the cell receives:
+// - the field named RECNO (any case): `RecordNumber`, whatever the field holds;
+// - integers stay integers, decimals (exact decimal text) and floats become doubles;
+// - a date or date-time later than 1940-01-01 00:00 stays, an earlier one (and that moment itself)
+//   becomes an empty text: dates such as 1900-01-01 stand for "no date";
+// - anything else becomes its text (text, times "hh:mm:ss", booleans "True"/"False"); a null becomes an
+//   empty text.
+// `ColumnIndex` -1 (the field has no column) leaves `Value` unchanged.
+void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex, QVariant &Value,
+                    FieldType Type);
+
+// Fills `Sheet` from every record of `DataSet` (left after its last record). MarkerRow becomes the marker
+// row found (unchanged when there is none: nothing is written then) and RowCount the number of records.
+// Record n (from 0) goes to row MarkerRow + n. Progress goes to status bar panel 3 of `Owner` (may be
+// nullptr) for each of the first 100 rows and then every 20th; the SQL-wait cursor shows meanwhile.
+// A sheet that cannot be read for the marker row: the failure is logged and shown ("blad odczytu
+// naglowku pliku excela: ...") and thrown on; failures while writing are thrown on as they are.
+void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &DataSet, int &MarkerRow,
+                       int &RowCount);
+
+} // namespace brx

@@ -1,0 +1,59 @@
+#include "run/ReportRegistry.h"
+
+#include "core/Log.h"
+#include "dataset/DataError.h"
+#include "xlsx/Workbook.h"
+
+#include <utility>
+
+namespace brx {
+
+void ReportRegistry::add(const QString &name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
+
+ReportFailure reportFailure(const std::exception &error)
+{
+    if (const auto *e = dynamic_cast<const DataError *>(&error))
+        return {e->userMessage(), e->details()};
+    if (const auto *e = dynamic_cast<const xlsx::XlsxError *>(&error))
+        return {e->message(), QString()};
+    return {QStringLiteral("Błąd zestawienia: ") + QString::fromUtf8(error.what()), QString()};
+}
+
+QString ReportRegistry::notAvailableMessage(const QString &caption)
+{
+    return QStringLiteral("Raport „%1” nie jest dostępny w tej wersji programu.").arg(caption);
+}
+
+ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &context,
+                                           const QString &menuCaption) const
+{
+    const auto it = m_factories.constFind(name);
+    std::unique_ptr<ReportHandler> handler = it == m_factories.constEnd() || !*it ? nullptr : (*it)();
+    const QString caption = menuCaption.isEmpty() ? name : menuCaption;
+    if (!handler)
+        return {Outcome::NotAvailable, notAvailableMessage(caption), {}};
+    context.stepResult = JobStepResult();
+    QString message;
+    QString logText;
+    try {
+        if (handler->run(context))
+            return {Outcome::Done, QString(), context.stepResult};
+        message = handler->errorString().trimmed();
+        logText = handler->errorLogText().trimmed();
+    } catch (const FailureAlreadyReported &e) {
+        return {Outcome::Failed, QString::fromUtf8(e.what()), {}, true};
+    } catch (const std::exception &e) {
+        const ReportFailure failure = reportFailure(e);
+        message = failure.message;
+        logText = failure.details.isEmpty() ? failure.message : failure.message + QLatin1String(" | ") + failure.details;
+    }
+    if (message.isEmpty())
+        message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);
+    writeLog(name + QStringLiteral(": ") + (logText.isEmpty() ? message : logText));
+    return {Outcome::Failed, message, {}};
+}
+
+} // namespace brx

@@ -1,0 +1,281 @@
+#include "run/SettingsDialogLogic.h"
+
+#include "core/DialogSeam.h"
+#include "core/Log.h"
+#include "core/ProgramFolder.h"
+#include "data/HostConnection.h"
+#include "data/LocalDbError.h"
+#include "data/SettingsStore.h"
+#include "data/fTools.h"
+#include "dataset/DataError.h"
+
+#include <QFile>
+
+#include <exception>
+
+namespace brx {
+
+// ---- Dealer list ---------------------------------------------------------------------------------------
+
+const QList<SettingsDealerEntry> &settingsDealerEntries()
+{
+    static const QList<SettingsDealerEntry> entries = [] {
+        // Firm names by dealer number; 0 and 6 have no dealer.
+        const char *const texts[] = {"{brak}", "RKN", "Kastrel", "Tevo", "Dolmann", "Murel", "{brak}", "Morvenda",
+                                     "Belmorina", "Sivra Telmno", "Pardovan", "Brakel", "Sarnovilske", "Wernox",
+                                     "Kilma", "Tervin", "Ganto", "Tarvi Kol", "Nel-Korda", "Kesta Estonia",
+                                     "Kesta Latvia", "Kesta Lithuania"};
+        QList<SettingsDealerEntry> list;
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            SettingsDealerEntry e;
+            e.position = i;
+            e.text = QString::fromUtf8(texts[i]);
+            if (i == 19)
+                e.library = QStringLiteral("EEQK0PD01");
+            else if (i == 20)
+                e.library = QStringLiteral("LVQK0PD01");
+            else if (i == 21)
+                e.library = QStringLiteral("LTQK0PD01");
+            else if (e.text != QLatin1String("{brak}"))
+                e.library = QStringLiteral("PLQK0PD%1").arg(i, 2, 10, QLatin1Char('0'));
+            list << e;
+        }
+        return list;
+    }();
+    return entries;
+}
+
+std::optional<SettingsDealerEntry> settingsDealerEntry(int position)
+{
+    const auto &entries = settingsDealerEntries();
+    if (position < 0 || position >= entries.size())
+        return std::nullopt;
+    return entries.at(position);
+}
+
+int initialDealerPosition(const QString &library)
+{
+    const QString lib = library.trimmed();
+    for (const SettingsDealerEntry &e : settingsDealerEntries()) {
+        if (!e.library.isEmpty() && !e.library.startsWith(QLatin1String("PL"))
+            && e.library.compare(lib, Qt::CaseInsensitive) == 0)
+            return e.position;
+    }
+    const QString number = dealerNumberOf(lib);
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    // Only digits count as a number: "+4" or " 4" open on "{brak}" like any other text.
+    if (!ok || number.size() != 2 || !number.at(0).isDigit() || !number.at(1).isDigit())
+        return 0;
+    return settingsDealerEntry(n) ? n : -1;
+}
+
+std::optional<DealerChoiceResult> chooseDealer(const QString &storedLibrary, int initialPosition,
+                                               int chosenPosition, const QString &branchText,
+                                               const QList<Dealer> &dealers, QString *error)
+{
+    const std::optional<SettingsDealerEntry> entry = settingsDealerEntry(chosenPosition);
+    if (!entry) {
+        if (error)
+            *error = QStringLiteral("Wybierz dealera z listy „Libraty/Dealer:”.");
+        return std::nullopt;
+    }
+    DealerChoiceResult result;
+    result.nazwaSk = entry->text;
+    result.library = entry->library;
+    // The entry the dialog opened on stands for the stored library itself, which may be of another country
+    // than the entry's own ("CZQK0PD05" opens on position 5): keeping the entry keeps that library.
+    const QString stored = storedLibrary.trimmed();
+    if (chosenPosition == initialPosition && chosenPosition > 0 && isValidLibraryName(stored))
+        result.library = stored;
+
+    const QString branch = branchText.trimmed();
+    bool branchOk = false;
+    const int branchNumber = branch.toInt(&branchOk);
+    for (const Dealer &d : dealers) {
+        if (d.LIBRARY.trimmed().compare(result.library, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool sameBranch = branchOk ? d.ODDZIAL == branchNumber
+                                         : QString::number(d.ODDZIAL).compare(branch, Qt::CaseInsensitive) == 0;
+        if (sameBranch) {
+            result.dealer = d.NUMERDEALERA;
+            break;
+        }
+    }
+    return result;
+}
+
+// ---- RCP page ------------------------------------------------------------------------------------------
+
+RcpPageState rcpPageState(const QString &dealerNumber)
+{
+    RcpPageState s;
+    if (dealerNumber == QLatin1String("01")) {
+        s.visible = true;
+        s.rknEnabled = true;
+    } else if (dealerNumber == QLatin1String("11")) {
+        s.visible = true;
+        s.sormaEnabled = true;
+    }
+    return s;
+}
+
+// ---- Settings fields -----------------------------------------------------------------------------------
+
+const QList<SettingsEditField> &settingsEditFields()
+{
+    static const QList<SettingsEditField> fields = {
+        {"NAZWA_SK", "Nazwa skrócona", 200, SettingsEditField::General},
+        {"NAZWA", "Nazwa pełna", 300, SettingsEditField::General},
+        {"ULICA", "Ulica", 100, SettingsEditField::General},
+        {"MIASTO", "Miasto", 100, SettingsEditField::General},
+        {"KOD_POCZTOWY", "Kod pocztowy", 6, SettingsEditField::General},
+        {"NIP", "NIP", 20, SettingsEditField::General},
+        {"PATH_IMP", "Ścieżka do importu", 200, SettingsEditField::General},
+        {"PATH_EXP", "Ścieżka do eksportu", 200, SettingsEditField::General},
+        {"UZ", "Użytkownik", 50, SettingsEditField::General},
+        {"DNS", "DSN", 20, SettingsEditField::General},
+        {"ODDZIAL", "Oddział", 9, SettingsEditField::General},
+        {"TETA_MAIL", "Adres e-mail odbiorcy", 200, SettingsEditField::Teta},
+        {"TETA_FOLDER_OT_50", "Folder docelowy - nadgodziny 50", 200, SettingsEditField::Teta},
+        {"TETA_FOLDER_OR", "Folder docelowy - odbiór nadgodzin", 200, SettingsEditField::Teta},
+        {"TETA_FOLDER_IH", "Folder docelowy - godziny zafakturowane", 200, SettingsEditField::Teta},
+        {"TETA_FOLDER_SP", "Folder docelowy - harmonogramy", 200, SettingsEditField::Teta},
+        {"TETA_FOLDER_OT_100", "Folder docelowy - nadgodziny 100", 200, SettingsEditField::Teta},
+        {"TETA_FOLDER_OT_N", "Folder docelowy - nadgodziny nocne", 200, SettingsEditField::Teta},
+        {"TETA_KLASA_MECH", "Klasa mechanika dla\nwykluczenia z godz. zafakturowanych", 2, SettingsEditField::Teta},
+        {"SOFT_MAIL_ODB", "Adres e-mail odbiorcy", 500, SettingsEditField::Software},
+        {"SOFT_MAIL_CC", "Adres e-mail CC", 500, SettingsEditField::Software},
+    };
+    return fields;
+}
+
+bool storeSettings(SettingsStore &store, const SettingsDialogValues &values, QString *error)
+{
+    const QString previousPassword = store.FPassword();
+    store.edit();
+    for (const auto &f : values.fields)
+        store.setText(f.first, f.second);
+    store.setValue(ust::LIBRARY, values.dealer.library);
+    if (values.dealer.dealer)
+        store.setValue(ust::DEALER, *values.dealer.dealer);
+    store.setFPassword(values.password);
+    store.setValue(ust::NAZWA_SK, values.dealer.nazwaSk);
+    QString why;
+    if (!store.post(&why)) {
+        store.cancel();
+        store.setFPassword(previousPassword);
+        if (error)
+            *error = QStringLiteral("Nie zapisano ustawień. ") + why;
+        return false;
+    }
+    store.close();
+    store.open();
+    return true;
+}
+
+// ---- Copies --------------------------------------------------------------------------------------------
+
+QString rightsCopySelect(const QString &library)
+{
+    const QString queryLibrary = libraryForSql(QStringLiteral("plqk0pq") + dealerNumberOf(library.trimmed()));
+    return QStringLiteral("select BALDOID, IMIE, NAZWISKO, LIB, BRANCH, NAZWARAPORTU, WERSJA from ") + queryLibrary
+           + QStringLiteral(".brxreports ");
+}
+
+QString bonusCopySelect()
+{
+    return QStringLiteral("select GRADE, GRADE_DESC, BONUS from plqk0pq01.PIP_BONUS ");
+}
+
+QString developerMarkerPath()
+{
+    return programPath(QStringLiteral("ReportsBRX.dpr"));
+}
+
+bool developerQuestionsOn()
+{
+    return QFile::exists(developerMarkerPath());
+}
+
+namespace {
+
+// The user's text and the log's text of a failed copy.
+void describe(const std::exception_ptr &failure, QString *user, QString *log)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LocalDbError &e) {
+        *user = e.userMessage();
+        *log = e.fullText();
+    } catch (const DataError &e) {
+        *user = e.userMessage();
+        *log = e.logText();
+    } catch (const std::exception &e) {
+        *user = QString::fromUtf8(e.what());
+        *log = *user;
+    }
+}
+
+} // namespace
+
+void SettingsCopies::tell(const QString &text)
+{
+    DialogSeam::Message m;
+    m.title = m_hooks.caption;
+    m.text = text;
+    m.icon = DialogSeam::Icon::None;
+    m.buttons = DialogSeam::Buttons::Ok;
+    m.safeAnswer = DialogSeam::Answer::Ok;
+    DialogSeam::current().ask(m);
+}
+
+bool SettingsCopies::confirmCopy()
+{
+    return !(m_hooks.developerQuestions && m_hooks.developerQuestions())
+           || AskQuestion(QStringLiteral("Czy kopiowac dane z AS400"));
+}
+
+bool SettingsCopies::copyRights()
+{
+    const QString library = m_hooks.library ? m_hooks.library().trimmed() : QString();
+    QString select;
+    try {
+        select = rightsCopySelect(library);
+        if (!confirmCopy())
+            return false;
+        m_hooks.copyTable(select, QStringLiteral("PIP_AUTH"));
+    } catch (...) {
+        QString user, log;
+        describe(std::current_exception(), &user, &log);
+        writeLog(QStringLiteral("Kopia uprawnień (PIP_AUTH) nieudana: ") + log + QLatin1Char(' ') + select);
+        QString text = QStringLiteral("Funkcja niedostępna dla: ") + library + QLatin1Char(' ') + user;
+        if (!select.isEmpty())
+            text += QLatin1Char(' ') + select;
+        tell(text + QStringLiteral("\nLokalna tabela uprawnień pozostała bez zmian."));
+        return false;
+    }
+    tell(QStringLiteral("Wczytano aktualne uprawnienia użytkowników programu"));
+    return true;
+}
+
+bool SettingsCopies::copyBonus()
+{
+    const QString select = bonusCopySelect();
+    try {
+        if (!confirmCopy())
+            return false;
+        m_hooks.copyTable(select, QStringLiteral("PIP_BONUS"));
+    } catch (...) {
+        QString user, log;
+        describe(std::current_exception(), &user, &log);
+        writeLog(QStringLiteral("Kopia stawek bonusów (PIP_BONUS) nieudana: ") + log + QLatin1Char(' ') + select);
+        tell(QStringLiteral("Nie udało się wczytać tabeli premiowej mechaników: ") + user
+             + QStringLiteral("\nLokalna tabela premiowa pozostała bez zmian."));
+        return false;
+    }
+    tell(QStringLiteral("Wczytano aktualną tabelę premiową mechaników"));
+    return true;
+}
+
+} // namespace brx
