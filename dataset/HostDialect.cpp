@@ -3,6 +3,7 @@
 #include "dataset/SqlLexer.h"
 
 #include <QSqlDriver>
+#include <QStringList>
 #include <QVariant>
 
 #include <sql.h>
@@ -207,6 +208,38 @@ bool isIntegerLiteral(const QString &s)
     return true;
 }
 
+// CAST(x AS DECIMAL(p, s)) (also DEC, NUMERIC, NUMERIC(p), a bare DECIMAL) as the stand-in extension's DEC(x, p, s),
+// which cuts to the scale as the host does; nullopt for a cast to any other type. SQLite's own cast gives a
+// whole number such as 0 or 5826.00 an integer, and the ODBC driver types an expression column by its first
+// value: a union whose first row carries CAST(0 AS DECIMAL(15, 2)) would have its amounts cut to whole numbers.
+std::optional<QString> decimalCastSql(const std::vector<Node> &content)
+{
+    size_t as = npos;
+    for (size_t i = 0; i < content.size(); ++i)
+        if (content[i].isWord("AS"))
+            as = i;
+    if (as == npos)
+        return std::nullopt;
+    const size_t type = nextSig(content, as);
+    if (type == npos || !(content[type].isWord("DECIMAL") || content[type].isWord("DEC") || content[type].isWord("NUMERIC")))
+        return std::nullopt;
+    QString precision = QStringLiteral("5"), scale = QStringLiteral("0");
+    const size_t g = nextSig(content, type);
+    if (g != npos) {
+        if (content[g].kind != Node::Group || nextSig(content, g) != npos)
+            return std::nullopt;
+        const QStringList args = render(content[g].children, 0, content[g].children.size()).split(QLatin1Char(','));
+        if (args.size() > 2 || !isIntegerLiteral(args.at(0).trimmed())
+            || (args.size() == 2 && !isIntegerLiteral(args.at(1).trimmed())))
+            return std::nullopt;
+        precision = args.at(0).trimmed();
+        if (args.size() == 2)
+            scale = args.at(1).trimmed();
+    }
+    return QStringLiteral("DEC(") + render(content, 0, as).trimmed() + QStringLiteral(", ") + precision
+           + QStringLiteral(", ") + scale + QLatin1Char(')');
+}
+
 // x + n DAYS / MONTHS / YEARS through the stand-in extension's date functions, which keep the host's rules
 // (a month added to 01-31 gives the last day of February). `amount` is the operand as written, `negative` the
 // sign of the operator: D - 12 MONTHS becomes BRX_ADD_MONTHS(D, -12), D - N DAYS BRX_ADD_DAYS(D, -(N)).
@@ -256,6 +289,15 @@ void rewriteLevel(std::vector<Node> &v)
                 continue;
             v.erase(v.begin() + long(i) + 1, v.begin() + long(g) + 1);
             v[i] = made(text);
+        } else if (v[i].isWord("CAST")) {
+            const size_t g = nextSig(v, i);
+            if (g == npos || v[g].kind != Node::Group)
+                continue;
+            const std::optional<QString> text = decimalCastSql(v[g].children);
+            if (!text)
+                continue;
+            v.erase(v.begin() + long(i) + 1, v.begin() + long(g) + 1);
+            v[i] = made(*text);
         } else if (v[i].isWord("FETCH")) {
             size_t j = nextSig(v, i);
             if (j == npos || !v[j].isWord("FIRST"))

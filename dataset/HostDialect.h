@@ -15,6 +15,7 @@ namespace brx {
 //   x - 12 MONTHS, x + 1 YEAR          -> BRX_ADD_MONTHS(x, -12), BRX_ADD_YEARS(x, 1)
 //   SUBSTRING(x FROM a FOR b)          -> substr(x, a, b)
 //   POSITION(a IN b)                   -> instr(b, a)
+//   CAST(x AS DECIMAL(p, s))           -> DEC(x, p, s)   (also DEC, NUMERIC; a decimal as the host types it)
 //
 // Durations chain as the host reads them: x + 1 MONTH - 1 DAY is BRX_ADD_DAYS(BRX_ADD_MONTHS(x, 1), -1).
 // Literals, quoted names and comments are never touched; everything else goes out as written. The query

@@ -56,6 +56,15 @@ const Case kCases[] = {
     {"quoted names stay", "select \"CURRENT DATE\" from T", "select \"CURRENT DATE\" from T"},
     {"plain host SQL unchanged", "select a.X, b.Y from plqk0pd01.qkf010 a join T b on a.K = b.K where a.Z = :P",
      "select a.X, b.Y from plqk0pd01.qkf010 a join T b on a.K = b.K where a.Z = :P"},
+    {"cast as decimal", "select cast(0 as decimal(15, 2)) as PART_E from T", "select DEC(0, 15, 2) as PART_E from T"},
+    {"cast of an expression as dec, capitals", "select CAST(case when A = 'F' then B else -C end AS DEC(15,4)) from T",
+     "select DEC(case when A = 'F' then B else -C end, 15, 4) from T"},
+    {"cast as numeric without a scale", "select cast(X as numeric(7)) from T", "select DEC(X, 7, 0) from T"},
+    {"cast as a bare decimal", "select cast(X as decimal) from T", "select DEC(X, 5, 0) from T"},
+    {"cast inside a function", "select sum(cast(0 as decimal(9, 2))) from T", "select sum(DEC(0, 9, 2)) from T"},
+    {"cast to a text stays", "select cast('' as char(10)) as CASE_ID, CAST(N as VARCHAR(26)) from T",
+     "select cast('' as char(10)) as CASE_ID, CAST(N as VARCHAR(26)) from T"},
+    {"cast to an integer stays", "where CAST(FUBRAN AS integer) = :B", "where CAST(FUBRAN AS integer) = :B"},
     {"unbalanced bracket kept", "select (1 from T) ) x", "select (1 from T) ) x"},
 };
 

@@ -88,3 +88,33 @@ TEST(StandinDialect, HostSyntaxRunsOnTheStandin)
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+// The driver types an expression column by its first value. A union whose first row carries the typed zero of
+// an amount column keeps the cents of the rows after it, as on the host.
+TEST(StandinDialect, TypedZeroFirstInAUnionKeepsTheDecimals)
+{
+    brx::testing::StandinHost host;
+    host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF012"),
+                 {clocking("A1", QDate(2023, 3, 31), "1.50"), clocking("B2", QDate(2023, 4, 1), "5826.74"),
+                  clocking("C3", QDate(2024, 1, 31), "0.05")});
+    ASSERT_TRUE(host.build()) << host.errorText().toStdString();
+    const QString name = QStringLiteral("standin-union");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        db.setDatabaseName(host.dsn());
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        brx::Query q(QStringLiteral("qryUnion"), db);
+        q.setSql(QStringLiteral("select 0 as K, cast(0 as decimal(9, 2)) as AMOUNT from PLQK0PD04.QKF012 where ALJNUM = :J "
+                                "union all select 1, ALTM41 from PLQK0PD04.QKF012 where ALJNUM <> :J order by 1, 2"));
+        q.setParam(QStringLiteral("J"), QStringLiteral("A1"));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 3);
+        EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toDouble(), 0.0);
+        q.next();
+        EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toDouble(), 0.05);
+        q.next();
+        EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toDouble(), 5826.74);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
