@@ -30,30 +30,30 @@ select FXCNUM as fcnum, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
 )";
 
 // Four rows of one sum each; "union" drops a row equal to another (same customer and the same sum in the same
-// column), as the form has it.
+// column), as the form has it. The zeros are typed amounts: the first row decides the column's type on the stand-in.
 const char *const kCustTOperiod = R"(
 select AJCNUM as CusNo,
        sum((AJITOT - AJVATX + AJFAM1) * (case when AJCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
-       0 as TOT_PYTD, 0 as TOT_PY
+       cast(0 as decimal(15, 2)) as TOT_PYTD, cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF010
  where AJCNUM = :fcnum and AJSTCN in (5, 6) and AJINDT between :OdDaty2 and :DoDaty2
  group by AJCNUM
 union
 select ATCNUM as CusNo,
        sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
-       0 as TOT_PYTD, 0 as TOT_PY
+       cast(0 as decimal(15, 2)) as TOT_PYTD, cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty2 and :DoDaty2
  group by ATCNUM
 union
-select ATCNUM as CusNo, 0 as TOT_YTD,
+select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD,
        sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PYTD,
-       0 as TOT_PY
+       cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty3 and :DoDaty3
  group by ATCNUM
 union
-select ATCNUM as CusNo, 0 as TOT_YTD, 0 as TOT_PYTD,
+select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD, cast(0 as decimal(15, 2)) as TOT_PYTD,
        sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty4 and :DoDaty4
@@ -80,6 +80,11 @@ select a.CRCUNO, a.CRBRN2, a.CRBALN, a.CRCRDL, a.CRCCCN, a.CRPAYC, a.CRDLPE, a.C
           b.CSCNMZ, b.CSSAD1, b.CSSAD2, b.CSADD3, b.CSCITY, b.CSPSCD, b.CSTEL1
  order by a.CRCUNO
 )";
+
+// The zero of an amount column in a union arm that has no amount there. Typed, because the first row decides a
+// union column's type on the stand-in, and a bare integer 0 there would cut every amount after it to a whole
+// number; a text column gets a typed empty text instead (the host refuses a union of a number and a text).
+const char *const kNoAmount = "cast(0 as decimal(15, 2))";
 
 // One select of the turnover split: part lines (`parts`) or labour lines of one generation of orders.
 // Archive: orders QKF020 (AT), part lines QKF350 (NL), labour QKF351 (NM), packages QKF353 (NO); current:
@@ -118,14 +123,15 @@ QString splitSelect(bool current, bool parts)
           << L("PRP1") + QStringLiteral(" as PARTCODE") << L("PRT1") + QStringLiteral(" as PART")
           << L("PDES") + QStringLiteral(" as DESCRIPTION") << L("DLQA") + QStringLiteral(" * ") + s + QStringLiteral(" as QUANTITY");
     else
-        c << QStringLiteral("0 as PRODUCT_GRP") << QStringLiteral("0 as FUNCTION_GRP") << QStringLiteral("'' as PARTCODE")
+        c << QStringLiteral("cast('' as char(3)) as PRODUCT_GRP") << QStringLiteral("cast('' as char(3)) as FUNCTION_GRP")
+          << QStringLiteral("'' as PARTCODE")
           << L("ONUM") + QStringLiteral(" as PART") << L("OTXT") + QStringLiteral(" as DESCRIPTION")
           << L("QNT1") + QStringLiteral(" * ") + L("HOUR") + QStringLiteral(" * ") + s + QStringLiteral(" as QUANTITY");
     c << L("TAXA") + QStringLiteral(" * ") + s + QStringLiteral(" as TAXABLE_AMOUNT");
     for (const char *kind : {"PART", "LABOUR"})
         for (char cls : {'E', 'I', 'M', 'S', 'W'}) {
             const bool mine = parts == (kind[0] == 'P');
-            c << (mine ? split(L("TAXA"), cls) : QStringLiteral("0"))
+            c << (mine ? split(L("TAXA"), cls) : QLatin1String(kNoAmount))
                      + QStringLiteral(" as %1_%2").arg(QLatin1String(kind)).arg(QLatin1Char(cls));
         }
     c << L("DCTP") + QStringLiteral(" as DISCOUNT_PERC") << P("TAXA") + QStringLiteral(" * ") + s + QStringLiteral(" as PACKAGE_AMOUNT")
@@ -134,18 +140,18 @@ QString splitSelect(bool current, bool parts)
         c << L("CSID") + QStringLiteral(" as CASE_ID") << L("PRSR") + QStringLiteral(" as CASE_TYPE")
           << QStringLiteral("DVSCLS") << QStringLiteral("DVCOS1");
     else
-        c << QStringLiteral("0 as CASE_ID") << QStringLiteral("'' as CASE_TYPE") << QStringLiteral("'' as DVSCLS")
-          << QStringLiteral("0 as DVCOS1");
+        c << QStringLiteral("cast('' as char(10)) as CASE_ID") << QStringLiteral("'' as CASE_TYPE")
+          << QStringLiteral("'' as DVSCLS") << QStringLiteral("cast(0 as decimal(13, 4)) as DVCOS1");
     c << A("CD1") + QStringLiteral(" as ORDTYPE");
     if (parts)
         c << L("CP72") + QStringLiteral(" as LXCP72") << QStringLiteral("DWRTCF") << L("LNNO") + QStringLiteral(" as NLLNNO");
     else
-        c << QStringLiteral("0 as LXCP72") << QStringLiteral("'' as DWRTCF") << L("LNN1") + QStringLiteral(" as NLLNNO");
-    c << L("PALN") + QStringLiteral(" as NLPALN") << L("FULN") + QStringLiteral(" as NLFULN") << QStringLiteral("0 as STAWKA_RBG")
+        c << QStringLiteral("cast('' as char(10)) as LXCP72") << QStringLiteral("'' as DWRTCF") << L("LNN1") + QStringLiteral(" as NLLNNO");
+    c << L("PALN") + QStringLiteral(" as NLPALN") << L("FULN") + QStringLiteral(" as NLFULN") << QStringLiteral("cast(0 as decimal(11, 2)) as STAWKA_RBG")
       << QStringLiteral("ITEXTI") << L("LNNX") + QStringLiteral(" as LP_PKG_MAIN") << QStringLiteral("FYCOTP")
       << QStringLiteral("FYSTDN") << QStringLiteral("FYANCD") << QStringLiteral("B.%1INVN as INVOICE_NO_ORG").arg(o)
       << QStringLiteral("B.%1INDT as INVOICE_DATE_ORG").arg(o) << L("PCNO") + QStringLiteral(" as KOD_PLATNOSCI")
-      << (parts ? QStringLiteral("0")
+      << (parts ? QLatin1String(kNoAmount)
                 : L("TAXA") + QStringLiteral(" * ") + s + QStringLiteral(" * (case when %1 in ('99L', '99B') then 1 else 0 end)").arg(L("ONUM")))
                     + QStringLiteral(" as L99B");
 
@@ -189,7 +195,8 @@ QString activeCustomersSql(const QDate &from, const QDate &to)
     const QString customer = QStringLiteral("CSSTCN, CSCUNO, CSCNMZ, CSBODY, CSF064, CSSAD1, CSSAD2, CSADD3, CSPSCD, CSCITY, "
                                             "CSFREE, CSCTRY");
     const auto count = [](const char *code, int slot) {
-        QStringList n{QStringLiteral("0 as KT"), QStringLiteral("0 as KU"), QStringLiteral("0 as ZT")};
+        QStringList n{QStringLiteral("cast(0 as integer) as KT"), QStringLiteral("cast(0 as integer) as KU"),
+                      QStringLiteral("cast(0 as integer) as ZT")};
         const char *names[] = {"KT", "KU", "ZT"};
         n[slot] = QStringLiteral("count(AAF010 || AACDE1 || AAF006) as %1").arg(QLatin1String(names[slot]));
         return QStringLiteral("select AACNUM, %1 from plqk0pd01.QKF001 where AACDE5 = '%2' group by AACNUM")

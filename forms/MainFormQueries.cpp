@@ -256,13 +256,13 @@ select a.CQBRNN as DXBRNN, a.CQVAPC as DXVAPC, a.CQCP03 as DXCP03, a.CQTRQY as D
    and a.CQCS06 = :fcnum and b.IYKEY5 = 'PRCD' || a.CQCDE5 and a.CQPCCZ = substring(c.ITKEY5 from 4 for 2)
    and a.CQPCCZ not in ('88', '89', '99') and c.ITEXTI in parPayCat parPRCD069
 union all
-select FVBRNN as DXBRNN, 0 as DXVAPC, 0 as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
+select FVBRNN as DXBRNN, cast(0 as decimal(5, 2)) as DXVAPC, cast(0 as decimal(7, 0)) as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
        '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, FVCRCD, FVCDE6, FVHOUR, FVSPRC
   from plqk0pd01.QKF162
  where FVBRNN in parBranch and FVDATX between :OdDaty and :DoDaty and FVCNUM = :fcnum
    and FVCDE3 in parPayCat parPRCD162
 union all
-select LGBRNN as DXBRNN, 0 as DXVAPC, 0 as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
+select LGBRNN as DXBRNN, cast(0 as decimal(5, 2)) as DXVAPC, cast(0 as decimal(7, 0)) as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
        '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, LGCRCD as FVCRCD, LGCDE6 as FVCDE6,
        LGHOUR as FVHOUR, LGSPRC as FVSPRC
   from plqk0pd01.QKF293

@@ -142,8 +142,9 @@ QString partsAuditSql(const QString &library, int branch, PartsAuditFilter filte
                "AVDSCB as AUDSCB, AVDSCA as AUDSCA, AVUSER as AUUSER, AVDATE as AUDATE, AVTIME as AUTIME from ")
            + lib + L(".Tff221 where ") + where("AV", "AVPANO")
            + L(" union all select G6BRAN as AUBRAN, G6CNUM as AUCUST, G6ORNO as AUORNO, G6PRPR as AUPAPR, "
-               "G6PART as AUPANO, G6OQTY as AUOQTY, G6NQTY as AUDQTY, 0 as AUPRCB, 0 as AUPRCA, 0 as AUDSCB, "
-               "0 as AUDSCA, G6USER as AUUSER, G6DATE as AUDATE, G6TIME as AUTIME from ")
+               "G6PART as AUPANO, G6OQTY as AUOQTY, G6NQTY as AUDQTY, cast(0 as decimal(13, 2)) as AUPRCB, "
+               "cast(0 as decimal(13, 2)) as AUPRCA, cast(0 as decimal(5, 2)) as AUDSCB, "
+               "cast(0 as decimal(5, 2)) as AUDSCA, G6USER as AUUSER, G6DATE as AUDATE, G6TIME as AUTIME from ")
            + lib + L(".Qkf639 where ") + where("G6", "G6PART") + L(" ORDER BY 3, 5, 13, 14");
 }
 

@@ -6,18 +6,19 @@ QString softwareSalesSql()
 {
     return QStringLiteral(
                R"(with tmp as (
-select DXBRNN, DXPRPR, DXPRTN, sum(DXTRQY) as DXTRQY, 0 as INV, sum(DXTRQY * DXSPRC) as KOSZT_ZAK, 0 as KOSZT_SP
+select DXBRNN, DXPRPR, DXPRTN, sum(DXTRQY) as DXTRQY, cast(0 as decimal(15, 3)) as INV, sum(DXTRQY * DXSPRC) as KOSZT_ZAK,
+       cast(0 as decimal(15, 4)) as KOSZT_SP
   from plqk0pd01.QKF102
  where DXCDE1 = 'D' and DXQTP1 = 0 and DXDATP >= :P_OD_DATY and DXDATP <= :P_DO_DATY
  group by DXBRNN, DXPRPR, DXPRTN
 union all
-select NLBRNN, NLPRP1, NLPRT1, 0, sum(NLLPPA), 0, sum(NLCOST)
+select NLBRNN, NLPRP1, NLPRT1, cast(0 as decimal(15, 3)), sum(NLLPPA), cast(0 as decimal(15, 4)), sum(NLCOST)
   from plqk0pd01.QKF020
   join plqk0pd01.QKF350 on ATGNN2 = NLBRNN and ATORNO = NLORNO
  where ATSTCN = 6 and NLCA02 = 'SW' and ATINDT >= :P_OD_DATY and ATINDT <= :P_DO_DATY
  group by NLBRNN, NLPRP1, NLPRT1
 union all
-select NLBRNN, NLPRP1, NLPRT1, 0, sum(NLLPPA), 0, sum(NLCOST)
+select NLBRNN, NLPRP1, NLPRT1, cast(0 as decimal(15, 3)), sum(NLLPPA), cast(0 as decimal(15, 4)), sum(NLCOST)
   from plqk0pd01.QKF020
   join plqk0pd01.QKF350 on ATGNN2 = NLBRNN and ATORNO = NLORNO
   join plqk0pd01.QKF100 on NLBRNN = DVBRNN and NLPRP1 = DVPRPR and NLPRT1 = DVPRTN

@@ -80,7 +80,8 @@ QString partsCCU()
         "and %3 and %1DATP <= :DoDaty) as %4");
     return QStringLiteral("with TMP as ( ") + current + QStringLiteral(" union all ") + archive
            + QLatin1Char(' ') + sqlText(R"( union all
-  select dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, 0 as LXQTP7, 0 as LXAMNT, DVLRDT, DVPLOC
+  select dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, cast(0 as decimal(15, 4)) as LXQTP7,
+         cast(0 as decimal(15, 4)) as LXAMNT, DVLRDT, DVPLOC
     from plqk0pd01.QKF100
    where DVLRDT <= :OdDaty and DVSTKN <> 0
 )

@@ -82,9 +82,9 @@ QString calcWmHoursSqlText()
     const QString from = QStringLiteral(
         "from plqk0pd01.qkf162 V join plqk0pd01.qkf010 J on V.FVINVN = J.AJINVN and V.FVBRNN = J.AJGNN2 "
         "where J.AJGNN2 = :P_BRANCH and J.AJINDT between :P_STARTDATE and :P_ENDDATE");
-    return QStringLiteral("select V.FVCDE3, %1 as FVHOUR, 0 as CRASH %2 and J.AJDPNO <> 2 group by V.FVCDE3 "
+    return QStringLiteral("select V.FVCDE3, %1 as FVHOUR, cast(0 as decimal(15, 2)) as CRASH %2 and J.AJDPNO <> 2 group by V.FVCDE3 "
                           "union all "
-                          "select V.FVCDE3, 0 as FVHOUR, %1 as CRASH %2 and J.AJDPNO = 2 group by V.FVCDE3")
+                          "select V.FVCDE3, cast(0 as decimal(15, 2)) as FVHOUR, %1 as CRASH %2 and J.AJDPNO = 2 group by V.FVCDE3")
         .arg(hours, from);
 }
 

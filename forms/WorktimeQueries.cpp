@@ -275,9 +275,12 @@ QString pcOrdersPart(bool archive, bool selected, const WorktimeSqlValues &v)
     const QString named = archive ? QStringLiteral("t020.ATGNN2 AJGNN2, t020.atorno ajorno, t020.ATINVN AJINVN, "
                                                    "t020.ATCNUM AJCNUM, t020.ATCA30 AJCA30")
                                   : keys;
-    return QStringLiteral("select ") + named + QStringLiteral(", ") + (selected ? hours : QStringLiteral("0"))
-           + QStringLiteral(" semaphor, ") + (selected ? QStringLiteral("0") : hours) + QStringLiteral(" no_semaphor, ")
-           + (selected ? amount : QStringLiteral("0")) + QStringLiteral(" semaphor_AMOUNT from plqk0pd01.")
+    // A typed zero: the first row decides a union column's type on the stand-in, and an integer 0 there would cut
+    // the hours and amounts after it to whole numbers.
+    const QString zero = QStringLiteral("cast(0 as decimal(15, 2))");
+    return QStringLiteral("select ") + named + QStringLiteral(", ") + (selected ? hours : zero)
+           + QStringLiteral(" semaphor, ") + (selected ? zero : hours) + QStringLiteral(" no_semaphor, ")
+           + (selected ? amount : zero) + QStringLiteral(" semaphor_AMOUNT from plqk0pd01.")
            + (archive ? QStringLiteral("QKF020 ") : QStringLiteral("QKF010 ")) + o + QStringLiteral(", plqk0pd01.")
            + (archive ? QStringLiteral("QKF351 ") : QStringLiteral("QKF311 ")) + l + QStringLiteral(" where ") + l
            + QLatin1Char('.') + n.toLower() + QStringLiteral("pcno ") + (selected ? QStringLiteral("= 11") : QStringLiteral("<> 11"))

@@ -1,0 +1,157 @@
+// The kind of fault behind amounts cut to whole numbers: a union arm that writes a bare integer (0) where the
+// other arms have a decimal. The host types the column as the decimal, but the stand-in's driver types it by
+// the first row's value, and the host refuses a union of a number and a text. Every host query of the program
+// with a union gives such a column a typed value (cast(0 as decimal(15, 2)), cast('' as char(10))).
+#include "dataset/SqlLexer.h"
+#include "forms/CustomerQueries.h"
+#include "forms/InvoiceStatementQueries.h"
+#include "forms/MainFormQueries.h"
+#include "forms/ParamDialogQueries.h"
+#include "forms/SoftwareQueries.h"
+#include "forms/StockQueries.h"
+#include "forms/WorktimeCalcQueries.h"
+#include "forms/WorktimeQueries.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+struct Group
+{
+    std::vector<sql::Token> tokens; // this level's significant tokens; a bracket group is one "(" token
+    std::vector<Group> children;    // in the order of the "(" tokens
+};
+
+Group parse(const std::vector<sql::Token> &tokens, size_t &pos)
+{
+    Group g;
+    while (pos < tokens.size()) {
+        const sql::Token &t = tokens[pos++];
+        if (!sql::isSignificant(t))
+            continue;
+        if (t.kind == sql::Token::Punct && t.text == QLatin1String("(")) {
+            g.tokens.push_back(t);
+            g.children.push_back(parse(tokens, pos));
+            continue;
+        }
+        if (t.kind == sql::Token::Punct && t.text == QLatin1String(")"))
+            return g;
+        g.tokens.push_back(t);
+    }
+    return g;
+}
+
+bool isWord(const sql::Token &t, const char *w)
+{
+    return t.kind == sql::Token::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
+// The select items of every union arm at this level and below that are a bare integer, as "<item> in <query>".
+void bareIntegers(const Group &g, const QString &query, QStringList &found)
+{
+    for (const Group &child : g.children)
+        bareIntegers(child, query, found);
+    bool compound = false;
+    for (const sql::Token &t : g.tokens)
+        compound = compound || isWord(t, "UNION");
+    if (!compound)
+        return;
+    bool inList = false;
+    std::vector<sql::Token> item;
+    const auto endItem = [&] {
+        // "0", "0 as NAME", "0 NAME"
+        if (!item.empty() && item.front().kind == sql::Token::Number && !item.front().text.contains(QLatin1Char('.'))
+            && (item.size() == 1 || (item.size() == 2 && item[1].kind == sql::Token::Word)
+                || (item.size() == 3 && isWord(item[1], "AS"))))
+            found << item.back().text + QStringLiteral(" in ") + query;
+        item.clear();
+    };
+    for (const sql::Token &t : g.tokens) {
+        if (isWord(t, "SELECT") || (isWord(t, "DISTINCT") && inList && item.empty())) {
+            inList = true;
+            item.clear();
+        } else if (inList && (isWord(t, "FROM") || isWord(t, "UNION"))) {
+            endItem();
+            inList = false;
+        } else if (inList && t.kind == sql::Token::Punct && t.text == QLatin1String(",")) {
+            endItem();
+        } else if (inList) {
+            item.push_back(t);
+        }
+    }
+    if (inList)
+        endItem();
+}
+
+QStringList bareIntegersIn(const QString &name, const QString &sqlText)
+{
+    const std::vector<sql::Token> tokens = sql::tokenize(sqlText);
+    size_t pos = 0;
+    Group top;
+    while (pos < tokens.size()) {
+        Group part = parse(tokens, pos);
+        top.tokens.insert(top.tokens.end(), part.tokens.begin(), part.tokens.end());
+        top.children.insert(top.children.end(), part.children.begin(), part.children.end());
+    }
+    QStringList found;
+    bareIntegers(top, name, found);
+    return found;
+}
+
+} // namespace
+
+// The checker itself: what it takes for a fault and what it leaves alone.
+TEST(UnionTypedZeros, TheCheckFindsABareIntegerInAUnionArmOnly)
+{
+    EXPECT_EQ(bareIntegersIn(QStringLiteral("q"), QStringLiteral("select A, 0 as B from T union all select 0, C from U")),
+              (QStringList{QStringLiteral("B in q"), QStringLiteral("0 in q")}));
+    EXPECT_EQ(bareIntegersIn(QStringLiteral("q"), QStringLiteral("with X as (select A, 0 B from T union select A, C from U) "
+                                                                 "select A, 0 as PC_SHARE from X")),
+              QStringList{QStringLiteral("B in q")});
+    EXPECT_TRUE(bareIntegersIn(QStringLiteral("q"), QStringLiteral("select A, cast(0 as decimal(15, 2)) as B, 0.0 as C, "
+                                                                   "'' as D, sum(E) as F from T union all "
+                                                                   "select A, B, C, D, count(*) from U group by A"))
+                    .isEmpty());
+    EXPECT_TRUE(bareIntegersIn(QStringLiteral("q"), QStringLiteral("select 0 as A from T")).isEmpty()) << "no union";
+}
+
+TEST(UnionTypedZeros, NoHostQueryOfTheProgramHasABareIntegerInAUnionArm)
+{
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    QList<QPair<QString, QString>> queries;
+    for (const MainFormQueryText &t : mainFormQueryTexts())
+        queries << qMakePair(t.name, t.sql);
+    queries << qMakePair(QStringLiteral("activeCustomersSql"), activeCustomersSql(from, to))
+            << qMakePair(QStringLiteral("gusCustomersSql"), gusCustomersSql(from, to))
+            << qMakePair(QStringLiteral("ksefCorrectionsSql"), ksefCorrectionsSql())
+            << qMakePair(QStringLiteral("invoiceRegisterSql"), invoiceRegisterSql(QStringLiteral("1, 2")))
+            << qMakePair(QStringLiteral("partsPurchaseSql"), partsPurchaseSql())
+            << qMakePair(QStringLiteral("partsSalesSql"), partsSalesSql())
+            << qMakePair(QStringLiteral("discountedPartsSalesSql"), discountedPartsSalesSql())
+            << qMakePair(QStringLiteral("softwareSalesSql"), softwareSalesSql())
+            << qMakePair(QStringLiteral("deadStockSql"), deadStockSql())
+            << qMakePair(QStringLiteral("stockCardHostSql"), stockCardHostSql(from, to))
+            << qMakePair(QStringLiteral("calcWmHoursSqlText"), calcWmHoursSqlText())
+            << qMakePair(QStringLiteral("partsAuditSql"),
+                         partsAuditSql(QStringLiteral("PLQK0PD04"), 1, PartsAuditFilter::ByPeriod, from, to));
+    WorktimeSqlValues values;
+    values.branch = QStringLiteral("1");
+    values.periodStart = QStringLiteral("'2026-03-01'");
+    values.periodEnd = QStringLiteral("'2026-03-31'");
+    values.wideStart = values.clockingsStart = values.periodStart;
+    values.wideEnd = values.periodEnd;
+    values.tetaClass = QStringLiteral("'A1'");
+    using K = WorktimeCopyKind;
+    for (K kind : {K::PIPBranch, K::PIPAll, K::TETABranch, K::TETAAll, K::MechHours, K::MechHoursPC, K::Clockings, K::SalesXJ})
+        for (const WorktimeCopyStep &step : worktimeCopySteps(kind, values))
+            queries << qMakePair(QStringLiteral("copy of ") + step.table, step.sql);
+    QStringList found;
+    for (const auto &q : queries)
+        found << bareIntegersIn(q.first, q.second);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
+}
