@@ -147,11 +147,12 @@ QString splitSelect(bool current, bool parts)
         c << L("CP72") + QStringLiteral(" as LXCP72") << QStringLiteral("DWRTCF") << L("LNNO") + QStringLiteral(" as NLLNNO");
     else
         c << QStringLiteral("cast('' as char(10)) as LXCP72") << QStringLiteral("'' as DWRTCF") << L("LNN1") + QStringLiteral(" as NLLNNO");
-    c << L("PALN") + QStringLiteral(" as NLPALN") << L("FULN") + QStringLiteral(" as NLFULN") << QStringLiteral("cast(0 as decimal(11, 2)) as STAWKA_RBG")
-      << QStringLiteral("ITEXTI") << L("LNNX") + QStringLiteral(" as LP_PKG_MAIN") << QStringLiteral("FYCOTP")
+    c << L("PALN") + QStringLiteral(" as NLPALN") << L("FULN") + QStringLiteral(" as NLFULN")
+      << QStringLiteral("cast(0 as decimal(11, 2)) as STAWKA_RBG") << QStringLiteral("ITEXTI")
+      << L("LNNX") + QStringLiteral(" as LP_PKG_MAIN") << QStringLiteral("FYCOTP")
       << QStringLiteral("FYSTDN") << QStringLiteral("FYANCD") << QStringLiteral("B.%1INVN as INVOICE_NO_ORG").arg(o)
       << QStringLiteral("B.%1INDT as INVOICE_DATE_ORG").arg(o) << L("PCNO") + QStringLiteral(" as KOD_PLATNOSCI")
-      << (parts ? QLatin1String(kNoAmount)
+      << (parts ? QString::fromLatin1(kNoAmount)
                 : L("TAXA") + QStringLiteral(" * ") + s + QStringLiteral(" * (case when %1 in ('99L', '99B') then 1 else 0 end)").arg(L("ONUM")))
                     + QStringLiteral(" as L99B");
 

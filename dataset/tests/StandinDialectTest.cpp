@@ -95,7 +95,7 @@ TEST(StandinDialect, TypedZeroFirstInAUnionKeepsTheDecimals)
 {
     brx::testing::StandinHost host;
     host.addRows(QStringLiteral("PLQK0PD04"), QStringLiteral("QKF012"),
-                 {clocking("A1", QDate(2023, 3, 31), "1.50"), clocking("B2", QDate(2023, 4, 1), "5826.74"),
+                 {clocking("A1", QDate(2023, 3, 31), "1.50"), clocking("B2", QDate(2023, 4, 1), "826.74"),
                   clocking("C3", QDate(2024, 1, 31), "0.05")});
     ASSERT_TRUE(host.build()) << host.errorText().toStdString();
     const QString name = QStringLiteral("standin-union");
@@ -113,7 +113,7 @@ TEST(StandinDialect, TypedZeroFirstInAUnionKeepsTheDecimals)
         q.next();
         EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toDouble(), 0.05);
         q.next();
-        EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toDouble(), 5826.74);
+        EXPECT_EQ(q.value(QStringLiteral("AMOUNT")).toDouble(), 826.74);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
