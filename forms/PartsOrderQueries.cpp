@@ -55,7 +55,7 @@ QString partsIssuesSql(int branch, const QDate &from, const QDate &to)
                "JOIN ( SELECT DXBRNN, DXPRPR, DXPRTN, "
                "sum(CASE WHEN DXCDE1 = 'D' THEN DXTRQY ELSE 0 END) PZ, "
                "sum(CASE WHEN DXCDE1 = 'E' AND DXTRQY < 0 THEN DXTRQY ELSE 0 END) PR_MINUS, "
-               "sum(CASE WHEN DXCDE1 = 'I' THEN DXTRQY * -1 ELSE 0 END) INVOICE, "
+               "sum(CASE WHEN DXCDE1 = 'I' THEN DXTRQY ELSE 0 END) INVOICE, "
                "sum(CASE WHEN DXCDE1 = 'J' THEN DXTRQY ELSE 0 END) CREDIT, "
                "sum(CASE WHEN DXCDE1 = 'M' THEN DXTRQY ELSE 0 END) MM_MINUS, "
                "sum(CASE WHEN DXCDE1 = 'W' THEN DXTRQY ELSE 0 END) BUYBACK, "

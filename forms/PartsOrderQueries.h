@@ -14,8 +14,8 @@ namespace brx {
 QString invoicedKstLabourSql(int branch, const QDate &from, const QDate &to);
 
 // Every part of the branch issued in the period, with its stock record and the period's quantity per movement
-// kind: PZ ('D'), PR_MINUS (negative 'E'), INVOICE ('I', sign turned), CREDIT ('J'), MM_MINUS ('M'), BUYBACK
-// ('W'), INWENT ('F'). Each kind is summed over its own movements in one grouped pass, so that a part with
+// kind, each as stored: PZ ('D'), PR_MINUS (negative 'E'), INVOICE ('I', a sale positive), CREDIT ('J'),
+// MM_MINUS ('M'), BUYBACK ('W'), INWENT ('F'). Each kind is summed over its own movements in one grouped pass, so that a part with
 // movements of several kinds gets each kind's true sum. Listed: parts with any of E, I, J, M, W, F not zero.
 QString partsIssuesSql(int branch, const QDate &from, const QDate &to);
 

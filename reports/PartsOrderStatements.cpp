@@ -161,8 +161,11 @@ void partsIssues(ReportContext &c)
             const auto cell = [&](const char *column, const QVariant &value) {
                 sheet.Cells(row, QLatin1String(column)).setValue(value);
             };
-            const double issues = number(rows, "INVOICE") + number(rows, "PR_MINUS") + number(rows, "MM_MINUS")
-                                  + number(rows, "BUYBACK") + number(rows, "INWENT");
+            // What left the stock, every kind counted positive. Sales, transfers out and buy-backs are stored
+            // positive; negative corrections and inventory differences as the stock's change, a loss negative.
+            // Example: sales 5, a correction -2 and an inventory loss -1 give 5 + 2 + 1 = 8.
+            const double issues = number(rows, "INVOICE") - number(rows, "PR_MINUS") + number(rows, "MM_MINUS")
+                                  + number(rows, "BUYBACK") - number(rows, "INWENT");
             cell("A", text(rows, "DVPRPR"));
             cell("B", text(rows, "DVPRTN"));
             cell("C", text(rows, "DVPDE1"));

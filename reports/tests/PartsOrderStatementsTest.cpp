@@ -126,16 +126,16 @@ TEST(PartsIssues, EachKindIsTheSumOfItsOwnMovements)
     const int end = endRowOf(s);
     ASSERT_GT(end, 9);
     const int last = end - 1;
-    // Per kind over the movements of branch 1 of parts with a stock record: sales (sign turned), negative
+    // Per kind over the movements of branch 1 of parts with a stock record: sales (stored positive), negative
     // corrections, transfers out, inventory differences.
     const QList<double> expected = r.host(QStringLiteral(
-        "select -sum(case when DXCDE1 = 'I' then DXTRQY else 0 end), "
+        "select sum(case when DXCDE1 = 'I' then DXTRQY else 0 end), "
         "sum(case when DXCDE1 = 'E' and DXTRQY < 0 then DXTRQY else 0 end), "
         "sum(case when DXCDE1 = 'M' then DXTRQY else 0 end), sum(case when DXCDE1 = 'F' then DXTRQY else 0 end) "
         "from PLQK0PD04.QKF102 where DXBRNN = 1 and DXDATP between '2026-07-01' and '2026-12-31' "
         "and exists (select 1 from PLQK0PD04.QKF100 where DVBRNN = DXBRNN and DVPRPR = DXPRPR and DVPRTN = DXPRTN)"));
     ASSERT_EQ(expected.size(), 4);
-    ASSERT_NE(expected.at(0), 0.0);
+    ASSERT_GT(expected.at(0), 0.0) << "the demo stores sales positive";
     EXPECT_NEAR(columnSum(s, 14, 9, last), expected.at(0), 0.005);
     EXPECT_NEAR(columnSum(s, 15, 9, last), expected.at(1), 0.005);
     EXPECT_NEAR(columnSum(s, 16, 9, last), expected.at(2), 0.005);
@@ -143,9 +143,10 @@ TEST(PartsIssues, EachKindIsTheSumOfItsOwnMovements)
     for (int row = 9; row <= last; ++row) {
         SCOPED_TRACE(row);
         EXPECT_NEAR(s.value(row, 13).toDouble(), s.value(row, 10).toDouble() - s.value(row, 11).toDouble(), 1e-9);
-        double issues = 0;
-        for (int column = 14; column <= 18; ++column)
-            issues += s.value(row, column).toDouble();
+        // Everything that left the stock counted positive: sales, transfers out and buy-backs as stored, the
+        // negative corrections and the inventory differences (a loss is negative) with their sign turned.
+        const double issues = s.value(row, 14).toDouble() - s.value(row, 15).toDouble() + s.value(row, 16).toDouble()
+                              + s.value(row, 17).toDouble() - s.value(row, 18).toDouble();
         EXPECT_NEAR(s.value(row, 19).toDouble(), issues, 1e-9);
     }
 }
