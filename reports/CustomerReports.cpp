@@ -162,8 +162,9 @@ void turnoverSplit(ReportContext &c)
         from = periodParam(c, QStringLiteral("OdDaty"));
         to = periodParam(c, QStringLiteral("DoDaty"));
         lines.close();
-        lines.setParam(QStringLiteral("P_OD_DATY"), QDateTime(from, QTime(0, 0)));
-        lines.setParam(QStringLiteral("P_DO_DATY"), QDateTime(to, QTime(0, 0)));
+        // Dates, not date-times: a date-time at midnight leaves the first day's invoices out on the stand-in.
+        lines.setParam(QStringLiteral("P_OD_DATY"), from);
+        lines.setParam(QStringLiteral("P_DO_DATY"), to);
         lines.open();
         return borrowedRows(lines);
     };
