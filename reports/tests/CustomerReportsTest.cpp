@@ -469,4 +469,45 @@ TEST(CustomerTurnover, PrintedPerCustomerFromTheDialogsWords)
     }
 }
 
+// The printout's sale price and part value are the host's sale (DXTRNC, value = quantity x price), not the
+// purchase price DXSPRC: the demo's largest part sale of September in branch 1 whose prices differ, as the host
+// holds it, is printed with its own price and value.
+TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
+{
+    ReportBench bench(kLib, 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 9, 1), QDate(2026, 9, 30));
+        for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
+            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
+                for (int i = 0; i < items->count(); ++i)
+                    items->item(i)->setCheckState(Qt::Checked);
+        d.btnOKClick();
+    };
+    const QString text = bench.runAndRead(QStringLiteral("MICustomerTurnoverClick"));
+    QSqlQuery q(bench.host.database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "select DXCP03, DXTRQY, DXTRNC, DXTRQY * DXTRNC from PLQK0PD04.QKF102 where DXBRNN = 1 and DXCDE1 = 'I' "
+        "and DXDATP between '2026-09-01' and '2026-09-30' and DXTRQY > 1 and DXTRNC <> DXSPRC and round(DXTRNC, 2) = DXTRNC "
+        "and DXPCCZ not in ('88', '89', '99') "
+        "and exists (select 1 from PLQK0PD04.QKF233 where IYKEY5 = 'PRCD' || DXCDE5) "
+        "and exists (select 1 from PLQK0PD04.QKF228 where substr(ITKEY5, 4, 2) = DXPCCZ) "
+        "order by DXTRQY * DXTRNC desc, DXCP03 limit 1")))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next()) << "the demo has part sales in September";
+    const auto printed = [](double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    const QString invoice = q.value(0).toString(), price = printed(q.value(2).toDouble()), value = printed(q.value(3).toDouble());
+    // The line as the layout prints it: branch, invoice, codes, then quantity, sale price and value side by side.
+    const QString cells = printed(q.value(1).toDouble()) + price + value;
+    bool found = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QString row;
+        for (QChar c : line)
+            if (!c.isSpace())
+                row += c;
+        found = found || (row.startsWith(QStringLiteral("1") + invoice) && row.contains(cells));
+    }
+    EXPECT_TRUE(found) << "invoice " << invoice.toStdString() << ": " << cells.toStdString();
+}
+
 } // namespace

@@ -1,0 +1,147 @@
+// The report families that had no check of an amount against the host: each run from the menu on the demo host
+// (dealer 04, branch 1, September 2026, as the all-handlers test runs them) and a figure it prints or writes
+// compared with a total the host computes by itself, with a query of this test's own, never the report's SQL.
+// The other families have theirs beside their other tests (stock, parts orders, parts issues and sales for a
+// payment code, customer turnover, the working-time workbooks).
+#include "reports/tests/HandlerRuns.h"
+
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using namespace brx::testing;
+using namespace brx::testing::handlerRuns;
+
+namespace {
+
+const char *const kPeriod = "'2026-09-01' and '2026-09-30'";
+
+// A printed report's text without any blank, so that "7 261 268,85" and "7261268,85" read the same.
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    for (QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+struct PrintedTotal
+{
+    const char *family;
+    const char *handler; // driven as handlerRuns::kRuns drives it
+    const char *what;
+    QString hostSql;     // one number: the total the report must print
+};
+
+// %1 is the period's "between" operands.
+const PrintedTotal kPrinted[] = {
+    {"documents", "MIZestawieniePZClick", "goods receipts (PZ) of the month",
+     QStringLiteral("select sum(FUDRVP) from PLQK0PD04.QKF151 where FUBRAN = '0000000001' and FUTRAT = 'GR' "
+                    "and FUPODT between %1")},
+    {"documents", "MIZestawieniePRClick", "stock corrections (PR), a negative posting subtracted",
+     QStringLiteral("select sum(case when FUYNC1 = 'N' then -FUDRVP else FUDRVP end) from PLQK0PD04.QKF151 "
+                    "where FUBRAN = '0000000001' and FUTRAT in ('SA', 'CA', 'SC') and FUPODT between %1")},
+    {"documents", "MIZestawienieMMClick", "transfers (MM) out and in, at their lines' value",
+     QStringLiteral("select sum(v) from (select DXTRNC * DXTRQY v, DXCDE1 k, DXMM02 m from PLQK0PD04.QKF102 "
+                    "where DXBRNN = 1 and DXDATP between %1 union all select CQTRNC * CQTRQY, CQCDE1, CQMM02 "
+                    "from PLQK0PD04.QKF069 where CQBRNN = 1 and CQDATP between %1) "
+                    "where (k in ('M', 'S') and m = '61') or (k in ('N', 'S') and m = '60')")},
+    {"sales", "MIRejestrSprzedazyPTAllClick", "gross of the external invoices of invoiced orders, credit notes negative",
+     QStringLiteral("select sum(case when c = 'C' then -g else g end) from ("
+                    "select FXCDE2 c, FXITO2 g from PLQK0PD04.QKF164 join PLQK0PD04.QKF020 on ATORNO = FXORNO and ATGNN2 = FXBRNN "
+                    "where ATGNN2 = 1 and ATSTCN in (5, 6) and ATCDC = 'E' and ATINDT between %1 union all "
+                    "select FXCDE2, FXITO2 from PLQK0PD04.QKF164 join PLQK0PD04.QKF010 on AJORNO = FXORNO and AJGNN2 = FXBRNN "
+                    "where AJGNN2 = 1 and AJSTCN in (5, 6) and AJCDC = 'E' and AJINDT between %1 union all "
+                    "select EFCDE2, EFITO2 from PLQK0PD04.QKF110 join PLQK0PD04.QKF020 on ATORNO = EFORNO and ATGNN2 = EFBRNN "
+                    "where ATGNN2 = 1 and ATSTCN in (5, 6) and ATCDC = 'E' and ATINDT between %1)")},
+    {"sales", "MISundryInvoicesClick", "net of the posted sundry invoices' lines",
+     QStringLiteral("select sum(FPNETT) from PLQK0PD04.QKF146 join PLQK0PD04.QKF145 on FPBRNN = FOBRNN and FPINVN = FOINVN "
+                    "where FOBRNN = 1 and FOSTCD = 'P' and FODATE between %1")},
+};
+
+TEST(HostSums, PrintedTotalsAsTheHostAddsThem)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    for (const PrintedTotal &t : kPrinted) {
+        SCOPED_TRACE(std::string(t.family) + " / " + t.handler + ": " + t.what);
+        const LayoutRun *run = nullptr;
+        for (const LayoutRun &r : kRuns)
+            if (QLatin1String(r.handler) == QLatin1String(t.handler))
+                run = &r;
+        ASSERT_TRUE(run);
+        dialog.drive = [&](ParamDialog &d) { run->drive(d, bench); };
+        const QString text = withoutBlanks(bench.runAndRead(QString::fromLatin1(t.handler)));
+        QSqlQuery host(bench.host.database());
+        ASSERT_TRUE(host.exec(t.hostSql.arg(QLatin1String(kPeriod)))) << host.lastError().text().toStdString();
+        ASSERT_TRUE(host.next());
+        const double total = host.value(0).toDouble();
+        ASSERT_NE(total, 0.0) << "the demo has figures of this kind in the month";
+        const QString printed = QString::number(total, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_TRUE(text.contains(printed)) << printed.toStdString();
+    }
+}
+
+// The turnover split on the demo: every part and labour line of the orders invoiced in the month, once for each
+// payment type that carries its payment code. Its net column adds up to the host's net of those lines, and its
+// ten split columns to the net of the lines whose class is one of the five (none cut to whole numbers).
+TEST(HostSums, TurnoverSplitColumnsAddUpToTheHostsNet)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("obroty.xlsx"));
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const ReportRegistry::Result result = bench.run(QStringLiteral("Obrotyklientwzpodzia1Click"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    xlsx::Worksheet &s = *book->sheet(1);
+    // The lines from the marker row 7 on, one empty row, then the end line.
+    int end = 7;
+    while (end <= s.lastRow() && s.text(end, 1) != QStringLiteral("KONIEC ZESTAWIENIA"))
+        ++end;
+    ASSERT_LE(end, s.lastRow());
+    const int rows = end - 1 - 7;
+    double net = 0, split = 0;
+    for (int row = 7; row < 7 + rows; ++row) {
+        net += s.value(row, 16).toDouble();
+        for (int column = 17; column <= 26; ++column)
+            split += s.value(row, column).toDouble();
+    }
+    const QString lines = QStringLiteral(
+        "select %1TAXA * (case when %2CD2 = 'C' then -1 else 1 end) v, %1PCNO p from PLQK0PD04.%3 "
+        "join PLQK0PD04.%4 on %2ORNO = %1ORNO and %2GNN2 = %1BRNN where %2INDT between %5");
+    const QString all = lines.arg(QStringLiteral("NL"), QStringLiteral("AT"), QStringLiteral("QKF350"), QStringLiteral("QKF020"), QLatin1String(kPeriod))
+                        + QStringLiteral(" union all ")
+                        + lines.arg(QStringLiteral("NM"), QStringLiteral("AT"), QStringLiteral("QKF351"), QStringLiteral("QKF020"), QLatin1String(kPeriod))
+                        + QStringLiteral(" union all ")
+                        + lines.arg(QStringLiteral("LX"), QStringLiteral("AJ"), QStringLiteral("QKF310"), QStringLiteral("QKF010"), QLatin1String(kPeriod))
+                        + QStringLiteral(" and AJINVN <> 0 union all ")
+                        + lines.arg(QStringLiteral("LY"), QStringLiteral("AJ"), QStringLiteral("QKF311"), QStringLiteral("QKF010"), QLatin1String(kPeriod))
+                        + QStringLiteral(" and AJINVN <> 0");
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(QStringLiteral("select count(*), sum(v), sum(case when ITEXTI in ('E', 'I', 'M', 'S', 'W') then v "
+                                         "else 0 end) from (") + all
+                          + QStringLiteral(") join PLQK0PD04.QKF228 on substr(ITKEY5, 4, 2) = p")))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    ASSERT_GT(host.value(0).toInt(), 0);
+    EXPECT_EQ(rows, host.value(0).toInt());
+    EXPECT_NEAR(net, host.value(1).toDouble(), 0.005);
+    EXPECT_NEAR(split, host.value(2).toDouble(), 0.005);
+}
+
+} // namespace
