@@ -139,7 +139,7 @@ MechHoursRun startRun(ReportContext &context, const QString &prefix, const QStri
     run.workPath = programPath(run.workFile);
     run.book = openTemplate(templateFile, run.workPath);
     run.mechanics = localRows(run.dm, worktimeCardMechanicsSql());
-    ensureMechanicSheets(*run.book, firstSheet, int(run.mechanics.size()));
+    ensureCardSheets(*run.book, firstSheet, int(run.mechanics.size()));
     run.company = employerName(run.dm);
     return run;
 }
@@ -169,15 +169,6 @@ QString mechHoursAmount(double value)
 double mechHoursPercent(double invoiced, double booked)
 {
     return booked != 0 ? RoundToStep(invoiced / booked * 100.0, 0.01) : 0.0;
-}
-
-void ensureMechanicSheets(xlsx::Workbook &book, int firstSheet, int mechanics)
-{
-    for (int n = book.sheetCount() - firstSheet; n < mechanics; ++n) {
-        xlsx::Error error;
-        if (!book.copySheet(firstSheet + 1, QStringLiteral("Arkusz%1").arg(firstSheet + n + 1), &error))
-            throw DataError(QStringLiteral("Nie można dodać arkusza mechanika do zestawienia."), error.text());
-    }
 }
 
 QString writeMechHoursWorkbook(ReportContext &context)

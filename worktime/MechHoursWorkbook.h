@@ -7,10 +7,6 @@ namespace brx {
 
 struct ReportContext;
 
-namespace xlsx {
-class Workbook;
-}
-
 // The mechanic hours workbooks: one sheet per mechanic of PIP_MECH (MECHNO order) with the booked against
 // invoiced hours of the lines PIP_MECH_HOURS (or, for product code 11, MECH_HOURS_PC) left in
 // PIP_BOOKEDINVOICED_HOURS, written into a copy of "Skeleton/MechHours_BookedInvoiced.xlsx" (summary sheet
@@ -27,10 +23,6 @@ QString mechHoursText(double value);
 QString mechHoursAmount(double value);
 // invoiced / booked in per cent to 0.01; 0 when booked is 0. 6.5 over 5 -> 130.00.
 double mechHoursPercent(double invoiced, double booked);
-
-// Makes sheets from the template's first mechanic sheet (`firstSheet`, counted from 0) until the workbook
-// has `mechanics` of them: a branch with more mechanics than the template has sheets still gets one each.
-void ensureMechanicSheets(xlsx::Workbook &book, int firstSheet, int mechanics);
 
 // Write the workbook into the work file and return its path (tests read it). Throw DataError for a
 // missing template or a database or file error.

@@ -85,7 +85,7 @@ QString writePipCardWorkbook(ReportContext &context)
     const QString workPath = programPath(files.workFile);
     auto book = openCardWorkbook(programPath(files.templateFile), workPath);
     const QList<QVariantMap> mechanics = localRows(dm, worktimeCardMechanicsSql());
-    requireCardSheets(*book, 2, int(mechanics.size()), files.templateFile);
+    ensureCardSheets(*book, 2, int(mechanics.size()));
 
     const QDate date = st.gDate;
     const QString monthName = QLocale::system().standaloneMonthName(date.month());

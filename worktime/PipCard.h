@@ -25,8 +25,8 @@ PipCardFiles pipCardFiles(const QString &dealerNumber, const QString &pipMode, i
 
 // Writes the card workbook into the work file, then offers it through the save dialog (a cancelled dialog
 // leaves it in "Wydruki/" and says where). Returns the work file's path (empty when it was saved elsewhere
-// and removed). Throws DataError for a missing template, a template with fewer card sheets than the branch
-// has mechanics (before PIP_SUM is touched), or a database error.
+// and removed). Every mechanic gets a card sheet: the template's card is copied when the branch has more
+// mechanics than the template has cards. Throws DataError for a missing template or a database error.
 QString MakePIPCard(ReportContext &context);
 
 // The same without the offer (tests read the work file).

@@ -184,7 +184,7 @@ QString writePipCard11Workbook(ReportContext &context)
     const QString workPath = programPath(workFile);
     auto book = openCardWorkbook(programPath(kTemplate), workPath);
     const QList<QVariantMap> persons = localRows(dm, worktimeCardMechanicsSql());
-    requireCardSheets(*book, 3, batch ? std::min<int>(int(persons.size()), 1) : int(persons.size()), kTemplate);
+    ensureCardSheets(*book, 3, batch ? std::min<int>(int(persons.size()), 1) : int(persons.size()));
 
     const QDate date = st.gDate;
     const QString monthText = QLocale::system().standaloneMonthName(date.month()) + QLatin1Char('/')

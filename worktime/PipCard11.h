@@ -26,7 +26,8 @@ bool pipCard11BatchMode(const ReportContext &context);
 
 // Writes the group card into its work file and returns the path; in the batch mode fills PIP_SUM only and
 // returns an empty text. Throws DataError for another dealer number than 11 (no template), a missing
-// template, too few card sheets (before PIP_SUM is touched) or a database error.
+// template (before PIP_SUM is touched) or a database error. Every person gets a card sheet (the template's
+// card copied as needed).
 QString writePipCard11Workbook(ReportContext &context);
 
 // The generator: writes the card and offers it through the save dialog (a cancelled dialog leaves it in

@@ -36,15 +36,19 @@ std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, co
     return book;
 }
 
-void requireCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons, const QString &templateName)
+void ensureCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons)
 {
-    const int available = book.sheetCount() - firstCardSheet;
-    if (persons > available)
-        throw DataError(QStringLiteral("Szablon %1 ma za mało arkuszy kart (%2) dla %3 pracowników oddziału. "
-                                       "Zestawienia nie utworzono.")
-                            .arg(templateName)
-                            .arg(available)
-                            .arg(persons));
+    int number = book.sheetCount();
+    for (int n = book.sheetCount() - firstCardSheet; n < persons; ++n) {
+        // A name no sheet has yet; the run renames the card after its person anyway.
+        QString name;
+        do
+            name = QStringLiteral("Karta%1").arg(++number);
+        while (book.sheetIndex(name));
+        xlsx::Error error;
+        if (!book.copySheet(firstCardSheet + 1, name, &error))
+            throw DataError(QStringLiteral("Nie można dodać arkusza karty do zestawienia."), error.text());
+    }
 }
 
 xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index)

@@ -26,8 +26,10 @@ QString dealerNumberOfRun(const ReportContext &context);
 // Copies the template over the work file (the folder made when missing) and opens the copy. Throws
 // DataError ("Brak szablonu ...") when the template is missing or cannot be read.
 std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath);
-// Throws DataError when the template has fewer card sheets (from `firstCardSheet` on) than `persons`.
-void requireCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons, const QString &templateName);
+// Copies the template's first card sheet (`firstCardSheet`, counted from 0; cells, formats and page set-up)
+// after the last sheet until there are `persons` card sheets from it on: the template's count is where a
+// branch starts, not a limit. Call before anything is written on a card sheet.
+void ensureCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons);
 // Sheets counted from 0 as the cards count them.
 xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index);
 void renameCardSheet(xlsx::Workbook &book, int index, const QString &name);

@@ -384,6 +384,24 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
     element.append_attribute("sheetId") = maxId + 1;
     element.append_attribute((prefix + ":id").c_str()) = id.c_str();
 
+    // The source's print area and print titles go with the copy, pointing at it.
+    const std::string sourceRef = quotedSheetName(source->name()) + "!";
+    const std::string copyRef = quotedSheetName(name) + "!";
+    const std::string sourceId = std::to_string(index - 1), copyId = std::to_string(sheetCount());
+    pugi::xml_node names = workbookRoot().child("definedNames");
+    std::vector<pugi::xml_node> printNames;
+    for (pugi::xml_node dn : names.children("definedName"))
+        if (sourceId == dn.attribute("localSheetId").value() && std::strncmp(dn.attribute("name").value(), "_xlnm.", 6) == 0)
+            printNames.push_back(dn);
+    for (pugi::xml_node dn : printNames) {
+        std::string text = dn.text().get();
+        for (size_t p = text.find(sourceRef); p != std::string::npos; p = text.find(sourceRef, p + copyRef.size()))
+            text.replace(p, sourceRef.size(), copyRef);
+        pugi::xml_node copy = names.append_copy(dn);
+        copy.attribute("localSheetId").set_value(copyId.c_str());
+        copy.text().set(text.c_str());
+    }
+
     m_relsModified = m_contentTypesModified = true;
     touchWorkbook();
     m_sheets.emplace_back(new Worksheet(this, name, part));

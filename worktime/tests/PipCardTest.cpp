@@ -11,6 +11,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/PipCard.h"
+#include "worktime/PipCard11.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -312,18 +315,60 @@ TEST_F(PipCard, EditionsByDealer)
         EXPECT_EQ(cardHoursOff(off), shown) << off;
 }
 
-TEST_F(PipCard, TooFewCardSheetsStopsBeforeTheMonthIsRebuilt)
+// A branch with more people than the template has cards (30 dealer, 40 group): the template's card is copied
+// for the rest, and every copy looks like the template's card.
+TEST_F(PipCard, MorePeopleThanTemplateCardsGetACardEach)
 {
-    for (int m = 1; m <= 31; ++m)
-        person(100 + m, QStringLiteral("Osoba %1").arg(m), QString(), QStringLiteral("M1"));
-    earlierMonth(101, 3, 5.0, 0.0);
-    try {
-        writePipCardWorkbook(context);
-        ADD_FAILURE() << "no error";
-    } catch (const DataError &e) {
-        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("za mało arkuszy kart (30) dla 31"))) << e.userMessage().toStdString();
+    struct Edition
+    {
+        const char *library;
+        const char *templateFile;
+        int firstCard; // sheet index from 1
+        int templateCards;
+        std::function<QString(ReportContext &)> write;
+    };
+    const Edition editions[] = {
+        {"PLQK0PD01", "Skeleton/PIP-Karta01.xlsx", 3, 30, writePipCardWorkbook},
+        {"PLQK0PD11", "Skeleton/PIP-Karta11.xlsx", 4, 40, writePipCard11Workbook},
+    };
+    const int people = 45;
+    for (int m = 1; m <= people; ++m) {
+        person(100 + m, QStringLiteral("Osoba %1").arg(m), QStringLiteral("E%1").arg(m), QStringLiteral("M1"));
+        cardRows(100 + m, mar(1), mar(31), {{mar(2), {{QStringLiteral("REPORTED_HOURS"), double(m)}}}});
     }
-    EXPECT_EQ(sumOf(QStringLiteral("CAT_AB"), 101, 3), 5.0);
+    for (const Edition &e : editions) {
+        SCOPED_TRACE(e.library);
+        context.settings.library = QLatin1String(e.library);
+        path = e.write(context);
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(path, &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        auto templ = xlsx::Workbook::open(folder.filePath(QLatin1String(e.templateFile)), &error);
+        ASSERT_TRUE(templ) << error.text().toStdString();
+        ASSERT_EQ(templ->sheetCount() - e.firstCard + 1, e.templateCards);
+        ASSERT_EQ(book->sheetCount(), e.firstCard - 1 + people);
+        xlsx::Worksheet *model = templ->sheet(e.firstCard);
+        for (int m = 1; m <= people; ++m) {
+            SCOPED_TRACE(m);
+            xlsx::Worksheet *card = book->sheet(e.firstCard - 1 + m);
+            ASSERT_EQ(card->name(), QString::number(100 + m));
+            EXPECT_TRUE(at(card, 24, 2).toString().contains(QStringLiteral("Osoba %1").arg(m)));
+            EXPECT_EQ(at(card, 5, 10).toDouble(), double(m)); // worked hours of the 2nd
+            // The template card's formats: title, labels, day cells, totals, column widths, merged labels.
+            for (const auto &[col, row] : {std::pair{0, 0}, {24, 2}, {3, 4}, {20, 12}, {35, 10}, {0, 10}}) {
+                const xlsx::CellFormat a = model->format(row + 1, col + 1), b = card->format(row + 1, col + 1);
+                EXPECT_EQ(a.font.bold, b.font.bold) << col << ',' << row;
+                EXPECT_EQ(a.font.size, b.font.size) << col << ',' << row;
+                EXPECT_EQ(a.numberFormat, b.numberFormat) << col << ',' << row;
+                EXPECT_EQ(a.borders.left.style, b.borders.left.style) << col << ',' << row;
+                EXPECT_EQ(a.alignment.horizontal, b.alignment.horizontal) << col << ',' << row;
+            }
+            for (int col : {1, 4, 5, 36})
+                EXPECT_EQ(card->columnWidth(col), model->columnWidth(col)) << col;
+            EXPECT_EQ(card->mergedRanges(), model->mergedRanges());
+        }
+        QFile::remove(path);
+    }
 }
 
 TEST_F(PipCard, EmptyMonthKeepsOnlyTheTotalsAndDeletesEveryCardSheet)

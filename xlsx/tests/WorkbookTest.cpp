@@ -417,6 +417,63 @@ TEST(Workbook, RenamesCopiesAndDeletesSheets)
     EXPECT_EQ(error.message, QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"));
 }
 
+// A generator that needs more sheets than its template has copies one of them: the copies look like it.
+TEST(Workbook, CopiedSheetsKeepFormatsLayoutAndPrintSettings)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Error error;
+    for (const char *name : {"Wzor 2", "Wzor 3"})
+        ASSERT_TRUE(book->copySheet(2, QString::fromLatin1(name), &error)) << error.text().toStdString();
+    ASSERT_TRUE(book->copySheet(1, QStringLiteral("Dane 2"), &error)) << error.text().toStdString();
+    book->sheet(4)->setText(7, 1, QStringLiteral("tylko w kopii"));
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->sheetCount(), 6);
+    Worksheet *original = again->sheet(2);
+    for (int index : {4, 5}) {
+        SCOPED_TRACE(index);
+        Worksheet *copy = again->sheet(index);
+        for (int row = 6; row <= 8; ++row)
+            for (int column = 1; column <= 3; ++column) {
+                const CellFormat a = original->format(row, column), b = copy->format(row, column);
+                EXPECT_EQ(a.font.bold, b.font.bold) << row << ',' << column;
+                EXPECT_EQ(a.fill.pattern, b.fill.pattern) << row << ',' << column;
+                EXPECT_EQ(a.fill.foreground, b.fill.foreground) << row << ',' << column;
+                EXPECT_EQ(a.borders.left.style, b.borders.left.style) << row << ',' << column;
+                EXPECT_EQ(a.numberFormat, b.numberFormat) << row << ',' << column;
+            }
+        EXPECT_TRUE(copy->format(6, 1).font.bold);
+        EXPECT_EQ(copy->format(7, 2).fill.pattern, QStringLiteral("solid"));
+        EXPECT_EQ(copy->numberFormat(8, 3), QStringLiteral("#,##0.00"));
+        EXPECT_EQ(copy->rowHeight(7), 20.0);
+        EXPECT_EQ(copy->mergedRanges(), QList<Range>{(Range{6, 1, 6, 2})});
+        EXPECT_EQ(copy->formula(8, 3), QStringLiteral("B8*$B$8+A8"));
+    }
+    EXPECT_EQ(again->sheet(2)->text(7, 1), QStringLiteral("Lp")) << "the original keeps its text";
+    EXPECT_EQ(again->sheet(4)->text(7, 1), QStringLiteral("tylko w kopii"));
+    EXPECT_EQ(again->sheet(5)->text(7, 1), QStringLiteral("Lp"));
+    Worksheet *dane = again->sheet(6);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(dane->columnWidth(column), again->sheet(1)->columnWidth(column)) << column;
+    EXPECT_EQ(dane->numberFormat(4, 3), QStringLiteral("#,##0.00"));
+
+    Package p = packageOf(*again);
+    const QByteArray wb = p.part(QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(wb.contains("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"3\">'Wzor 2'!$A$6:$C$8</definedName>"))
+        << wb.toStdString();
+    EXPECT_TRUE(wb.contains("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"4\">'Wzor 3'!$A$6:$C$8</definedName>"));
+    EXPECT_TRUE(wb.contains("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"5\">'Dane 2'!$A$1:$E$20</definedName>"));
+    EXPECT_TRUE(wb.contains("<definedName name=\"Stawka\">Trzeci!$A$1</definedName>"));
+    EXPECT_EQ(wb.count("Stawka"), 1);
+    QByteArray copiedDane;
+    for (const QString &part : p.names())
+        if (part.startsWith(QLatin1String("xl/worksheets/sheet")) && part != QLatin1String("xl/worksheets/sheet1.xml")
+            && p.part(part).contains("landscape"))
+            copiedDane = p.part(part);
+    EXPECT_TRUE(copiedDane.contains("<pageSetup paperSize=\"9\" orientation=\"landscape\"/>")) << copiedDane.toStdString();
+}
+
 TEST(Workbook, CommentSelectionActiveSheetAndRecalculation)
 {
     auto book = openTemplate();
