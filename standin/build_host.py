@@ -336,9 +336,13 @@ def main(argv=None):
     parser.add_argument("--demo", action="store_true", help="add the demo data")
     parser.add_argument("--fixture", help="JSON file with libraries and rows")
     parser.add_argument("--libraries", help="comma-separated library names to create")
+    parser.add_argument("--mechanics-factor", type=int, default=1,
+                        help="with --demo: this many times the demo's 6 mechanics per branch (1..16)")
     parser.add_argument("--extension", default=os.path.join(os.path.dirname(HERE), "build", "standin", "libbrxhost.so"),
                         help="path of libbrxhost.so for the DSNs' LoadExt")
     args = parser.parse_args(argv)
+    if not 1 <= args.mechanics_factor <= 16:
+        parser.error("--mechanics-factor must be between 1 and 16")
     try:
         schema = read_schema()
         libraries = []
@@ -355,7 +359,7 @@ def main(argv=None):
         host = Host(schema, libraries)
         if args.demo:
             import demo_data
-            demo_data.fill(host)
+            demo_data.fill(host, args.mechanics_factor)
         for block in blocks:
             for row in block.get("rows", []):
                 host.add(block["library"], block["table"], row)

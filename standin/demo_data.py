@@ -129,8 +129,9 @@ def hhmmss(rng, hour_from=7, hour_to=16):
 class Dealer:
     """Builds the rows of one dealer library (and its query library)."""
 
-    def __init__(self, host, number, company, branches):
+    def __init__(self, host, number, company, branches, mechanics_factor=1):
         self.host = host
+        self.mechanics_factor = mechanics_factor
         self.number = number
         self.key = "PL" + number
         self.library = "PLQK0PD" + number
@@ -296,7 +297,7 @@ class Dealer:
         used = set()
         for branch, name, street, city in self.branches:
             staff = []
-            for i in range(6):
+            for i in range(6 * self.mechanics_factor):
                 while True:
                     person = "%s %s" % (rng.choice(FIRST_NAMES), rng.choice(SURNAMES))
                     if person not in used:
@@ -1178,8 +1179,12 @@ def fill_customer_checks(host):
                           fp + "ITO1": net, fp + "ITO2": net + vat, fp + "FAM1": 0, fp + "DISX": 0,
                           fp + "DLDT": iso(day + datetime.timedelta(days=14)), fp + "CRNO": 0})
 
-def fill(host):
-    dealers = {number: Dealer(host, number, company, branches) for number, company, branches in DEALERS}
+def fill(host, mechanics_factor=1):
+    """`mechanics_factor` multiplies the 6 mechanics of every branch (a larger host for the benchmarks)."""
+    if not 1 <= mechanics_factor <= 16:
+        raise ValueError("mechanics factor %d outside 1..16" % mechanics_factor)
+    dealers = {number: Dealer(host, number, company, branches, mechanics_factor)
+               for number, company, branches in DEALERS}
     for dealer in dealers.values():
         dealer.fill()
     fill_importer(host)

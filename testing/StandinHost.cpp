@@ -125,10 +125,12 @@ bool StandinHost::build()
                           extensionPath(), m_dir.path()};
     if (m_demo)
         arguments.append(QStringLiteral("--demo"));
+    if (m_demo && m_mechanicsFactor != 1)
+        arguments << QStringLiteral("--mechanics-factor") << QString::number(m_mechanicsFactor);
     QProcess builder;
     builder.setProcessChannelMode(QProcess::MergedChannels);
     builder.start(QStringLiteral("python3"), arguments);
-    if (!builder.waitForFinished(180000) || builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
+    if (!builder.waitForFinished(600000) || builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
         m_error = QStringLiteral("build_host.py failed: ") + QString::fromUtf8(builder.readAll()) + builder.errorString();
         return false;
     }

@@ -56,8 +56,13 @@ public:
 
     void addLibrary(const QString &library);
     void addRows(const QString &library, const QString &table, const QList<QVariantMap> &rows);
-    // The demo's eight libraries and their data (standin/demo_data.py), before any rows added here.
-    void addDemoData() { m_demo = true; }
+    // The demo's eight libraries and their data (standin/demo_data.py), before any rows added here;
+    // `mechanicsFactor` times the demo's mechanics per branch.
+    void addDemoData(int mechanicsFactor = 1)
+    {
+        m_demo = true;
+        m_mechanicsFactor = mechanicsFactor;
+    }
 
     // Runs the builder. False with errorText() filled when the builder refuses the rows or cannot run.
     bool build();
@@ -79,6 +84,7 @@ private:
     QList<QVariantMap> m_blocks;
     QString m_error;
     bool m_demo = false;
+    int m_mechanicsFactor = 1;
     bool m_odbcIniSet = false;
     bool m_hadOdbcIni = false;
     QByteArray m_previousOdbcIni;
