@@ -16,4 +16,11 @@ inline constexpr const char *EngineRootFolder = "firebird";
 // Returns the root in effect, or an empty text when the engine keeps its default.
 QString useOwnEngineRoot(const QString &executableDir);
 
+// The ICU conversion library of the engine root FIREBIRD names (lib/libicuuc.so.5, made by the build), loaded
+// once per process; call before the first attach. Without it the engine's first attach searches the library
+// path for dozens of ICU versions (about 1,900 files, 470 reloads of the library cache); with it the engine
+// finds its conversions among the loaded libraries. True when the library is loaded; false without a root or
+// without the library in it (the engine then searches as before).
+bool loadEngineIcu();
+
 } // namespace brx

@@ -3,6 +3,7 @@
 #include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "data/EngineRoot.h"
 #include "data/FbNative.h"
 #include "data/LocalDbError.h"
 #include "data/LockWaitWatch.h"
@@ -108,6 +109,7 @@ void TDM::connect()
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         throw LocalDbError(QStringLiteral("Brak sterownika bazy Firebird (QIBASE). Zainstaluj program ponownie."));
 
+    loadEngineIcu();
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);

@@ -1,6 +1,6 @@
-# The embedded engine's own root folder "firebird/" in the program folder: our firebird.conf (Classic mode) and,
-# from the installed engine, its plugins, messages and plugin configuration (links) and the character-set
-# module. The engine loads that module as $(root)/intl/fbintl and refuses it when that name is a link (WIN1250
+# The embedded engine's own root folder "firebird/" in the program folder: our firebird.conf (Classic mode), the
+# ICU conversion library below and, from the installed engine, its plugins, messages and plugin configuration
+# (links) and the character-set module. The engine loads that module as $(root)/intl/fbintl and refuses it when that name is a link (WIN1250
 # is then "not installed"), so the module is copied.
 find_program(BRX_FB_CONFIG NAMES fb_config REQUIRED)
 foreach(what plugins msg conf intl)
@@ -23,3 +23,16 @@ file(CREATE_LINK ${fb_intl_dir}/fbintl.conf ${BRX_ENGINE_ROOT}/intl/fbintl.conf 
 if(EXISTS ${fb_conf_dir}/plugins.conf)
   file(CREATE_LINK ${fb_conf_dir}/plugins.conf ${BRX_ENGINE_ROOT}/plugins.conf SYMBOLIC)
 endif()
+
+# The engine's character conversions through the installed ICU under the name the engine looks for first
+# (localdb/engine/icu_conversion.c): lib/libicuuc.so.5 in the root, loaded by the program before the first
+# attach (app/EngineRoot.h). Its file name must be the name the engine asks for: the engine takes a function
+# only from a library whose file carries that name.
+find_package(ICU REQUIRED COMPONENTS uc)
+add_library(brx_engine_icu SHARED ${CMAKE_CURRENT_SOURCE_DIR}/engine/icu_conversion.c)
+target_link_libraries(brx_engine_icu PRIVATE ICU::uc)
+target_link_options(brx_engine_icu PRIVATE -Wl,-soname,libicuuc.so.5 -Wl,--no-undefined)
+set_target_properties(brx_engine_icu PROPERTIES
+  PREFIX "lib" OUTPUT_NAME "icuuc" SUFFIX ".so.5" NO_SONAME ON
+  C_VISIBILITY_PRESET hidden
+  LIBRARY_OUTPUT_DIRECTORY ${BRX_ENGINE_ROOT}/lib)

@@ -1,4 +1,7 @@
 #include "data/EngineRoot.h"
+#include "data/fDM.h"
+#include "dataset/Query.h"
+#include "testing/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 using namespace brx;
 
@@ -77,4 +82,34 @@ TEST(EngineRoot, TheBuiltRootRunsClassicWithTheCharacterSetModule)
     EXPECT_TRUE(module.isFile() && !module.isSymLink());
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/intl/fbintl.conf")).isFile());
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/plugins/libEngine12.so")).isFile());
+}
+
+// The root's ICU conversion library is the one the engine's first lookup finds, and the engine's conversions
+// through it are right: upper case and character counts of Polish text, and text through WIN1250 and back.
+TEST(EngineRoot, TheRootsIcuLibraryServesTheEnginesConversions)
+{
+    const QString root = qEnvironmentVariable("FIREBIRD");
+    ASSERT_FALSE(root.isEmpty()) << "run the tests through ctest";
+    brx::testing::TempProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(loadEngineIcu());
+    TDM dm;
+    dm.connect();
+    void *handle = dlopen("libicuuc.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_TRUE(handle) << "the engine's first name is not among the loaded libraries";
+    void *open = dlsym(handle, "ucnv_open_52");
+    Dl_info info{};
+    ASSERT_TRUE(open && dladdr(open, &info));
+    EXPECT_EQ(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath(),
+              QFileInfo(root + QStringLiteral("/lib/libicuuc.so.5")).canonicalFilePath());
+    dlclose(handle);
+
+    Query &q = dm.qryTmpHdrFB();
+    ASSERT_TRUE(dm.OpenIBQuery(q, QStringLiteral("select upper(_utf8 'zażółć gęślą jaźń'), char_length(_utf8 'Łódź'), "
+                                                 "cast(cast(_utf8 'Żółw Łódź' as varchar(20) character set win1250) "
+                                                 "as varchar(20) character set utf8) from rdb$database")));
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"));
+    EXPECT_EQ(q.value(1).toInt(), 4);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Żółw Łódź"));
+    q.close();
 }
