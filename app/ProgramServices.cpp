@@ -83,6 +83,13 @@ bool ProgramServices::openLocalDatabase(QString *error)
     try {
         m_dm = std::make_unique<TDM>();
         m_dm->connect();
+        // The data module's host scratch query (the copies' source) reads through the host connection.
+        m_dm->setStatusHook([this](const QString &text) {
+            if (m_mainWindow)
+                m_mainWindow->setStatusLine(text);
+        });
+        m_dm->qryTmp().setDatabase(m_host->database());
+        m_host->registerQuery(m_dm->qryTmp());
         return true;
     } catch (const LocalDbError &e) {
         if (error)
@@ -113,12 +120,6 @@ void ProgramServices::createHolders(TfrmMain &w)
 {
     m_mainWindow = &w;
     w.setReportContextSource([this] { return reportContext(); });
-    // The data module's host scratch query (the copies' source) reads through the host connection.
-    if (m_dm) {
-        m_dm->setStatusHook([this](const QString &text) { m_mainWindow->setStatusLine(text); });
-        m_dm->qryTmp().setDatabase(m_host->database());
-        m_host->registerQuery(m_dm->qryTmp());
-    }
     // A run without login connects when a report first opens a host query: with the stored user, or with
     // the batch account for the jobs that use it.
     if (!m_arguments.runsLogin())

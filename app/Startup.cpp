@@ -46,16 +46,18 @@ bool Startup::prepare()
     };
     w.setHooks(std::move(hooks));
 
-    QString error;
-    if (m_services.openLocalDatabase && !m_services.openLocalDatabase(&error)) {
-        DialogSeam::inform(w.caption(), error, DialogSeam::Icon::Error);
-        m_exitCode = 1;
-        return false;
-    }
     if (m_services.createHolders)
         m_services.createHolders(w);
     if (m_arguments.runsLogin() && m_services.login && !m_services.login(w)) {
         m_exitCode = 0;
+        return false;
+    }
+    // Attached once the login is done (the login window shows without waiting for the engine), before the
+    // main window and any job.
+    QString error;
+    if (m_services.openLocalDatabase && !m_services.openLocalDatabase(&error)) {
+        DialogSeam::inform(w.caption(), error, DialogSeam::Icon::Error);
+        m_exitCode = 1;
         return false;
     }
     return true;

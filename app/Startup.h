@@ -23,10 +23,10 @@ class Startup
 public:
     struct Services
     {
-        // Opens the local database (data module); false with a Polish message ends the program.
+        // Opens the local database (data module); false with a Polish message ends the program. Called after
+        // the holders and the login.
         std::function<bool(QString *error)> openLocalDatabase;
-        // Creates the holders that start-up creates after the data module (working-time holder and the
-        // SQL-text holders).
+        // Creates the holders of the main window (report context, host account, status bar).
         std::function<void(TfrmMain &)> createHolders;
         // The login; false when the user cancelled.
         std::function<bool(TfrmMain &)> login;
@@ -47,8 +47,8 @@ public:
 
     const StartupArguments &arguments() const { return m_arguments; }
 
-    // Creates the main window, opens the local database, creates the holders and, without a command-line
-    // argument, runs the login. False when the program ends here; exitCode() is its exit code then.
+    // Creates the main window and the holders, runs the login (without a command-line argument), then opens
+    // the local database. False when the program ends here; exitCode() is its exit code then.
     bool prepare();
     TfrmMain *mainWindow() const { return m_mainWindow.get(); }
     int exitCode() const { return m_exitCode; }

@@ -1,9 +1,9 @@
 // ReportsBRX: the dealer reporting program.
 //
-// Start-up order: the application; the main window; the local database (data module); the holders of
-// the working-time routines and SQL texts; the login (only without a command-line argument; cancelled, it
-// ends the program); then the message loop, whose first show of the main window applies the menu rules
-// and runs the command-line job, if any.
+// Start-up order: the application; the main window and its holders; the login (only without a command-line
+// argument; cancelled, it ends the program); the local database (data module: attached after the login, so
+// the login window does not wait for the engine); then the message loop, whose first show of the main window
+// applies the menu rules and runs the command-line job, if any.
 #include "app/ProgramServices.h"
 #include "app/QtTranslations.h"
 #include "app/Startup.h"
@@ -28,6 +28,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -52,6 +54,24 @@ void tellTermination(int sig)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// BRX_BENCH_FIRST_WINDOW (the start-up benchmark): ends the program when its first window is shown, printing
+// "WINDOW <monotonic ns>", so the time to the login window can be measured from outside.
+class FirstWindowExit : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("WINDOW %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +94,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    FirstWindowExit firstWindowExit;
+    if (qEnvironmentVariableIsSet("BRX_BENCH_FIRST_WINDOW"))
+        app.installEventFilter(&firstWindowExit);
     // SIGTERM and SIGINT end the program from its event loop, the local database closed; in place before
     // the database is attached, so the embedded engine keeps them (see Termination.h). A signal noted
     // before this point is served by the first event loop.

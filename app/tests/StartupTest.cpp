@@ -108,7 +108,8 @@ TEST(Startup, CancelledLoginEndsTheProgramBeforeAnyWork)
     Startup startup(StartupArguments::recognise({}), registry, {}, services);
     EXPECT_FALSE(startup.prepare());
     EXPECT_EQ(startup.exitCode(), 0);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("database"), QStringLiteral("holders"), QStringLiteral("login")}));
+    // The local database is attached after the login: a cancelled login never attaches it.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("holders"), QStringLiteral("login")}));
     EXPECT_FALSE(startup.mainWindow()->tUpdProgram()->isActive());
     EXPECT_EQ(updateChecks, 0);
 }
@@ -129,7 +130,8 @@ TEST(Startup, ALocalDatabaseThatDoesNotOpenEndsTheProgramWithItsMessage)
     Startup startup(StartupArguments::recognise({}), registry, {}, services);
     EXPECT_FALSE(startup.prepare());
     EXPECT_NE(startup.exitCode(), 0);
-    EXPECT_FALSE(loggedIn);
+    EXPECT_TRUE(loggedIn); // attached after the login
+    EXPECT_FALSE(startup.mainWindow()->isVisible());
 }
 
 TEST(Startup, InteractiveRunAppliesTheRulesOfTheLoggedInDealer)
