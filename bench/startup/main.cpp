@@ -1,0 +1,253 @@
+// Start-up benchmark: the built program started to its login window beside a bare Qt dialog program
+// (bench_bare_dialog), offscreen and, when Xvfb is installed, on an Xvfb display; then the unattended stock
+// job (STANMAG+PWT+PL04) and the software job (software PLQK0PD04) end to end beside a bare Qt start
+// (bench_bare_dialog --quit). Every kind runs once to warm up, then `rounds` times (default 7) with the order
+// alternating; each line gives the medians and the median of the rounds' ratios. The time to a window is
+// taken from the process start to the moment the program reports its first window shown
+// (BRX_BENCH_FIRST_WINDOW); a job's time is its whole process. Checked: the program shows its window, each
+// job ends with 0 and sends its mail to the SMTP server on loopback; a failure ends the run with 1.
+//
+//   build/bench/startup/bench_startup [rounds]
+
+#include "core/InstallSettings.h"
+#include "mail/tests/SmtpSink.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "app/SettingsStore.h"
+#include "app/UserSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+using namespace brx;
+using namespace brx::testing;
+using brx::mail::testing::SmtpSink;
+
+namespace {
+
+void setDefault(const char *name, const QByteArray &value)
+{
+    if (qEnvironmentVariableIsEmpty(name))
+        qputenv(name, value);
+}
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Failure
+{
+    QString text;
+};
+
+// Runs `program` to its end; returns milliseconds: to the reported first window when `toWindow`, else to the
+// process's end. Throws Failure when it does not end well.
+double timed(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, bool toWindow)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const long long started = monotonicNs();
+    p.start(program, arguments);
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        throw Failure{program + QStringLiteral(" did not end")};
+    }
+    const long long ended = monotonicNs();
+    const QByteArray out = p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Failure{QStringLiteral("%1 %2 ended with %3: %4")
+                          .arg(program, arguments.join(u' '))
+                          .arg(p.exitCode())
+                          .arg(QString::fromLocal8Bit(p.readAllStandardError()))};
+    if (!toWindow)
+        return (ended - started) / 1e6;
+    for (const QByteArray &line : out.split('\n'))
+        if (line.startsWith("WINDOW "))
+            return (line.mid(7).toLongLong() - started) / 1e6;
+    throw Failure{program + QStringLiteral(" ended without showing a window")};
+}
+
+// `rounds` rounds of the two runs, order alternating, after one warm-up of each; prints one line.
+void sideBySide(const char *label, int rounds, const std::function<double()> &floor, const std::function<double()> &ours)
+{
+    floor();
+    ours();
+    std::vector<double> a, b, ratio;
+    for (int r = 0; r < rounds; ++r) {
+        double x, y;
+        if (r % 2 == 0) {
+            x = floor();
+            y = ours();
+        } else {
+            y = ours();
+            x = floor();
+        }
+        a.push_back(x);
+        b.push_back(y);
+        ratio.push_back(y / x);
+    }
+    std::printf("%-44s floor %7.1f ms   program %7.1f ms   ratio %5.2f (rounds %.2f - %.2f)\n", label, median(a),
+                median(b), median(ratio), *std::min_element(ratio.begin(), ratio.end()),
+                *std::max_element(ratio.begin(), ratio.end()));
+    std::fflush(stdout);
+}
+
+// An Xvfb display for the run, or an empty name when Xvfb is not installed.
+class Xvfb
+{
+public:
+    Xvfb()
+    {
+        const QString exe = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (exe.isEmpty())
+            return;
+        for (int n = 90; n < 140; ++n)
+            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+                && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+                m_process.start(exe, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                for (int i = 0; i < 100 && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
+                    QThread::msleep(50);
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                    m_display = QStringLiteral(":%1").arg(n);
+                return;
+            }
+    }
+    ~Xvfb()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
+    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
+    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
+    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const QString program = builtProgramDir() + QStringLiteral("/ReportsBRX");
+    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_dialog");
+
+    demoHost();
+    TempProgramFolder folder;
+    SmtpSink sink;
+    if (!folder.isValid() || !sink.startError().isEmpty()) {
+        std::fprintf(stderr, "bench_startup: no program folder or mail server: %s\n", qPrintable(sink.startError()));
+        return 1;
+    }
+    const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
+    const InstallSettings::Values values{
+        {QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
+        {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
+        {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
+        {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
+        {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("SmtpPort"), QString::number(sink.port())},
+        {QStringLiteral("SmtpTls"), QStringLiteral("off")},
+        {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
+        {QStringLiteral("MailContactAddresses"), QStringLiteral("helpdesk@importer.example.pl")}};
+    QString error;
+    if (!InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")), values, &error)) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
+        return 1;
+    }
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath(QStringLiteral("Documents")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home.filePath(QStringLiteral("Documents")));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment toWindow = env;
+    toWindow.insert(QStringLiteral("BRX_BENCH_FIRST_WINDOW"), QStringLiteral("1"));
+
+    QByteArray load = "?";
+    {
+        QFile f(QStringLiteral("/proc/loadavg"));
+        if (f.open(QIODevice::ReadOnly))
+            load = f.readAll().split(' ').mid(0, 3).join(' ');
+    }
+    std::printf("%d rounds each, order alternating; load average at the start: %s\n", rounds, load.constData());
+    try {
+        sideBySide("start to the login window, offscreen", rounds, [&] { return timed(bare, {}, toWindow, true); },
+                   [&] { return timed(program, {}, toWindow, true); });
+        Xvfb xvfb;
+        if (xvfb.display().isEmpty()) {
+            std::printf("start to the login window, Xvfb: Xvfb not installed, skipped\n");
+        } else {
+            QProcessEnvironment x = toWindow;
+            x.insert(QStringLiteral("DISPLAY"), xvfb.display());
+            x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            sideBySide("start to the login window, Xvfb", rounds, [&] { return timed(bare, {}, x, true); },
+                       [&] { return timed(program, {}, x, true); });
+        }
+
+        int mails = sink.received().size();
+        const auto job = [&](const QStringList &arguments) {
+            const double ms = timed(program, arguments, env, false);
+            const int now = sink.received().size();
+            if (now != mails + 1)
+                throw Failure{QStringLiteral("%1 sent %2 mails").arg(arguments.join(u' ')).arg(now - mails)};
+            mails = now;
+            return ms;
+        };
+        sideBySide("stock job STANMAG+PWT+PL04, whole process", rounds,
+                   [&] { return timed(bare, {QStringLiteral("--quit")}, env, false); },
+                   [&] { return job({QStringLiteral("STANMAG+PWT+PL04")}); });
+
+        // The software job mails to the stored recipients of the interactive user.
+        {
+            SettingsStore store;
+            store.open();
+            store.setValue(ust::LIBRARY, QStringLiteral("PLQK0PD02"));
+            store.setValue(ust::ODDZIAL, 1);
+            store.setValue(ust::SOFT_MAIL_ODB, QStringLiteral("kontroling@tirmar.example.pl"));
+            if (!store.post(&error))
+                throw Failure{error};
+        }
+        sideBySide("software job software PLQK0PD04, whole process", rounds,
+                   [&] { return timed(bare, {QStringLiteral("--quit")}, env, false); },
+                   [&] { return job({QStringLiteral("software"), QStringLiteral("PLQK0PD04")}); });
+    } catch (const Failure &f) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(f.text));
+        return 1;
+    }
+    std::printf("checked: the login window shown, each job ended with 0 and sent its mail\n");
+    return 0;
+}
