@@ -80,16 +80,21 @@ Startup::Services ProgramServices::startupServices()
 
 bool ProgramServices::openLocalDatabase(QString *error)
 {
+    // Attached when first needed: the login's version check, else right after the login.
+    if (m_dm && m_dm->isConnected())
+        return true;
     try {
-        m_dm = std::make_unique<TDM>();
+        if (!m_dm) {
+            m_dm = std::make_unique<TDM>();
+            // The data module's host scratch query (the copies' source) reads through the host connection.
+            m_dm->setStatusHook([this](const QString &text) {
+                if (m_mainWindow)
+                    m_mainWindow->setStatusLine(text);
+            });
+            m_dm->qryTmp().setDatabase(m_host->database());
+            m_host->registerQuery(m_dm->qryTmp());
+        }
         m_dm->connect();
-        // The data module's host scratch query (the copies' source) reads through the host connection.
-        m_dm->setStatusHook([this](const QString &text) {
-            if (m_mainWindow)
-                m_mainWindow->setStatusLine(text);
-        });
-        m_dm->qryTmp().setDatabase(m_host->database());
-        m_host->registerQuery(m_dm->qryTmp());
         return true;
     } catch (const LocalDbError &e) {
         if (error)
@@ -100,9 +105,9 @@ bool ProgramServices::openLocalDatabase(QString *error)
 
 bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
 {
+    if (!openLocalDatabase(error))
+        return false;
     try {
-        if (!m_dm)
-            throw LocalDbError(QStringLiteral("Baza lokalna nie jest otwarta."));
         Query &query = m_dm->qryTmpHdrFB();
         if (!m_dm->OpenIBQuery(query, QStringLiteral("select * from PIP_WERSJA")))
             throw LocalDbError(QStringLiteral("Tabela PIP_WERSJA bazy lokalnej jest pusta."));

@@ -52,8 +52,8 @@ bool Startup::prepare()
         m_exitCode = 0;
         return false;
     }
-    // Attached once the login is done (the login window shows without waiting for the engine), before the
-    // main window and any job.
+    // Attached when first needed (the login's check of the database version) and at the latest here, before
+    // the main window and any job: the login window shows without waiting for the engine.
     QString error;
     if (m_services.openLocalDatabase && !m_services.openLocalDatabase(&error)) {
         DialogSeam::inform(w.caption(), error, DialogSeam::Icon::Error);

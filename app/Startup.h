@@ -23,8 +23,8 @@ class Startup
 public:
     struct Services
     {
-        // Opens the local database (data module); false with a Polish message ends the program. Called after
-        // the holders and the login.
+        // Opens the local database (data module) unless it is open; false with a Polish message ends the
+        // program. Called after the holders and the login (which may have opened it already).
         std::function<bool(QString *error)> openLocalDatabase;
         // Creates the holders of the main window (report context, host account, status bar).
         std::function<void(TfrmMain &)> createHolders;

@@ -1,9 +1,10 @@
 // ReportsBRX: the dealer reporting program.
 //
 // Start-up order: the application; the main window and its holders; the login (only without a command-line
-// argument; cancelled, it ends the program); the local database (data module: attached after the login, so
-// the login window does not wait for the engine); then the message loop, whose first show of the main window
-// applies the menu rules and runs the command-line job, if any.
+// argument; cancelled, it ends the program); the local database (data module: attached when the login first
+// needs it, at the latest after the login, so the login window does not wait for the engine); then the
+// message loop, whose first show of the main window applies the menu rules and runs the command-line job,
+// if any.
 #include "app/ProgramServices.h"
 #include "app/QtTranslations.h"
 #include "app/Startup.h"

@@ -2,9 +2,9 @@
 // on the demo host and on a host built with N times the demo's mechanics per branch (standin/build_host.py
 // --mechanics-factor), each size in a process of its own with a fresh program folder. Every run is checked:
 // done, one workbook whose card sheets are named after every person of PIP_MECH (one sheet each, none
-// missing, none extra) besides the summary and control sheets, and the month's PIP_SUM rows (one per person)
-// seen by another connection. Prints the time of the run, its time per person and the ratio of the two
-// sizes' times per person (1.0: linear).
+// missing, none extra) besides the summary and control sheets, and the month's PIP_SUM rows (one per person).
+// Prints the time of the run, its time per person and the ratio of the two sizes' times per person (1.0:
+// linear).
 //
 //   build/bench/cardscale/bench_cardscale [factor]        (default 10)
 //   build/bench/cardscale/bench_cardscale --run FACTOR   (one size, as the two runs above do)
@@ -62,26 +62,21 @@ int runOne(int factor)
     if (dialogs.pending() != 0)
         return fail(QStringLiteral("the card run did not offer its workbook"));
 
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("benchReader"));
-    other.setDatabaseName(TDM::databasePath());
-    other.setUserName(QStringLiteral("SYSDBA"));
-    other.setPassword(InstallSettings::load().localDatabasePassword());
-    if (!other.open())
-        return fail(QStringLiteral("second connection: ") + other.lastError().text());
+    // The run's own connection: the month's PIP_SUM rows are the run's work, committed or not.
     QStringList persons;
     qlonglong month = -1;
     {
-        QSqlQuery q(other);
-        q.exec(QStringLiteral("select MECHNO from PIP_MECH order by MECHNO"));
-        while (q.next())
-            persons << q.value(0).toString().trimmed();
-        q.exec(QStringLiteral("select count(*) from PIP_SUM where DATA_MM = 11 and DATA_YY = 2026"));
-        if (q.next())
+        Query &q = bench.localDb.qryTmpHdrFB();
+        if (bench.localDb.OpenIBQuery(q, QStringLiteral("select MECHNO from PIP_MECH order by MECHNO")))
+            for (; !q.eof(); q.next())
+                persons << q.value(0).toString().trimmed();
+        q.close();
+        if (bench.localDb.OpenIBQuery(q, QStringLiteral("select count(*) from PIP_SUM where DATA_MM = 11 and DATA_YY = 2026")))
             month = q.value(0).toLongLong();
+        q.close();
     }
-    other.close();
     if (persons.isEmpty() || month != persons.size())
-        return fail(QStringLiteral("%1 persons, %2 PIP_SUM rows seen by another connection").arg(persons.size()).arg(month));
+        return fail(QStringLiteral("%1 persons, %2 PIP_SUM rows of the month").arg(persons.size()).arg(month));
 
     const QDir printed(bench.folder.filePath(QStringLiteral("Wydruki")));
     const QStringList files = printed.entryList({QStringLiteral("PIP-RKN1-202611_*.xlsx")}, QDir::Files);

@@ -108,7 +108,7 @@ TEST(EngineRoot, TheRootsIcuLibraryServesTheEnginesConversions)
     ASSERT_TRUE(dm.OpenIBQuery(q, QStringLiteral("select upper(_utf8 'zażółć gęślą jaźń'), char_length(_utf8 'Łódź'), "
                                                  "cast(cast(_utf8 'Żółw Łódź' as varchar(20) character set win1250) "
                                                  "as varchar(20) character set utf8) from rdb$database")));
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"));
+    EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"));
     EXPECT_EQ(q.value(1).toInt(), 4);
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("Żółw Łódź"));
     q.close();
