@@ -1,6 +1,6 @@
 // Reads N host-like rows (default 300000) of 7 mixed columns through the SQLite ODBC driver, once with a bare
-// forward-only QSqlQuery loop (the floor that the driver and Qt set) and once through a forward-only
-// brx::Query, several rounds with the order alternating. Both sides do the same work: every value of every
+// forward-only QSqlQuery loop (the floor that the driver and Qt set; decimals exact, as the layer reads them)
+// and once through a forward-only brx::Query, R rounds (default 7) with the order alternating. Both sides do the same work: every value of every
 // row is read by its column and handed to the same consumer (integers, trimmed texts, decimals in cents,
 // dates), whose sums must equal each other and the sums the host computes with its own query; a difference
 // fails the run. Prints the median times and the median of the rounds' ratios; a random-access read of the
@@ -72,6 +72,8 @@ Sums bareLoop(const QSqlDatabase &db)
     Sums s;
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // Amounts exact, as a report needs them (and as the layer reads them): decimals as the driver's text.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(QString::fromLatin1(kSelect)))
         std::fprintf(stderr, "%s\n", q.lastError().text().toLocal8Bit().constData());
     while (q.next())
@@ -95,9 +97,12 @@ Sums queryLoop(const QSqlDatabase &db)
 Sums hostSums(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("select count(*), sum(ID), sum(BRANCH), sum(length(trim(NAME))), sum(length(trim(PART))), "
-                          "sum(cast(round(AMOUNT * 100) as integer)), sum(cast(round(QTY * 100) as integer)), "
-                          "sum(cast(julianday(D) + 0.5 as integer)) from BIG"));
+    // As texts: the driver hands sums over as 32-bit integers.
+    q.exec(QStringLiteral("select cast(count(*) as text), cast(sum(ID) as text), cast(sum(BRANCH) as text), "
+                          "cast(sum(length(trim(NAME))) as text), cast(sum(length(trim(PART))) as text), "
+                          "cast(sum(cast(round(AMOUNT * 100) as integer)) as text), "
+                          "cast(sum(cast(round(QTY * 100) as integer)) as text), "
+                          "cast(sum(cast(julianday(D) + 0.5 as integer)) as text) from BIG"));
     Sums s;
     if (q.next()) {
         s.rows = q.value(0).toLongLong(), s.id = q.value(1).toLongLong(), s.branch = q.value(2).toLongLong();
