@@ -26,7 +26,7 @@ endif()
 
 # The engine's character conversions through the installed ICU under the name the engine looks for first
 # (localdb/engine/icu_conversion.c): lib/libicuuc.so.5 in the root, loaded by the program before the first
-# attach (app/EngineRoot.h). Its file name must be the name the engine asks for: the engine takes a function
+# attach (data/EngineRoot.h). Its file name must be the name the engine asks for: the engine takes a function
 # only from a library whose file carries that name.
 find_package(ICU REQUIRED COMPONENTS uc)
 add_library(brx_engine_icu SHARED ${CMAKE_CURRENT_SOURCE_DIR}/engine/icu_conversion.c)

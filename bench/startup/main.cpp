@@ -10,10 +10,10 @@
 //   build/bench/startup/bench_startup [rounds]
 
 #include "core/InstallSettings.h"
+#include "data/SettingsStore.h"
+#include "data/UserSettings.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/ReportTestSupport.h"
-#include "app/SettingsStore.h"
-#include "app/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
