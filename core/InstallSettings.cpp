@@ -1,11 +1,11 @@
 #include "core/InstallSettings.h"
 
+#include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <memory>
@@ -132,13 +132,12 @@ QString InstallSettings::gusLibraryPath() const { return text(key::GusLibraryPat
 
 bool InstallSettings::write(const QString &iniPath, const Values &values, QString *error)
 {
-    QSaveFile file(iniPath);
+    OutputFile file(iniPath, OutputFile::Replace::Yes, OutputFile::Readers::OwnerOnly);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray out("[General]\n");
     for (const auto &[name, value] : values) {
         QString v = value;

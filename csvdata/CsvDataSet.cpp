@@ -1,10 +1,10 @@
 #include "csvdata/CsvDataSet.h"
 
+#include "core/OutputFile.h"
 #include "csvdata/Windows1250.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -393,17 +393,12 @@ CsvDataSet::LoadResult CsvDataSet::load(const QString &path, QString *error)
 
 bool CsvDataSet::save(const QString &path, QString *error, Readers readers) const
 {
-    QSaveFile file(path);
+    // Owner only from the temporary file's first byte on, so a secret is never readable by others.
+    OutputFile file(path, OutputFile::Replace::Yes,
+                    readers == Readers::OwnerOnly ? OutputFile::Readers::OwnerOnly : OutputFile::Readers::Umask);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
-        return false;
-    }
-    // Set on the temporary file before a byte is written, so the secret is never readable by others.
-    if (readers == Readers::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
         return false;
     }
     const QByteArray bytes = serialize();

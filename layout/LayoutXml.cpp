@@ -1,9 +1,10 @@
 #include "layout/Layout.h"
 
+#include "core/OutputFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -578,7 +579,7 @@ QByteArray writeLayout(const Layout &layout)
 
 bool saveLayoutFile(const QString &path, const Layout &layout, QString *error)
 {
-    QSaveFile f(path);
+    OutputFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("Nie można zapisać pliku układu wydruku %1: %2").arg(path, f.errorString());

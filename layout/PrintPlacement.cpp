@@ -1,10 +1,11 @@
 #include "layout/PrintPlacement.h"
 
+#include "core/OutputFile.h"
+
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -104,7 +105,7 @@ bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QStr
         return false;
     }
     // The file appears only when the whole report was written: a failure leaves no partial PDF behind.
-    QSaveFile file(path);
+    OutputFile file(path);
     QString why;
     bool ok = file.open(QIODevice::WriteOnly);
     if (!ok) {

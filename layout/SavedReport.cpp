@@ -1,10 +1,11 @@
 #include "layout/SavedReport.h"
 
+#include "core/OutputFile.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
-#include <QSaveFile>
 
 namespace brx::layout {
 
@@ -80,7 +81,7 @@ bool saveReportFile(PreparedReport &report, const QString &path, QString *error,
     const int pages = report.pageCount();
     if (pages == 0)
         return fail(QStringLiteral("raport nie ma stron."));
-    QSaveFile file(path);
+    OutputFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     QDataStream s(&file);

@@ -1,6 +1,7 @@
 #include "reportframe/ReportRun.h"
 
 #include "core/Log.h"
+#include "core/OutputFile.h"
 #include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -8,6 +9,8 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 #include "run/ShellServices.h"
+
+#include <QDir>
 
 namespace brx {
 
@@ -81,7 +84,13 @@ ParamDialog::Environment paramDialogEnvironment(const ReportContext &context)
 
 QString reportPdfTarget(const ReportContext &context)
 {
-    return context.jobs.stockPdf ? stockPdfPath(context.settings.library, context.now()) : QString();
+    if (!context.jobs.stockPdf)
+        return QString();
+    const QString named = stockPdfPath(context.settings.library, context.now());
+    const QString path = pathInRunFolder(named);
+    if (path.isEmpty())
+        throw DataError(QStringLiteral("Nie można utworzyć folderu dla pliku ") + QDir::toNativeSeparators(named));
+    return path;
 }
 
 ReportRunOptions reportRunOptions(const ReportContext &context, const QString &layoutFile)

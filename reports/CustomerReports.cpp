@@ -50,7 +50,6 @@ void runCustomerWorkbook(ReportContext &c, const CustomerWorkbook &w)
     ExcelStatementOptions o;
     o.templateName = w.templateName;
     o.prefix = w.prefix;
-    o.copy = ExcelStatementOptions::Copy::Direct;
     // No customer: the sheet is written all the same (headings, an empty row, totals of nothing).
     o.empty = ExcelStatementOptions::EmptyResult::Quiet;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;

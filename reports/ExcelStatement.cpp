@@ -1,6 +1,7 @@
 #include "reports/ExcelStatement.h"
 
 #include "core/Log.h"
+#include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
@@ -11,8 +12,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace brx {
 
@@ -154,6 +156,8 @@ bool ExcelStatement::run()
     m_error.clear();
     m_details.clear();
     m_produced = false;
+    m_workFolder.reset();
+    m_workFile.clear();
     if (s_running) {
         m_shell.ShowInfo(QString::fromUtf8("Trwa tworzenie innego zestawienia. Poczekaj na jego zakończenie."));
         return true;
@@ -166,14 +170,6 @@ bool ExcelStatement::run()
         m_error = failure.message;
         m_details = failure.details;
     }
-    return false;
-}
-
-bool ExcelStatement::copyFile(const QString &from, const QString &to)
-{
-    if (QFile::copy(from, to))
-        return true;
-    m_error = QString::fromUtf8("Nie można skopiować pliku %1 do %2.").arg(from, to);
     return false;
 }
 
@@ -197,18 +193,17 @@ bool ExcelStatement::runSteps()
     if (m_target.isEmpty())
         return true;
 
-    QString workFile = m_target;
-    if (m_options.copy == ExcelStatementOptions::Copy::Temp)
-        workFile = TempFolder() + QFileInfo(m_target).fileName();
-    // A target chosen in the temporary folder under the work file's own name is the work file: nothing to publish.
-    const bool publish = m_options.copy == ExcelStatementOptions::Copy::Temp
-                         && QFileInfo(workFile).absoluteFilePath() != QFileInfo(m_target).absoluteFilePath();
-    // A leftover work file, or with DIRECT the old target, is replaced without a question.
-    if (QFileInfo::exists(workFile) && !QFile::remove(workFile)) {
-        m_error = QString::fromUtf8("Nie można usunąć pliku %1.").arg(workFile);
+    // The workbook is built in a folder of this run's own, under the target's name: two runs of one minute
+    // never share a work file, and nothing reaches the target before the workbook is finished.
+    m_workFolder = std::make_unique<QTemporaryDir>(TempFolder() + QStringLiteral("brx-")
+                                                   + QFileInfo(m_target).completeBaseName() + QStringLiteral("-XXXXXX"));
+    if (!m_workFolder->isValid()) {
+        m_error = QStringLiteral("Nie można utworzyć folderu roboczego w %1.").arg(QDir::toNativeSeparators(TempFolder()));
+        m_details = m_workFolder->errorString();
         return false;
     }
-    if (!copyFile(templatePath, workFile))
+    m_workFile = m_workFolder->filePath(QFileInfo(m_target).fileName());
+    if (!copyFileReplacing(templatePath, m_workFile, &m_error))
         return false;
 
     if (!m_options.statusBeforeQuery.isEmpty())
@@ -232,7 +227,7 @@ bool ExcelStatement::runSteps()
         ExcelGuard guard(excel);
         excel.OpenExcel(false);
         excel.ExcelApp->DisplayAlerts = false;
-        ExcelWorkbook &book = excel.ExcelApp->Open(workFile);
+        ExcelWorkbook &book = excel.ExcelApp->Open(m_workFile);
         excel.ExcelSheet = book.WorkSheets(1);
         FillCursor cursor(m_options.cursor);
         fill(excel, *rows);
@@ -240,14 +235,9 @@ bool ExcelStatement::runSteps()
         excel.ExcelApp->Close();
     }
 
-    if (publish) {
-        if (QFileInfo::exists(m_target) && !QFile::remove(m_target)) {
-            m_error = QString::fromUtf8("Nie można zastąpić pliku %1.").arg(m_target);
-            return false;
-        }
-        if (!copyFile(workFile, m_target))
-            return false;
-    }
+    // The user's previous file of that name stays whole until the finished workbook replaces it.
+    if (!copyFileReplacing(m_workFile, m_target, &m_error))
+        return false;
     m_produced = true;
     if (!m_options.unattended && m_shell.AskYesNo(producedFileQuestion(m_target)))
         m_shell.openProducedFile(m_target);

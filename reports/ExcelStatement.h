@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,6 @@ class ShellServices;
 
 struct ExcelStatementOptions
 {
-    enum class Copy { Temp, Direct };       // work on a copy in the temporary folder, or on the target
     // "Brak danych " ends the statement, or an empty workbook follows; Quiet: the workbook follows unannounced.
     enum class EmptyResult { Stop, GoOn, Quiet };
     enum class Cursor { SqlWait, HourGlass };
@@ -30,7 +30,6 @@ struct ExcelStatementOptions
     QString prefix;                              // of the default name
     QString extension = QStringLiteral(".xlsx"); // of the default name
     QString filter = QStringLiteral("Excel|*.xlsx");
-    Copy copy = Copy::Temp;
     bool checkTemplate = true;
     QString missingTemplateText = QStringLiteral("Brak zbioru: "); // followed by the template's path
     EmptyResult empty = EmptyResult::Stop;
@@ -97,8 +96,11 @@ public:
 
     // Runs the whole sequence. False with errorString() when it failed (the Polish message) and
     // errorDetails(); a cancel, the "Brak danych " stop and the file offered are true. Excel is always closed on
-    // the way out, and the temporary work file is left in place for a failed run, the target untouched.
+    // the way out.
     bool run();
+    // Every run builds the workbook in a folder of its own in the temporary folder and copies the finished
+    // workbook over the target: the previous file of that name stays whole until then, and a run that fails or
+    // stops ("Brak danych ") leaves nothing under the target.
     QString errorString() const { return m_error; }
     // What the log gets beside errorString() (may be empty). run() itself logs nothing of a failure: the
     // caller raises it to the registry, which logs it once.
@@ -106,6 +108,9 @@ public:
     // The file chosen in the save dialog (empty before step 6).
     QString target() const { return m_target; }
     bool produced() const { return m_produced; }
+    // The finished workbook of this run under the target's file name, in the run's own folder, while the
+    // statement lives: what a job mails, which no other run of the same minute can have replaced.
+    QString workCopy() const { return m_produced ? m_workFile : QString(); }
 
     // True while any statement runs: a second one is refused with a message until the first has ended
     // (the Excel objects and the status panels exist once).
@@ -113,13 +118,14 @@ public:
 
 private:
     bool runSteps();
-    bool copyFile(const QString &from, const QString &to);
 
     ShellServices &m_shell;
     ExcelStatementOptions m_options;
     QString m_error;
     QString m_details;
     QString m_target;
+    std::unique_ptr<QTemporaryDir> m_workFolder;
+    QString m_workFile;
     bool m_produced = false;
 };
 

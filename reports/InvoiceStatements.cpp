@@ -105,7 +105,6 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
     ExcelStatementOptions o;
     o.templateName = U(def.templateName);
     o.prefix = U(def.prefix);
-    o.copy = ksef ? ExcelStatementOptions::Copy::Temp : ExcelStatementOptions::Copy::Direct;
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     o.statusBeforeExcel = QStringLiteral("Wyprowadzanie danych do pliku excela");
@@ -189,7 +188,6 @@ void invoiceRegister(ReportContext &c)
     o.templateName = QStringLiteral("RejestrFaktur.xlsx");
     o.prefix = QStringLiteral("RejestrFaktur_");
     o.filter = QStringLiteral("Excel|*.xls");
-    o.copy = ExcelStatementOptions::Copy::Direct;
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);

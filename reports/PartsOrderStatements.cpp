@@ -90,7 +90,6 @@ void invoicedKstLabour(ReportContext &c)
     s.options.templateName = QStringLiteral("SprzedazKST.xlsx");
     s.options.prefix = QStringLiteral("SprzedazKST_");
     s.options.filter = QStringLiteral("Excel|*.xls");
-    s.options.copy = ExcelStatementOptions::Copy::Direct;
     s.options.empty = ExcelStatementOptions::EmptyResult::GoOn;
     s.options.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     s.sql = invoicedKstLabourSql;
@@ -141,7 +140,6 @@ void partsIssues(ReportContext &c)
     s.options.templateName = QStringLiteral("Tervin-Zestawienie-Rozchodow-Czesci.xlsx");
     s.options.prefix = QStringLiteral("Zestawienie-Rozchodow-Czesci_");
     s.options.filter = QStringLiteral("Excel|*.xls");
-    s.options.copy = ExcelStatementOptions::Copy::Temp;
     s.options.empty = ExcelStatementOptions::EmptyResult::GoOn;
     s.options.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     s.sql = partsIssuesSql;

@@ -29,7 +29,6 @@ void creditCardRegister(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
     o.prefix = QStringLiteral("Sprzedaz-KartaKredytowa_");
-    o.copy = ExcelStatementOptions::Copy::Temp;
     o.checkTemplate = true;
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;

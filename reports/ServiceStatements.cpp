@@ -41,7 +41,6 @@ void claimStatement(ReportContext &c)
     o.templateName = QStringLiteral("ZestawienieWnioskow.xlsx");
     o.prefix = QStringLiteral("ZestawienieWnioskow_");
     o.filter = QStringLiteral("Excel|*.xls");
-    o.copy = ExcelStatementOptions::Copy::Direct;
     o.checkTemplate = false;
     // An empty period still gives the workbook with its zero totals, without a message.
     o.empty = ExcelStatementOptions::EmptyResult::Quiet;
@@ -104,7 +103,6 @@ void internalCostStatement(ReportContext &c)
     o.templateName = QStringLiteral("Tervin-Zestawienie-RW.xlsx");
     o.prefix = QStringLiteral("Zestawienie-RW_");
     o.filter = QStringLiteral("Excel|*.xls");
-    o.copy = ExcelStatementOptions::Copy::Direct;
     o.checkTemplate = false;
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;

@@ -97,7 +97,6 @@ void softwareSalesControl(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("Obroty_software.xlsx");
     o.prefix = QStringLiteral("Obroty_software_");
-    o.copy = ExcelStatementOptions::Copy::Direct;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     o.unattended = job;
     ExcelStatement statement(shellOf(c), o);
@@ -137,7 +136,9 @@ void softwareSalesControl(ReportContext &c)
     if (c.shell)
         mail.setStatusLine = [shell = c.shell](const QString &text) { shell->setStatusLine(text); };
     mail.waitAfterSendMs = 0;
-    const MailResult sent = SendReportMail(c.settings.softwareMailTo, c.settings.softwareMailCc, statement.target(),
+    // The run's own copy goes out: another job of the same minute may have replaced the file in the documents
+    // folder meanwhile.
+    const MailResult sent = SendReportMail(c.settings.softwareMailTo, c.settings.softwareMailCc, statement.workCopy(),
                                            softwareMailSubject(from, to), softwareMailBody(contacts), mail);
     if (!sent.sent())
         throw FailureAlreadyReported(sent.userMessage.isEmpty() ? "Raport sprzedaży software nie został wysłany."

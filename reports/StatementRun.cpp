@@ -19,7 +19,6 @@ ExcelStatementOptions hostStatementOptions(const QString &templateName, const QS
     ExcelStatementOptions o;
     o.templateName = templateName;
     o.prefix = prefix;
-    o.copy = ExcelStatementOptions::Copy::Direct;
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     return o;

@@ -172,7 +172,6 @@ void openInventoryStatement(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("Inwentaryzacja.xlsx");
     o.prefix = QStringLiteral("Inwentaryzacja_");
-    o.copy = ExcelStatementOptions::Copy::Direct;
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");

@@ -157,7 +157,6 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("PIP-CALC-WM2.xlsx");
     o.prefix = calcWmOutputPrefix(branch, first);
-    o.copy = ExcelStatementOptions::Copy::Temp;
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(context), o);

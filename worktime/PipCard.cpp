@@ -1,5 +1,6 @@
 #include "worktime/PipCard.h"
 
+#include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
@@ -351,15 +352,10 @@ QString offerWorkbook(ReportContext &context, const QString &workFile)
                        + QDir::toNativeSeparators(workFile));
         return workFile;
     }
-    if (QFileInfo(chosen) != QFileInfo(workFile)) {
-        if (QFile::exists(chosen) && !QFile::remove(chosen))
-            throw DataError(QStringLiteral("Nie można zastąpić pliku ") + chosen
-                            + QStringLiteral(". Gotowy plik pozostał w: ") + workFile);
-        if (!QFile::copy(workFile, chosen))
-            throw DataError(QStringLiteral("Nie można zapisać pliku ") + chosen
-                            + QStringLiteral(". Gotowy plik pozostał w: ") + workFile);
-        QFile::remove(workFile);
-    }
+    // A file already there under the chosen name stays whole until the finished card replaces it.
+    QString error;
+    if (QFileInfo(chosen) != QFileInfo(workFile) && !moveFileReplacing(workFile, chosen, &error))
+        throw DataError(error + QStringLiteral(" Gotowy plik pozostał w: ") + workFile);
     if (shell.AskYesNo(QStringLiteral("Powstał zbiór: ") + chosen + QStringLiteral(". Czy chcesz go otworzyć ?")))
         shell.openProducedFile(chosen);
     return chosen;

@@ -1,5 +1,6 @@
 #include "worktime/PipCardSheets.h"
 
+#include "core/OutputFile.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -25,10 +26,9 @@ std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, co
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu karty ewidencji czasu pracy: ") + templatePath);
     QDir().mkpath(QFileInfo(workPath).absolutePath());
-    if (QFile::exists(workPath))
-        QFile::remove(workPath);
-    if (!QFile::copy(templatePath, workPath))
-        throw DataError(QStringLiteral("Nie można skopiować szablonu ") + templatePath + QStringLiteral(" do ") + workPath);
+    QString copyError;
+    if (!copyFileReplacing(templatePath, workPath, &copyError))
+        throw DataError(copyError);
     xlsx::Error error;
     auto book = xlsx::Workbook::open(workPath, &error);
     if (!book)

@@ -1,6 +1,7 @@
 #include "worktime/SalesReportXJ.h"
 
 #include "core/Log.h"
+#include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
@@ -81,10 +82,9 @@ QString MakeSalesReportXJ(ReportContext &context)
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak zbioru: ") + templatePath);
     QDir().mkpath(QFileInfo(workPath).absolutePath());
-    if (QFile::exists(workPath) && !QFile::remove(workPath))
-        throw DataError(QStringLiteral("Nie można zastąpić pliku ") + workPath);
-    if (!QFile::copy(templatePath, workPath))
-        throw DataError(QStringLiteral("Nie można skopiować pliku %1 do %2.").arg(templatePath, workPath));
+    QString copyError;
+    if (!copyFileReplacing(templatePath, workPath, &copyError))
+        throw DataError(copyError);
     xlsx::Error error;
     auto book = xlsx::Workbook::open(workPath, &error);
     if (!book)

@@ -1,5 +1,6 @@
 #include "worktime/SummaryExport.h"
 
+#include "core/OutputFile.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "forms/WorktimeSummaryQueries.h"
@@ -54,8 +55,9 @@ QString writeWorkingTimeSummary(ReportContext &context)
     ShellServices &shell = shellOf(context);
     if (!SaveQueryToCSV(*context.localDb, shell, files.summary, sql))
         return QStringLiteral(" - ZAKOŃCZONA BŁĘDEM");
-    // QFile::copy never replaces: a group copy of the same minute stays as it is.
-    QFile::copy(files.summary, files.groupCopy);
+    // Never replaced: a group copy of the same minute stays as it is.
+    QString error;
+    copyFileReplacing(files.summary, files.groupCopy, &error, OutputFile::Replace::Never);
     if (!QFileInfo(files.groupCopy).isFile()) {
         shell.ShowInfo(QStringLiteral("Zbiór ") + QDir::toNativeSeparators(files.summary)
                        + QStringLiteral(" nie zostal wyslany na serwer. Zbiór dostępny lokalnie."));

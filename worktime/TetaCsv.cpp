@@ -1,6 +1,7 @@
 #include "worktime/TetaCsv.h"
 
 #include "core/Log.h"
+#include "core/OutputFile.h"
 #include "csvdata/Windows1250.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
@@ -9,7 +10,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace brx {
 
@@ -100,9 +100,9 @@ QByteArray tetaCsvBytes(DataSet &rows)
 bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, const QString &sql)
 {
     SqlWaitCursor cursor;
-    QSaveFile file(fileName);
+    OutputFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        shell.ShowInfo(QStringLiteral("Błędny folder ") + fileName + QStringLiteral(" lub brak dostępu do folderu"));
+        shell.ShowInfo(file.errorText());
         return false;
     }
     Query &q = dm.query(QStringLiteral("qryTETA"));
@@ -119,7 +119,7 @@ bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, cons
     }
     q.close();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        shell.ShowInfo(QStringLiteral("Błędny folder ") + fileName + QStringLiteral(" lub brak dostępu do folderu"));
+        shell.ShowInfo(file.errorText());
         return false;
     }
     return true;

@@ -28,9 +28,9 @@ QString tetaValueText(const QVariant &value, FieldType type);
 QByteArray tetaCsvBytes(DataSet &rows);
 
 // Runs `sql` on the local database (the data module's qryTETA) and writes the file `fileName`, replacing an
-// existing one only when it is complete. A file that cannot be created is told to the user ("Błędny folder
-// ... lub brak dostępu do folderu") and gives false, the select not run; a failing select throws (DataError)
-// and writes nothing.
+// existing one only when it is complete. A file that cannot be created or written is told to the user with
+// what happened (fileWriteErrorText: no space, no access, no folder) and gives false, the select not run when
+// the file could not be created; a failing select throws (DataError) and writes nothing.
 bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, const QString &sql);
 
 } // namespace brx

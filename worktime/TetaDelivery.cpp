@@ -1,6 +1,7 @@
 #include "worktime/TetaDelivery.h"
 
 #include "core/InstallSettings.h"
+#include "core/OutputFile.h"
 #include "data/HostConnection.h"
 #include "data/fTools.h"
 #include "dataset/Query.h"
@@ -65,8 +66,9 @@ TetaTargetState copyToTeta(const QString &local, const QString &target)
         return TetaTargetState::NotCopied;
     if (QFileInfo::exists(target))
         return sameContent(local, target) ? TetaTargetState::Delivered : TetaTargetState::OtherFileThere;
-    // QFile::copy never overwrites: a file that appeared meanwhile makes it fail.
-    if (!QFile::copy(local, target))
+    // Never replaces: a file that appeared meanwhile makes it fail.
+    QString error;
+    if (!copyFileReplacing(local, target, &error, OutputFile::Replace::Never))
         return QFileInfo::exists(target) && sameContent(local, target) ? TetaTargetState::Delivered
                                                                           : TetaTargetState::NotCopied;
     return sameContent(local, target) ? TetaTargetState::Delivered : TetaTargetState::NotCopied;

@@ -79,7 +79,6 @@ void MakeWPWorkbook(ReportContext &context, const QString &mode)
     ExcelStatementOptions o;
     o.templateName = kTemplate;
     o.prefix = wpOutputPrefix(mode, context.settings.branch, month);
-    o.copy = ExcelStatementOptions::Copy::Temp;
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(context), o);

@@ -1,5 +1,6 @@
 #include "xlsx/Workbook.h"
 
+#include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
 #include "xlsx/XmlText.h"
@@ -7,7 +8,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <set>
@@ -642,8 +642,7 @@ bool Workbook::saveToData(QByteArray *data, Error *error)
 
 bool Workbook::save(const QString &path, Error *error)
 {
-    // QSaveFile writes beside the target and renames only a complete file over it.
-    QSaveFile file(path);
+    OutputFile file(path);
     Error e{QStringLiteral("Nie można zapisać skoroszytu: ") + path, QString()};
     Error inner;
     if (!file.open(QIODevice::WriteOnly)) {

@@ -1,9 +1,10 @@
 #include "layout/ui/DesignerModel.h"
 
+#include "core/OutputFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLineF>
-#include <QSaveFile>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -21,7 +22,7 @@ bool keepPreviousVersion(const QString &path, QString *error)
     if (!old.exists())
         return true;
     const QString copy = DesignerModel::backupPath(path);
-    QSaveFile out(copy);
+    OutputFile out(copy);
     QByteArray bytes;
     bool ok = old.open(QIODevice::ReadOnly);
     if (ok) {

@@ -1,10 +1,10 @@
 #include "mail/download/Download.h"
 
+#include "core/OutputFile.h"
 #include "mail/CurlTransfer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -29,7 +29,7 @@ namespace {
 
 struct Transfer
 {
-    QSaveFile *file = nullptr;
+    OutputFile *file = nullptr;
     bool writeFailed = false;
     bool connecting = false;
     bool begun = false;
@@ -137,8 +137,7 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
         result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url);
         return result;
     }
-    QFile::remove(localPath);
-    QSaveFile file(localPath);
+    OutputFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {
         result.code = CURLE_WRITE_ERROR;
         result.userMessage = QStringLiteral("Nie można zapisać pliku %1: %2").arg(localPath, file.errorString());

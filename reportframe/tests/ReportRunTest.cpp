@@ -13,6 +13,7 @@
 #include "testing/TempProgramFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,20 @@ TEST(ReportRun, PdfTargetOfTheStockJob)
         c.settings.branch = 2;
         c.clock = [] { return QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9)); };
         const ReportRunOptions o = reportRunOptions(c, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
-        EXPECT_EQ(o.pdfPath, cs.pdf ? folder.filePath(QStringLiteral("tmp/PL04_StanMag_20240302_060509.pdf")) : QString());
+        if (cs.pdf) {
+            // The mailed name as it stands, in a folder of this run alone: a second run of the same second
+            // gets a folder of its own.
+            const QFileInfo pdf(o.pdfPath);
+            EXPECT_EQ(pdf.fileName(), QStringLiteral("PL04_StanMag_20240302_060509.pdf"));
+            EXPECT_TRUE(pdf.absolutePath().startsWith(folder.filePath(QStringLiteral("tmp/PL04_StanMag_20240302_060509-"))))
+                << o.pdfPath.toStdString();
+            EXPECT_TRUE(QFileInfo(pdf.absolutePath()).isDir());
+            const QString second = reportRunOptions(c, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3")).pdfPath;
+            EXPECT_EQ(QFileInfo(second).fileName(), pdf.fileName());
+            EXPECT_NE(second, o.pdfPath);
+        } else {
+            EXPECT_EQ(o.pdfPath, QString());
+        }
         EXPECT_EQ(o.branch, QStringLiteral("2"));
         EXPECT_EQ(o.layoutFile, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
     }

@@ -8,7 +8,9 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,11 +83,10 @@ struct Statement
     ExcelStatementOptions options;
     std::function<void()> duringFill;
 
-    Statement(ExcelStatementOptions::Copy copy, ExcelStatementOptions::EmptyResult empty)
+    explicit Statement(ExcelStatementOptions::EmptyResult empty)
     {
         options.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
         options.prefix = QStringLiteral("Test_");
-        options.copy = copy;
         options.empty = empty;
     }
     bool run(QString *error = nullptr, int dialogResult = 1)
@@ -122,7 +123,7 @@ std::unique_ptr<xlsx::Workbook> openBook(const QString &path)
     return book;
 }
 
-TEST(ExcelStatement, DirectReplacesAnExistingFileWithoutAQuestion)
+TEST(ExcelStatement, ReplacesAnExistingFileWithoutAQuestion)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("stary.xlsx"));
@@ -131,7 +132,7 @@ TEST(ExcelStatement, DirectReplacesAnExistingFileWithoutAQuestion)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("not a workbook");
     }
-    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Stop);
+    Statement st(ExcelStatementOptions::EmptyResult::Stop);
     st.rows.appendRow({12.5});
     st.rows.appendRow({-2.5});
     ScriptedDialogs dialogs;
@@ -145,25 +146,46 @@ TEST(ExcelStatement, DirectReplacesAnExistingFileWithoutAQuestion)
     EXPECT_FALSE(ExcelStatement::isRunning());
 }
 
-TEST(ExcelStatement, EmptyResultStopLeavesTheUnfilledCopy)
+// The work folders left in the temporary folder by runs whose target is named `stem` + ".xlsx" (none once a
+// run has ended).
+QStringList workFolders(const QString &stem)
+{
+    return QDir(TempFolder()).entryList({QStringLiteral("brx-") + stem + QStringLiteral("-*")},
+                                        QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+bool writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+TEST(ExcelStatement, EmptyResultStopLeavesThePreviousFileAndNoCopy)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("pusty.xlsx"));
-    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Stop);
+    ASSERT_TRUE(writePlain(target, "poprzedni"));
+    Statement st(ExcelStatementOptions::EmptyResult::Stop);
     ScriptedDialogs dialogs;
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Brak danych "));
     ASSERT_TRUE(st.run());
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Brak danych "));
-    auto book = openBook(target);
-    ASSERT_TRUE(book);
-    EXPECT_EQ(book->sheet(1)->text(8, 1), QStringLiteral("#[RECNO]")) << "the template as it was";
+    EXPECT_EQ(bytesOf(target), QByteArray("poprzedni")) << "no unfilled template under the chosen name";
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pusty.xlsx")});
+    EXPECT_TRUE(workFolders(QStringLiteral("pusty")).isEmpty());
 }
 
 TEST(ExcelStatement, EmptyResultQuietFillsTheWorkbookWithoutAMessage)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("pusty-cichy.xlsx"));
-    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Quiet);
+    Statement st(ExcelStatementOptions::EmptyResult::Quiet);
     ScriptedDialogs dialogs;
     // The only message is the question about the produced file: no "Brak danych ".
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
@@ -174,34 +196,51 @@ TEST(ExcelStatement, EmptyResultQuietFillsTheWorkbookWithoutAMessage)
     EXPECT_EQ(book->sheet(1)->text(10, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
 
-TEST(ExcelStatement, TempReplacesALeftoverWorkFileAndPublishes)
+// Each run fills a work copy of its own: a file of the target's name in the temporary folder (another run's,
+// say) is neither used nor touched, and the run's copy is gone when the statement ends.
+TEST(ExcelStatement, EachRunWorksOnACopyOfItsOwn)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("zestawienie-temp-test.xlsx"));
-    const QString work = TempFolder() + QStringLiteral("zestawienie-temp-test.xlsx");
-    {
-        QFile leftover(work);
-        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-        leftover.write("leftover");
-    }
-    Statement st(ExcelStatementOptions::Copy::Temp, ExcelStatementOptions::EmptyResult::GoOn);
+    const QString other = TempFolder() + QStringLiteral("zestawienie-temp-test.xlsx");
+    ASSERT_TRUE(writePlain(other, "inny"));
+    Statement st(ExcelStatementOptions::EmptyResult::GoOn);
     st.rows.appendRow({1.0});
     ScriptedDialogs dialogs;
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::Yes);
     ASSERT_TRUE(st.run());
     EXPECT_EQ(st.shell.opened, QStringList{target});
     auto published = openBook(target);
-    auto working = openBook(work);
-    ASSERT_TRUE(published && working);
+    ASSERT_TRUE(published);
     EXPECT_EQ(published->sheet(1)->value(8, 9), QVariant(1.0));
-    EXPECT_EQ(working->sheet(1)->value(8, 9), QVariant(1.0));
-    QFile::remove(work);
+    EXPECT_EQ(bytesOf(other), QByteArray("inny"));
+    QFile::remove(other);
+    EXPECT_TRUE(workFolders(QStringLiteral("zestawienie-temp-test")).isEmpty());
+
+    SCOPED_TRACE("two runs of one minute and one target: two work copies under the target's name");
+    const ExcelStatementOptions o = st.options;
+    const QString again = out.filePath(QStringLiteral("dwa-razy.xlsx"));
+    dialogs.expectSaveFile(again).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    dialogs.expectSaveFile(again).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    auto produce = [&](ExcelStatement &s) {
+        s.showDialog = [] { return 1; };
+        s.clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(7, 30)); };
+        s.fill = [](ExcelAutomation &, DataSet &) {};
+        EXPECT_TRUE(s.run()) << s.errorString().toStdString();
+    };
+    ExcelStatement first(st.shell, o), second(st.shell, o);
+    produce(first);
+    produce(second);
+    EXPECT_EQ(first.target(), second.target());
+    EXPECT_NE(first.workCopy(), second.workCopy());
+    EXPECT_EQ(QFileInfo(first.workCopy()).fileName(), QFileInfo(first.target()).fileName());
+    EXPECT_TRUE(QFile::exists(first.workCopy()) && QFile::exists(second.workCopy()));
 }
 
 TEST(ExcelStatement, CancelledDialogsWriteNothing)
 {
     QTemporaryDir out;
-    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::Stop);
+    Statement st(ExcelStatementOptions::EmptyResult::Stop);
     {
         SCOPED_TRACE("parameter dialog cancelled");
         ScriptedDialogs dialogs;
@@ -216,28 +255,47 @@ TEST(ExcelStatement, CancelledDialogsWriteNothing)
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 }
 
-TEST(ExcelStatement, FillFailureLeavesTheTargetAndEndsTheRun)
+TEST(ExcelStatement, AFailedRunLeavesThePreviousFileAndNothingElse)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("blad-test.xlsx"));
-    Statement st(ExcelStatementOptions::Copy::Temp, ExcelStatementOptions::EmptyResult::GoOn);
-    st.rows.appendRow({1.0});
-    st.duringFill = [] { throw xlsx::XlsxError(QString::fromUtf8("Błąd zapisu komórki")); };
-    ScriptedDialogs dialogs;
-    dialogs.expectSaveFile(target);
-    QString error;
-    EXPECT_FALSE(st.run(&error));
-    EXPECT_EQ(error, QString::fromUtf8("Błąd zapisu komórki"));
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_FALSE(ExcelStatement::isRunning());
-    QFile::remove(TempFolder() + QStringLiteral("blad-test.xlsx"));
+    {
+        SCOPED_TRACE("the fill fails");
+        Statement st(ExcelStatementOptions::EmptyResult::GoOn);
+        st.rows.appendRow({1.0});
+        st.duringFill = [] { throw xlsx::XlsxError(QString::fromUtf8("Błąd zapisu komórki")); };
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(target);
+        QString error;
+        EXPECT_FALSE(st.run(&error));
+        EXPECT_EQ(error, QString::fromUtf8("Błąd zapisu komórki"));
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(ExcelStatement::isRunning());
+    }
+    ASSERT_TRUE(writePlain(target, "poprzedni"));
+    {
+        SCOPED_TRACE("the filled workbook cannot be saved over the target");
+        Statement st(ExcelStatementOptions::EmptyResult::GoOn);
+        st.rows.appendRow({1.0});
+        const QString underAFile = target + QStringLiteral("/zestawienie.xlsx");
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(underAFile);
+        QString error;
+        EXPECT_FALSE(st.run(&error));
+        EXPECT_EQ(error, QStringLiteral("Folder ") + target + QStringLiteral(" nie istnieje: nie można zapisać pliku ")
+                             + underAFile + QStringLiteral("."));
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("poprzedni"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("blad-test.xlsx")});
+    EXPECT_TRUE(workFolders(QStringLiteral("blad-test")).isEmpty());
+    EXPECT_TRUE(workFolders(QStringLiteral("zestawienie")).isEmpty());
 }
 
 TEST(ExcelStatement, SecondStatementIsRefusedWhileOneRuns)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("pierwszy.xlsx"));
-    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::GoOn);
+    Statement st(ExcelStatementOptions::EmptyResult::GoOn);
     st.rows.appendRow({1.0});
     bool secondRan = true;
     st.duringFill = [&] {

@@ -8,7 +8,9 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -204,4 +206,48 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
     EXPECT_TRUE(log().contains(S("Brak zbioru: "))) << log().toStdString();
     EXPECT_TRUE(sink.received().isEmpty());
     EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
+}
+
+// A template whose sheet is missing fails the job, and nothing is left under the name the job writes: neither
+// the broken template's copy nor a half-made file, and a file of that name from an earlier run stays whole.
+TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
+{
+    storeSettings(S("kontroling@tirmar.example.pl"), QString());
+    const QString skeleton = folder.filePath(S("Skeleton/Obroty_software.xlsx"));
+    QProcess python;
+    python.start(S("python3"), {S("-c"), S("import sys, zipfile\n"
+                                           "src = zipfile.ZipFile(sys.argv[1]).read\n"
+                                           "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
+                                           "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                                           "    for n in names:\n"
+                                           "        if not n.startswith('xl/worksheets/'):\n"
+                                           "            out.writestr(n, src(n))\n"),
+                                skeleton, skeleton + S(".bez-arkusza")});
+    ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::remove(skeleton));
+    ASSERT_TRUE(QFile::rename(skeleton + S(".bez-arkusza"), skeleton));
+
+    // The names of this minute and the next two: whichever the job picks holds an earlier run's file.
+    const QString documents = home.filePath(S("Documents"));
+    QStringList previous;
+    for (int minute = 0; minute < 3; ++minute) {
+        const QString name = documents + S("/Obroty_software_")
+                             + QDateTime::currentDateTime().addSecs(60 * minute).toString(S("yyyyMMdd_HHmm")) + S(".xlsx");
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
+        previous << name;
+    }
+    QString output;
+    EXPECT_EQ(run({S("software"), S("PLQK0PD04")}, &output), 1) << output.toStdString() << log().toStdString();
+    EXPECT_TRUE(sink.received().isEmpty());
+    for (const QString &name : previous) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(f.readAll(), QByteArray("poprzedni")) << name.toStdString();
+    }
+    previous.sort();
+    QStringList left = workbooks();
+    left.sort();
+    EXPECT_EQ(left, previous);
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }

@@ -11,11 +11,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -127,7 +130,20 @@ protected:
 
     QStringList stockPdfs() const
     {
-        return QDir(folder.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("*_StanMag_*.pdf")}, QDir::Files);
+        QStringList pdfs = filesInTmp();
+        pdfs = pdfs.filter(QRegularExpression(QStringLiteral("_StanMag_[^/]*\\.pdf$")));
+        return pdfs;
+    }
+
+    // Every file below tmp/, hidden ones too, with its path: each run writes its PDF into a folder of its own.
+    QStringList filesInTmp() const
+    {
+        QStringList found;
+        QDirIterator it(folder.filePath(QStringLiteral("tmp")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
     }
 
     QString log() const
@@ -149,7 +165,8 @@ TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
 
     const QStringList pdfs = stockPdfs();
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("PL04_StanMag_"))) << pdfs.first().toStdString();
+    const QString pdfName = QFileInfo(pdfs.first()).fileName();
+    EXPECT_TRUE(pdfName.startsWith(QStringLiteral("PL04_StanMag_"))) << pdfs.first().toStdString();
 
     const QList<SmtpSink::Received> mails = sink.received();
     ASSERT_EQ(mails.size(), 1);
@@ -168,7 +185,7 @@ TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
         const QByteArray data = QByteArray::fromBase64(part.value(QStringLiteral("data")).toString().toLatin1());
         if (part.value(QStringLiteral("content_type")).toString() == QLatin1String("text/html"))
             html = QString::fromUtf8(data);
-        else if (part.value(QStringLiteral("filename")).toString() == pdfs.first())
+        else if (part.value(QStringLiteral("filename")).toString() == pdfName)
             pdf = data;
     }
     EXPECT_TRUE(html.contains(QStringLiteral("W załączeniu przesyłam stan magazynu na dzień: ") + today
@@ -184,6 +201,49 @@ TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
     const QString text = pdfText(saved);
     EXPECT_TRUE(text.contains(QStringLiteral("Stan magazynu z pracami w toku"))) << text.left(1500).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Oddział 1: Wrocław")));
+}
+
+// Two jobs of one dealer started together (one second, one PDF name): each mails the PDF of its own branch,
+// from a file of its own.
+TEST_F(StockJob, TwoJobsAtOnceMailTheirOwnPdfs)
+{
+    addMailConfig(QStringLiteral("STANMAG+PWT+PL04A"), QStringLiteral("PLQK0PD04"), QStringLiteral("1"),
+                  QStringLiteral("wroclaw@tirmar.example.pl"));
+    addMailConfig(QStringLiteral("STANMAG+PWT+PL04B"), QStringLiteral("PLQK0PD04"), QStringLiteral("2"),
+                  QStringLiteral("legnica@tirmar.example.pl"));
+    QProcess jobs[2];
+    const QString arguments[2] = {QStringLiteral("STANMAG+PWT+PL04A"), QStringLiteral("STANMAG+PWT+PL04B")};
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        jobs[i].setProcessEnvironment(env);
+        jobs[i].start(builtProgramDir() + QStringLiteral("/ReportsBRX"), {arguments[i]});
+    }
+    for (QProcess &p : jobs) {
+        ASSERT_TRUE(p.waitForFinished(180000)) << "did not end";
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << log().toStdString();
+    }
+    const QList<SmtpSink::Received> mails = sink.received();
+    ASSERT_EQ(mails.size(), 2);
+    for (const SmtpSink::Received &m : mails) {
+        const bool wroclaw = m.rcptTo == QStringList{QStringLiteral("wroclaw@tirmar.example.pl")};
+        SCOPED_TRACE(m.rcptTo.join(QLatin1Char(',')).toStdString());
+        QByteArray pdf;
+        for (const QJsonValue &v : m.parsed.value(QStringLiteral("parts")).toArray())
+            if (v.toObject().value(QStringLiteral("filename")).toString().startsWith(QStringLiteral("PL04_StanMag_")))
+                pdf = QByteArray::fromBase64(v.toObject().value(QStringLiteral("data")).toString().toLatin1());
+        ASSERT_FALSE(pdf.isEmpty());
+        const QString saved = folder.filePath(wroclaw ? QStringLiteral("wroclaw.pdf") : QStringLiteral("legnica.pdf"));
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size());
+        f.close();
+        const QString text = pdfText(saved);
+        EXPECT_TRUE(text.contains(wroclaw ? QStringLiteral("Oddział 1: Wrocław") : QStringLiteral("Oddział 2: Legnica")))
+            << text.left(800).toStdString();
+        EXPECT_FALSE(text.contains(wroclaw ? QStringLiteral("Legnica") : QStringLiteral("Wrocław")));
+    }
+    EXPECT_EQ(stockPdfs().size(), 2);
 }
 
 TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
@@ -342,9 +402,8 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         EXPECT_TRUE(err.contains(name)) << err.toStdString();
         EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał ") + name)) << log().toStdString();
         // Only the whole PDF: no temporary or half-written file.
-        const QStringList left = QDir(folder.filePath(QStringLiteral("tmp"))).entryList(QDir::Files);
-        EXPECT_EQ(left, stockPdfs());
-        EXPECT_TRUE(pdfText(folder.filePath(QStringLiteral("tmp/")) + stockPdfs().value(0)).contains(QStringLiteral("Stan magazynu")));
+        EXPECT_EQ(filesInTmp(), stockPdfs());
+        EXPECT_TRUE(pdfText(stockPdfs().value(0)).contains(QStringLiteral("Stan magazynu")));
     }
 }
 

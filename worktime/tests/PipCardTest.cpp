@@ -406,4 +406,43 @@ TEST_F(PipCard, CancelledSaveLeavesTheWorkbookInPrintsAndSaysWhere)
               QStringList{QFileInfo(where).fileName()}); // the cancelled one only
 }
 
+// Saved over a file of the chosen name: the old file is replaced by the whole card in one step; saved where it
+// cannot be written: the cause named, the old file and the card in Wydruki both kept.
+TEST_F(PipCard, SaveOverAnExistingFileKeepsItUntilTheCardIsThere)
+{
+    person(101, QStringLiteral("Wójcik Paweł"), QStringLiteral("E101"), QStringLiteral("M1"));
+    cardRows(101, mar(1), mar(31));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("karta.xlsx"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("poprzedni") == 9);
+    }
+    brx::testing::ScriptedDialogs dialogs;
+    const QString underAFile = target + QStringLiteral("/karta.xlsx");
+    dialogs.expectSaveFile(underAFile);
+    try {
+        MakePIPCard(context);
+        ADD_FAILURE() << "saved under a file";
+    } catch (const DataError &e) {
+        const QString message = e.userMessage();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Folder ") + target + QStringLiteral(" nie istnieje: ")))
+            << message.toStdString();
+        const QString kept = message.mid(message.indexOf(QStringLiteral("Gotowy plik pozostał w: ")) + 24);
+        EXPECT_TRUE(QFile::exists(kept)) << message.toStdString();
+    }
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("poprzedni"));
+    old.close();
+
+    context.clock = [] { return QDateTime(QDate(2026, 4, 2), QTime(7, 31)); };
+    dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::No);
+    EXPECT_EQ(MakePIPCard(context), target);
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("karta.xlsx")});
+}
+
 } // namespace

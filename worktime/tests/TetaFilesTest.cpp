@@ -196,9 +196,10 @@ TEST(TetaFiles, WriterFailuresAndAnEmptySelect)
         EXPECT_EQ(bytesOf(path), QByteArray("SAP_ID;SP_DATE;SP_START;SP_END;HOURS;DAY_TYPE;\r\n"));
     }
     {
-        SCOPED_TRACE("a folder that does not exist: told, nothing run");
+        SCOPED_TRACE("a folder that does not exist: told so, nothing run");
         const QString path = out.filePath(t("brak/plik.csv"));
-        dialogs.expectMessage(t("Błędny folder ") + path + t(" lub brak dostępu do folderu"));
+        dialogs.expectMessage(t("Folder ") + out.filePath(t("brak")) + t(" nie istnieje: nie można zapisać pliku ") + path
+                              + t("."));
         EXPECT_FALSE(SaveQueryToCSV(dm, shell, path, t("select * from no_such_table")));
         EXPECT_FALSE(QFile::exists(path));
     }
