@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -150,6 +151,26 @@ qint64 OutputFile::writeData(const char *data, qint64 size)
     }
     m_buffer.append(data, size);
     return size;
+}
+
+bool OutputFile::seek(qint64 pos)
+{
+    if (m_fd < 0 || m_error || !flushBuffer())
+        return false;
+    if (::lseek(m_fd, off_t(pos), SEEK_SET) < 0) {
+        fail(errno);
+        return false;
+    }
+    return QIODevice::seek(pos);
+}
+
+qint64 OutputFile::size() const
+{
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return 0;
+    const off_t here = ::lseek(m_fd, 0, SEEK_CUR);
+    return std::max<qint64>(st.st_size, qint64(here) + m_buffer.size());
 }
 
 bool OutputFile::flushBuffer()

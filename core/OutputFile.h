@@ -53,7 +53,9 @@ public:
     // says the same.
     QString errorText() const;
 
-    bool isSequential() const override { return true; }
+    // Random access, as a zip writer needs to patch a header: a seek writes out what is buffered first.
+    bool seek(qint64 pos) override;
+    qint64 size() const override;
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }

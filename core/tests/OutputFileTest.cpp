@@ -83,7 +83,7 @@ TEST(OutputFile, TheTargetChangesOnlyAtTheCommitAndKeepsItsPermissions)
     QTemporaryDir dir;
     const QString target = dir.filePath(S("karta.xlsx"));
     ASSERT_TRUE(writePlain(target, "poprzedni"));
-    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
     {
         OutputFile out(target);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -94,7 +94,9 @@ TEST(OutputFile, TheTargetChangesOnlyAtTheCommitAndKeepsItsPermissions)
     }
     EXPECT_EQ(bytesOf(target), QByteArray(300 * 1024, 'n'));
     EXPECT_EQ(namesIn(dir.path()), QStringList{S("karta.xlsx")});
-    EXPECT_EQ(QFile::permissions(target) & 0x0fff, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
 }
 
 TEST(OutputFile, AnAbandonedOrCancelledWriteLeavesThePreviousFile)

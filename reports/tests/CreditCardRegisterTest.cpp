@@ -201,7 +201,8 @@ TEST(CreditCardRegister, TwoBranchesOfThreeAndTwoInvoices)
     EXPECT_EQ(dialogs.shown().at(0).request.filter, QStringLiteral("Excel (*.xlsx)"));
     EXPECT_EQ(dialogs.shown().at(1).message.text, QStringLiteral("Powstał zbiór: ") + target + QStringLiteral(". Czy chcesz go otworzyć ?"));
     EXPECT_EQ(r.bench->shell.opened, QStringList{target});
-    EXPECT_TRUE(QFile::exists(TempFolder() + QStringLiteral("karta.xlsx"))) << "the working copy stays";
+    EXPECT_TRUE(QDir(TempFolder()).entryList({QStringLiteral("brx-karta-*")}, QDir::Dirs).isEmpty())
+        << "the run's working copy goes with the run";
     EXPECT_EQ(r.bench->shell.panel3.first(), QStringLiteral("5/5"));
     EXPECT_EQ(r.bench->shell.panel3.last(), QStringLiteral("5/5"));
 
