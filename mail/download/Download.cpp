@@ -137,6 +137,9 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
         result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url);
         return result;
     }
+    // An older download of the same name must not pass for this one if it fails: the private folder keeps
+    // no user's work.
+    QFile::remove(localPath);
     OutputFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {
         result.code = CURLE_WRITE_ERROR;
