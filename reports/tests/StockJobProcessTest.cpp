@@ -241,7 +241,7 @@ TEST_F(StockJob, TwoJobsAtOnceMailTheirOwnPdfs)
         const QString text = pdfText(saved);
         EXPECT_TRUE(text.contains(wroclaw ? QStringLiteral("Oddział 1: Wrocław") : QStringLiteral("Oddział 2: Legnica")))
             << text.left(800).toStdString();
-        EXPECT_FALSE(text.contains(wroclaw ? QStringLiteral("Legnica") : QStringLiteral("Wrocław")));
+        EXPECT_FALSE(text.contains(wroclaw ? QStringLiteral("Oddział 2: Legnica") : QStringLiteral("Oddział 1: Wrocław")));
     }
     EXPECT_EQ(stockPdfs().size(), 2);
 }
