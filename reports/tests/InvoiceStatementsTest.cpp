@@ -640,21 +640,26 @@ TEST(PartsStatements, PurchasesAndSalesOfMarch)
     }
 }
 
-TEST(PartsStatements, AnEmptyPeriodLeavesTheTemplateUnderTheChosenName)
+// "Brak danych " ends the statement: no unfilled template under the chosen name, and a file already there
+// stays as it was.
+TEST(PartsStatements, AnEmptyPeriodLeavesNothingUnderTheChosenName)
 {
     FixtureBench f(addPartsRows);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("zakupy.xlsx"));
+    {
+        QFile previous(target);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly) && previous.write("poprzedni") == 9);
+    }
     f.bench->drive = [](ParamDialog &d) { answerPeriod(d, QDate(2026, 1, 1), QDate(2026, 1, 31)); };
     ScriptedDialogs dialogs;
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Brak danych "));
     ASSERT_EQ(f.bench->run(QStringLiteral("MIPartsPurchaseClick")).outcome, ReportRegistry::Outcome::Done);
     EXPECT_EQ(dialogs.pending(), 0);
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(target, &error);
-    ASSERT_TRUE(book) << error.text().toStdString();
-    EXPECT_EQ(book->sheet(1)->text(8, 1), QStringLiteral("#[DXBRNN]")) << "the plain template";
-    EXPECT_EQ(book->sheet(1)->text(3, 7), QStringLiteral("od [OdDaty]"));
+    QFile previous(target);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("poprzedni"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("zakupy.xlsx")});
 }
 
 // Part lines of March of branch 1 sold to external customers with a discount, both generations: the archive
