@@ -106,11 +106,11 @@ void ExcelWorkbook::Save()
         throw xlsx::XlsxError(error.text());
 }
 
-ExcelWorkbook &ExcelApplication::Open(const QString &fileName)
+ExcelWorkbook &ExcelApplication::Open(const QString &fileName, const QString &templatePath)
 {
     Close();
     xlsx::Error error;
-    std::unique_ptr<xlsx::Workbook> book = xlsx::Workbook::open(fileName, &error);
+    std::unique_ptr<xlsx::Workbook> book = xlsx::Workbook::open(fileName, &error, templatePath);
     if (!book)
         throw xlsx::XlsxError(error.text());
     m_workbook = std::make_unique<ExcelWorkbook>(std::move(book), fileName);

@@ -122,7 +122,8 @@ public:
     bool DisplayAlerts = true;
 
     // WorkBooks.Open: opens the file; a missing or broken file throws with the layer's message.
-    ExcelWorkbook &Open(const QString &fileName);
+    // `templatePath`: the template `fileName` was copied from, named when it cannot be opened.
+    ExcelWorkbook &Open(const QString &fileName, const QString &templatePath = QString());
     // WorkBooks.Close: closes the workbook; unsaved changes are dropped (and logged).
     void Close();
     // Workbooks[n]; only 1 exists while a workbook is open.

@@ -227,7 +227,7 @@ bool ExcelStatement::runSteps()
         ExcelGuard guard(excel);
         excel.OpenExcel(false);
         excel.ExcelApp->DisplayAlerts = false;
-        ExcelWorkbook &book = excel.ExcelApp->Open(m_workFile);
+        ExcelWorkbook &book = excel.ExcelApp->Open(m_workFile, templatePath);
         excel.ExcelSheet = book.WorkSheets(1);
         FillCursor cursor(m_options.cursor);
         fill(excel, *rows);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace brx::xlsx {
@@ -33,9 +34,104 @@ qint64 partSize(const std::vector<PartSlice> &slices)
 
 } // namespace
 
-bool Package::readArchive(zip_t *archive, QString *detail)
+qint64 InflateLimits::allowedSize(qint64 compressedSize) const
+{
+    const qint64 byRatio = compressedSize > (std::numeric_limits<qint64>::max)() / maxRatio ? maxPartSize
+                                                                                         : compressedSize * maxRatio;
+    return std::min(maxPartSize, std::max(ratioFloor, byRatio));
+}
+
+namespace {
+
+enum class PartRead { Ok, Damaged, TooLarge };
+
+// Room for the next bytes of a part being read: doubles, never past allowed + 1 (one byte over tells).
+bool growFor(QByteArray *out, qint64 filled, qint64 allowed)
+{
+    if (filled <= allowed && qint64(out->size()) > filled)
+        return true;
+    if (filled > allowed)
+        return false;
+    out->resize(qsizetype(std::min(std::max(qint64(out->size()) * 2, qint64(1) << 16), allowed + 1)));
+    return true;
+}
+
+// Inflates raw deflate data, counting the bytes that come out. `declared` only sizes the first buffer.
+PartRead inflateBounded(const QByteArray &compressed, qint64 declared, qint64 allowed, QByteArray *out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return PartRead::Damaged;
+    out->resize(qsizetype(std::clamp(declared + 1, qint64(1), std::min(allowed + 1, qint64(64) << 20))));
+    const char *in = compressed.constData();
+    qint64 inLeft = compressed.size();
+    qint64 filled = 0;
+    PartRead result = PartRead::Damaged;
+    for (;;) {
+        if (!growFor(out, filled, allowed)) {
+            result = PartRead::TooLarge;
+            break;
+        }
+        if (z.avail_in == 0 && inLeft > 0) {
+            const uInt chunk = uInt(std::min<qint64>(inLeft, qint64(1) << 30));
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
+            z.avail_in = chunk;
+            in += chunk;
+            inLeft -= chunk;
+        }
+        const uInt room = uInt(std::min<qint64>(qint64(out->size()) - filled, qint64(1) << 30));
+        z.next_out = reinterpret_cast<Bytef *>(out->data() + filled);
+        z.avail_out = room;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        filled += room - z.avail_out;
+        if (filled > allowed) {
+            result = PartRead::TooLarge;
+            break;
+        }
+        if (rc == Z_STREAM_END) {
+            result = PartRead::Ok;
+            break;
+        }
+        // Input used up without the final block: whole only when it gave the declared bytes.
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0 && z.avail_out > 0) {
+            result = PartRead::Ok;
+            break;
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            break;
+    }
+    inflateEnd(&z);
+    out->resize(qsizetype(std::min(filled, allowed + 1)));
+    if (result == PartRead::Ok && filled != declared)
+        result = PartRead::Damaged;
+    return result;
+}
+
+// A part of another method (or encrypted) as libzip decodes it, counted the same way.
+PartRead readDecoded(zip_file_t *file, qint64 declared, qint64 allowed, QByteArray *out)
+{
+    out->resize(qsizetype(std::clamp(declared + 1, qint64(1), std::min(allowed + 1, qint64(64) << 20))));
+    qint64 filled = 0;
+    for (;;) {
+        if (!growFor(out, filled, allowed))
+            return PartRead::TooLarge;
+        const zip_int64_t got = zip_fread(file, out->data() + filled, zip_uint64_t(qint64(out->size()) - filled));
+        if (got < 0)
+            return PartRead::Damaged;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    out->resize(qsizetype(filled));
+    return filled == declared ? PartRead::Ok : PartRead::Damaged;
+}
+
+} // namespace
+
+bool Package::readArchive(zip_t *archive, QString *detail, const InflateLimits &limits)
 {
     m_entries.clear();
+    m_oversizedPart.clear();
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -50,25 +146,46 @@ bool Package::readArchive(zip_t *archive, QString *detail)
         const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
             && (st.valid & ZIP_STAT_COMP_METHOD) && (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE)
             && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
+        const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62)) : 0;
+        // The compressed bytes are what the file really holds: libzip reads no further than the file goes.
+        const qint64 compressedSize =
+            (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(1) << 62)) : declared;
+        const qint64 allowed = limits.allowedSize(compressedSize);
         // Deflated or stored parts are read as they lie in the file, checked, and kept so for writing them back.
-        const zip_uint64_t stored = plain ? st.comp_size : st.size;
         zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), plain ? ZIP_FL_COMPRESSED : 0);
         if (!file) {
             *detail = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
             return false;
         }
         QByteArray bytes;
-        bytes.resize(qsizetype(stored));
-        const zip_int64_t got = stored ? zip_fread(file, bytes.data(), stored) : 0;
-        zip_fclose(file);
         QByteArray data;
-        bool ok = got == zip_int64_t(stored);
-        if (ok && plain && st.comp_method == ZIP_CM_DEFLATE)
-            ok = inflateRaw(bytes.constData(), bytes.size(), &data, qint64(st.size));
-        else
-            data = bytes;
+        PartRead read = PartRead::Damaged;
+        if (compressedSize > limits.maxPartSize) {
+            read = PartRead::TooLarge; // even stored, it would be too big
+        } else if (plain) {
+            bytes.resize(qsizetype(compressedSize));
+            const zip_int64_t got = compressedSize ? zip_fread(file, bytes.data(), zip_uint64_t(compressedSize)) : 0;
+            if (got == compressedSize) {
+                if (st.comp_method == ZIP_CM_DEFLATE) {
+                    read = inflateBounded(bytes, declared, allowed, &data);
+                } else {
+                    data = bytes;
+                    read = compressedSize == declared ? PartRead::Ok : PartRead::Damaged;
+                }
+            }
+        } else {
+            read = readDecoded(file, declared, allowed, &data);
+        }
+        zip_fclose(file);
+        if (read == PartRead::TooLarge) {
+            m_oversizedPart = name;
+            *detail = QStringLiteral("%1: po rozpakowaniu ponad %2 bajtów z %3").arg(name).arg(allowed).arg(compressedSize);
+            m_entries.clear();
+            return false;
+        }
+        bool ok = read == PartRead::Ok;
         if (ok && plain)
-            ok = quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))) == st.crc;
+            ok = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), z_size_t(data.size()))) == st.crc;
         if (!ok) {
             *detail = name + QStringLiteral(": uszkodzone dane");
             return false;
@@ -85,7 +202,7 @@ bool Package::readArchive(zip_t *archive, QString *detail)
     return true;
 }
 
-bool Package::readFile(const QString &path, QString *detail)
+bool Package::readFile(const QString &path, QString *detail, const InflateLimits &limits)
 {
     int errorCode = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
@@ -96,12 +213,12 @@ bool Package::readFile(const QString &path, QString *detail)
         zip_error_fini(&error);
         return false;
     }
-    const bool ok = readArchive(archive, detail);
+    const bool ok = readArchive(archive, detail, limits);
     zip_discard(archive);
     return ok;
 }
 
-bool Package::readData(const QByteArray &data, QString *detail)
+bool Package::readData(const QByteArray &data, QString *detail, const InflateLimits &limits)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -118,7 +235,7 @@ bool Package::readData(const QByteArray &data, QString *detail)
         zip_error_fini(&error);
         return false;
     }
-    const bool ok = readArchive(archive, detail);
+    const bool ok = readArchive(archive, detail, limits);
     zip_discard(archive);
     zip_error_fini(&error);
     return ok;

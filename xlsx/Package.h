@@ -23,13 +23,35 @@ struct PartSlice
     qsizetype length = 0;
 };
 
+// How far reading a package may inflate one part. The sizes an archive declares are not trusted (a zip
+// bomb may declare a small size, or a huge one to have it reserved): the bytes are counted while they are
+// inflated, and the part is refused as soon as it outgrows either bound.
+// - maxPartSize: 2 GiB. A sheet of 1,048,576 rows of 20 columns that this layer writes inflates to about
+//   1 GiB; our templates hold tens of kilobytes.
+// - maxRatio: 100 times the part's compressed bytes, once the part is past ratioFloor (1 MiB). Sheet XML
+//   deflates 8 to 15 times even when every row is alike (the cell references differ); deflate itself can
+//   reach 1,032 times, which only crafted data does.
+struct InflateLimits
+{
+    qint64 maxPartSize = qint64(2) << 30;
+    qint64 ratioFloor = qint64(1) << 20;
+    qint64 maxRatio = 100;
+
+    // The largest size a part of `compressedSize` stored bytes may inflate to.
+    qint64 allowedSize(qint64 compressedSize) const;
+};
+
 // The zip container of a workbook: its parts by name, in the order the file holds them.
 // Parts that nobody changes are written back with the same bytes.
 class Package
 {
 public:
-    bool readFile(const QString &path, QString *detail);
-    bool readData(const QByteArray &data, QString *detail);
+    // False with `detail` filled when the file is no readable zip or a part is damaged or outgrows `limits`
+    // (oversizedPart() then names that part).
+    bool readFile(const QString &path, QString *detail, const InflateLimits &limits = {});
+    bool readData(const QByteArray &data, QString *detail, const InflateLimits &limits = {});
+    // The part the last read refused for its inflated size; empty when it refused none.
+    QString oversizedPart() const { return m_oversizedPart; }
     // The zip file of all parts, deflated at `level` (zlib's 1..9). 4 is the default: on a sheet of 100,000
     // rows it compresses 2.5 times faster than 6 (zlib's default) for 9 % more bytes.
     // Parts read from a file and not changed since are copied as they are, compressed bytes included.
@@ -64,9 +86,10 @@ private:
         quint32 crc = 0;
     };
     int find(const QString &name) const;
-    bool readArchive(::zip *archive, QString *detail);
+    bool readArchive(::zip *archive, QString *detail, const InflateLimits &limits);
 
     std::vector<Entry> m_entries;
+    QString m_oversizedPart;
 };
 
 // Relationships of one part (its "_rels/<name>.rels").

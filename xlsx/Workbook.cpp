@@ -64,15 +64,32 @@ Workbook::Workbook() : m_package(std::make_unique<Package>()) {}
 
 Workbook::~Workbook() = default;
 
-std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error)
+namespace {
+
+// The message of a package refused for a part that inflates too far; `what` names the file as the user knows it.
+QString oversizedText(const QString &what, const QString &part)
+{
+    return QString::fromUtf8("Nie można otworzyć %1: część %2 po rozpakowaniu jest zbyt duża (plik uszkodzony "
+                             "lub spreparowany).")
+        .arg(what, part);
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error, const QString &templatePath)
 {
     std::unique_ptr<Workbook> book(new Workbook);
     book->m_fileName = path;
+    const QString shown = templatePath.isEmpty() ? path : templatePath;
     Error e;
     if (!QFileInfo::exists(path)) {
         e.message = QStringLiteral("Brak zbioru: ") + path;
     } else if (!book->m_package->readFile(path, &e.detail)) {
-        e.message = QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + path;
+        if (!book->m_package->oversizedPart().isEmpty())
+            e.message = oversizedText((templatePath.isEmpty() ? QStringLiteral("skoroszytu ") : QStringLiteral("szablonu ")) + shown,
+                                      book->m_package->oversizedPart());
+        else
+            e.message = QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + shown;
     } else if (book->load(&e)) {
         return book;
     }
@@ -85,10 +102,14 @@ std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *erro
 {
     std::unique_ptr<Workbook> book(new Workbook);
     Error e;
-    if (!book->m_package->readData(data, &e.detail))
-        e.message = QStringLiteral("Dane nie są skoroszytem Excela (xlsx)");
-    else if (book->load(&e))
+    if (!book->m_package->readData(data, &e.detail)) {
+        if (!book->m_package->oversizedPart().isEmpty())
+            e.message = oversizedText(QStringLiteral("skoroszytu"), book->m_package->oversizedPart());
+        else
+            e.message = QStringLiteral("Dane nie są skoroszytem Excela (xlsx)");
+    } else if (book->load(&e)) {
         return book;
+    }
     if (error)
         *error = e;
     return nullptr;

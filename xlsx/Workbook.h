@@ -66,8 +66,10 @@ public:
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
-    // Opens a workbook file; nullptr and `error` filled when it is missing or no xlsx workbook.
-    static std::unique_ptr<Workbook> open(const QString &path, Error *error);
+    // Opens a workbook file; nullptr and `error` filled when it is missing, no xlsx workbook, or a part of it
+    // inflates beyond InflateLimits (a zip bomb). `templatePath`, when given, is the template that `path`
+    // was copied from: the messages name it instead of the copy.
+    static std::unique_ptr<Workbook> open(const QString &path, Error *error, const QString &templatePath = QString());
     static std::unique_ptr<Workbook> fromData(const QByteArray &data, Error *error);
 
     // The file this workbook was opened from (empty for fromData).

@@ -5,6 +5,7 @@
 #include "dataset/DataSet.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
+#include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -313,3 +314,39 @@ TEST(ExcelStatement, SecondStatementIsRefusedWhileOneRuns)
 }
 
 } // namespace
+
+// A template whose sheet inflates a thousand times its size (a zip bomb) is refused by the template's name
+// once it has inflated a hundred times its size, not after it has taken all it declares.
+TEST(ExcelStatement, ATemplateThatInflatesWithoutBoundIsRefusedByName)
+{
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("bomba.xlsx"));
+    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::GoOn);
+    st.rows.appendRow({1.0});
+    const QString templ = st.program.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx"));
+    {
+        xlsx::Package p;
+        QString detail;
+        QFile f(templ);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(p.readData(f.readAll(), &detail)) << detail.toStdString();
+        f.close();
+        const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+        QByteArray xml = p.part(sheet);
+        ASSERT_TRUE(xml.endsWith("</worksheet>"));
+        xml.insert(xml.size() - 12, QByteArray(qsizetype(16) << 20, ' '));
+        p.setPart(sheet, xml);
+        QByteArray zip;
+        ASSERT_TRUE(p.write(&zip, &detail, 9)) << detail.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(zip);
+    }
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(target);
+    QString error;
+    EXPECT_FALSE(st.run(&error));
+    EXPECT_TRUE(error.startsWith(S("Nie można otworzyć szablonu ") + templ + S(": część xl/worksheets/sheet1.xml po rozpakowaniu "
+                                                                                 "jest zbyt duża")))
+        << error.toStdString();
+    EXPECT_FALSE(ExcelStatement::isRunning());
+}
