@@ -33,6 +33,7 @@ constexpr const char *LogStatementSql = "LogStatementSql";
 constexpr const char *UpdateBaseUrl = "UpdateBaseUrl";
 constexpr const char *UpdatePublisherKey = "UpdatePublisherKey";
 constexpr const char *GusLibraryPath = "GusLibraryPath";
+constexpr const char *GusLookupTimeoutSeconds = "GusLookupTimeoutSeconds";
 } // namespace key
 
 struct InstallSettings::Store
@@ -129,6 +130,13 @@ bool InstallSettings::logStatementSql() const
 QString InstallSettings::updateBaseUrl() const { return text(key::UpdateBaseUrl, QString()); }
 QString InstallSettings::updatePublisherKey() const { return text(key::UpdatePublisherKey, QString()); }
 QString InstallSettings::gusLibraryPath() const { return text(key::GusLibraryPath, QString()); }
+
+int InstallSettings::gusLookupTimeoutSeconds() const
+{
+    bool ok = false;
+    const int seconds = text(key::GusLookupTimeoutSeconds, QStringLiteral("30")).trimmed().toInt(&ok);
+    return ok && seconds > 0 && seconds <= 600 ? seconds : 30;
+}
 
 bool InstallSettings::write(const QString &iniPath, const Values &values, QString *error)
 {

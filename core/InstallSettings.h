@@ -58,6 +58,9 @@ public:
     // The GUS register library (export GUS_NIP) by its full path; empty: none installed, the tax-number check
     // stores no register data.
     QString gusLibraryPath() const;
+    // How long one register lookup may take before its helper process is ended (GusLookupTimeoutSeconds,
+    // default 30; a value outside 1..600 counts as the default).
+    int gusLookupTimeoutSeconds() const;
 
     // Writes a new settings file with the given values (mode 0600). Used by the build and the tests.
     using Values = QList<QPair<QString, QString>>;

@@ -88,6 +88,8 @@ QHash<int, QString> lookUp(ReportContext &c, Query &rows, const QDate &from, con
     GusRegister reg;
     QString error;
     const QString path = c.installation ? c.installation->gusLibraryPath() : QString();
+    if (c.installation)
+        reg.setTimeout(c.installation->gusLookupTimeoutSeconds() * 1000);
     if (!reg.load(path, &error)) {
         writeLog(QStringLiteral("GUS: ") + error);
         shell.ShowInfo(L("Nie można załadować procedury") + QStringLiteral("\n") + error);

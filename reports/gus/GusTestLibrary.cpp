@@ -1,7 +1,13 @@
-// The register as the tests see it: a few tax numbers with their answers, one that fails, the rest unknown.
+// The register as the tests see it: a few tax numbers with their answers, one that fails, the rest unknown;
+// and three that misbehave as an outside library may: one crashes, one never returns, one prints on
+// standard output (where the lookup helper answers the program).
 #include "reports/GusRecord.h"
 
+#include <csignal>
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +25,9 @@ const Entry kRegister[] = {
      u"Łódź", u"90-001", true},
 };
 const char16_t *const kFailing = u"1111111111";
+const char16_t *const kCrashing = u"2222222222";
+const char16_t *const kHanging = u"3333333333";
+const char16_t *const kGarbling = u"4444444444";
 
 void put(TGUSData *record, int slot, const std::u16string &s)
 {
@@ -36,6 +45,16 @@ std::u16string longer(const char16_t *text, bool overlong)
 extern "C" __attribute__((visibility("default"))) void GUS_NIP(TGUSData *record, GusBstr taxNumber)
 {
     const std::u16string nip(taxNumber ? taxNumber : u"");
+    if (nip == kCrashing)
+        std::raise(SIGSEGV);
+    if (nip == kHanging)
+        for (;;)
+            pause();
+    if (nip == kGarbling) {
+        std::fputs("GUS: debug output\n", stdout);
+        put(record, GusSlotNazwaPelna, u"Nigdy nieodczytana");
+        return;
+    }
     if (nip == kFailing) {
         record->status = 1;
         put(record, GusSlotError, u"Rejestr GUS nie odpowiada");

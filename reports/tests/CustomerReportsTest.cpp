@@ -7,9 +7,13 @@
 #include "reports/GusCheck.h"
 #include "reports/GusRegister.h"
 #include "reports/MarkerRowFill.h"
+#include "testing/TempProgramFolder.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -145,7 +149,14 @@ void addCustomer(StandinHost &host, const QVariantMap &c)
     host.addRows(kLib, QStringLiteral("QKF070"), {cr});
 }
 
-// The host of these tests: customers 501 to 503 for the workbooks, 801 to 806 for the GUS check (May 2026).
+struct GusCustomer
+{
+    int number;
+    const char *name, *vatn, *cush;
+};
+
+// The host of these tests: customers 501 to 503 for the workbooks, 801 to 806 for the GUS check (May 2026),
+// and `moreGus` invoiced in May too.
 struct CustomerHost
 {
     StandinHost host;
@@ -153,7 +164,7 @@ struct CustomerHost
     std::unique_ptr<DialogDriver> dialog;
     QTemporaryDir out;
 
-    CustomerHost()
+    explicit CustomerHost(std::vector<GusCustomer> moreGus = {})
     {
         host.addRows(kLib, QStringLiteral("QKF221"), {row({{"IMBRKY", 1}, {"IMBRNM", S("Wrocław")}, {"IMADD1", S("ul. Krzywoustego 301")},
                                                            {"IMADD2", S("51-312 Wrocław")}})});
@@ -194,11 +205,7 @@ struct CustomerHost
         host.addRows(kLib, QStringLiteral("QKF010"), {order("AJ", 15, 502, march, "77.00", "F", 1, 0)});
 
         // The GUS check: invoiced in May 2026.
-        const struct
-        {
-            int number;
-            const char *name, *vatn, *cush;
-        } gus[] = {
+        std::vector<GusCustomer> gus = {
             {801, "Żuraw O'Brien", "PL526-025-09-95", "526-025-09-95"},
             {802, "Łódzki Przewóz", "pl7740001454", "7740001455"},
             {803, "Świt Spedycja", "PL521-300-00-01", "5213000001"},
@@ -206,6 +213,7 @@ struct CustomerHost
             {805, "Gżegżółka", "1111111111", "1111111111"},
             {806, "Kłos", "PL 7791002233", "7791002233"},
         };
+        gus.insert(gus.end(), moreGus.begin(), moreGus.end());
         for (const auto &g : gus) {
             addCustomer(host, customer(g.number, g.name, g.vatn, g.cush, "0.00", "0.00"));
             host.addRows(kLib, QStringLiteral("QKF110"), {invoice("EF", 9000 + g.number, g.number, QDate(2026, 5, 4))});
@@ -431,6 +439,104 @@ TEST(GusCheck, FoundUnknownDifferentAndFailingAnswersStoredAsGiven)
     xlsx::Worksheet &all = *book->sheet(2);
     EXPECT_EQ(all.text(8, 2), S("802"));
     EXPECT_EQ(all.text(14, 1), S("KONIEC ZESTAWIENIA"));
+}
+
+// The helper processes this process started that are still there (zombies too).
+QStringList helpersLeft()
+{
+    QStringList left;
+    const QString me = QString::number(QCoreApplication::applicationPid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QString line = QString::fromLatin1(stat.readAll());
+        const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (line.contains(QStringLiteral("(GusLookup)")) && after.size() > 1 && after.at(1) == me)
+            left << pid;
+    }
+    return left;
+}
+
+// A library that crashes, never returns or prints over the helper's answer costs only that customer: the
+// answers before and after it are stored and written, the run ends by itself and leaves no helper behind.
+TEST(GusCheck, ACrashAHangAndAGarbledAnswerCostOnlyTheirCustomers)
+{
+    CustomerHost h({{807, "Rozbity", "2222222222", "2222222222"},
+                    {808, "Zawieszony", "3333333333", "3333333333"},
+                    {809, "Gadatliwy", "4444444444", "4444444444"},
+                    {810, "Żuraw Po Awarii", "PL5260250995", "5260250995"}});
+    const QString ini = h.bench->folder.filePath(InstallSettings::fileName());
+    ASSERT_TRUE(InstallSettings::write(ini, {{QStringLiteral("GusLibraryPath"), testLibrary()},
+                                             {QStringLiteral("GusLookupTimeoutSeconds"), QStringLiteral("2")}}));
+    h.bench->installation = InstallSettings(ini);
+    auto book = openBook(h.run("WeryfikacjaklientwwGUS1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 5, 1), QDate(2026, 5, 31)));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(helpersLeft(), QStringList());
+
+    QSqlQuery q(h.bench->localDb.IBDBReports());
+    ASSERT_TRUE(q.exec(QStringLiteral("select CRCUNO, GUS_NAZWA_PELNA, CR_DATE from GUS_ACCOUNT order by ID")))
+        << q.lastError().text().toStdString();
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString() + QStringLiteral(": ") + q.value(1).toString() + QStringLiteral(" / ")
+                      + q.value(2).toDate().toString(Qt::ISODate);
+    const QString zuraw = S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o. / 2026-04-10");
+    EXPECT_EQ(stored, (QStringList{S("801: ") + zuraw, S("802: Łódzki Przewóz S.A.") + QString(298 - 19, QChar(u'ś')) + S(" / 2026-04-10"),
+                                   S("803:  / 2026-04-10"), S("804:  / "), S("805:  / "), S("806:  / "), S("807:  / "), S("808:  / "),
+                                   S("809:  / "), S("810: ") + zuraw}));
+
+    xlsx::Worksheet &check = *book->sheet(1);
+    QStringList remarks;
+    for (int r = 15; r < 19; ++r)
+        remarks << check.text(r, 1) + QStringLiteral(": ") + check.text(r, 6);
+    EXPECT_EQ(remarks, (QStringList{S("807: Błąd sprawdzenia w GUS: biblioteka rejestru przerwała pracę (sygnał 11)"),
+                                    S("808: Błąd sprawdzenia w GUS: biblioteka rejestru nie odpowiedziała w ciągu 2 s"),
+                                    S("809: Błąd sprawdzenia w GUS: nieczytelna odpowiedź biblioteki rejestru"), S("810: ")}));
+    EXPECT_EQ(check.text(18, 5), S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.\nul. Długa 5 2\nWarszawa 00-238"));
+    xlsx::Worksheet &all = *book->sheet(2);
+    EXPECT_EQ(all.text(16, 2), S("810"));
+    EXPECT_EQ(all.text(18, 1), S("KONIEC ZESTAWIENIA"));
+}
+
+// The register library through its helper, one lookup at a time: every fault is that lookup's error, and the
+// next lookup is answered by a fresh helper.
+TEST(GusRegisterLibrary, EachFaultFailsOneLookupAndTheNextHasAFreshHelper)
+{
+    brx::testing::TempProgramFolder program;
+    GusRegister reg;
+    reg.setTimeout(1000);
+    QString error;
+    ASSERT_TRUE(reg.load(testLibrary(), &error)) << error.toStdString();
+    const struct
+    {
+        const char *nip, *fullName, *error;
+        bool failed;
+    } cases[] = {
+        {"5260250995", "Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.", "", false},
+        {"2222222222", "", "biblioteka rejestru przerwała pracę (sygnał 11)", true},
+        {"5260250995", "Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.", "", false},
+        {"3333333333", "", "biblioteka rejestru nie odpowiedziała w ciągu 1 s", true},
+        {"4444444444", "", "nieczytelna odpowiedź biblioteki rejestru", true},
+        {"1111111111", "", "Rejestr GUS nie odpowiada", true},
+        {"9999999999", "", "", false},
+        {"5260250995", "Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nip);
+        const GusAnswer a = reg.lookup(S(c.nip));
+        EXPECT_EQ(a.failed, c.failed);
+        EXPECT_EQ(a.error, S(c.error));
+        EXPECT_EQ(a.nazwaPelna, S(c.fullName));
+    }
+    EXPECT_EQ(helpersLeft().size(), 1) << "one helper serves the run";
+
+    GusRegister missing;
+    EXPECT_FALSE(missing.load(program.filePath(QStringLiteral("brak.so")), &error));
+    EXPECT_TRUE(error.startsWith(S("Nie można załadować biblioteki ") + program.filePath(QStringLiteral("brak.so")) + S(": ")))
+        << error.toStdString();
+    EXPECT_FALSE(missing.isLoaded());
 }
 
 TEST(GusCheck, WithoutALibraryTheWorkbookIsStillWritten)
