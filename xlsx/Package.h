@@ -26,8 +26,8 @@ struct PartSlice
 // How far reading a package may inflate one part. The sizes an archive declares are not trusted (a zip
 // bomb may declare a small size, or a huge one to have it reserved): the bytes are counted while they are
 // inflated, and the part is refused as soon as it outgrows either bound.
-// - maxPartSize: 2 GiB. A sheet of 1,048,576 rows of 20 columns that this layer writes inflates to about
-//   1 GiB; our templates hold tens of kilobytes.
+// - maxPartSize: 2 GiB. The sheet of 1,048,576 rows of 20 columns that bench/xlsx fills inflates to 1.09 GB
+//   (9 times its compressed size); our templates hold tens of kilobytes.
 // - maxRatio: 100 times the part's compressed bytes, once the part is past ratioFloor (1 MiB). Sheet XML
 //   deflates 8 to 15 times even when every row is alike (the cell references differ); deflate itself can
 //   reach 1,032 times, which only crafted data does.
