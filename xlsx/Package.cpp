@@ -146,10 +146,10 @@ bool Package::readArchive(zip_t *archive, QString *detail, const InflateLimits &
         const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
             && (st.valid & ZIP_STAT_COMP_METHOD) && (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE)
             && (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_CRC);
-        const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62)) : 0;
+        const auto sizeOf = [](zip_uint64_t size) { return qint64(std::min<zip_uint64_t>(size, zip_uint64_t(1) << 62)); };
+        const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? sizeOf(st.size) : 0;
         // The compressed bytes are what the file really holds: libzip reads no further than the file goes.
-        const qint64 compressedSize =
-            (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(1) << 62)) : declared;
+        const qint64 compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? sizeOf(st.comp_size) : declared;
         const qint64 allowed = limits.allowedSize(compressedSize);
         // Deflated or stored parts are read as they lie in the file, checked, and kept so for writing them back.
         zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), plain ? ZIP_FL_COMPRESSED : 0);
@@ -179,7 +179,10 @@ bool Package::readArchive(zip_t *archive, QString *detail, const InflateLimits &
         zip_fclose(file);
         if (read == PartRead::TooLarge) {
             m_oversizedPart = name;
-            *detail = QStringLiteral("%1: po rozpakowaniu ponad %2 bajtów z %3").arg(name).arg(allowed).arg(compressedSize);
+            *detail = QString::fromUtf8("%1: po rozpakowaniu ponad %2 bajtów, spakowana %3 bajtów")
+                          .arg(name)
+                          .arg(allowed)
+                          .arg(compressedSize);
             m_entries.clear();
             return false;
         }
