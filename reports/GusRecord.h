@@ -1,7 +1,8 @@
 #pragma once
 
-// The contract between the program and a GUS register library (export "GUS_NIP"), shared with the test
-// library of reports/gus. Plain C layout, so that any library can implement it.
+// The contract with a GUS register library (export "GUS_NIP"), shared with the test library of reports/gus and
+// with the lookup helper of reports/guslookup, the one process that loads such a library. Plain C layout, so
+// that any library can implement it.
 //
 // Wide strings (GusBstr) point at zero-terminated UTF-16 characters; the 32-bit byte length of the
 // characters stands in the 4 bytes before them, and the whole block (length, characters, terminator) is
