@@ -14,6 +14,7 @@
 #include "data/SettingsStore.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
+#include "core/Log.h"
 #include "dataset/Query.h"
 
 #include <QCoreApplication>
@@ -113,8 +114,12 @@ bool ProgramServices::readDatabaseVersion(QString *version, QString *error)
             throw LocalDbError(QStringLiteral("Tabela PIP_WERSJA bazy lokalnej jest pusta."));
         *version = query.value(QStringLiteral("NR_WERSJI")).toString();
         query.close();
+        // The login dialog waits for a person: nothing of ours stays open meanwhile.
+        m_dm->endWork(true);
         return true;
     } catch (const DataError &e) {
+        if (m_dm)
+            m_dm->endWork(false);
         if (error)
             *error = e.details().isEmpty() ? e.userMessage() : e.userMessage() + QLatin1Char('\n') + e.details();
         return false;
@@ -195,8 +200,17 @@ void ProgramServices::openSettingsDialog()
         m_host->setLibrary(m_settings->value(ust::LIBRARY));
         m_host->ZmienLIBRARY(previousLibrary);
     };
+    const SettingsDialogOutcome outcome = ShowSettingsDialog(context, m_mainWindow);
+    // What the dialog's pages changed ends with it, as a run's work does: nothing stays open in the main window.
+    if (m_dm) {
+        try {
+            m_dm->endWork(true);
+        } catch (const DataError &e) {
+            writeLog(e.logText());
+        }
+    }
     // The stored settings take effect at the next start.
-    if (ShowSettingsDialog(context, m_mainWindow) == SettingsDialogOutcome::Stored)
+    if (outcome == SettingsDialogOutcome::Stored)
         QCoreApplication::exit(0);
 }
 

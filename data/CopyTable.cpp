@@ -310,25 +310,19 @@ private:
     std::thread m_thread;
 };
 
-// Closes the source and restarts the data module's transaction however the copy ends.
+// Closes the source however the copy ends; the data module's next statement starts its next transaction.
 class CopyScope
 {
 public:
-    CopyScope(TDM &dm, CopySource &host) : m_dm(dm), m_host(host) {}
+    explicit CopyScope(CopySource &host) : m_host(host) {}
     ~CopyScope()
     {
         if (m_hostOpen)
             m_host.close();
-        try {
-            m_dm.startTransaction();
-        } catch (const LocalDbError &e) {
-            writeLog(e.fullText());
-        }
     }
     void hostOpened() { m_hostOpen = true; }
 
 private:
-    TDM &m_dm;
     CopySource &m_host;
     bool m_hostOpen = false;
 };
@@ -387,7 +381,7 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
     // The caller's pending work is committed first, as a copy always did, so that the copy's own
     // transaction neither waits for it nor misses it.
     m_dm.commit();
-    CopyScope scope(m_dm, m_host);
+    CopyScope scope(m_host);
 
     DataSet &rows = m_host.open(selectSql);
     scope.hostOpened();
@@ -407,7 +401,7 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
         throw LocalDbError(QStringLiteral("Zapytanie nie zwraca kolumn do skopiowania do tabeli ") + table
                            + QLatin1Char('.'));
 
-    const isc_db_handle attachment = fb::attachmentOf(m_dm.IBDBReports());
+    const isc_db_handle attachment = fb::attachmentOf(m_dm.connectionForOwnTransaction());
     if (!attachment)
         throw LocalDbError(QStringLiteral("Brak połączenia z lokalną bazą danych."));
     fb::Transaction tr(attachment, m_lockWaitSeconds > 0 ? m_lockWaitSeconds : fb::DefaultLockWaitSeconds);

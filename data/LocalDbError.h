@@ -26,4 +26,12 @@ public:
     using LocalDbError::LocalDbError;
 };
 
+// A statement of the local database cancelled because the program was asked to end (SIGTERM, SIGINT): the
+// step's work is rolled back. Not shown to the user, who asked for the end.
+class LocalDbCancelledError : public LocalDbError
+{
+public:
+    using LocalDbError::LocalDbError;
+};
+
 } // namespace brx

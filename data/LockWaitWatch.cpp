@@ -1,6 +1,7 @@
 #include "data/LockWaitWatch.h"
 
 #include "core/Log.h"
+#include "core/Termination.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -109,6 +110,15 @@ void LockWaitWatch::run()
         Clock::time_point lastChange;
         // A statement that ends within a second is never looked at.
         while (!m_wake.wait_until(lock, Clock::now() + SampleEvery, ended)) {
+            if (terminationSignal()) {
+                // The program is asked to end: the statement is cancelled at once, whatever it does.
+                ISC_STATUS_ARRAY status;
+                m_cancelSent = true;
+                if (fb_cancel_operation(status, &m_db, fb_cancel_raise) == 0 && !failed(status)) {
+                    m_cancelledForTermination = true;
+                    break;
+                }
+            }
             lock.unlock();
             const qint64 fetches = readFetches();
             const Clock::time_point now = Clock::now();
@@ -210,6 +220,7 @@ LockWaitWatch::Scope::Scope(LockWaitWatch &watch)
         watch.m_running = true;
         ++watch.m_statement;
         watch.m_cancelled = false;
+        watch.m_cancelledForTermination = false;
         watch.m_cancelSent = false;
     }
     watch.m_wake.notify_all();
@@ -245,6 +256,12 @@ bool LockWaitWatch::Scope::cancelled() const
 {
     std::lock_guard<std::mutex> lock(m_watch.m_mutex);
     return m_watch.m_cancelled;
+}
+
+bool LockWaitWatch::Scope::cancelledForTermination() const
+{
+    std::lock_guard<std::mutex> lock(m_watch.m_mutex);
+    return m_watch.m_cancelledForTermination;
 }
 
 } // namespace brx

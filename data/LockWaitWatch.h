@@ -23,6 +23,8 @@ namespace brx {
 // never cancelled; one that only computed for the whole bound without reading or writing a single page
 // would be taken for a wait (the program's statements all read or write tables). When the monitoring
 // attachment cannot be opened, nothing is cancelled and the log says so once.
+// The watch also cancels a running statement when the program is asked to end (terminationSignal()), so a
+// long local procedure never keeps a SIGTERM from being served.
 class LockWaitWatch
 {
 public:
@@ -36,6 +38,8 @@ public:
     void attach(const QSqlDatabase &db);
     void detach();
     bool isAttached() const;
+    // The watched connection's engine number (MON$ATTACHMENT_ID); 0 when none is watched.
+    qint64 attachmentId() const { return m_attachmentId; }
 
     // The bound, in whole seconds without any page fetched (at least 1; 30 unless set).
     void setBoundSeconds(int seconds);
@@ -51,6 +55,8 @@ public:
         Scope &operator=(const Scope &) = delete;
         // True when the watch cancelled the statement because it waited the whole bound.
         bool cancelled() const;
+        // True when the watch cancelled the statement because the program is asked to end.
+        bool cancelledForTermination() const;
 
     private:
         LockWaitWatch &m_watch;
@@ -80,6 +86,7 @@ private:
     bool m_running = false;
     quint64 m_statement = 0;
     bool m_cancelled = false;
+    bool m_cancelledForTermination = false;
     bool m_cancelSent = false;
 };
 

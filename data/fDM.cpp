@@ -8,6 +8,7 @@
 #include "data/LocalDbError.h"
 #include "data/LockWaitWatch.h"
 #include "data/SqlWaitCursor.h"
+#include "core/Termination.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -43,6 +44,11 @@ QString dbText(const QSqlError &e)
                        q.lastError().nativeErrorCode());
 }
 
+QString terminationMessage()
+{
+    return QStringLiteral("Przerwano pracę na lokalnej bazie danych: program kończy pracę. Zmiany tego kroku wycofano.");
+}
+
 } // namespace
 
 bool isPlainSqlName(const QString &name)
@@ -62,6 +68,7 @@ TDM::~TDM()
 {
     disconnect();
     // Queries hold the connection; they go before it is removed.
+    m_kept.clear();
     m_queries.clear();
     m_qryTmp.setDatabase(QSqlDatabase());
     m_qryTmp1.setDatabase(QSqlDatabase());
@@ -93,9 +100,17 @@ bool TDM::isConnected() const
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
-QSqlDatabase TDM::IBDBReports() const
+QSqlDatabase TDM::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlDatabase TDM::IBDBReports()
+{
+    // Statements of the caller's own run in the work's transaction, never in one QIBASE opens for them.
+    if (isConnected())
+        startTransaction();
+    return connection();
 }
 
 void TDM::connect()
@@ -125,7 +140,7 @@ void TDM::connect()
                            details);
     }
     m_lockWait->attach(db);
-    startTransaction();
+    m_attachmentId = m_lockWait->attachmentId();
 }
 
 void TDM::ensureConnected()
@@ -138,16 +153,18 @@ void TDM::disconnect()
 {
     for (auto &q : m_queries)
         q.second->close();
+    m_kept.clear();
     m_procedureInputs.clear();
     if (!isConnected()) {
         m_inTransaction = false;
         return;
     }
     m_lockWait->detach();
-    QSqlDatabase db = IBDBReports();
+    QSqlDatabase db = connection();
     if (m_inTransaction)
         db.rollback();
     m_inTransaction = false;
+    m_attachmentId = 0;
     db.close();
 }
 
@@ -156,7 +173,7 @@ void TDM::startTransaction()
     ensureConnected();
     if (m_inTransaction)
         return;
-    QSqlDatabase db = IBDBReports();
+    QSqlDatabase db = connection();
     if (!db.transaction())
         throw LocalDbError(QStringLiteral("Nie można rozpocząć transakcji w lokalnej bazie danych."),
                            dbText(db.lastError()));
@@ -167,7 +184,8 @@ void TDM::commit()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = IBDBReports();
+    unprepareKept();
+    QSqlDatabase db = connection();
     if (!db.commit())
         throw LocalDbError(QStringLiteral("Nie można zatwierdzić zmian w lokalnej bazie danych."),
                            dbText(db.lastError()));
@@ -178,7 +196,8 @@ void TDM::rollback()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = IBDBReports();
+    unprepareKept();
+    QSqlDatabase db = connection();
     m_inTransaction = false;
     if (!db.rollback())
         throw LocalDbError(QStringLiteral("Nie można wycofać zmian w lokalnej bazie danych."),
@@ -188,7 +207,21 @@ void TDM::rollback()
 void TDM::commitAndRestart()
 {
     commit();
-    startTransaction();
+}
+
+void TDM::endWork(bool succeeded)
+{
+    if (!m_inTransaction)
+        return;
+    if (succeeded) {
+        commit();
+        return;
+    }
+    try {
+        rollback();
+    } catch (const DataError &e) {
+        writeLog(e.logText());
+    }
 }
 
 void TDM::setLockWait(int seconds)
@@ -198,10 +231,21 @@ void TDM::setLockWait(int seconds)
 
 void TDM::runWatched(const std::function<void()> &run)
 {
+    // Asked to end: no further statement starts, and the step's work goes.
+    if (const int sig = terminationSignal()) {
+        endWork(false);
+        throw LocalDbCancelledError(terminationMessage(), signalName(sig));
+    }
     LockWaitWatch::Scope scope(*m_lockWait);
     try {
         run();
     } catch (const DataError &e) {
+        if (scope.cancelledForTermination()) {
+            writeLog(QStringLiteral("Polecenie lokalnej bazy danych przerwane na żądanie zakończenia programu: ")
+                     + e.logText());
+            endWork(false);
+            throw LocalDbCancelledError(terminationMessage(), e.logText());
+        }
         if (!scope.cancelled() && e.engineCode() != QLatin1String(UpdateConflictSqlCode))
             throw;
         writeLog(QStringLiteral("Dane lokalnej bazy danych zmienia inna transakcja: ") + e.logText());
@@ -224,9 +268,29 @@ Query &TDM::query(const QString &name)
         setUpQuery(name, *it->second);
     }
     ensureConnected();
+    startTransaction();
     if (it->second->database().connectionName() != m_connectionName)
-        it->second->setDatabase(IBDBReports());
+        it->second->setDatabase(connection());
     return *it->second;
+}
+
+Query &TDM::keptQuery(const QString &sql)
+{
+    startTransaction();
+    auto it = m_kept.find(sql);
+    if (it == m_kept.end()) {
+        auto q = std::make_unique<Query>(QStringLiteral("qryKept"), connection());
+        q->setForwardOnly(true);
+        q->setKeepPrepared(true);
+        it = m_kept.emplace(sql, std::move(q)).first;
+    }
+    return *it->second;
+}
+
+void TDM::unprepareKept()
+{
+    for (auto &q : m_kept)
+        q.second->unprepare();
 }
 
 void TDM::setUpQuery(const QString &name, Query &query)
@@ -245,7 +309,7 @@ void TDM::setUpQuery(const QString &name, Query &query)
 void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
 {
     SqlWaitCursor cursor;
-    ensureConnected();
+    startTransaction();
     query.close();
     query.setSqlTemplate(sql);
     query.clearParams();
@@ -257,7 +321,7 @@ void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
 bool TDM::OpenIBQuery(Query &query, const QString &sql, const QVariantMap &params)
 {
     SqlWaitCursor cursor;
-    ensureConnected();
+    startTransaction();
     query.close();
     query.setSqlTemplate(sql);
     query.clearParams();
@@ -274,7 +338,7 @@ QStringList TDM::procedureInputs(const QString &procedure)
     if (cached != m_procedureInputs.constEnd())
         return cached.value();
 
-    Query q(QStringLiteral("procedureInputs"), IBDBReports());
+    Query q(QStringLiteral("procedureInputs"), connection());
     if (!OpenIBQuery(q, QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :name"),
                      {{QStringLiteral("name"), key}})
         || q.value(0).toInt() == 0)
@@ -297,7 +361,7 @@ QStringList TDM::procedureInputs(const QString &procedure)
 QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &params)
 {
     SqlWaitCursor cursor;
-    ensureConnected();
+    startTransaction();
     if (!isPlainSqlName(procedure))
         throw LocalDbError(QStringLiteral("Niedozwolona nazwa procedury: ") + procedure);
     const QStringList inputs = procedureInputs(procedure);
@@ -319,7 +383,7 @@ QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &p
             marks << QStringLiteral("?");
         sql += QLatin1String(" (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    QSqlQuery q(IBDBReports());
+    QSqlQuery q(connection());
     if (!q.prepare(sql))
         raiseQuery(q, sql);
     for (int i = 0; i < values.size(); ++i)
@@ -341,7 +405,7 @@ QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &p
 void TDM::applyUpdates(Query &query)
 {
     SqlWaitCursor cursor;
-    ensureConnected();
+    startTransaction();
     runWatched([&query] { query.applyUpdates(); });
 }
 

@@ -22,14 +22,20 @@ class LockWaitWatch;
 //
 // The connection is Qt's QIBASE driver, embedded (no server), user SYSDBA with the installation's local
 // database password, client character set UTF8 over the WIN1250 database. The transaction (`IBTransaction`)
-// is started when the database opens; callers commit it after their work and start it again
-// (commitAndRestart). QIBASE starts it with the engine's default parameters (snapshot, wait without a
-// bound): the driver offers no way to pass others. So the statements that the data module runs (ExecIBSQL,
+// starts with the first statement of a piece of work (every statement path of the data module and
+// IBDBReports() start it when none is open); callers commit it after a step (commitAndRestart: the next
+// statement starts the next one). A run ends its work with endWork: committed when it ended well, rolled back when it
+// failed, so nothing stays open between two runs, nor while the program waits for a person: another
+// process of the same program folder never waits for rows of ours and sees what a run built at once.
+// QIBASE starts the transaction with the engine's default parameters (snapshot, wait without a bound): the
+// driver offers no way to pass others. So the statements that the data module runs (ExecIBSQL,
 // OpenIBQuery, executeProcedure, applyUpdates) run under a lock-wait watch (LockWaitWatch.h): one that
 // waits for rows another process holds uncommitted fails after the bound (30 s, setLockWait) with
 // LocalDbBusyError, and so does one whose rows another process changed and committed meanwhile (an update
 // conflict). The data module then rolls its transaction back and starts it again, so nothing of the failed
-// step stays behind for a later commit. The host copy runs in a transaction of its own on the same
+// step stays behind for a later commit. A termination signal (SIGTERM, SIGINT) cancels the running statement
+// the same way (within about a second) and keeps any further one from starting: LocalDbCancelledError, the
+// transaction rolled back, and the program ends from its event loop. The host copy runs in a transaction of its own on the same
 // attachment, with the same bounded wait.
 //
 // The engine runs in Classic mode (the program's own engine root, see EngineRoot.h), so the program left
@@ -52,7 +58,7 @@ public:
     // The part-list file mirror "Dane/jvListaPart29.csv" of the program folder (DataModuleCreate).
     static QString listaPart29File();
 
-    // Opens the database and starts the transaction; does nothing when it is open. A missing file, a file
+    // Opens the database (no transaction yet); does nothing when it is open. A missing file, a file
     // that is not a database, a locked file or a wrong password throw with a clear Polish message.
     void connect();
     void ensureConnected();
@@ -60,15 +66,25 @@ public:
     void disconnect();
     bool isConnected() const;
 
-    QSqlDatabase IBDBReports() const;
+    // The connection, for statements of the caller's own: the transaction is started first, so they run in it.
+    QSqlDatabase IBDBReports();
+    // The connection for work in a transaction of its own (the host copy's inserts through the client API):
+    // the data module's transaction is not started.
+    QSqlDatabase connectionForOwnTransaction() const { return connection(); }
+    // The engine's number of this connection (CURRENT_CONNECTION, MON$ATTACHMENT_ID); 0 when not connected.
+    qint64 attachmentId() const { return m_attachmentId; }
 
     // IBTransaction.
     bool inTransaction() const { return m_inTransaction; }
     void startTransaction();
     void commit();
     void rollback();
-    // Commits when the transaction is active, then starts it again.
+    // Commits when the transaction is active; the next statement starts the next one (so nothing stays open
+    // while the program waits for the user or for another step).
     void commitAndRestart();
+    // The end of a run's work: commits when `succeeded`, else rolls back (a failed rollback is logged, the
+    // engine drops the work with the connection). Nothing is open afterwards.
+    void endWork(bool succeeded);
 
     // How long a statement waits for rows that another process holds before it fails with LocalDbBusyError,
     // in whole seconds without progress (at least 1).
@@ -81,6 +97,10 @@ public:
     // A named local query of the data module, created on first use: later work keeps its own queries
     // here (qryMech, qryKarta, ...), sets their SQL once and opens them with parameters.
     Query &query(const QString &name);
+    // A local query of the data module for `sql`, kept prepared until the transaction ends: a statement that a
+    // step runs again and again (a select per person) is prepared once. Open it with OpenIBQuery or ExecIBSQL
+    // and `sql`, close it after reading.
+    Query &keptQuery(const QString &sql);
 
     // Runs one statement that returns no rows. Neither starts nor commits the transaction.
     // `params` sets named parameters (":p_Mechno") of the statement.
@@ -133,10 +153,17 @@ private:
     void runWatched(const std::function<void()> &run);
     void setUpQuery(const QString &name, Query &query);
 
+    QSqlDatabase connection() const;
+
     QString m_connectionName;
     bool m_inTransaction = false;
+    qint64 m_attachmentId = 0;
     std::unique_ptr<LockWaitWatch> m_lockWait;
+    // The kept statements live in the transaction: it ends only after they let go.
+    void unprepareKept();
+
     std::map<QString, std::unique_ptr<Query>> m_queries;
+    std::map<QString, std::unique_ptr<Query>> m_kept;
     QHash<QString, QStringList> m_procedureInputs;
     Query m_qryTmp{QStringLiteral("qryTmp")};
     Query m_qryTmp1{QStringLiteral("qryTmp1")};

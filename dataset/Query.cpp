@@ -68,7 +68,7 @@ Query::~Query()
 
 void Query::setDatabase(const QSqlDatabase &db)
 {
-    close();
+    unprepare();
     d->db = db;
     d->preparedFor.clear();
 }
@@ -206,6 +206,20 @@ bool Query::isForwardOnly() const
     return d->forwardOnly;
 }
 
+void Query::setKeepPrepared(bool keep)
+{
+    d->keepPrepared = keep;
+    if (!keep)
+        unprepare();
+}
+
+void Query::unprepare()
+{
+    d->closeAll();
+    d->kept.reset();
+    d->keptFor.clear();
+}
+
 void Query::setBeforeOpen(const std::function<void()> &hook)
 {
     d->beforeOpen = hook;
@@ -247,7 +261,7 @@ int Query::execute()
     d->prepareText();
     d->run(d->resolveParams());
     const int affected = d->cursor->numRowsAffected();
-    d->cursor.reset();
+    d->releaseCursor();
     return affected;
 }
 

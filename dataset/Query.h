@@ -83,6 +83,13 @@ public:
     void setForwardOnly(bool forwardOnly);
     bool isForwardOnly() const;
 
+    // Keeps the statement prepared after it ran, so the next open or execute of the same text only binds its
+    // values and runs it. The prepared statement lives in the transaction it was prepared in: whoever ends
+    // that transaction calls unprepare() first (the data module does for its kept statements).
+    void setKeepPrepared(bool keep);
+    // Closes the query and lets go of the kept statement.
+    void unprepare();
+
     // Called before every execution (connecting a closed host connection, for instance).
     void setBeforeOpen(const std::function<void()> &hook);
 

@@ -55,6 +55,11 @@ struct Query::Private
     bool preparedForSqlite = false;
     sql::PositionalSql positional;
 
+    // The statement kept prepared (setKeepPrepared) while no cursor uses it, and its text.
+    bool keepPrepared = false;
+    std::unique_ptr<QSqlQuery> kept;
+    QString keptFor;
+
     // Open state.
     bool active = false;
     std::unique_ptr<QSqlQuery> cursor; // the driver's cursor while it has rows left
@@ -101,9 +106,19 @@ struct Query::Private
         throw DataError(message, details, engineCode);
     }
 
+    // Ends the driver's cursor; a statement kept prepared goes back to `kept`.
+    void releaseCursor()
+    {
+        if (cursor && keepPrepared && !kept && !keptFor.isEmpty()) {
+            cursor->finish();
+            kept = std::move(cursor);
+        }
+        cursor.reset();
+    }
+
     void resetRows()
     {
-        cursor.reset();
+        releaseCursor();
         driverDone = true;
         store.clear();
         extra.clear();
@@ -162,25 +177,57 @@ struct Query::Private
         return values;
     }
 
+    std::unique_ptr<QSqlQuery> newCursor() const
+    {
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        return q;
+    }
+
+    // The statement kept prepared for the current text, prepared now when it is not.
+    void prepareKept()
+    {
+        if (kept && keptFor == positional.text)
+            return;
+        kept = newCursor();
+        keptFor.clear();
+        if (!kept->prepare(positional.text)) {
+            const QSqlError error = kept->lastError();
+            kept.reset();
+            fail(QStringLiteral("Błąd zapytania %1: %2").arg(name(), error.text()),
+                 QStringLiteral("SQL: ") + positional.text, error.nativeErrorCode());
+        }
+        keptFor = positional.text;
+    }
+
     void run(const std::vector<QVariant> &values)
     {
-        cursor = std::make_unique<QSqlQuery>(db);
-        cursor->setForwardOnly(true);
-        cursor->setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool ok;
-        if (values.empty()) {
-            ok = cursor->exec(positional.text);
+        if (keepPrepared) {
+            prepareKept();
+            cursor = std::move(kept);
+            for (int i = 0; i < int(values.size()); ++i)
+                cursor->bindValue(i, values[size_t(i)]);
+            ok = cursor->exec();
         } else {
-            ok = cursor->prepare(positional.text);
-            if (ok) {
-                for (const QVariant &v : values)
-                    cursor->addBindValue(v);
-                ok = cursor->exec();
+            cursor = newCursor();
+            if (values.empty()) {
+                ok = cursor->exec(positional.text);
+            } else {
+                ok = cursor->prepare(positional.text);
+                if (ok) {
+                    for (const QVariant &v : values)
+                        cursor->addBindValue(v);
+                    ok = cursor->exec();
+                }
             }
         }
         if (!ok) {
             const QSqlError error = cursor->lastError();
+            // A statement that failed is prepared again next time.
             cursor.reset();
+            keptFor.clear();
             fail(QStringLiteral("Błąd zapytania %1: %2").arg(name(), error.text()),
                  QStringLiteral("SQL: ") + positional.text, error.nativeErrorCode());
         }
@@ -227,7 +274,7 @@ struct Query::Private
         bound = values;
         driverDone = false;
         if (!cursor->isSelect()) {
-            cursor.reset();
+            releaseCursor();
             driverDone = true;
         }
         describeFields();
@@ -240,7 +287,7 @@ struct Query::Private
             return false;
         if (!cursor->next()) {
             const QSqlError error = cursor->lastError();
-            cursor.reset();
+            releaseCursor();
             driverDone = true;
             if (error.isValid() && error.type() != QSqlError::NoError)
                 fail(QStringLiteral("Błąd odczytu zapytania %1: %2").arg(name(), error.text()));

@@ -121,4 +121,38 @@ QString cashCreditItem(const QString &jckey5, const QString &jcca22)
     return jckey5.mid(3, 2) + QLatin1Char(' ') + jcca22.trimmed();
 }
 
+QDate earliestPeriodDate()
+{
+    return QDate(1990, 1, 1);
+}
+
+QDate latestPeriodDate(const QDate &today)
+{
+    const QDate base = today.isValid() ? today : QDate::currentDate();
+    return QDate(base.year() + 1, 12, 31);
+}
+
+int maxPeriodDays(int mode)
+{
+    switch (ParamMode(mode)) {
+    case ParamMode::WorkingTimePeriod: return 31;
+    case ParamMode::WorkingTimeExport: return 366;
+    default: return 0;
+    }
+}
+
+QString periodError(const QDate &from, const QDate &to, const QDate &today, int maxDays)
+{
+    // An empty edit is no date at all, so it cannot pass either.
+    if (!from.isValid() || !to.isValid() || to < from)
+        return QStringLiteral("Błędna data");
+    const QDate first = earliestPeriodDate(), last = latestPeriodDate(today);
+    if (from < first || to > last)
+        return QStringLiteral("Błędna data: okres musi mieścić się między %1 a %2.")
+            .arg(first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")));
+    if (maxDays > 0 && from.daysTo(to) + 1 > maxDays)
+        return QStringLiteral("Za długi okres: to zestawienie obejmuje najwyżej %1 dni.").arg(maxDays);
+    return QString();
+}
+
 } // namespace brx

@@ -52,6 +52,17 @@ struct CustomerDataDates
 };
 CustomerDataDates customerDataDates(const QDate &from, const QDate &to, const QDate &today);
 
+// The dates a period of the dialog may hold: from 1990-01-01 to the end of the year after `today`'s.
+QDate earliestPeriodDate();
+QDate latestPeriodDate(const QDate &today);
+// The longest period, in days counting both ends, that a mode's report can use; 0: no bound but the dates'.
+// The working-time reporting month (38) fills one card column per day, 31 at most; the TETA export (35) a
+// year (its overtime runs by quarters).
+int maxPeriodDays(int mode);
+// Why a date pair cannot be used (Polish, for the user), or an empty text when it can: a date missing, out of
+// order, outside the dates above, or a period longer than `maxDays` (0: unbounded).
+QString periodError(const QDate &from, const QDate &to, const QDate &today, int maxDays);
+
 // The error text of mode 16's checks, or an empty text when the dates pass.
 QString customerDataDateError(const QDate &from, const QDate &to, const QDate &today);
 

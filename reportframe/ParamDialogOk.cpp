@@ -125,12 +125,10 @@ QDate ParamDialog::date(const char *edit) const
 
 bool ParamDialog::datesInOrder(const char *fromEdit, const char *toEdit, const char *focusEdit)
 {
-    const QDate from = date(fromEdit);
-    const QDate to = date(toEdit);
-    // An empty edit is no date at all, so it cannot pass either.
-    if (from.isValid() && to.isValid() && to >= from)
+    const QString error = periodError(date(fromEdit), date(toEdit), m_env.today, maxPeriodDays(int(m_mode)));
+    if (error.isEmpty())
         return true;
-    showError(L("Błędna data"));
+    showError(error);
     focus(L(focusEdit ? focusEdit : fromEdit));
     keepOpen();
     return false;

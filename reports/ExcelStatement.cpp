@@ -210,6 +210,8 @@ bool ExcelStatement::runSteps()
         m_shell.setStatusLine(m_options.statusBeforeQuery);
     std::shared_ptr<DataSet> rows = openQuery ? openQuery() : std::make_shared<MemoryDataSet>();
     if (openQuery && !rows->first()) {
+        if (workDone)
+            workDone();
         if (m_options.unattended) {
             m_error = QStringLiteral("Brak danych ");
             return false;
@@ -239,6 +241,8 @@ bool ExcelStatement::runSteps()
     if (!copyFileReplacing(m_workFile, m_target, &m_error))
         return false;
     m_produced = true;
+    if (workDone)
+        workDone();
     if (!m_options.unattended && m_shell.AskYesNo(producedFileQuestion(m_target)))
         m_shell.openProducedFile(m_target);
     return true;

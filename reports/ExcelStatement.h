@@ -87,6 +87,9 @@ public:
     // Steps 11 to 14: header cells, rows, totals and end row on the opened workbook; the rows are on the
     // first record (maybe none). Throws on failure.
     std::function<void(ExcelAutomation &excel, DataSet &rows)> fill;
+    // Runs when the statement's data work is over, before the user is told or asked what follows it ("Brak
+    // danych ", the question whether to open the file); empty: nothing.
+    std::function<void()> workDone;
     // The clock (tests fix it); empty = now.
     std::function<QDateTime()> clock;
     // The default name's prefix when it depends on the dialog's answers (the period); empty: options' prefix.

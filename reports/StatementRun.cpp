@@ -1,5 +1,6 @@
 #include "reports/StatementRun.h"
 
+#include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ReportRun.h"
@@ -27,6 +28,9 @@ ExcelStatementOptions hostStatementOptions(const QString &templateName, const QS
 void runStatement(ExcelStatement &statement, const ReportContext &c)
 {
     statement.clock = [&c] { return c.now(); };
+    // The run's local work is committed before the user is told or asked anything that follows it.
+    if (!statement.workDone && c.localDb)
+        statement.workDone = [&c] { c.localDb->endWork(true); };
     if (!statement.run())
         throw DataError(statement.errorString(), statement.errorDetails());
 }

@@ -21,7 +21,8 @@ std::function<int()> paramDialogStep(const ReportContext &c, ParamMode mode, int
 // ends it, and the status line says "Pobieranie danych z AS400" while the query runs.
 ExcelStatementOptions hostStatementOptions(const QString &templateName, const QString &prefix);
 
-// Runs the statement on the run's clock and raises its failure to the registry (DataError).
+// Runs the statement on the run's clock and raises its failure to the registry (DataError); the run's local
+// work is committed when the statement's data work is over, before what it tells or asks the user.
 void runStatement(ExcelStatement &statement, const ReportContext &c);
 
 } // namespace brx

@@ -1,5 +1,7 @@
 #include "run/ReportRegistry.h"
 
+#include "data/LocalDbError.h"
+#include "data/fDM.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "xlsx/Workbook.h"
@@ -38,22 +40,42 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
     context.stepResult = JobStepResult();
     QString message;
     QString logText;
+    bool quiet = false;
     try {
-        if (handler->run(context))
+        if (handler->run(context)) {
+            // A commit that fails makes the run fail.
+            if (context.localDb)
+                context.localDb->endWork(true);
             return {Outcome::Done, QString(), context.stepResult};
+        }
         message = handler->errorString().trimmed();
         logText = handler->errorLogText().trimmed();
     } catch (const FailureAlreadyReported &e) {
+        endLocalWork(context, false);
         return {Outcome::Failed, QString::fromUtf8(e.what()), {}, true};
     } catch (const std::exception &e) {
         const ReportFailure failure = reportFailure(e);
         message = failure.message;
         logText = failure.details.isEmpty() ? failure.message : failure.message + QLatin1String(" | ") + failure.details;
+        // Cut short because the program is asked to end: logged, not shown.
+        quiet = dynamic_cast<const LocalDbCancelledError *>(&e) != nullptr;
     }
+    endLocalWork(context, false);
     if (message.isEmpty())
         message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);
     writeLog(name + QStringLiteral(": ") + (logText.isEmpty() ? message : logText));
-    return {Outcome::Failed, message, {}};
+    return {Outcome::Failed, message, {}, quiet};
+}
+
+void ReportRegistry::endLocalWork(ReportContext &context, bool succeeded)
+{
+    if (!context.localDb)
+        return;
+    try {
+        context.localDb->endWork(succeeded);
+    } catch (const DataError &e) {
+        writeLog(e.logText());
+    }
 }
 
 } // namespace brx

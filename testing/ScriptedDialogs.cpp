@@ -52,6 +52,8 @@ QString ScriptedDialogs::lastText() const
 DialogSeam::Answer ScriptedDialogs::ask(const Message &message)
 {
     m_shown.append({QStringLiteral("message"), message, FileRequest()});
+    if (whenShown)
+        whenShown(m_shown.last());
     if (m_expected.isEmpty() || m_expected.first().kind != QLatin1String("message")) {
         ADD_FAILURE() << "unexpected message box \"" << message.title.toStdString() << "\": "
                       << message.text.toStdString();
@@ -69,6 +71,8 @@ DialogSeam::Answer ScriptedDialogs::ask(const Message &message)
 QString ScriptedDialogs::takeFile(const QString &kind, const FileRequest &request)
 {
     m_shown.append({kind, Message(), request});
+    if (whenShown)
+        whenShown(m_shown.last());
     if (m_expected.isEmpty() || m_expected.first().kind != kind) {
         ADD_FAILURE() << "unexpected " << kind.toStdString() << " dialog \"" << request.caption.toStdString()
                       << "\" (proposed " << request.fileName.toStdString() << ")";

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace brx::testing {
 
 // The dialog seam of the tests. A test scripts the dialogs it expects, in order; each expectation names a
@@ -33,6 +35,9 @@ public:
         FileRequest request;
     };
     const QList<Shown> &shown() const { return m_shown; }
+    // Runs as each dialog is shown, before it is answered: a check of what holds while a person would look
+    // at it.
+    std::function<void(const Shown &shown)> whenShown;
     int pending() const { return int(m_expected.size()); }
     // The last message's text, or an empty text.
     QString lastText() const;

@@ -74,7 +74,7 @@ QString periodText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The template copied to the run's own work file and opened.
+// The template opened for the run's own work file.
 std::unique_ptr<xlsx::Workbook> openTemplate(const QString &templateFile, const QString &workPath)
 {
     const QString templatePath = programPath(templateFile);
@@ -98,12 +98,12 @@ void trimBelowLabel(xlsx::Worksheet &ws, const char *labelColumn, const QString 
     }
 }
 
-void finish(xlsx::Workbook &book, const char *labelColumn, const QString &label)
+void finish(xlsx::Workbook &book, const QString &workPath, const char *labelColumn, const QString &label)
 {
     for (int i = 1; i <= book.sheetCount(); ++i)
         trimBelowLabel(*book.sheet(i), labelColumn, label);
     book.setActiveSheet(1);
-    saveCardWorkbook(book);
+    saveCardWorkbook(book, workPath);
 }
 
 void progress(ReportContext &context, const QString &workFile, const QString &mechno)
@@ -259,7 +259,7 @@ QString writeMechHoursWorkbook(ReportContext &context)
     putHours(summary, "L", summaryRow, total.wip);
 
     deleteSheetsAfter(*book, sheet);
-    finish(*book, "D", QStringLiteral("Prace w toku:"));
+    finish(*book, run.workPath, "D", QStringLiteral("Prace w toku:"));
     return run.workPath;
 }
 
@@ -335,7 +335,7 @@ QString writeMechHoursPCWorkbook(ReportContext &context)
         putHours(ws, "J", row, mechHoursPercent(workedInvoiced, workedBooked));
     }
     deleteSheetsAfter(*book, std::max(sheet, 0));
-    finish(*book, "B", QStringLiteral("Zafakturowane/Przepracowane:"));
+    finish(*book, run.workPath, "B", QStringLiteral("Zafakturowane/Przepracowane:"));
     return run.workPath;
 }
 

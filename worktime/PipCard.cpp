@@ -334,12 +334,15 @@ QString writePipCardWorkbook(ReportContext &context)
     writeControlSheet(dm, control, 7, caption, nullptr);
     const int lastUsed = sheetIndex;
     deleteSheetsAfter(*book, lastUsed);
-    saveCardWorkbook(*book);
+    saveCardWorkbook(*book, workPath);
     return workPath;
 }
 
 QString offerWorkbook(ReportContext &context, const QString &workFile)
 {
+    // The workbook is written: what the run built is committed before the user is asked anything.
+    if (context.localDb)
+        context.localDb->endWork(true);
     ShellServices &shell = shellOf(context);
     QString documents = MyDocumentsFolder();
     if (!documents.endsWith(QLatin1Char('/')))

@@ -10,7 +10,7 @@ struct ReportContext;
 
 // The working-time card of the dealer editions (01 in both modes, 02, 04): one card sheet per mechanic,
 // the summary sheet with a line per mechanic and the "RAZEM:" line, the control sheet of the findings; the
-// month's PIP_SUM rows rebuilt on the way (not committed). Reads the result tables of the last PIP_MAIN run
+// month's PIP_SUM rows rebuilt on the way (committed before the save dialog). Reads the result tables of the last PIP_MAIN run
 // and the period state (gPipMode, gDate, gMonth, gYear, gPipOdDaty, gPipDoDaty).
 
 // The template and the work file of an edition; both empty for a dealer number without an edition.
@@ -36,7 +36,7 @@ QString writePipCardWorkbook(ReportContext &context);
 // them (6 -> 4, 5 -> 4, 3 -> 2, 1 -> 0).
 double cardHoursOff(double hoursOff);
 
-// Offers a finished workbook: the save dialog proposes the documents folder + its name; on a choice the
+// Offers a finished workbook, the run's local work committed first: the save dialog proposes the documents folder + its name; on a choice the
 // file is copied there, the user is asked whether to open it, and the work file is removed; on cancel the
 // work file stays and the user is told where it is. Returns the path where the workbook now is (empty:
 // nowhere the caller needs to know).

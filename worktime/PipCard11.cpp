@@ -366,7 +366,7 @@ QString writePipCard11Workbook(ReportContext &context)
 
     writeControlSheet(dm, control, 7, caption, nullptr, true);
     deleteSheetsAfter(*book, sheetIndex);
-    saveCardWorkbook(*book);
+    saveCardWorkbook(*book, workPath);
     return workPath;
 }
 

@@ -25,12 +25,11 @@ std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, co
 {
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu karty ewidencji czasu pracy: ") + templatePath);
-    QDir().mkpath(QFileInfo(workPath).absolutePath());
-    QString copyError;
-    if (!copyFileReplacing(templatePath, workPath, &copyError))
-        throw DataError(copyError);
+    // Read once, from the template; the work file is written whole at the end.
+    if (!QDir().mkpath(QFileInfo(workPath).absolutePath()))
+        throw DataError(QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(workPath).absolutePath());
     xlsx::Error error;
-    auto book = xlsx::Workbook::open(workPath, &error);
+    auto book = xlsx::Workbook::open(templatePath, &error);
     if (!book)
         throw DataError(QStringLiteral("Nie można odczytać szablonu ") + templatePath, error.text());
     return book;
@@ -75,11 +74,11 @@ void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed)
     }
 }
 
-void saveCardWorkbook(xlsx::Workbook &book)
+void saveCardWorkbook(xlsx::Workbook &book, const QString &workPath)
 {
     xlsx::Error error;
-    if (!book.save(&error))
-        throw DataError(QStringLiteral("Nie można zapisać pliku ") + book.fileName(), error.text());
+    if (!book.save(workPath, &error))
+        throw DataError(QStringLiteral("Nie można zapisać pliku ") + workPath, error.text());
 }
 
 void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text)
@@ -149,7 +148,7 @@ void writeCardDayTimes(xlsx::Worksheet &card, int col, const QVariantMap &day,
 
 QList<QVariantMap> localRows(TDM &dm, const QString &sql, const QVariantMap &params)
 {
-    Query q(QStringLiteral("cardRead"), dm.IBDBReports());
+    Query &q = dm.keptQuery(sql);
     QList<QVariantMap> rows;
     if (dm.OpenIBQuery(q, sql, params)) {
         do {

@@ -23,8 +23,9 @@ class TDM;
 // The dealer number of the run (characters 8 and 9 of LIBRARY).
 QString dealerNumberOfRun(const ReportContext &context);
 
-// Copies the template over the work file (the folder made when missing) and opens the copy. Throws
-// DataError ("Brak szablonu ...") when the template is missing or cannot be read.
+// Opens the template for a run whose workbook goes to `workPath` (its folder made when missing); the template
+// itself is never written, saveCardWorkbook writes the work file. Throws DataError ("Brak szablonu ...") when
+// the template is missing or cannot be read.
 std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath);
 // Copies the template's first card sheet (`firstCardSheet`, counted from 0; cells, formats and page set-up)
 // after the last sheet until there are `persons` card sheets from it on: the template's count is where a
@@ -35,7 +36,8 @@ xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index);
 void renameCardSheet(xlsx::Workbook &book, int index, const QString &name);
 // Deletes every sheet after `lastUsed`.
 void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed);
-void saveCardWorkbook(xlsx::Workbook &book);
+// Writes the workbook into the work file (whole, or the file as it was).
+void saveCardWorkbook(xlsx::Workbook &book, const QString &workPath);
 
 void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text);
 void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value);

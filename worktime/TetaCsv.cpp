@@ -118,6 +118,8 @@ bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, cons
         throw;
     }
     q.close();
+    // The rows are read: nothing of ours stays open while the user is told about the file.
+    dm.commitAndRestart();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         shell.ShowInfo(file.errorText());
         return false;

@@ -30,7 +30,8 @@ QByteArray tetaCsvBytes(DataSet &rows);
 // Runs `sql` on the local database (the data module's qryTETA) and writes the file `fileName`, replacing an
 // existing one only when it is complete. A file that cannot be created or written is told to the user with
 // what happened (fileWriteErrorText: no space, no access, no folder) and gives false, the select not run when
-// the file could not be created; a failing select throws (DataError) and writes nothing.
+// the file could not be created; a failing select throws (DataError) and writes nothing. Once the rows are read
+// the local work is committed (nothing open while the user is told anything).
 bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, const QString &sql);
 
 } // namespace brx

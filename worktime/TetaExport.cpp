@@ -292,6 +292,7 @@ void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
     status(context, QStringLiteral("Trwa przetwarzanie danych o Bonusach mechaników - proszę czekać"));
     runPipMain(dm, start, end, branch, QStringLiteral("TETA_ALL"));
     const bool rebuilt = bonusStep && bonusStep(context);
+    dm.commitAndRestart();
     if (rebuilt) {
         status(context, QStringLiteral("Trwa wyprowadzanie danych o Bonusach mechaników do pliku csv - proszę czekać"));
         writeAndDeliver("BONUS_ALL_", teta.folderIh, tetaAllBonusSql(state.gMonth, state.gYear, start, end),
@@ -302,7 +303,6 @@ void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
         shell.ShowInfo(QStringLiteral("Zbiór BONUS_ALL_ nie został utworzony: podsumowanie miesiąca (PIP_SUM) "
                                       "nie zostało przeliczone w tym przebiegu."));
     }
-    dm.commitAndRestart();
 
     // 11-12. The mails of every file built.
     const bool allSent = mailAll(context, produced);

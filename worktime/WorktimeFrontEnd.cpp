@@ -75,23 +75,21 @@ bool refreshAndCheckReportRight(ReportContext &context, const QString &queryLibr
     QSqlDatabase db = dm.IBDBReports();
     const RightsUser user{context.settings.userId, context.settings.library, QString::number(context.settings.branch)};
     QString error;
-    if (CheckReportRights(db, user, key, shellOf(context).caption(), &error))
+    const bool granted = CheckReportRights(db, user, key, shellOf(context).caption(), &error);
+    // The check only read: nothing of ours stays open during the dialog that follows.
+    dm.endWork(true);
+    if (granted)
         return true;
     if (!error.isEmpty())
         throw DataError(QStringLiteral("Nie można sprawdzić uprawnień do raportu."), error);
     return false;
 }
 
-void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
+namespace {
+
+void runChain(ReportContext &context, const WorktimeFrontEnd &chain)
 {
-    if (g_running) {
-        shellOf(context).ShowInfo(QStringLiteral(
-            "Trwa już przygotowanie innego raportu czasu pracy. Poczekaj na jego zakończenie."));
-        return;
-    }
-    RunGuard guard;
-    if (!context.state || !context.localDb)
-        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
+    TDM &dm = *context.localDb;
     const QString dealer = dealerNumberOf(context.settings.library);
 
     // 1. The right, where the item needs one.
@@ -105,6 +103,8 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
         context.state->gPipMode = chain.pipMode;
     if (chain.beforeDialog)
         chain.beforeDialog(context);
+    // Nothing of ours stays open while the user fills the dialog.
+    dm.endWork(true);
     if (!showParamDialog(context, chain.mode, chain.page, chain.title))
         return;
     if (chain.afterDialog)
@@ -140,6 +140,28 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
 
     // 10.
     status(context, chain.endStatus + (chain.endStatusTail ? chain.endStatusTail() : QString()));
+}
+
+} // namespace
+
+void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
+{
+    if (g_running) {
+        shellOf(context).ShowInfo(QStringLiteral(
+            "Trwa już przygotowanie innego raportu czasu pracy. Poczekaj na jego zakończenie."));
+        return;
+    }
+    RunGuard guard;
+    if (!context.state || !context.localDb)
+        throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
+    // What the run built is committed when it ends well and rolled back when a step fails.
+    try {
+        runChain(context, chain);
+    } catch (...) {
+        context.localDb->endWork(false);
+        throw;
+    }
+    context.localDb->endWork(true);
 }
 
 QString cardGeneratorStatus()

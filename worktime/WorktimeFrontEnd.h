@@ -60,6 +60,8 @@ bool refreshAndCheckReportRight(ReportContext &context, const QString &queryLibr
 
 // Runs the chain on the context. Returns normally when the run ended, was cancelled or refused; throws
 // DataError (or the copy's or procedure's error) when a step failed, the status line keeping its last text.
+// The local work is committed before the period dialog and when the run ends well (what a generator wrote,
+// such as the month's PIP_SUM rows, included), and rolled back when a step fails.
 // While one chain runs, a second start is refused with a message ("one run at a time").
 void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain);
 

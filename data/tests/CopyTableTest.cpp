@@ -173,10 +173,11 @@ TEST(CopyTable, ReplacesTheWholeTableAndCommits)
     f.host.rows.clear();
     f.host.rows.appendRow({QStringLiteral("NEW"), QStringLiteral("3.5"), 3, Null, Null, Null, QStringLiteral("B"), Null});
     f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
+    // Nothing of the data module stays open after a copy.
+    EXPECT_FALSE(f.dm.inTransaction());
     EXPECT_EQ(f.tableRows(), QStringList{QStringLiteral("NEW|3.5000|3|<null>|<null>|<null>|B  |N")});
 
-    // Committed: a reader of its own sees the rows, and the data module's transaction runs again.
-    EXPECT_TRUE(f.dm.inTransaction());
+    // Committed: a reader of its own sees the rows.
     {
         TDM other(QStringLiteral("copy-reader"));
         ASSERT_TRUE(other.OpenIBQuery(other.qryTmpHdrFB(), QStringLiteral("select count(*) from COPYTEST")));
@@ -237,7 +238,7 @@ TEST(CopyTable, RowsAnotherWriterHoldsAreWaitedForABoundedTime)
         EXPECT_EQ(copiedAll, c.copies);
         EXPECT_GE(ms, c.leastMs);
         EXPECT_LE(ms, c.mostMs);
-        EXPECT_TRUE(f.dm.inTransaction());
+        EXPECT_FALSE(f.dm.inTransaction());
         EXPECT_EQ(f.tableRows(), c.copies ? copied : c.othersDeleteStays ? QStringList() : copied);
     }
 }
@@ -297,6 +298,7 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
             f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
             ADD_FAILURE() << "copy passed";
         } catch (const LocalDbError &e) {
+            EXPECT_FALSE(f.dm.inTransaction());
             EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Błąd kopiowania danych do tabeli COPYTEST (wiersz 501)")))
                 << e.userMessage().toStdString();
             EXPECT_FALSE(e.details().isEmpty());
@@ -308,7 +310,6 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
         EXPECT_TRUE(f.status.last().startsWith(QStringLiteral("INSERT INTO COPYTEST (NAME,AMOUNT,QTY,DOC_DATE,STAMP,RATE,CODE) VALUES (")))
             << f.status.last().toStdString();
         EXPECT_EQ(f.tableRows(), before);
-        EXPECT_TRUE(f.dm.inTransaction());
     }
 
     // A host that fails while its rows are read leaves the table too.
@@ -340,8 +341,8 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
     // So does a select the host rejects.
     f.host.failOpen = true;
     EXPECT_THROW(f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), std::runtime_error);
+    EXPECT_FALSE(f.dm.inTransaction());
     EXPECT_EQ(f.tableRows(), before);
-    EXPECT_TRUE(f.dm.inTransaction());
 }
 
 TEST(CopyTable, TheCallersPendingWorkIsCommittedFirst)

@@ -51,11 +51,15 @@ TEST(DataModule, OpensTheProgramFoldersDatabaseAndReadsTheVersion)
     TDM dm;
     dm.connect();
     EXPECT_TRUE(dm.isConnected());
-    EXPECT_TRUE(dm.inTransaction());
+    // The transaction starts with the first statement, and a run's end leaves none open.
+    EXPECT_FALSE(dm.inTransaction());
     // Positioned on the first row on return.
     ASSERT_TRUE(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from PIP_WERSJA")));
+    EXPECT_TRUE(dm.inTransaction());
     EXPECT_EQ(dm.qryTmpHdrFB().value(QStringLiteral("NR_WERSJI")).toInt(), 45);
     EXPECT_FALSE(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from PIP_WERSJA where NR_WERSJI = 0")));
+    dm.endWork(true);
+    EXPECT_FALSE(dm.inTransaction());
 }
 
 TEST(DataModule, MissingOrBrokenDatabaseFileGivesAPolishMessage)
@@ -116,7 +120,8 @@ TEST(DataModule, StatementsRunInTheOneTransactionThatCallersCommitAndRestart)
         dm.ExecIBSQL(dm.qryIBtmp(), insert, {{QStringLiteral("par1"), QString::fromLatin1(par)},
                                               {QStringLiteral("lib"), QStringLiteral("PLQK0PD04")}});
         dm.commitAndRestart();
-        EXPECT_TRUE(dm.inTransaction());
+        // Nothing open until the next statement.
+        EXPECT_FALSE(dm.inTransaction());
     }
     EXPECT_EQ(committedCount(QStringLiteral("MAIL_CONFIG")), 2);
 }

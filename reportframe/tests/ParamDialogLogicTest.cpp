@@ -171,3 +171,37 @@ TEST(ParamDialogLogic, CancelBackSteps)
     }
     EXPECT_EQ(cancelBackStep(4, S("KopiaPR_Czesci"))->closeBeforePage, QStringList{S("qryPRNumerCzesci")});
 }
+
+// The period check of every date pair: order, the dates a report can hold, and the longest period of the
+// working-time modes (one card column per day of a reporting month; a year of TETA data).
+TEST(ParamDialogLogic, PeriodErrors)
+{
+    const QDate today(2026, 12, 14);
+    const QString range = S("Błędna data: okres musi mieścić się między 1990-01-01 a 2027-12-31.");
+    const struct
+    {
+        const char *name;
+        int mode;
+        QDate from, to;
+        QString error;
+    } cases[] = {
+        {"a month", 0, QDate(2026, 9, 1), QDate(2026, 9, 30), QString()},
+        {"one day", 0, QDate(2026, 9, 1), QDate(2026, 9, 1), QString()},
+        {"reversed", 0, QDate(2026, 9, 2), QDate(2026, 9, 1), S("Błędna data")},
+        {"no from-date", 0, QDate(), QDate(2026, 9, 1), S("Błędna data")},
+        {"the first date allowed", 0, QDate(1990, 1, 1), QDate(2026, 9, 1), QString()},
+        {"the day before it", 0, QDate(1989, 12, 31), QDate(2026, 9, 1), range},
+        {"the end of next year", 0, QDate(2026, 9, 1), QDate(2027, 12, 31), QString()},
+        {"the day after it", 0, QDate(2026, 9, 1), QDate(2028, 1, 1), range},
+        {"every day there is, TETA", 35, QDate(1, 1, 1), QDate(9999, 12, 31), range},
+        {"TETA a leap year", 35, QDate(2024, 1, 1), QDate(2024, 12, 31), QString()},
+        {"TETA a day more", 35, QDate(2024, 1, 1), QDate(2025, 1, 1), S("Za długi okres: to zestawienie obejmuje najwyżej 366 dni.")},
+        {"reporting month of 31 days", 38, QDate(2026, 10, 26), QDate(2026, 11, 25), QString()},
+        {"reporting month of 32 days", 38, QDate(2026, 10, 26), QDate(2026, 11, 26), S("Za długi okres: to zestawienie obejmuje najwyżej 31 dni.")},
+        {"sales list over ten years", 0, QDate(2000, 1, 1), QDate(2026, 12, 31), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(periodError(c.from, c.to, today, maxPeriodDays(c.mode)), c.error);
+    }
+}

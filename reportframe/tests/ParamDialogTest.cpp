@@ -485,8 +485,21 @@ TEST(ParamDialog, RefusalsKeepTheDialogOpen)
         int monthIndex, yearIndex;     // for page 19 (-2: leave the preset)
         const char *message;
         const char *focus;
+        QDate from = QDate(2026, 5, 8), to = QDate(2026, 5, 7); // typed into the two edits
     } cases[] = {
         {"mode 2 reversed dates", 2, 1, "JvDEPZOdDaty", "JvDEPZDoDaty", -2, -2, "Błędna data", "JvDEPZOdDaty"},
+        {"mode 2 a date past the next year", 2, 1, "JvDEPZOdDaty", "JvDEPZDoDaty", -2, -2,
+         "Błędna data: okres musi mieścić się między 1990-01-01 a 2027-12-31.", "JvDEPZOdDaty", QDate(2026, 5, 1),
+         QDate(2200, 5, 7)},
+        {"mode 35 the TETA period of every possible day", 35, 35, "JvDEHoursOdDaty", "JvDEHoursDoDaty", -2, -2,
+         "Błędna data: okres musi mieścić się między 1990-01-01 a 2027-12-31.", "JvDEHoursOdDaty", QDate(1, 1, 1),
+         QDate(9999, 12, 31)},
+        {"mode 35 a shift-pattern period over a year", 35, 35, "JvDESPOdDaty", "JvDESPDoDaty", -2, -2,
+         "Za długi okres: to zestawienie obejmuje najwyżej 366 dni.", "JvDESPOdDaty", QDate(2025, 1, 1),
+         QDate(2026, 1, 1)},
+        {"mode 38 a reporting month of 32 days", 38, 38, "jvDEPIPOdDaty", "jvDEPIPDoDaty", -2, -2,
+         "Za długi okres: to zestawienie obejmuje najwyżej 31 dni.", "jvDEPIPOdDaty", QDate(2026, 4, 26),
+         QDate(2026, 5, 27)},
         {"mode 13 focuses the to-edit", 13, 13, "JvDEOdDatyGB111", "JvDEDoDatyGB111", -2, -2, "Błędna data", "JvDEDoDatyGB111"},
         {"mode 0 page 11", 0, 11, "JvDEActiveCustomersOdDaty", "JvDEActiveCustomersDoDaty", -2, -2, "Błędna data",
          "JvDEActiveCustomersOdDaty"},
@@ -503,8 +516,8 @@ TEST(ParamDialog, RefusalsKeepTheDialogOpen)
         d.prepare(ParamMode(c.mode), c.page, S("x"));
         d.form().show();
         if (c.fromEdit) {
-            edit(d, c.fromEdit)->setNullableDate(QDate(2026, 5, 8));
-            edit(d, c.toEdit)->setNullableDate(QDate(2026, 5, 7));
+            edit(d, c.fromEdit)->setNullableDate(c.from);
+            edit(d, c.toEdit)->setNullableDate(c.to);
         }
         if (c.mode == 16)
             edit(d, "JvDECDOdDaty")->setNullableDate(QDate(2025, 12, 31));

@@ -2,6 +2,7 @@
 // registration calls and a context of the program's shape: each ends without an error, and afterwards every
 // query of the main window is closed, unfiltered and back on its own SQL text.
 #include "reports/tests/HandlerRuns.h"
+#include "testing/LocalTransactions.h"
 
 #include "core/InstallSettings.h"
 #include "mail/tests/SmtpSink.h"
@@ -24,9 +25,10 @@ using brx::mail::testing::SmtpSink;
 
 namespace {
 
-// Every query of the main window as a handler must leave it.
+// Every query of the main window as a handler must leave it, and no local transaction of ours open.
 void expectQueriesSetBack(ReportBench &bench, const QString &handler)
 {
+    expectNoOpenLocalTransaction(bench.localDb, handler + QStringLiteral(" ended"));
     for (const QString &name : bench.queries->names()) {
         const Query &q = bench.query(name);
         EXPECT_FALSE(q.isActive()) << handler.toStdString() << " left " << name.toStdString() << " open";
@@ -42,6 +44,11 @@ TEST(AllHandlers, EachRegisteredHandlerEndsCleanlyAndSetsTheQueriesBack)
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
     DialogDriver dialog(bench);
     QStringList ran;
+    // Nothing of ours stays open while a person would answer a dialog.
+    dialog.dialogs.whenShown = [&bench](const ScriptedDialogs::Shown &shown) {
+        expectNoOpenLocalTransaction(bench.localDb, QStringLiteral("the %1 dialog \"%2%3\"")
+                                                        .arg(shown.kind, shown.message.text, shown.request.fileName));
+    };
 
     // The printed reports, each through its dialog.
     for (const LayoutRun &run : kRuns) {

@@ -286,7 +286,7 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
 }
 
 // The program left open at the workstation (here in this process: its start-up opens the local database and
-// keeps its long-lived transaction) while a second interactive copy starts and the scheduler runs the job as
+// leaves no transaction open) while a second interactive copy starts and the scheduler runs the job as
 // another process on the same program folder: the job reads the row the program committed, mails, ends with
 // 0, and the program goes on working.
 TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
@@ -302,7 +302,7 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
     ASSERT_TRUE(startup.prepare()) << dialogs.lastText().toStdString();
     TDM &dm = *program.dataModule();
     ASSERT_TRUE(dm.isConnected());
-    ASSERT_TRUE(dm.inTransaction());
+    ASSERT_FALSE(dm.inTransaction());
 
     dm.ExecIBSQL(dm.qryIBtmp(),
                  QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB, BRANCH, MAIL_TO, MAIL_CC) "
