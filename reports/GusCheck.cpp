@@ -92,6 +92,9 @@ QHash<int, QString> lookUp(ReportContext &c, Query &rows, const QDate &from, con
         reg.setTimeout(c.installation->gusLookupTimeoutSeconds() * 1000);
     if (!reg.load(path, &error)) {
         writeLog(QStringLiteral("GUS: ") + error);
+        // No lookup follows: the read of the rows ends before the user is told (the caller reads them again).
+        rows.close();
+        localOf(c).endWork(true);
         shell.ShowInfo(L("Nie można załadować procedury") + QStringLiteral("\n") + error);
         return errors;
     }

@@ -197,6 +197,8 @@ void stockCard(ReportContext &c)
             sheet.fill(kind);
         }
     };
+    // The run's local work is committed before the question whether to open the file.
+    statement.workDone = [&dm] { dm.endWork(true); };
     const bool ok = statement.run();
     shellOf(c).setStatusLine(QString());
     if (!ok)

@@ -496,7 +496,7 @@ TEST(ParamDialog, RefusalsKeepTheDialogOpen)
          QDate(9999, 12, 31)},
         {"mode 35 a shift-pattern period over a year", 35, 35, "JvDESPOdDaty", "JvDESPDoDaty", -2, -2,
          "Za długi okres: to zestawienie obejmuje najwyżej 366 dni.", "JvDESPOdDaty", QDate(2025, 1, 1),
-         QDate(2026, 1, 1)},
+         QDate(2026, 1, 2)},
         {"mode 38 a reporting month of 32 days", 38, 38, "jvDEPIPOdDaty", "jvDEPIPDoDaty", -2, -2,
          "Za długi okres: to zestawienie obejmuje najwyżej 31 dni.", "jvDEPIPOdDaty", QDate(2026, 4, 26),
          QDate(2026, 5, 27)},
