@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace brx;
@@ -35,6 +36,21 @@ qlonglong count(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The processor time of the whole process (every thread), in ms: on a shared machine it swings far less than
+// the elapsed time.
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // Fails the run with a message.
@@ -67,13 +83,15 @@ int main(int argc, char **argv)
     other.setUserName(QStringLiteral("SYSDBA"));
     other.setPassword(InstallSettings::load().localDatabasePassword());
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int i = 0; i < runs; ++i) {
         dialogs.expectSaveFile(QString()).expectMessage(QStringLiteral("Wydruki"));
         QElapsedTimer took;
+        const double cpuBefore = processorMs();
         took.start();
         const ReportRegistry::Result result = bench.run(QStringLiteral("MIPIPCalMonthClick"));
         ms.push_back(took.nsecsElapsed() / 1e6);
+        cpu.push_back(processorMs() - cpuBefore);
         if (result.outcome != ReportRegistry::Outcome::Done)
             return fail(QStringLiteral("run %1 failed: %2").arg(i + 1).arg(result.message));
         if (dialogs.pending() != 0)
@@ -100,14 +118,13 @@ int main(int argc, char **argv)
         QFile::remove(path);
     }
 
-    std::vector<double> warm(ms.begin() + 1, ms.end());
-    std::sort(warm.begin(), warm.end());
-    const double median = warm.size() % 2 ? warm[warm.size() / 2]
-                                          : (warm[warm.size() / 2 - 1] + warm[warm.size() / 2]) / 2;
+    const std::vector<double> warm(ms.begin() + 1, ms.end()), warmCpu(cpu.begin() + 1, cpu.end());
     std::printf("card run, dealer 01, calendar month 11/2026, demo host\n");
-    std::printf("first run        %8.1f ms\n", ms.front());
-    std::printf("next %3d runs    min %8.1f ms   median %8.1f ms   max %8.1f ms\n", int(warm.size()), warm.front(),
-                median, warm.back());
+    std::printf("first run        %8.1f ms elapsed, %8.1f ms processor\n", ms.front(), cpu.front());
+    std::printf("next %3d runs    elapsed min %8.1f ms  median %8.1f ms  max %8.1f ms\n", int(warm.size()),
+                *std::min_element(warm.begin(), warm.end()), median(warm), *std::max_element(warm.begin(), warm.end()));
+    std::printf("                 processor min %8.1f ms  median %8.1f ms\n",
+                *std::min_element(warmCpu.begin(), warmCpu.end()), median(warmCpu));
     std::printf("checked: each run done, one workbook with a sheet per person + 2, PIP_SUM committed\n");
     return 0;
 }
