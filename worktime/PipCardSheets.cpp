@@ -1,6 +1,5 @@
 #include "worktime/PipCardSheets.h"
 
-#include "core/OutputFile.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
