@@ -321,7 +321,7 @@ TEST(ExcelStatement, ATemplateThatInflatesWithoutBoundIsRefusedByName)
 {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("bomba.xlsx"));
-    Statement st(ExcelStatementOptions::Copy::Direct, ExcelStatementOptions::EmptyResult::GoOn);
+    Statement st(ExcelStatementOptions::EmptyResult::GoOn);
     st.rows.appendRow({1.0});
     const QString templ = st.program.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx"));
     {
