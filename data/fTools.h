@@ -58,6 +58,10 @@ QString DateToIso(const QDateTime &d);
 // "hh:mm:ss" on the 24-hour clock; empty for an invalid time.
 QString TimeToIso(const QTime &t);
 QString TimeToIso(const QDateTime &d);
+// A date column's value as the program uses it: the host writes 0001-01-01 where a date column holds no
+// date, and every report leaves that empty, so it gives an invalid QDate, as do NULL and a value that is no
+// date. A QDate, a QDateTime or a text beginning "yyyy-mm-dd" gives its date.
+QDate HostDate(const QVariant &value);
 // The date of characters 1-4 (year), 6-7 (month) and 9-10 (day) of S, whatever stands between them.
 // An invalid number or date gives an invalid QDate and *ok false.
 QDate IsoToDate(const QString &s, bool *ok = nullptr);

@@ -22,6 +22,18 @@ QString TimeToIso(const QDateTime &d)
     return TimeToIso(d.time());
 }
 
+QDate HostDate(const QVariant &value)
+{
+    static const QDate noDate(1, 1, 1);
+    if (value.isNull() || !value.isValid())
+        return QDate();
+    const int type = value.metaType().id();
+    const QDate d = type == QMetaType::QDate || type == QMetaType::QDateTime
+        ? value.toDate()
+        : QDate::fromString(value.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d == noDate ? QDate() : d;
+}
+
 QDate IsoToDate(const QString &s, bool *ok)
 {
     bool okYear = false, okMonth = false, okDay = false;

@@ -26,7 +26,13 @@ bool IsNumber(const QString &s)
 double RoundToStep(double value, double step)
 {
     const double nudge = value > 0 ? 1e-8 : -1e-8;
-    return std::floor((value + step / 2 + nudge) / step) * step;
+    const double steps = std::floor((value + step / 2 + nudge) / step);
+    // A step that divides 1 (0.01, 0.5) divides by its count per unit: 12360 / 100 is the double nearest
+    // 123.6, where 12360 * 0.01 gives 123.60000000000001, which a cell would store as it stands.
+    const double perUnit = std::round(1 / step);
+    if (perUnit >= 1 && std::fabs(perUnit * step - 1) < 1e-12)
+        return steps / perUnit;
+    return steps * step;
 }
 
 double Round2(double value)

@@ -221,6 +221,11 @@ bool ReportRenderer::Impl::parseFormat(const QString &fmt, CObject &o)
                                      : arg;
         return true;
     }
+    if (kind == QLatin1String("time")) {
+        o.format = FormatKind::Time;
+        o.dateFormat = arg.isEmpty() ? QStringLiteral("HH:mm:ss") : arg;
+        return true;
+    }
     return false;
 }
 

@@ -30,7 +30,7 @@ constexpr double kUnitsPerPoint = 25.4 / 72.0 * kUnitsPerMm;
 constexpr double kTextPadding = 0.5; // mm inside a text frame, left and right
 constexpr double kEpsilon = 0.001;
 
-enum class FormatKind { None, Number, Fixed, Date, DateTime };
+enum class FormatKind { None, Number, Fixed, Date, DateTime, Time };
 enum class Scope { Report, Page, Node, Group };
 enum class AggFunc { Sum, Count, Min, Max };
 

@@ -32,6 +32,7 @@ QString ReportRenderer::Impl::objectText(const CObject &o, Value *sole)
         case FormatKind::Fixed: out += v.isNull() ? QString() : formatPolishNumber(v, o.decimals, false); break;
         case FormatKind::Date:
         case FormatKind::DateTime: out += formatDateValue(v, o.dateFormat); break;
+        case FormatKind::Time: out += formatTimeValue(v, o.dateFormat); break;
         default: out += v.toText();
         }
     }

@@ -268,4 +268,24 @@ QString formatDateValue(const Value &v, const QString &format)
     return v.toText();
 }
 
+QString formatTimeValue(const Value &v, const QString &format)
+{
+    if (v.isNull())
+        return QString();
+    QTime t;
+    if (v.type == Value::Type::DateTime) {
+        t = v.dateTime.time();
+    } else if (v.type == Value::Type::Integer || v.type == Value::Type::Decimal || v.type == Value::Type::Real) {
+        const qint64 n = v.type == Value::Type::Integer ? v.integer
+                                                         : qint64(std::llround(v.type == Value::Type::Real ? v.real : v.decimal.toDouble()));
+        if (n >= 0 && n < 240000)
+            t = QTime(int(n / 10000), int(n / 100 % 100), int(n % 100));
+    } else if (v.type == Value::Type::Text) {
+        QString s = v.text.trimmed();
+        s.replace(QLatin1Char('.'), QLatin1Char(':'));
+        t = QTime::fromString(s, QStringLiteral("H:mm:ss"));
+    }
+    return t.isValid() ? t.toString(format) : v.toText();
+}
+
 } // namespace brx::layout

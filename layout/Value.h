@@ -71,5 +71,9 @@ struct Value
 QString formatPolishNumber(const Value &v, int decimals, bool grouped = true);
 // A date value or a date text ("2024-05-01") in a Qt date format; other values give their text.
 QString formatDateValue(const Value &v, const QString &format);
+// A time of day in a Qt time format: the host keeps times as numbers hhmmss (135121 is 13:51:21); a
+// date-time gives its time, a text "13:51:21" or "13.51.21" is read as a time. A null value gives an empty
+// text; anything else that is no time of day gives its own text.
+QString formatTimeValue(const Value &v, const QString &format);
 
 } // namespace brx::layout

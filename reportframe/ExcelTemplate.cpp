@@ -1,5 +1,6 @@
 #include "reportframe/ExcelTemplate.h"
 
+#include "data/fTools.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "run/ShellServices.h"
@@ -105,7 +106,10 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
         bool ok = false;
         const double d = Value.typeId() == QMetaType::QString ? decimalTextToDouble(Value.toString(), &ok)
                                                               : Value.toDouble(&ok);
-        Value = ok ? QVariant(d) : QVariant(Value.toString());
+        // A float is a sum of the local database's hours or amounts: stored to hundredths, as shown, so that
+        // 123.60000000000001 is 123.6. Exact decimals (a rate of 4.2755) keep their digits.
+        const double stored = Type == FieldType::Float ? Round2(d) : d;
+        Value = ok ? QVariant(stored) : QVariant(Value.toString());
         return;
     }
     case FieldType::Date:

@@ -18,22 +18,23 @@ QString L(const char *s)
 
 QString turnoverBranchText(const QStringList &checkedNumbers)
 {
-    QString text;
+    QStringList numbers;
     for (const QString &n : checkedNumbers)
-        text += QLatin1Char(' ') + branchNumberForSql(n) + L(", ");
-    return text;
+        numbers << branchNumberForSql(n);
+    return numbers.join(L(", "));
 }
 
 SaleCategories saleCategories(const QList<bool> &checkedRows)
 {
     static const char *const codes[] = {"'E'", "'I'", "'W'", "'M' , 'S'"};
-    static const char *const labels[] = {" External ", " Internal ", " Warranty ", " Contract "};
+    // The words the printout heads with, as the sales-type lists of the employee reports say them.
+    static const char *const labels[] = {"Zewnętrzne", "Wewnętrzne", "Gwarancje", "Kontrakty"};
     SaleCategories out;
     for (int i = 0; i < 4 && i < checkedRows.size(); ++i) {
         if (!checkedRows.at(i))
             continue;
         out.list += (out.list.isEmpty() ? L(" ( ") : L(" , ")) + L(codes[i]);
-        out.labels += L(labels[i]);
+        out.labels += (out.labels.isEmpty() ? QString() : L(", ")) + L(labels[i]);
     }
     if (!out.list.isEmpty())
         out.list += L(" ) ");

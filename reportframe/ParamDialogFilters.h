@@ -13,12 +13,13 @@ namespace brx {
 // sundry invoices, changes in order part lines), as plain functions; their SQL texts are built in
 // forms/ParamDialogQueries.
 
-// Customer turnover: the branch text of the report (" 1,  3, ") from the checked branch numbers; each number
+// Customer turnover: the branch text of the report ("1, 3") from the checked branch numbers; each number
 // is checked to be digits (DataError otherwise).
 QString turnoverBranchText(const QStringList &checkedNumbers);
 
 // The sale categories of the four rows "Zewnętrzna", "Wewnętrzna", "Gwarancyjna", "Kontraktowa": the bracketed
-// code list for the in-clause and the labels for the report. Nothing checked: both empty.
+// code list for the in-clause and the labels for the report ("Zewnętrzne, Gwarancje"). Nothing checked: both
+// empty.
 struct SaleCategories
 {
     QString list;

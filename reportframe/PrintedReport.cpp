@@ -1,6 +1,7 @@
 #include "reportframe/PrintedReport.h"
 
 #include "data/SqlWaitCursor.h"
+#include "run/ShellServices.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
@@ -46,6 +47,10 @@ void runPrintedReport(ReportContext &context, const PrintedReport &report)
         }
         for (Query *q : opening)
             q->open();
+    }
+    if (report.noDataWhenEmpty && !report.queries.isEmpty() && queries.query(report.queries.first()).isEmpty()) {
+        shellOf(context).ShowInfo(QStringLiteral("Brak danych "));
+        return;
     }
     // Every printout has the company and branch heading: the run's branch record.
     const QString branchRecord = QStringLiteral("qryOddz");

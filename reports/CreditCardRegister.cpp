@@ -1,10 +1,12 @@
 #include "reports/CreditCardRegister.h"
 
+#include "data/fTools.h"
 #include "core/Log.h"
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
 #include "reports/ExcelStatement.h"
 #include "run/ShellServices.h"
+#include "xlsx/NumberFormat.h"
 
 #include <QCoreApplication>
 
@@ -34,18 +36,19 @@ QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value
         return lp;
     const QString text = value.isNull() ? QString() : value.toString();
     const QString lower = format.toLower();
-    const bool dateFormat = lower == QLatin1String("rrrr-mm-dd") || lower == QLatin1String("rr-mm-dd")
-                            || lower.contains(QLatin1String("rr")) || lower.contains(QLatin1String("yy"));
-    if (text != QLatin1String("0001-01-01") && dateFormat) {
-        QDate d = value.toDate();
-        if (!d.isValid())
-            d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    static const QString yearFirst = xlsx::fileNumberFormat(QStringLiteral("rrrr-mm-dd"));
+    static const QString shortYearFirst = xlsx::fileNumberFormat(QStringLiteral("rr-mm-dd"));
+    static const QString amount = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
+    const bool dateFormat = lower == yearFirst || lower == shortYearFirst || lower.contains(QLatin1String("rr"))
+                            || lower.contains(QLatin1String("yy"));
+    if (dateFormat) {
+        const QDate d = HostDate(value);
         // Excel's day number: days since 1899-12-30; dates up to 1940-01-01 stand for "no date".
         if (d.isValid() && d > QDate(1940, 1, 1))
             return double(QDate(1899, 12, 30).daysTo(d));
         return QString();
     }
-    if (lower == QLatin1String("##0,00") || lower.contains(QLatin1String("##"))) {
+    if (lower == amount || lower.contains(QLatin1String("##"))) {
         bool ok = false;
         const double n = text.trimmed().toDouble(&ok);
         if (ok)

@@ -32,8 +32,8 @@ struct MarkerColumns
     int column(const QString &field) const; // 1-based, 0 when the field has no marker
 };
 
-// What one field's value becomes in its marker's cell: RECNO the running number; a date (unless its text is
-// "0001-01-01") under a date format as Excel's day number, or empty up to 1940-01-01; a number under a "##"
+// What one field's value becomes in its marker's cell: RECNO the running number; a date under a date format
+// as Excel's day number, or empty up to 1940-01-01 and for the host's no-date (HostDate); a number under a "##"
 // format as a number, empty for 0; anything else its trimmed text.
 QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format);
 

@@ -4,6 +4,7 @@
 #include "reportframe/ExcelAutomation.h"
 #include "reports/ExcelStatement.h"
 #include "reports/InvoiceStatements.h"
+#include "xlsx/NumberFormat.h"
 
 namespace brx {
 
@@ -28,7 +29,8 @@ MarkerRow findMarkerRow(const ExcelWorksheet &sheet)
 QVariant markerCellValue(const QVariant &value, const QString &numberFormat)
 {
     const QString text = value.isNull() ? QString() : value.toString();
-    if (numberFormat == QLatin1String("##0.00") || numberFormat == QLatin1String("##0,00")) {
+    static const QString amountFormat = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
+    if (numberFormat == amountFormat) {
         bool ok = false;
         const double n = text.trimmed().toDouble(&ok);
         if (ok)

@@ -22,7 +22,7 @@ struct MarkerRow
 };
 MarkerRow findMarkerRow(const ExcelWorksheet &sheet);
 
-// What a cell of the data rows receives: a cell formatted "##0,00" (stored "##0.00") the value as a number,
+// What a cell of the data rows receives: a cell formatted "##0,00" (the file's "##0.00") the value as a number,
 // or an empty text when it is 0; every other cell the value's text as it stands (a code "007" stays "007").
 // Example: ("12.50", "##0.00") -> 12.5; ("0.00", "##0.00") -> ""; ("007", "@") -> "007".
 QVariant markerCellValue(const QVariant &value, const QString &numberFormat);

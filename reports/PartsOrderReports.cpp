@@ -24,7 +24,7 @@ void registerPartsOrderReports(ReportRegistry &registry)
          QStringLiteral("Reports/PartsAudit.fr3"), {QStringLiteral("qryPartsAudit")}, byDialog},
         {QStringLiteral("MIOrderPartsListClick"), ParamMode::OrderPartLines, 23,
          QString::fromUtf8("Lista części na zleceniu (elementy składowe)"), QStringLiteral("Reports/OrderPartsList.fr3"),
-         {QStringLiteral("qryOrderPartsList")}, byDialog},
+         {QStringLiteral("qryOrderPartsList")}, byDialog, false, {}, true},
     });
     registerPartsSalesForPaymentCode(registry);
     registerPartsOrderStatements(registry);

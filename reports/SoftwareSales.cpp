@@ -14,12 +14,12 @@
 #include "reports/StatementRun.h"
 #include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
+#include "xlsx/NumberFormat.h"
 
 namespace brx {
 
 namespace {
 
-const QString kAmountFormat = QStringLiteral("##0,00");
 
 // The job runs in the library of its argument for this run only; the stored settings keep theirs.
 void useJobLibrary(ReportContext &c)
@@ -62,6 +62,7 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
     if (company.first())
         sheet.Range(QStringLiteral("A1")).setValue(company.value(QStringLiteral("ILCONM")).toString().trimmed());
     if (markerRow) {
+        const QString amountFormat = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
         int i = 0;
         for (bool more = rows.first(); more; more = rows.next(), ++i) {
             for (int f = 0; f < rows.fieldCount(); ++f) {
@@ -73,7 +74,7 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
                     continue;
                 ExcelRange cell = sheet.Cells(markerRow + i, k + 1);
                 const QVariant v = rows.value(f);
-                if (cell.NumberFormat() == kAmountFormat) {
+                if (cell.NumberFormat() == amountFormat) {
                     const double d = v.toDouble();
                     cell.setValue(d == 0 ? QVariant(QString()) : QVariant(d));
                 } else {

@@ -1,6 +1,7 @@
 #include "reports/StockStatements.h"
 
 #include "data/HostConnection.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/StockQueries.h"
@@ -75,7 +76,7 @@ void goodsReceiptStatement(ReportContext &c)
             const int row = 8 + lp;
             shellOf(c).setStatusPanel(3, QString::number(lp));
             sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
-            sheet.Cells(row, QStringLiteral("B")).setValue(rows.value(QStringLiteral("FUPODT")).toDate());
+            sheet.Cells(row, QStringLiteral("B")).setValue(HostDate(rows.value(QStringLiteral("FUPODT"))));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FUSTKM"));
             sheet.Cells(row, QStringLiteral("D")).setValue(number(rows, "FUDRVP"));
             sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "FUREFE"));
@@ -85,7 +86,7 @@ void goodsReceiptStatement(ReportContext &c)
             host.OpenQuery(lines, linesSql);
             const bool found = lines.first() && !lines.eof();
             if (found)
-                sheet.Cells(row, QStringLiteral("F")).setValue(lines.value(QStringLiteral("DXINVD")).toDate());
+                sheet.Cells(row, QStringLiteral("F")).setValue(HostDate(lines.value(QStringLiteral("DXINVD"))));
             sheet.Cells(row, QStringLiteral("G")).setValue(text(rows, "FUUSID"));
             if (found) {
                 supplier.setParam(QStringLiteral("DXSUCD"), lines.value(QStringLiteral("DXSUCD")).toString());
@@ -153,7 +154,7 @@ void deadStockStatement(ReportContext &c)
             for (const char *field : {"cena_zakupu", "cena_sprzdazy", "cena_usr", "stan_magazynu", "ilosc_sprzedana",
                                       "wartosc_sprzedana"})
                 sheet.Cells(row, column++).setValue(number(rows, field));
-            sheet.Cells(row, QStringLiteral("L")).setValue(deliveryDateText(rows.value(QStringLiteral("data_zakupu"))));
+            sheet.Cells(row, QStringLiteral("L")).setValue(isoDateText(rows.value(QStringLiteral("data_zakupu"))));
             sheet.Cells(row, QStringLiteral("M"))
                 .setValue(laterDateText(rows.value(QStringLiteral("data_PR")), rows.value(QStringLiteral("data_PRarch"))));
             sheet.Cells(row, QStringLiteral("N"))
@@ -210,14 +211,7 @@ void openInventoryStatement(ReportContext &c)
 
 QString isoDateText(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return QString();
-    if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime) {
-        const QDate d = value.toDate();
-        return d.isValid() ? d.toString(Qt::ISODate) : QString();
-    }
-    const QDate d = QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    return DateToIso(HostDate(value));
 }
 
 QString laterDateText(const QVariant &first, const QVariant &second)
@@ -225,12 +219,6 @@ QString laterDateText(const QVariant &first, const QVariant &second)
     const QString a = isoDateText(first);
     const QString b = isoDateText(second);
     return a > b ? a : b;
-}
-
-QString deliveryDateText(const QVariant &value)
-{
-    const QString text = isoDateText(value);
-    return text == QLatin1String("0001-01-01") ? QString() : text;
 }
 
 void registerStockStatements(ReportRegistry &registry)

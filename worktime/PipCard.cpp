@@ -90,7 +90,7 @@ QString writePipCardWorkbook(ReportContext &context)
 
     const QDate date = st.gDate;
     const QString monthName = QLocale::system().standaloneMonthName(date.month());
-    const QString printed = QLocale::system().toString(now, QLocale::ShortFormat);
+    const QString printed = DateToIso(now) + QLatin1Char(' ') + TimeToIso(now);
     const QString employer = employerName(dm);
     const QString caption = shellOf(context).caption();
     const QString periodText = st.gPipOdDaty.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("  -  ")

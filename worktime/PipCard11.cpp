@@ -124,9 +124,12 @@ int writeLegend(xlsx::Worksheet &ws, int row, const SummaryTotals &t, double una
     for (const auto &line : lines) {
         const auto &[label, value, explanation] = line;
         setCardText(ws, 1, row, label);
-        setCardNumber(ws, 4, row, value);
-        if (&line == &productivityLine)
+        if (&line == &productivityLine) {
+            setCardRatio(ws, 4, row, value);
             ws.setNumberFormat(xlsx::Range::cell(row + 1, 4 + 1), QStringLiteral("0.00%"));
+        } else {
+            setCardNumber(ws, 4, row, value);
+        }
         setCardText(ws, 6, row, explanation);
         alignLeft(ws, 6, row);
         ++row;
@@ -189,7 +192,7 @@ QString writePipCard11Workbook(ReportContext &context)
     const QDate date = st.gDate;
     const QString monthText = QLocale::system().standaloneMonthName(date.month()) + QLatin1Char('/')
                               + QString::number(date.year());
-    const QString printed = QLocale::system().toString(now, QLocale::ShortFormat);
+    const QString printed = DateToIso(now) + QLatin1Char(' ') + TimeToIso(now);
     const QString employer = employerName(dm);
     const QString caption = shell.caption();
 
@@ -286,7 +289,7 @@ QString writePipCard11Workbook(ReportContext &context)
         totals[kind].xadmn += m.get("XADMN");
         totals[kind].xwait += m.get("XWAIT");
         if (mechanic) {
-            setCardNumber(summary, 24, line, productivity(reported, m.get("XTEAB"), m.get("XWAIT")));
+            setCardRatio(summary, 24, line, productivity(reported, m.get("XTEAB"), m.get("XWAIT")));
             setCardNumber(summary, 25, line, m.get("XWAIT"));
             setCardNumber(summary, 26, line,
                           firstValue(dm, worktimeCardReportedDaysSql(), "COUNT", {{QStringLiteral("p_Mechno"), mechno}}));

@@ -1,6 +1,7 @@
 #include "worktime/PipCardSheets.h"
 
 #include "data/fDM.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCardQueries.h"
@@ -86,6 +87,11 @@ void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text)
 }
 
 void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value)
+{
+    ws.setNumber(row + 1, col + 1, Round2(value));
+}
+
+void setCardRatio(xlsx::Worksheet &ws, int col, int row, double value)
 {
     ws.setNumber(row + 1, col + 1, value);
 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -68,10 +69,14 @@ QString writeWorkingTimeSummary(ReportContext &context)
 
 void runWorkingTimeSummaryExport(ReportContext &context)
 {
-    // The group's library and branch for this run; the stored settings are not rewritten.
+    // The group's library and branch for this run; the stored settings are not rewritten. The status bar's
+    // library panel names the library the run works on until it ends.
     ReportContext run = context;
     run.settings.library = QLatin1String(kGroupLibrary);
     run.settings.branch = 1;
+    ShellServices &shell = shellOf(context);
+    shell.setStatusPanel(0, run.settings.library);
+    const auto restorePanel = qScopeGuard([&shell, stored = context.settings.library.trimmed()] { shell.setStatusPanel(0, stored); });
 
     auto result = std::make_shared<QString>();
     WorktimeFrontEnd f;

@@ -112,6 +112,46 @@ NumberFormatKind classifyNumberFormat(const QString &code)
     return NumberFormatKind::Text;
 }
 
+QString fileNumberFormat(const QString &polishCode)
+{
+    const auto placeholder = [](QChar c) { return c == u'0' || c == u'#' || c == u'?'; };
+    QString out;
+    out.reserve(polishCode.size());
+    const int n = int(polishCode.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = polishCode[i];
+        if (c == u'"' || c == u'[') {
+            const int end = polishCode.indexOf(c == u'"' ? QLatin1Char('"') : QLatin1Char(']'), i + 1);
+            const int last = end < 0 ? n - 1 : end;
+            out += polishCode.mid(i, last - i + 1);
+            i = last;
+            continue;
+        }
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            out += polishCode.mid(i, 2);
+            ++i;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u',': out += QLatin1Char('.'); break;
+        case u' ':
+        case u'\u00a0':
+            // A blank between digit placeholders groups thousands; elsewhere it is a blank.
+            if (i > 0 && i + 1 < n && placeholder(polishCode[i - 1]) && placeholder(polishCode[i + 1]))
+                out += QLatin1Char(',');
+            else
+                out += c;
+            break;
+        case u'r': out += QLatin1Char('y'); break;
+        case u'R': out += QLatin1Char('Y'); break;
+        case u'g': out += QLatin1Char('h'); break;
+        case u'G': out += QLatin1Char('H'); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
 double dateToSerial(const QDate &date)
 {
     static const QDate epoch(1899, 12, 30);

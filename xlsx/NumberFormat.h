@@ -16,6 +16,14 @@ enum class NumberFormatKind { Text, Number, Date };
 // "##0,00") are files' "yyyy-mm-dd" and "##0.00", so "r" counts as a year token too.
 NumberFormatKind classifyNumberFormat(const QString &code);
 
+// A format written as Excel's Polish interface shows it (decimal comma, a blank grouping thousands, "r" for
+// the year, "g" for the hour) in the notation that files store, and that classifyNumberFormat and
+// setNumberFormat take: "##0,00" -> "##0.00", "# ##0,00" -> "#,##0.00", "rrrr-mm-dd" -> "yyyy-mm-dd",
+// "gg:mm" -> "hh:mm". Quoted texts, escaped characters and bracketed parts stay as they are. In a file
+// "##0,00" means a grouped whole number (1234.56 shows as "1 235"), so a format quoted the Polish way is
+// always translated before it is compared with a cell's format or written.
+QString fileNumberFormat(const QString &polishCode);
+
 // The code of a built-in format id (0 "General", 14 the short date, 49 "@", ...); an empty text for ids
 // that have no fixed code.
 QString builtinNumberFormat(int id);

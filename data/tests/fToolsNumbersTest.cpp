@@ -20,6 +20,20 @@ TEST(fToolsNumbers, DigitsAndNumbers)
     }
 }
 
+// A rounded amount is the double nearest its hundredths, exactly, since cells and files store it digit for
+// digit: Round2 of 123.6 is 123.6, never 123.60000000000001.
+TEST(fToolsNumbers, Round2GivesTheNearestDoubleOfItsHundredths)
+{
+    for (long long cents = -200000; cents <= 200000; ++cents) {
+        const double amount = double(cents) / 100.0;
+        ASSERT_EQ(Round2(amount), amount) << cents;
+    }
+    EXPECT_EQ(Round2(123.60000000000001), 123.6);
+    EXPECT_EQ(Round2(0.1 + 0.2), 0.3);
+    EXPECT_EQ(RoundToStep(7.26, 0.5), 7.5);
+    EXPECT_EQ(RoundToStep(1.3, 0.1), 1.3);
+}
+
 TEST(fToolsNumbers, Rounding)
 {
     struct Case

@@ -135,6 +135,32 @@ TEST(Values, DecimalsAreExactAndFormattedWithPolishSeparators)
     EXPECT_FALSE(Decimal::parse(QStringLiteral("-")));
 }
 
+// The host keeps a time of day as the number hhmmss: 135121 prints as 13:51:21, not as the number.
+TEST(Values, TimesOfDayFromTheHostsNumbersAndTexts)
+{
+    struct Case
+    {
+        const char *name;
+        Value value;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"number hhmmss", Value::fromInt(135121), "13:51:21"},
+        {"before ten o'clock", Value::fromInt(70502), "07:05:02"},
+        {"midnight", Value::fromInt(0), "00:00:00"},
+        {"decimal from the host", Value::fromDecimal(*Decimal::parse(QStringLiteral("135121"))), "13:51:21"},
+        {"text with points", Value::fromText(QStringLiteral("13.51.21")), "13:51:21"},
+        {"text with colons", Value::fromText(QStringLiteral("13:51:21")), "13:51:21"},
+        {"date-time", Value::fromDateTime(QDateTime(QDate(2026, 5, 1), QTime(9, 8, 7))), "09:08:07"},
+        {"null is empty", Value(), ""},
+        {"no time of day keeps its text", Value::fromInt(999999), "999999"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formatTimeValue(c.value, QStringLiteral("HH:mm:ss")), QString::fromUtf8(c.expected));
+    }
+}
+
 namespace {
 class NoEnv : public EvalEnvironment
 {

@@ -161,7 +161,8 @@ QStringList column(Query &q, const char *field)
 
 TEST(ParamDialogFilters, BranchTextAndSaleCategories)
 {
-    EXPECT_EQ(turnoverBranchText({S("1"), S("3")}), S(" 1,  3, "));
+    EXPECT_EQ(turnoverBranchText({S("1"), S("3")}), S("1, 3")) << "no comma after the last branch";
+    EXPECT_EQ(turnoverBranchText({S("4")}), S("4"));
     EXPECT_EQ(turnoverBranchText({}), QString());
     EXPECT_THROW(turnoverBranchText({S("1) or (1=1")}), DataError);
     EXPECT_EQ(checkedCodesList({S("1"), S("3")}), S(" ( 1 , 3 ) "));
@@ -173,10 +174,10 @@ TEST(ParamDialogFilters, BranchTextAndSaleCategories)
         const char *list, *labels;
     } cases[] = {
         {"nothing checked", {false, false, false, false}, "", ""},
-        {"contract only: two codes", {false, false, false, true}, " ( 'M' , 'S' ) ", " Contract "},
+        {"contract only: two codes", {false, false, false, true}, " ( 'M' , 'S' ) ", "Kontrakty"},
         {"all four", {true, true, true, true}, " ( 'E' , 'I' , 'W' , 'M' , 'S' ) ",
-         " External  Internal  Warranty  Contract "},
-        {"external and warranty", {true, false, true, false}, " ( 'E' , 'W' ) ", " External  Warranty "},
+         "Zewnętrzne, Wewnętrzne, Gwarancje, Kontrakty"},
+        {"external and warranty", {true, false, true, false}, " ( 'E' , 'W' ) ", "Zewnętrzne, Gwarancje"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,8 +325,8 @@ TEST(ParamDialogFilters, Mode15CustomerTurnover)
 
         EXPECT_EQ(var(fx.state, 1, "OdDaty"), QVariant(QDate(2026, 5, 1)));
         EXPECT_EQ(var(fx.state, 2, "DoDaty"), QVariant(QDate(2026, 5, 10)));
-        EXPECT_EQ(var(fx.state, 3, "Branches"), QVariant(S(" 1,  3, ")));
-        EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S(" External  Contract ")));
+        EXPECT_EQ(var(fx.state, 3, "Branches"), QVariant(S("1, 3")));
+        EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S("Zewnętrzne, Kontrakty")));
         EXPECT_EQ(var(fx.state, 5, "ProductCodes"), QVariant(S(c.productCode)));
 
         Query &customers = fx.query("qryInvCustomers");

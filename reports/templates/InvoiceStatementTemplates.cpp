@@ -44,7 +44,7 @@ const std::vector<Col> kInvoiceColumns = {
     {"VAT_1", "VAT 23%", 13, Money},
     {"NETTO_2", "Netto 0%", 14, Money},
     {"EURO_Total", "Wartość EUR", 13, Money},
-    {"EURO_rate", "Kurs EUR", 9, Percent},
+    {"EURO_rate", "Kurs EUR", 9, Rate},
     {"EXTENDED_INVOICE_NR", "Numer KSeF", 38, Text},
     {"NR_FAKTURY_KORYGOWANEJ", "Faktura korygowana", 38, Text},
     {"Order_Number", "Nr zlecenia", 11, Whole},

@@ -1,6 +1,6 @@
 // The template of the software sales control: A1 company, A3 print date, A5 the period ("[OdDaty]",
 // "[DoDaty]"), F5 the format copied to G5 and H5; headings row 7, marker row 8, amounts in "##0,00" cells
-// down to the formatted spare rows.
+// (the file's "##0.00") down to the formatted spare rows.
 #include "TemplateWriter.h"
 
 using namespace templates;

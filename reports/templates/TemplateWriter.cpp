@@ -35,16 +35,18 @@ namespace {
 struct Formats
 {
     lxw_format *title, *header, *heading;
-    lxw_format *kinds[9];
+    lxw_format *kinds[kKinds];
 };
 
 Formats formats(lxw_workbook *wb)
 {
     const SharedFormats shared = sharedFormats(wb);
     Formats f{shared.title, shared.header, shared.heading, {}};
-    // Amount: the format by which the software statement tells its amount cells (number, zero left empty).
-    const char *codes[9] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm", "##0,00"};
-    for (int k = 0; k < 9; ++k) {
+    // Amount: the format by which the software statement tells its amount cells (number, zero left empty),
+    // "##0,00" as the Polish interface shows it. Rate: an exchange rate keeps its four decimals.
+    const char *codes[kKinds] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm",
+                                 "##0.00", "0.0000"};
+    for (int k = 0; k < kKinds; ++k) {
         f.kinds[k] = workbook_add_format(wb);
         if (codes[k])
             format_set_num_format(f.kinds[k], codes[k]);

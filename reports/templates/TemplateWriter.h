@@ -10,7 +10,8 @@
 
 namespace templates {
 
-enum Kind { Text, Whole, Date, Money, Code, Quantity, Percent, Stamp, Amount }; // Amount: "##0,00"
+// Amount: "##0,00" as the Polish interface shows it ("##0.00" in the file); Rate: four decimals.
+enum Kind { Text, Whole, Date, Money, Code, Quantity, Percent, Stamp, Amount, Rate, kKinds };
 
 struct Col
 {

@@ -84,7 +84,8 @@ TEST(CustomerRules, CellValuesAndCreditUse)
 {
     EXPECT_EQ(markerCellValue(S("12.50"), S("##0.00")), QVariant(12.5));
     EXPECT_EQ(markerCellValue(S("0.00"), S("##0.00")), QVariant(QString()));
-    EXPECT_EQ(markerCellValue(S("-3"), S("##0,00")), QVariant(-3.0));
+    // In a file "##0,00" is a grouped whole number, not the amount format: its cell gets the text.
+    EXPECT_EQ(markerCellValue(S("-3"), S("##0,00")), QVariant(S("-3")));
     EXPECT_EQ(markerCellValue(S("007"), S("@")), QVariant(S("007")));
     EXPECT_EQ(markerCellValue(S("12.50"), S("0.00")), QVariant(S("12.50")));
     EXPECT_DOUBLE_EQ(creditUsePercent(250, 1000), 25.0);

@@ -85,6 +85,9 @@ TEST(InventoryReports, InternalIssuesLeaveOutCode48AndGb111CountsItInTheCost)
 {
     OwnHostRun r;
     const QString rw = r.print("MIZestawienieRWClick", "JvDERWOdDaty", "JvDERWDoDaty");
+    // Order type 'W' is the workshop's orders (their invoices go to outside customers too), not internal ones.
+    EXPECT_TRUE(rw.contains(S("zlecenia warsztatowe (W), kod płatnika"))) << rw.toStdString();
+    EXPECT_FALSE(rw.contains(S("wewnętrzne")));
     EXPECT_TRUE(rw.contains(S("Dokument 7001 z dnia 2026-03-05, zlecenie 500"))) << rw.toStdString();
     EXPECT_TRUE(rw.contains(QStringLiteral("KT 111 1 49 CZ"))) << rw.toStdString();
     EXPECT_FALSE(rw.contains(QStringLiteral("KT 222"))) << "code 48 is no internal issue";

@@ -196,7 +196,7 @@ void addInvoiceRows(StandinHost &host)
                   order(1, 105, 13, "E", "Bez typu płatności")});
     QVariantMap euro = order(2, 201, 12, "E", "Spedycja Żółw");
     euro[QStringLiteral("AJEINV")] = QStringLiteral("T");
-    euro[QStringLiteral("AJERAT")] = QStringLiteral("4.25");
+    euro[QStringLiteral("AJERAT")] = QStringLiteral("4.2755");
     euro[QStringLiteral("AJETOT")] = QStringLiteral("100.00");
     QList<QVariantMap> archive;
     // Order 104 also in the archive with the same values: the register lists its invoice once.
@@ -319,6 +319,7 @@ TEST(KsefInvoiceStatement, ExternalInvoicesOfTheMonth)
     const QList<QStringList> csv = sheets.first();
     ASSERT_GE(csv.size(), 14);
     EXPECT_EQ(csv[8].value(col("Brutto") - 1), QStringLiteral("-246.00"));
+    EXPECT_EQ(csv[11].value(col("Kurs EUR") - 1), QStringLiteral("4.2755")) << "a rate shows its four decimals";
     EXPECT_EQ(csv[7].value(col("Data faktury") - 1), QStringLiteral("2026-03-05"));
     EXPECT_EQ(csv[7].value(col("Termin płatności") - 1), QStringLiteral("2026-03-19")) << "14 days of the payment terms";
     EXPECT_EQ(csv[13].value(0), QStringLiteral("KONIEC ZESTAWIENIA"));

@@ -2,7 +2,9 @@
 // computes by itself from the movements and part lines.
 #include "reports/tests/HandlerRuns.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -70,4 +72,47 @@ TEST(OrderPartsList, OneRowPerOpenPartLineOfTheOrder)
     };
     EXPECT_TRUE(numbered(lines));
     EXPECT_FALSE(numbered(lines + 1));
+}
+
+// An order number that does not exist prints nothing: the user reads "Brak danych " instead of an empty
+// heading on a blank page.
+TEST(OrderPartsList, AnOrderThatDoesNotExistSaysSo)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    dialog.drive = [&](ParamDialog &d) {
+        d.form().control<QLineEdit>(QStringLiteral("edNrZlecenia"))->setText(QStringLiteral("999999999"));
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectMessage(QStringLiteral("Brak danych "));
+    const ReportRegistry::Result result = bench.run(QStringLiteral("MIOrderPartsListClick"));
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_TRUE(bench.lastPdf.isEmpty()) << "nothing printed";
+    ASSERT_EQ(dialog.dialogs.shown().size(), 1);
+    EXPECT_EQ(dialog.dialogs.lastText(), QStringLiteral("Brak danych "));
+}
+
+// The audit's times are kept by the host as numbers hhmmss; the printout shows them as times of day.
+TEST(PartsAudit, TimesPrintAsTimesOfDay)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    const QString text = runPrinted(bench, dialog, "MIPartsAuditClick");
+    QSqlQuery q(bench.host.database());
+    q.prepare(QStringLiteral("select AUDATE, AUTIME from PLQK0PD04.TFF220 where AUBRAN = 1 and AUDATE between ? and ? "
+                             "union all select G6DATE, G6TIME from PLQK0PD04.QKF639 where G6BRAN = 1 and G6DATE between ? and ?"));
+    for (int i = 0; i < 2; ++i) {
+        q.addBindValue(handlerRuns::kFrom);
+        q.addBindValue(handlerRuns::kTo);
+    }
+    ASSERT_TRUE(q.exec());
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const int hhmmss = q.value(1).toInt();
+        const QString time = QTime(hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100).toString(QStringLiteral("HH:mm:ss"));
+        EXPECT_TRUE(text.contains(time))
+            << hhmmss << " as " << time.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_GT(rows, 0) << "the demo has audit lines in the period";
 }

@@ -149,6 +149,10 @@ TEST_F(SoftwareJob, MailsThePreviousMonthAndKeepsTheStoredLibrary)
     xlsx::Worksheet *sheet = wb->sheet(1);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->text(5, 1), S("Okres: od ") + from.toString(Qt::ISODate) + S(" do ") + to.toString(Qt::ISODate));
+    // The amount columns show two decimals: "##0,00" of the Polish interface is "##0.00" in the file, where
+    // "##0,00" would show 1234.56 as "1 235".
+    EXPECT_EQ(sheet->numberFormat(8, 6), S("##0.00"));
+    EXPECT_EQ(sheet->numberFormat(8, 7), S("##0.00"));
     if (from == QDate(2026, 11, 1)) {
         EXPECT_EQ(sheet->text(8, 3).trimmed(), S("LIC-DIAG"));
         EXPECT_EQ(sheet->value(8, 6).toDouble(), 3600.0);

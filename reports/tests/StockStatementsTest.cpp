@@ -92,9 +92,9 @@ TEST(StockStatementDates, LaterAndDeliveryDates)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(laterDateText(c.first, c.second), S(c.later));
     }
-    EXPECT_EQ(deliveryDateText(QDate(1, 1, 1)), QString());
-    EXPECT_EQ(deliveryDateText(QStringLiteral("0001-01-01")), QString());
-    EXPECT_EQ(deliveryDateText(QDate(2026, 1, 10)), QStringLiteral("2026-01-10"));
+    EXPECT_EQ(isoDateText(QDate(1, 1, 1)), QString());
+    EXPECT_EQ(isoDateText(QStringLiteral("0001-01-01")), QString());
+    EXPECT_EQ(isoDateText(QDate(2026, 1, 10)), QStringLiteral("2026-01-10"));
 }
 
 // Branch 1 in March: two receipts, the first of two postings (123.50) with its line in the current movements
@@ -158,6 +158,31 @@ TEST(GoodsReceiptStatement, RowsCompletedFromLinesAndSuppliersThenTotalAndEndRow
     QString loError;
     ASSERT_TRUE(xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
     EXPECT_EQ(sheets.first().value(10).value(3), QStringLiteral("173.50")) << "LibreOffice computes the total";
+}
+
+// A receipt whose line carries the host's "no date" 0001-01-01 as its invoice date: the cell stays empty, as
+// every date of that kind in the statements.
+TEST(GoodsReceiptStatement, HostNoDateLeavesTheInvoiceDateEmpty)
+{
+    StatementRun r;
+    const QString lib = QStringLiteral("PLQK0PD04");
+    const QDate day(2026, 3, 3);
+    r.host.addRows(lib, QStringLiteral("QKF151"),
+                   {row({{"FUBRAN", S("0000000001")}, {"FUTRAT", S("GR")}, {"FUPODT", day}, {"FUSTKM", S("0000101")},
+                         {"FUREFE", S("FV/1")}, {"FUDRVP", S("10.00")}, {"FUUSID", S("ANOWAK")}})});
+    r.host.addRows(lib, QStringLiteral("QKF102"),
+                   {row({{"DXBRNN", 1}, {"DXCDE1", S("D")}, {"DXDATP", day}, {"DXINVN", S("FV/1")},
+                         {"DXINVD", QDate(1, 1, 1)}, {"DXSUCD", S("S00001")}})});
+    r.start("jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 3, 1), QDate(2026, 3, 31));
+    r.dialogs.expectSaveFile(r.target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const auto result = r.bench->run(QStringLiteral("ZestawieniedokumentwPZexcel1Click"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    auto book = r.book();
+    ASSERT_TRUE(book);
+    xlsx::Worksheet &s = *book->sheet(1);
+    EXPECT_EQ(s.value(9, 2), QVariant(serial(day)));
+    EXPECT_EQ(s.value(9, 6), QVariant()) << s.text(9, 6).toStdString();
+    EXPECT_EQ(s.text(9, 7), QStringLiteral("ANOWAK"));
 }
 
 TEST(GoodsReceiptStatement, EmptyPeriodWritesTheTotalOverNoRowsAndTheEndRow)

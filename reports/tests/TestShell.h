@@ -21,6 +21,8 @@ public:
     void setStatusLine(const QString &text) override { statusLines << text; }
     void setStatusPanel(int index, const QString &text) override
     {
+        if (index == 0)
+            panel0 << text;
         if (index == 3)
             panel3 << text;
     }
@@ -48,6 +50,7 @@ public:
 
     QStringList statusLines;
     QStringList skippedMechanics;
+    QStringList panel0; // the library
     QStringList panel3;
     QStringList opened;
 };

@@ -12,6 +12,7 @@
 #include "testing/TempProgramFolder.h"
 #include "worktime/PipCard.h"
 #include "worktime/PipCard11.h"
+#include "worktime/PipCardSheets.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -185,7 +186,9 @@ TEST_F(PipCard, MonthOfOneMechanicCellByCell)
     EXPECT_EQ(at(card, 24, 3).toString(), QStringLiteral("Klasa:  M1"));
     EXPECT_EQ(at(card, 10, 3).toString(), QStringLiteral("Miesiąc:  ") + month);
     EXPECT_EQ(at(card, 15, 3).toString(), QStringLiteral("Rok:  2026"));
-    EXPECT_TRUE(at(card, 0, 27).toString().contains(QStringLiteral(" Data wydruku : ")));
+    // The program's date form, whatever the system's short date is.
+    EXPECT_TRUE(at(card, 0, 27).toString().endsWith(QStringLiteral(" Data wydruku : 2026-04-02 07:30:00")))
+        << at(card, 0, 27).toString().toStdString();
 
     // Day columns: the 1st in column 4 (a Sunday: bold, fill 9), the 31st in column 34.
     EXPECT_EQ(at(card, 4, 5).toString(), QStringLiteral("1/3"));
@@ -254,6 +257,8 @@ TEST_F(PipCard, MonthOfOneMechanicCellByCell)
 
     // Control sheet: ten findings in rows 7-16, the closing line in row 18.
     xlsx::Worksheet *control = book->sheet(2);
+    EXPECT_EQ(at(sum, 14, 1).toString(), QStringLiteral("Data wydruku : 2026-04-02 07:30:00"));
+    EXPECT_EQ(at(control, 13, 1).toString(), QStringLiteral("Data wydruku : 2026-04-02 07:30:00"));
     EXPECT_EQ(at(control, 3, 7).toString(), QStringLiteral("101"));
     EXPECT_EQ(at(control, 5, 7).toString(), QStringLiteral("2026-03-02"));
     EXPECT_EQ(at(control, 7, 7).toString(), QStringLiteral("Dla zlecenia 123456 brak odbić mechaników w kartach "
@@ -446,3 +451,22 @@ TEST_F(PipCard, SaveOverAnExistingFileKeepsItUntilTheCardIsThere)
 }
 
 } // namespace
+
+// A card stores hours rounded to hundredths, as they are shown: a sum of clockings that floating point makes
+// 123.60000000000001 is stored 123.6, so a copied or summed cell gives the shown figure. A ratio keeps its
+// digits for its percentage format.
+TEST_F(PipCard, HoursRoundedToHundredthsRatiosWhole)
+{
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(folder.filePath(QStringLiteral("Skeleton/PIP-Karta01.xlsx")), &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    xlsx::Worksheet &ws = *book->sheet(1);
+    setCardNumber(ws, 0, 0, 123.60000000000001);
+    writeIfNot0(ws, 1, 0, 0.1 + 0.2);
+    setCardNumber(ws, 2, 0, -7.005);
+    setCardRatio(ws, 3, 0, 0.9426934097421203);
+    EXPECT_EQ(ws.value(1, 1), QVariant(123.6));
+    EXPECT_EQ(ws.value(1, 2), QVariant(0.3));
+    EXPECT_EQ(ws.value(1, 3), QVariant(-7.01));
+    EXPECT_EQ(ws.value(1, 4), QVariant(0.9426934097421203));
+}

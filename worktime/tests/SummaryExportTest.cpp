@@ -204,6 +204,8 @@ TEST(SummaryExportOnDemo, GroupCardAndSummaryFromTheMenuOnTheGroupsLibraryForThi
     EXPECT_EQ(lines.size() - 2, int(mechanics + batchRows)); // header, rows, the empty rest after the last CR LF
     // The connection keeps the user's library for the main window's queries.
     EXPECT_EQ(bench.host.library(), QStringLiteral("PLQK0PD04"));
+    // The status bar names the library the run works on while it does, and the user's library after.
+    EXPECT_EQ(bench.shell.panel0, (QStringList{QStringLiteral("PLQK0PD11"), QStringLiteral("PLQK0PD04")}));
 }
 
 TEST(SummaryExportOnDemo, CancelledDialogWritesNothing)

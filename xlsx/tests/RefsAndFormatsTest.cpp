@@ -78,6 +78,33 @@ TEST(NumberFormat, ClassifiesWhatFilesStore)
     }
 }
 
+// A format quoted the Polish way, written into a file as it stands, groups thousands: "##0,00" shows
+// 1234.56 as "1 235". Each case is what the file must hold for the quoted format to mean what it says.
+TEST(NumberFormat, PolishNotationBecomesTheFilesNotation)
+{
+    struct Case
+    {
+        const char *name, *polish, *file;
+    } cases[] = {
+        {"amount with two decimals", "##0,00", "##0.00"},
+        {"grouped amount", "# ##0,00", "#,##0.00"},
+        {"grouped with a no-break blank", "#\u00a0##0,00", "#,##0.00"},
+        {"rate with four decimals", "0,0000", "0.0000"},
+        {"percent", "0,00%", "0.00%"},
+        {"date", "rrrr-mm-dd", "yyyy-mm-dd"},
+        {"date and time", "rrrr-mm-dd gg:mm:ss", "yyyy-mm-dd hh:mm:ss"},
+        {"blank after the number is a blank", "0,00 \"zł\"", "0.00 \"zł\""},
+        {"quoted text untouched", "\"r, g\" 0,0", "\"r, g\" 0.0"},
+        {"escaped character untouched", "0,00\\,", "0.00\\,"},
+        {"colour untouched", "[Red]0,00", "[Red]0.00"},
+        {"text", "@", "@"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fileNumberFormat(QString::fromUtf8(c.polish)), QString::fromUtf8(c.file));
+    }
+}
+
 TEST(NumberFormat, SerialDatesFollowExcel)
 {
     struct Case
