@@ -1,5 +1,7 @@
 # Shared build settings for every target of the project.
 
+include(GoogleTest)
+
 # No byte array silently becomes text, and no text silently becomes bytes.
 function(brx_library_defaults target)
   target_compile_definitions(${target} PRIVATE
@@ -18,25 +20,38 @@ function(add_brx_library name)
   brx_library_defaults(${name})
 endfunction()
 
-# add_brx_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with ctest,
-# run headless, with the program folder of the build available to it and on the program's own engine root.
+# add_brx_test(name SOURCES ... LIBS ... [LABELS label] [TIMEOUT seconds]): a GoogleTest executable whose
+# every case (TEST, TEST_F, TEST_P) is a ctest entry of its own, named "<name>.<Suite>.<Case>" and found when
+# ctest runs (no CMake edit for a new case), so that `ctest -j` spreads the cases over every core. Each case
+# runs headless, with the program folder of the build available to it and on the program's own engine root,
+# labelled with the program's family (reports_tests: "reports"; LABELS names another), within TIMEOUT
+# seconds (60; a program that needs more says why where it asks).
 function(add_brx_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} brx_testing brx_test_main GTest::gtest GTest::gmock)
   brx_library_defaults(${name})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 60)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  # Each test program gets a temporary folder of its own, so work files named by a report
-  # (the statements' working copies) never meet those of another suite running at the same time.
+  string(REGEX REPLACE "_tests$" "" family ${name})
+  if(ARG_LABELS)
+    set(family ${ARG_LABELS})
+  endif()
+  # The test programs' temporary folder: the test main makes a folder of its own below it for each run, so
+  # the work files named by a report (the statements' working copies) never meet those of a case running at
+  # the same time (testing/TestMain.cpp).
   set(test_tmp ${CMAKE_BINARY_DIR}/testtmp/${name})
   file(MAKE_DIRECTORY ${test_tmp})
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${BRX_ENGINE_ROOT};BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;TMPDIR=${test_tmp}")
+  # The environment comes through `env` as the program's launcher, so that listing the cases (the golden
+  # cases are found in the source tree) sees the same environment as running them.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;FIREBIRD=${BRX_ENGINE_ROOT};BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;TMPDIR=${test_tmp}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${name}."
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${family})
 endfunction()
 
 # brx_check_no_link(target forbidden...): fails the configuration when `target` or a library it links

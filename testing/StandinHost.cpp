@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,24 @@ QJsonValue jsonValue(const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+// The demo host that the build made once for every test (standin/CMakeLists.txt): copied, it saves each test
+// process the builder's run of a quarter of a minute. Tests may write into their copy.
+bool copyBuiltDemo(const QString &to)
+{
+    const QDir built(QStringLiteral(BRX_STANDIN_DEMO));
+    const QString ini = built.filePath(QStringLiteral("odbc.ini"));
+    QFile in(ini);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(in.readAll());
+    for (const QString &name : built.entryList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")}, QDir::Files))
+        if (!QFile::copy(built.filePath(name), QDir(to).filePath(name)))
+            return false;
+    text.replace(built.absolutePath() + QLatin1Char('/'), QDir(to).absolutePath() + QLatin1Char('/'));
+    QFile out(QDir(to).filePath(QStringLiteral("odbc.ini")));
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text.toUtf8()) == text.toUtf8().size();
 }
 
 } // namespace
@@ -92,6 +111,8 @@ bool StandinHost::build()
         m_error = QStringLiteral("no temporary folder: ") + m_dir.errorString();
         return false;
     }
+    if (m_demo && m_blocks.isEmpty() && m_libraries.isEmpty() && copyBuiltDemo(m_dir.path()))
+        return pointOdbcIniHere();
     QJsonArray blocks;
     for (const QVariantMap &block : m_blocks) {
         QJsonArray rows;
@@ -134,6 +155,11 @@ bool StandinHost::build()
         m_error = QStringLiteral("build_host.py failed: ") + QString::fromUtf8(builder.readAll()) + builder.errorString();
         return false;
     }
+    return pointOdbcIniHere();
+}
+
+bool StandinHost::pointOdbcIniHere()
+{
     if (!m_odbcIniSet) {
         m_hadOdbcIni = qEnvironmentVariableIsSet("ODBCINI");
         m_previousOdbcIni = qgetenv("ODBCINI");

@@ -25,7 +25,8 @@ namespace brx::testing {
 // (blanks, 0, 0001-01-01); CHAR values are blank-padded to the column's length. Row values: QString, int,
 // qlonglong, double, a decimal as text ("12.50"), QDate, QDateTime, QTime, or a null QVariant for NULL.
 // A library named only in addLibrary() is created empty; with no library at all the demo's eight are created
-// (empty); addDemoData() fills them with the demo's data first. At most 9 libraries.
+// (empty); addDemoData() fills them with the demo's data first. At most 9 libraries. A host of the demo data
+// alone is a copy of the one the build made (standin/demo-host in the build folder).
 //
 // How the stand-in's columns reach Qt through QODBC (the SQLite ODBC driver's types; the data-set layer maps
 // these; checked with Qt 6.4):
@@ -79,6 +80,8 @@ public:
     static QString extensionPath();
 
 private:
+    bool pointOdbcIniHere();
+
     QTemporaryDir m_dir;
     QStringList m_libraries;
     QList<QVariantMap> m_blocks;

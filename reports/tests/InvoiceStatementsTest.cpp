@@ -417,6 +417,7 @@ TEST(InvoiceRegister, BranchesOfMarchWithCreditNotesAndTotals)
     EXPECT_EQ(s.text(1, 10), QStringLiteral(" Data wydruku : 2026-04-02 14:05"));
     EXPECT_EQ(s.text(4, 5), QStringLiteral("Od daty  2026-03-01"));
     EXPECT_EQ(s.text(5, 5), QStringLiteral("Do daty  2026-03-31"));
+    const QByteArray ksef5001 = kKsef5001.toUtf8(); // outlives the table that points into it
     struct Row
     {
         int row;
@@ -424,7 +425,7 @@ TEST(InvoiceRegister, BranchesOfMarchWithCreditNotesAndTotals)
         double order, customer, net, gross, noty;
         bool red;
     } rows[] = {
-        {9, "1", kKsef5001.toUtf8().constData(), 101, 11, 150, 173, 0, false},
+        {9, "1", ksef5001.constData(), 101, 11, 150, 173, 0, false},
         {10, "1", "5002", 102, 11, -200, -246, 0, true},
         {11, "1", "5004", 104, 12, 10, 12.3, 0, false},
         {12, "1", "5005", 105, 13, 25, 29.6, 5, false},
