@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ int main(int argc, char **argv)
         if (mkdtemp(pattern.data())) {
             ownTemp = pattern;
             qputenv("TMPDIR", ownTemp);
+            // Qt wants a runtime folder and says so on every run without one.
+            const QString runtime = QString::fromLocal8Bit(ownTemp + "/runtime");
+            if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QDir().mkdir(runtime)
+                && QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
     }
     int result = 0;
