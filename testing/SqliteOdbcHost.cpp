@@ -15,8 +15,9 @@ SqliteOdbcHost::SqliteOdbcHost(const QStringList &libraries)
     : m_name(QStringLiteral("sqlite-odbc-host-%1").arg(++s_counter))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    db.setDatabaseName(QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=%1")
-                           .arg(m_dir.filePath(QStringLiteral("main.db"))));
+    // The stand-in's extension gives the host's functions (a typed decimal, DIGITS, ...) as on the demo host.
+    db.setDatabaseName(QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=%1;LoadExt=%2")
+                           .arg(m_dir.filePath(QStringLiteral("main.db")), QStringLiteral(BRX_STANDIN_EXTENSION)));
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     for (const QString &library : libraries)
         exec(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(m_dir.filePath(library + QStringLiteral(".db")), library));

@@ -261,8 +261,9 @@ TEST(ParamDialogFilters, SqlTexts)
                           "from PLQK0PD04.Tff221 where ")
                       + S(c.av)
                       + S(" union all select G6BRAN as AUBRAN, G6CNUM as AUCUST, G6ORNO as AUORNO, G6PRPR as AUPAPR, "
-                          "G6PART as AUPANO, G6OQTY as AUOQTY, G6NQTY as AUDQTY, 0 as AUPRCB, 0 as AUPRCA, 0 as "
-                          "AUDSCB, 0 as AUDSCA, G6USER as AUUSER, G6DATE as AUDATE, G6TIME as AUTIME from "
+                          "G6PART as AUPANO, G6OQTY as AUOQTY, G6NQTY as AUDQTY, cast(0 as decimal(13, 2)) as AUPRCB, "
+                          "cast(0 as decimal(13, 2)) as AUPRCA, cast(0 as decimal(5, 2)) as AUDSCB, "
+                          "cast(0 as decimal(5, 2)) as AUDSCA, G6USER as AUUSER, G6DATE as AUDATE, G6TIME as AUTIME from "
                           "PLQK0PD04.Qkf639 where ")
                       + S(c.g6) + S(" ORDER BY 3, 5, 13, 14"));
     }
