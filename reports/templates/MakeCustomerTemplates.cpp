@@ -150,7 +150,7 @@ bool activeCustomers(const std::string &folder)
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Klienci");
     worksheet_write_string(ws, 1, 2, "Lista aktywnych klientów z liczbą pojazdów", f.title);
     worksheet_write_string(ws, 2, 4, "Faktury w okresie:", f.note);
-    markerSheet(ws, f, {{"CSSTCN", "Status", 7, 0},        {"CSCUNO", "Nr klienta", 10, 0},
+    markerSheet(ws, f, {{"CSSTCN", "Status", 8, 0},        {"CSCUNO", "Nr klienta", 10, 0},
                         {"CSCNMZ", "Nazwa klienta", 38, 0}, {"CSBODY", "Rodzaj działalności", 18, 0},
                         {"CSF064", "Opis", 30, 0},          {"CSSAD1", "Adres 1", 24, 0},
                         {"CSSAD2", "Adres 2", 20, 0},       {"CSADD3", "Adres 3", 16, 0},
@@ -172,11 +172,11 @@ bool turnoverSplit(const std::string &folder)
                            "Obroty klientów w podziale na zewnętrzne, wewnętrzne, kontrakty i gwarancje od [OdDaty] do [DoDaty]",
                            f.title);
     markerSheet(ws, f, {{"CUSTOMER_NO", "Nr klienta", 10, 0},     {"CUSTOMER_NAME", "Nazwa klienta", 38, 0},
-                        {"BRANCH", "Oddział", 7, 0},             {"INVOICE_NO", "Nr faktury", 10, 0},
+                        {"BRANCH", "Oddział", 9, 0},             {"INVOICE_NO", "Nr faktury", 10, 0},
                         {"INVOICE_DATE", "Data faktury", 11, 0}, {"INVOICE_CREDIT", "F/K", 5, 0},
                         {"ORDER_NO", "Nr zlecenia", 10, 0},      {"BRAND", "Marka", 9, 0},
-                        {"LINE_TYPE", "Rodzaj pozycji", 9, 0},   {"PAYMENT_CODE", "Kod płatności", 8, 0},
-                        {"ITEXTI", "Klasa", 6, 0},               {"PARTCODE", "Prefiks", 7, 0},
+                        {"LINE_TYPE", "Rodzaj pozycji", 9, 0},   {"PAYMENT_CODE", "Kod płatności", 11, 0},
+                        {"ITEXTI", "Klasa", 7, 0},               {"PARTCODE", "Prefiks", 9, 0},
                         {"PART", "Część / operacja", 18, 0},     {"DESCRIPTION", "Opis", 30, 0},
                         {"QUANTITY", "Ilość", 9, 2},             {"TAXABLE_AMOUNT", "Wartość netto", 12, 2},
                         {"PART_E", "Części zewn.", 11, 2},       {"PART_I", "Części wewn.", 11, 2},
@@ -185,7 +185,7 @@ bool turnoverSplit(const std::string &folder)
                         {"LABOUR_I", "Robocizna wewn.", 11, 2},  {"LABOUR_M", "Robocizna kontrakt M", 11, 2},
                         {"LABOUR_S", "Robocizna kontrakt S", 11, 2}, {"LABOUR_W", "Robocizna gwar.", 11, 2},
                         {"L99B", "Operacje 99L/99B", 11, 2},     {"PACKAGE_ID", "Pakiet", 12, 0},
-                        {"PACKAGE_AMOUNT", "Wartość pakietu", 12, 2}, {"INVOICE_NO_ORG", "Faktura korygowana", 11, 0},
+                        {"PACKAGE_AMOUNT", "Wartość pakietu", 12, 2}, {"INVOICE_NO_ORG", "Faktura korygowana", 12, 0},
                         {"VIN", "VIN", 19, 0}});
     return workbook_close(wb) == LXW_NO_ERROR;
 }

@@ -22,7 +22,7 @@ struct Column
 const Column kColumns[] = {
     // Widths in characters of the column's values: a KSeF number has 35, a buyer's name up to 45.
     {"#[RECNO]", "Lp", 5, 5},
-    {"#[AJGNN2]", "Oddział", 8, 1},
+    {"#[AJGNN2]", "Oddział", 9, 1},
     {"#[AJORNO]", "Nr zlecenia", 11, 1},
     {"#[I9EXIN]", "Nr faktury", 38, 0},
     {"#[AJINDT]", "Data faktury", 12, 2},
