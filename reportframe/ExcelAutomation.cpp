@@ -1,6 +1,7 @@
 #include "reportframe/ExcelAutomation.h"
 
 #include "core/Log.h"
+#include "data/frFuncStr.h"
 
 namespace brx {
 
@@ -16,8 +17,10 @@ xlsx::Range parseAddress(const QString &address)
 
 } // namespace
 
-void ExcelRange::setValue(const QVariant &value)
+void ExcelRange::setValue(const QVariant &given)
 {
+    // A text loses its trailing blanks (the host's CHAR padding); its leading ones may mean something.
+    const QVariant value = given.typeId() == QMetaType::QString ? QVariant(TrimTrailingBlanks(given.toString())) : given;
     for (int r = m_range.firstRow; r <= m_range.lastRow; ++r)
         for (int c = m_range.firstColumn; c <= m_range.lastColumn; ++c) {
             if (value.typeId() == QMetaType::QString && value.toString().isEmpty())

@@ -3,6 +3,7 @@
 #include "data/fTools.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
+#include "data/frFuncStr.h"
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
 
@@ -137,7 +138,8 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
         Value = Value.toTime().toString(QStringLiteral("hh:mm:ss"));
         return;
     default:
-        Value = Value.toString();
+        // The host's CHAR columns come blank-padded: the cell keeps the text without them, as the grids show it.
+        Value = TrimTrailingBlanks(Value.toString());
         return;
     }
 }

@@ -97,6 +97,9 @@ TEST(ExcelCellValue, ConvertsByTheValuesType)
         {"null", QStringLiteral("D"), FieldType::Date, QVariant(), 1, QString()},
         {"null integer", QStringLiteral("I"), FieldType::Integer, QVariant(QMetaType(QMetaType::Int)), 1, QString()},
         {"text", QStringLiteral("T"), FieldType::Text, QStringLiteral("0123"), 1, QStringLiteral("0123")},
+        {"CHAR padding dropped", QStringLiteral("T"), FieldType::Text, QStringLiteral("FILTR OLEJU   "), 1, QStringLiteral("FILTR OLEJU")},
+        {"leading blanks kept", QStringLiteral("T"), FieldType::Text, QStringLiteral("  A1  "), 1, QStringLiteral("  A1")},
+        {"blanks only: empty", QStringLiteral("T"), FieldType::Text, QStringLiteral("     "), 1, QString()},
         {"boolean", QStringLiteral("B"), FieldType::Boolean, QVariant(true), 1, QStringLiteral("True")},
         {"time", QStringLiteral("T"), FieldType::Time, QTime(7, 30), 1, QStringLiteral("07:30:00")},
     };

@@ -208,3 +208,23 @@ TEST(ExcelAutomation, AStatementReadsLikeItsDescription)
     EXPECT_EQ(xlsx::testing::csvCell(rows, 16, 9), QStringLiteral("7.25"));
     EXPECT_EQ(xlsx::testing::csvCell(rows, 19, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
+
+// A host text written into a cell loses its CHAR padding on the right and keeps blanks on the left.
+TEST(ExcelAutomation, TextCellsLoseTrailingBlanksOnly)
+{
+    brx::testing::TempProgramFolder folder;
+    QTemporaryDir dir;
+    const QString path = writeTemplate(dir.filePath(QStringLiteral("szablon.xlsx")));
+    ExcelAutomation excel;
+    excel.OpenExcel(false);
+    excel.ExcelSheet = excel.ExcelApp->Open(path).WorkSheets(1);
+    xlsx::Worksheet *s = excel.ExcelSheet.sheet();
+    s->setText(3, 3, QStringLiteral("stare"));
+    excel.ExcelSheet.Cells(1, 1).setValue(QStringLiteral("FILTR OLEJU         "));
+    excel.ExcelSheet.Cells(2, 1).setValue(QStringLiteral(" Data wydruku : 2025-03-01  "));
+    excel.ExcelSheet.Range(QStringLiteral("C3")).setValue(QStringLiteral("    "));
+    EXPECT_EQ(s->text(1, 1), QStringLiteral("FILTR OLEJU"));
+    EXPECT_EQ(s->text(2, 1), QStringLiteral(" Data wydruku : 2025-03-01"));
+    EXPECT_FALSE(s->value(3, 3).isValid()); // blanks only: the cell is emptied
+    excel.CloseExcel();
+}
