@@ -138,7 +138,7 @@ void kitsPerEmployee(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("SprzedazKompletow.xlsx");
     o.prefix = QStringLiteral("SprzedazKompletow_");
-    o.filter = QStringLiteral("Excel|*.xls");
+    o.filter = QStringLiteral("Excel|*.xlsx");
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
     // The kits are read before the template check and the save dialog.

@@ -128,7 +128,7 @@ void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly)
 
 QString rowProgressText(int lp)
 {
-    return QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: ") + QString::number(lp);
+    return QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: ") + QString::number(lp);
 }
 
 std::shared_ptr<DataSet> borrowedRows(DataSet &rows)

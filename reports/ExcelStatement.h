@@ -59,7 +59,7 @@ QString titleWithPeriod(const QString &title, const QString &from, const QString
 // Writes the company block from the query's row: ILCONM, IMBRNM, IMADD1..3 into A1..A5, or only
 // "Firma - " + ILCONM into A1 (`nameOnly`). Without a row the template's cells stay.
 void writeCompanyBlock(ExcelWorksheet &sheet, DataSet &company, bool nameOnly);
-// "Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"
+// "Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: 12"
 QString rowProgressText(int lp);
 
 // A data set the statement reads but does not own (a query of the main window).

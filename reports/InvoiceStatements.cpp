@@ -187,7 +187,7 @@ void invoiceRegister(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("RejestrFaktur.xlsx");
     o.prefix = QStringLiteral("RejestrFaktur_");
-    o.filter = QStringLiteral("Excel|*.xls");
+    o.filter = QStringLiteral("Excel|*.xlsx");
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);

@@ -89,7 +89,7 @@ void invoicedKstLabour(ReportContext &c)
     s.title = QStringLiteral("Lista zafakturowanych czasow KST (excel)");
     s.options.templateName = QStringLiteral("SprzedazKST.xlsx");
     s.options.prefix = QStringLiteral("SprzedazKST_");
-    s.options.filter = QStringLiteral("Excel|*.xls");
+    s.options.filter = QStringLiteral("Excel|*.xlsx");
     s.options.empty = ExcelStatementOptions::EmptyResult::GoOn;
     s.options.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     s.sql = invoicedKstLabourSql;
@@ -139,7 +139,7 @@ void partsIssues(ReportContext &c)
     s.title = QString::fromUtf8("Zestawienie rozchodów części (excel)");
     s.options.templateName = QStringLiteral("Tervin-Zestawienie-Rozchodow-Czesci.xlsx");
     s.options.prefix = QStringLiteral("Zestawienie-Rozchodow-Czesci_");
-    s.options.filter = QStringLiteral("Excel|*.xls");
+    s.options.filter = QStringLiteral("Excel|*.xlsx");
     s.options.empty = ExcelStatementOptions::EmptyResult::GoOn;
     s.options.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     s.sql = partsIssuesSql;

@@ -15,7 +15,7 @@ namespace brx {
 
 namespace {
 
-const QString kStatus = QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać");
+const QString kStatus = QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać");
 
 // One section of the workbook: its title row, then a row per sales line of `lines` with the vehicle of the
 // order invoiced with the line's invoice (`vehicle`, the lines' detail). Returns the last row written and adds
@@ -65,7 +65,7 @@ void partsSalesForPaymentCode(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("PartsSalesPC.xlsx");
     o.prefix = QStringLiteral("PartsSalesPC-") + QString::number(c.settings.branch) + QLatin1Char('_');
-    o.filter = QStringLiteral("Excel|*.xls");
+    o.filter = QStringLiteral("Excel|*.xlsx");
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeExcel = kStatus + QStringLiteral(" - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);

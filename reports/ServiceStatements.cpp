@@ -40,13 +40,13 @@ void claimStatement(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("ZestawienieWnioskow.xlsx");
     o.prefix = QStringLiteral("ZestawienieWnioskow_");
-    o.filter = QStringLiteral("Excel|*.xls");
+    o.filter = QStringLiteral("Excel|*.xlsx");
     o.checkTemplate = false;
     // An empty period still gives the workbook with its zero totals, without a message.
     o.empty = ExcelStatementOptions::EmptyResult::Quiet;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeQuery = U("Proszę czekać");
-    o.statusBeforeExcel = U("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - uruchamianie aplikacji Excel");
+    o.statusBeforeExcel = U("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
     statement.showDialog = paramDialogStep(c, ParamMode::ClaimList, 28, U("Zestawienie wniosków gwarancyjnych/kontraktowych"));
     HostConnection &host = hostOf(c);
@@ -102,7 +102,7 @@ void internalCostStatement(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("Tervin-Zestawienie-RW.xlsx");
     o.prefix = QStringLiteral("Zestawienie-RW_");
-    o.filter = QStringLiteral("Excel|*.xls");
+    o.filter = QStringLiteral("Excel|*.xlsx");
     o.checkTemplate = false;
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::HourGlass;

@@ -41,7 +41,7 @@ struct ClaimStatementHeader
 int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNote, DataSet &partsCost,
                        DataSet &labourHours, DataSet &subletCost, const ClaimStatementHeader &header,
                        const std::function<void(int lp, const QString &claim, const QString &job)> &progress);
-// "Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 3 - Wniosek: 4711 - 105"
+// "Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: 3 - Wniosek: 4711 - 105"
 QString claimProgressText(int lp, const QString &claim, const QString &job);
 
 // --- internal-order costs

@@ -37,7 +37,7 @@ void goodsReceiptStatement(ReportContext &c)
     ExcelStatementOptions o;
     o.templateName = QStringLiteral("Zestawienie-PZ.xlsx");
     o.prefix = QStringLiteral("Zestawienie-PZ_");
-    o.filter = QStringLiteral("Excel|*.xls");
+    o.filter = QStringLiteral("Excel|*.xlsx");
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);

@@ -166,7 +166,7 @@ void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
 
 QString cardGeneratorStatus()
 {
-    return QStringLiteral("Trwa wyprowadzanie danych raportu do pliku PIP-Karta.xls - proszę czekać");
+    return QStringLiteral("Trwa wyprowadzanie danych raportu do pliku PIP-Karta.xlsx - proszę czekać");
 }
 
 QString mechHoursGeneratorStatus(const ReportContext &context, const QString &prefix)

@@ -34,11 +34,11 @@ TEST(ExcelStatementNames, DefaultNameFormulaAndFilter)
                                    QDateTime(QDate(2025, 3, 3), QTime(14, 5, 59)), QStringLiteral(".xlsx")),
               QStringLiteral("/home/jan/Dokumenty/RejestrFaktur_20250303_1405.xlsx"));
     EXPECT_EQ(statementDefaultName(QStringLiteral("/d/"), QStringLiteral("X_"), QDateTime(QDate(2025, 12, 31), QTime(0, 0)),
-                                   QStringLiteral(".xls")),
-              QStringLiteral("/d/X_20251231_0000.xls"));
+                                   QStringLiteral(".xlsx")),
+              QStringLiteral("/d/X_20251231_0000.xlsx"));
     EXPECT_EQ(sumFormula(QStringLiteral("I"), 8, 10), QStringLiteral("=Sum(I8:I10)"));
     EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xlsx")), QStringLiteral("Excel (*.xlsx)"));
-    EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xls")), QStringLiteral("Excel (*.xls)"));
+    EXPECT_EQ(qtSaveFilter(QStringLiteral("Excel|*.xlsx")), QStringLiteral("Excel (*.xlsx)"));
 }
 
 TEST(ExcelStatementHeader, PeriodTextsAndCompanyBlock)
@@ -49,7 +49,7 @@ TEST(ExcelStatementHeader, PeriodTextsAndCompanyBlock)
               QStringLiteral("Rejestr od 2025-03-01 do 2025-03-31"));
     EXPECT_EQ(companyBlockSql(4), QStringLiteral("SELECT ILCONM, IMBRKY, IMBRNM, IMADD1, IMADD2, IMADD3 FROM "
                                                  "plqk0pd01.qkf220, plqk0pd01.qkf221 where IMBRKY =4"));
-    EXPECT_EQ(rowProgressText(12), QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 12"));
+    EXPECT_EQ(rowProgressText(12), QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: 12"));
 
     TempProgramFolder program;
     xlsx::Error error;

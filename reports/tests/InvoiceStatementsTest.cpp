@@ -409,7 +409,7 @@ TEST(InvoiceRegister, BranchesOfMarchWithCreditNotesAndTotals)
     ASSERT_TRUE(r.book);
     EXPECT_EQ(f.bench->dialogCalls.value(0), (QList<int>{32, 31}));
     EXPECT_EQ(r.shown.at(0).request.fileName, QStringLiteral("RejestrFaktur_20260402_1405.xlsx"));
-    EXPECT_EQ(r.shown.at(0).request.filter, QStringLiteral("Excel (*.xls)"));
+    EXPECT_EQ(r.shown.at(0).request.filter, QStringLiteral("Excel (*.xlsx)"));
     xlsx::Worksheet &s = r.sheet();
     EXPECT_EQ(s.text(1, 1), S("Tir-Mar Wrocław Sp. z o.o."));
     EXPECT_EQ(s.text(2, 1), S("Wrocław"));

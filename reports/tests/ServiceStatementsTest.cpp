@@ -31,7 +31,7 @@ TEST(ClaimStatement, JobDisplayWordsAndProgress)
     }
 
     EXPECT_EQ(claimProgressText(3, QStringLiteral("4711"), QStringLiteral("105")),
-              QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xls - proszę czekać - Lp: 3 - Wniosek: 4711 - 105"));
+              QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: 3 - Wniosek: 4711 - 105"));
 }
 
 // A period without internal orders: the header and the end row in A9, nothing else; the cost is never asked.

@@ -127,7 +127,7 @@ TEST(GoodsReceiptStatement, RowsCompletedFromLinesAndSuppliersThenTotalAndEndRow
     r.dialogs.expectSaveFile(r.target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
     const auto result = r.bench->run(QStringLiteral("ZestawieniedokumentwPZexcel1Click"));
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_EQ(r.dialogs.shown().at(0).request.filter, QStringLiteral("Excel (*.xls)"));
+    EXPECT_EQ(r.dialogs.shown().at(0).request.filter, QStringLiteral("Excel (*.xlsx)"));
     EXPECT_TRUE(r.dialogs.shown().at(0).request.fileName.endsWith(QStringLiteral("Zestawienie-PZ_20260402_1405.xlsx")));
     auto book = r.book();
     ASSERT_TRUE(book);
