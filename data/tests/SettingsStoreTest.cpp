@@ -150,13 +150,13 @@ TEST(SettingsStore, EveryPasswordSurvivesARestart)
     }
 }
 
-TEST(SettingsStore, ReadsAndRewritesAFileOfTheOldProgramByteForByte)
+TEST(SettingsStore, ReadsAndRewritesACommaSeparatedWindows1250FileByteForByte)
 {
     brx::testing::TempProgramFolder folder;
     brx::testing::ScriptedDialogs dialogs;
     const QByteArray pa = VigenereEncipher("Tajne1", KeyBytes);
-    // As the old program wrote it: quotes only where a comma or a quote stands, backslashes as they are,
-    // a boolean as -1, Windows-1250 letters.
+    // The settings file's format: one comma-separated record, quotes only where a comma or a quote stands,
+    // backslashes as they are, a boolean as -1, Windows-1250 letters.
     const QByteArray record = "\"Auto \"\"Tir\"\", Krak\xF3w\",Firma,Krak\xF3w,31-000,ul. D\xB3uga 1,123,"
                               "\"C:\\Eksport\\r, 2024\",C:\\Import,JKOWAL," + pa + ",-1,PLQK0PD04,KW19,2,04,A04,"
                               "a@b.pl,,,,,,,,26,\"x@a.pl,y@a.pl\",\r\n";
@@ -180,12 +180,12 @@ TEST(SettingsStore, ReadsAndRewritesAFileOfTheOldProgramByteForByte)
     EXPECT_EQ(readFile(folder.filePath(QStringLiteral("ReportsBRX.bin"))), expected);
 }
 
-TEST(SettingsStore, AnOldUnquotedPasswordKeepsItsBlanks)
+TEST(SettingsStore, AnUnquotedPasswordKeepsItsBlanks)
 {
     brx::testing::TempProgramFolder folder;
     brx::testing::ScriptedDialogs dialogs;
-    // The old program wrote an enciphered form that begins with a blank without quotes, and then lost the
-    // blank when reading; every byte of the file is taken now.
+    // A password field is enciphered text without quotes, so it may begin or end with a blank or a tab;
+    // every byte of the field is part of the password.
     const QString password = passwordEncipheringTo(" abc\t");
     const QByteArray pa = VigenereEncipher(cp1250::encode(password), KeyBytes);
     ASSERT_EQ(pa, QByteArray(" abc\t"));
