@@ -439,16 +439,47 @@ bool readsField(const ExprNode &n)
     return std::any_of(n.args.begin(), n.args.end(), [](const auto &a) { return readsField(*a); });
 }
 
+bool objectShowsData(const CObject &o)
+{
+    for (const auto &seg : o.text.segments)
+        if (seg.expr && readsField(*seg.expr))
+            return true;
+    return false;
+}
+
 // A header that prints a field names what it heads; one of fixed texts is column titles.
 bool showsData(const CBand &band)
 {
-    for (const CObject &o : band.objects)
-        for (const auto &seg : o.text.segments)
-            if (seg.expr && readsField(*seg.expr))
-                return true;
-    return false;
+    return std::any_of(band.objects.begin(), band.objects.end(), objectShowsData);
 }
 } // namespace
+
+// The words of a heading: the texts that show data and the fixed texts on their lines (a label beside its
+// value); column titles on a line of their own below are no part of it.
+QString ReportRenderer::Impl::outlineText(const CBand &band, RunState &s)
+{
+    QList<QPair<double, double>> lines;
+    for (const CObject &o : band.objects)
+        if (o.src->kind == ObjectKind::Text && objectShowsData(o))
+            lines.append({o.src->geometry.top(), o.src->geometry.bottom()});
+    if (lines.isEmpty())
+        return bandText(band, s, band.ownerNode);
+    curState = &s;
+    curNode = band.ownerNode;
+    QStringList parts;
+    for (const CObject &o : band.objects) {
+        if (o.src->kind != ObjectKind::Text)
+            continue;
+        const QRectF &g = o.src->geometry;
+        const bool onALine = std::any_of(lines.begin(), lines.end(),
+                                         [&](const auto &l) { return g.top() < l.second && l.first < g.bottom(); });
+        if (!onALine)
+            continue;
+        if (const QString t = objectText(o).simplified(); !t.isEmpty())
+            parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}
 
 // Headings of the outline: group headers, and the header of a detail data band that shows data, which heads
 // the rows of one master row (an order type's invoices). Each opens a level below the headings around it.
@@ -468,7 +499,7 @@ void ReportRenderer::Impl::addOutlineEntry(const CBand &band, RunState &s, int p
         level += (heads(N) ? 1 : 0) + f.idx - 1; // startGroup() has moved past the group
     else if (!heads(N))
         return; // column titles head no group
-    outline.append({bandText(band, s, band.ownerNode), pageNo, level});
+    outline.append({outlineText(band, s), pageNo, level});
 }
 
 bool ReportRenderer::Impl::paginate(QString *error)

@@ -223,6 +223,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     double pageLeft = 0;  // left margin of the page being run (mm)
     int printedBand = 0;  // bands printed so far on the page being run
     QString bandText(const CBand &b, RunState &s, int owner);
+    QString outlineText(const CBand &band, RunState &s);
     void addOutlineEntry(const CBand &band, RunState &s, int pageNo, QList<OutlineEntry> &outline);
     double bandHeight(const CBand &b, RunState &s);
     // The size (painter units) `text` needs in object `o` when its lines may be `width` wide: one line

@@ -396,3 +396,35 @@ TEST(ListWorkbook, AReportOfDocumentsWithTheirLinesIsNoList)
     dialogs.expectMessage(QStringLiteral("tylko raport będący jedną listą"));
     EXPECT_FALSE(window.exportWorkbook());
 }
+
+// A group header with a label beside its value and the group's column titles on a line below: the outline
+// entry is the label and the value only.
+TEST(PreviewOutline, AGroupsColumnTitlesAreNoPartOfItsEntry)
+{
+    MemoryDataSet docs(QStringLiteral("frxDok"), {{QStringLiteral("ODDZ"), FieldType::Text}, {QStringLiteral("NR"), FieldType::Text}});
+    for (const char *b : {"01", "02"})
+        docs.appendRow({QString::fromLatin1(b), QStringLiteral("FV/1")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxDok"), &docs);
+    Layout layout;
+    LayoutError le;
+    ASSERT_TRUE(parseLayout(R"(<layout name="Faktury"><page>
+      <data name="Dok" dataset="frxDok">
+        <group name="Oddz" condition="frxDok.ODDZ">
+          <header height="14">
+            <text x="0" y="0" width="20" height="6" bold="true">Oddział:</text>
+            <text x="22" y="0" width="30" height="6" bold="true">[frxDok.ODDZ]</text>
+            <text x="0" y="7" width="40" height="6">Numer faktury</text>
+            <text x="40" y="7" width="30" height="6">Kwota</text>
+          </header>
+        </group>
+        <row height="6"><text x="0" y="0" width="40" height="6">[frxDok.NR]</text></row>
+      </data></page></layout>)", &layout, &le)) << le.message.toStdString();
+    ReportRenderer renderer;
+    QString error;
+    ASSERT_TRUE(renderer.setLayout(layout, sources, {}, QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(renderer.prepare(&error));
+    const QList<OutlineEntry> expected{{QStringLiteral("Oddział: 01"), 0, 0}, {QStringLiteral("Oddział: 02"), 0, 0}};
+    EXPECT_EQ(renderer.outline(), expected);
+    EXPECT_TRUE(renderer.pageTexts(0).contains(QStringLiteral("Numer faktury"))); // printed, only not in the outline
+}
