@@ -49,6 +49,7 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Nazwa:"), m_name);
     m_text = new QPlainTextEdit(this);
     m_text->setMaximumHeight(70);
+    m_text->setTabChangesFocus(true); // a tab in a layout text is never meant; Tab goes on to the next field
     m_text->setToolTip(QStringLiteral("Tekst z wyrażeniami w nawiasach, np. [frxOddz.IMBRNM] albo "
                                       "[SUM(frxListaPZ.WARTOSC)]"));
     form->addRow(QStringLiteral("Tekst:"), m_text);

@@ -50,12 +50,24 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     addAction(fileBar, QStringLiteral("save"), QStringLiteral("Zapisz"), [this] { save(); }, QKeySequence::Save);
     addAction(fileBar, QStringLiteral("saveAs"), QStringLiteral("Zapisz jako..."), [this] { saveAs(); });
     fileBar->addSeparator();
-    QAction *undo = m_model.undoStack()->createUndoAction(this, QStringLiteral("Cofnij"));
+    // Fixed captions, the command in the tooltip: a caption naming the command would move the buttons after it.
+    QUndoStack *stack = m_model.undoStack();
+    QAction *undo = new QAction(QStringLiteral("Cofnij"), this);
     undo->setObjectName(QStringLiteral("undo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_model.undoStack()->createRedoAction(this, QStringLiteral("Ponów"));
+    undo->setEnabled(stack->canUndo());
+    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, undo,
+            [undo](const QString &text) { undo->setToolTip(QStringLiteral("Cofnij ") + text); });
+    QAction *redo = new QAction(QStringLiteral("Ponów"), this);
     redo->setObjectName(QStringLiteral("redo"));
     redo->setShortcut(QKeySequence::Redo);
+    redo->setEnabled(stack->canRedo());
+    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::redoTextChanged, redo,
+            [redo](const QString &text) { redo->setToolTip(QStringLiteral("Ponów ") + text); });
     fileBar->addAction(undo);
     fileBar->addAction(redo);
     fileBar->addSeparator();

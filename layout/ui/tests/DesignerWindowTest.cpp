@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -306,4 +307,46 @@ TEST(DesignerWindow, ScreenshotOfAShippedLayout)
     const QString out = QDir(qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath())).filePath(QStringLiteral("designer-shipped.png"));
     EXPECT_TRUE(w.grab().save(out));
     EXPECT_FALSE(w.model().isModified());
+}
+
+// The undo button keeps its caption, so the buttons after it stay where they are; the command is in its tooltip.
+// Tab in the object's text goes on to the next field and leaves the text as it was.
+TEST(DesignerWindow, ToolbarStaysInPlaceAndTabLeavesTheText)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "t.fr3", kList)));
+    w.show();
+    QCoreApplication::processEvents();
+    QAction *undo = w.action(QStringLiteral("undo"));
+    QAction *cut = w.action(QStringLiteral("cut"));
+    QWidget *cutButton = nullptr;
+    for (QToolBar *bar : w.findChildren<QToolBar *>())
+        if (QWidget *b = bar->widgetForAction(cut))
+            cutButton = b;
+    ASSERT_TRUE(cutButton);
+    const QPoint before = cutButton->pos();
+    EXPECT_FALSE(undo->isEnabled());
+
+    w.model().select(1, 0);
+    sendKey(w.canvas(), Qt::Key_Right);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.model().undoStack()->count(), 1);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Cofnij"));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Cofnij ") + w.model().undoStack()->undoText());
+    EXPECT_EQ(cutButton->pos(), before);
+    undo->trigger();
+    EXPECT_EQ(w.model().selected()->geometry.x(), 0.0);
+    EXPECT_TRUE(w.action(QStringLiteral("redo"))->isEnabled());
+
+    QPlainTextEdit *text = w.objectPanel()->textEdit();
+    const QString was = text->toPlainText();
+    text->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(text->hasFocus());
+    sendKey(text, Qt::Key_Tab);
+    EXPECT_EQ(text->toPlainText(), was);
+    EXPECT_FALSE(text->hasFocus());
 }
