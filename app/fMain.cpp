@@ -242,13 +242,17 @@ void TfrmMain::buildStatusBar()
     for (int i = 0; i < 4; ++i) {
         m_sbPanels[i] = new QLabel(bar);
         m_sbPanels[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
-        m_sbPanels[i]->setFixedWidth(widths[i]);
+        // The last panel shows dates, counts and file names: at least its width, and the rest of the bar.
+        if (i == 3)
+            m_sbPanels[i]->setMinimumWidth(widths[i]);
+        else
+            m_sbPanels[i]->setFixedWidth(widths[i]);
         m_sbPanels[i]->setFrameShape(QFrame::StyledPanel);
         m_sbPanels[i]->setFrameShadow(QFrame::Sunken);
         m_sbPanels[i]->setIndent(4);
         if (i == 3)
             m_sbPanels[i]->setAlignment(Qt::AlignCenter);
-        bar->addWidget(m_sbPanels[i]);
+        bar->addWidget(m_sbPanels[i], i == 3 ? 1 : 0);
     }
 }
 

@@ -86,10 +86,16 @@ void claimStatement(ReportContext &c)
         for (const auto &detail : details)
             detail.first->setMaster(nullptr);
         writeLog(QStringLiteral("Zestawienie wnioskow: wierszy ") + QString::number(written));
+        // The rows are written: no "proszę czekać" while the program asks about the file.
+        shell.setStatusLine(QString());
     };
+    // Nor after the statement, whichever way it ends.
+    struct ClearStatus
+    {
+        ShellServices &shell;
+        ~ClearStatus() { shell.setStatusLine(QString()); }
+    } clearStatus{shellOf(c)};
     runStatement(statement, c);
-    if (statement.produced())
-        shellOf(c).setStatusLine(QString());
 }
 
 // --- internal-order costs -------------------------------------------------------------------------------

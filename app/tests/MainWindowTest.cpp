@@ -51,11 +51,13 @@ TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("PROGRAM_WERSJA ustawiana w fTools"));
     EXPECT_EQ(w.size(), QSize(1273, 763));
     EXPECT_EQ(w.sb()->objectName(), QStringLiteral("sb"));
-    const int widths[] = {150, 300, 300, 50};
-    for (int i = 0; i < 4; ++i) {
+    const int widths[] = {150, 300, 300};
+    for (int i = 0; i < 3; ++i) {
         ASSERT_NE(w.sbPanel(i), nullptr);
         EXPECT_EQ(w.sbPanel(i)->width(), widths[i]) << "panel " << i;
     }
+    ASSERT_NE(w.sbPanel(3), nullptr);
+    EXPECT_EQ(w.sbPanel(3)->minimumWidth(), 50);
     EXPECT_EQ(w.sbPanel(3)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(w.sbPanel(4), nullptr);
     EXPECT_EQ(w.lbUpdProgram()->text(), QStringLiteral("P o b i e r a n i e ......."));
@@ -71,6 +73,24 @@ TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
         for (const QLabel *label : w.findChildren<QLabel *>())
             found = found || label->text() == QString::fromUtf8(text);
         EXPECT_TRUE(found) << text;
+    }
+}
+
+// The last panel shows a day of the cards, a count, a count with a customer: all of it, not its middle.
+TEST(MainWindow, TheLastStatusPanelShowsItsWholeText)
+{
+    ReportRegistry registry;
+    TfrmMain w(registry);
+    w.show();
+    for (const QString &text : {QStringLiteral("2026-11-23"), QStringLiteral("12/340"),
+                                QString::fromUtf8("123   PRZEDSIĘBIORSTWO TRANSPORTOWE KOWALSKI SP. Z O.O.")}) {
+        SCOPED_TRACE(text.toStdString());
+        w.setStatusPanel(3, text);
+        QCoreApplication::processEvents();
+        const QLabel *panel = w.sbPanel(3);
+        EXPECT_GE(panel->contentsRect().width() - 2 * panel->indent(), panel->fontMetrics().horizontalAdvance(text));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w.sbPanel(i)->width(), i == 0 ? 150 : 300) << "panel " << i << " keeps its width";
     }
 }
 

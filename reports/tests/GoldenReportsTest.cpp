@@ -18,7 +18,8 @@
 //                 ["ok"], ["cancel"] ],                    ("part": a row typed into the part list of page 29)
 //     "save": "karta.xlsx",       (a workbook: the name chosen in the save dialog; the file is not opened)
 //     "sheets": "all",            (optional: every sheet of the workbook into cells.txt)
-//     "messages": ["Nie udało się ..."] }  (messages the case expects after the question about the file)
+//     "messages": ["Nie udało się ..."],  (messages the case expects after the question about the file)
+//     "statusAfter": "" }         (optional: the status line the run leaves)
 // In host.json, texts of the form yyyy-mm-dd are dates; decimals are written as texts ("12.50").
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/HandlerRuns.h"
@@ -246,6 +247,9 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     context.settings.userId = c.value(QStringLiteral("user")).toString();
     const ReportRegistry::Result result = bench.registry.run(c.value(QStringLiteral("handler")).toString(), context);
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    if (c.contains(QStringLiteral("statusAfter")))
+        EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), c.value(QStringLiteral("statusAfter")).toString())
+            << "the status line after the run";
 
     // What the run produced, file by file, and what the case expects.
     QMap<QString, QString> got;
