@@ -146,7 +146,8 @@ TEST(InvoiceStatementsDemo, EveryHandlerFillsItsWorkbook)
         const int end = findRow(s, xlsx::columnNumber(S(c.endColumn)), QStringLiteral("KONIEC ZESTAWIENIA"));
         EXPECT_GT(end, c.markerRow + 1) << "rows written";
         EXPECT_TRUE(s.text(end - 1, 1).isEmpty() && s.text(end - 1, 2).isEmpty()) << "one empty row after the data";
-        EXPECT_FALSE(s.text(end - 2, 2).isEmpty()) << "the last data row";
+        // A blank code column is empty now that the padding goes: the row is known by its first two columns.
+        EXPECT_FALSE(s.text(end - 2, 1).isEmpty() && s.text(end - 2, 2).isEmpty()) << "the last data row";
         EXPECT_TRUE(s.text(1, c.companyColumn).contains(S("Tir-Mar Wrocław"))) << s.text(1, c.companyColumn).toStdString();
         for (int row = c.markerRow; row < end; ++row)
             for (int col = 1; col <= 25; ++col)
