@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,8 +38,28 @@ struct PrintedTotal
     const char *family;
     const char *handler; // driven as handlerRuns::kRuns drives it
     const char *what;
-    QString hostSql;     // one number: the total the report must print
+    QString hostSql;     // the totals the report must print: every column of every row it gives
 };
+
+// An order's signed amount as the invoice lists print it: a credit note (flag 'C') subtracts.
+QString ordersOfTheMonth(const char *p, const char *table, const char *amount, const char *extra)
+{
+    QString sql = QStringLiteral("select @CD1 t, case when @CD2 = 'C' then -(AMOUNT) else AMOUNT end v from PLQK0PD04.TABLE "
+                                 "where @GNN2 = 1 and @STCN in (5, 6) and @CDC = 'E' and @INDT between %1 EXTRA");
+    sql.replace(QStringLiteral("AMOUNT"), QLatin1String(amount)).replace(QStringLiteral("EXTRA"), QLatin1String(extra));
+    return sql.replace(QStringLiteral("TABLE"), QLatin1String(table)).replace(QLatin1Char('@'), QLatin1String(p));
+}
+
+// The invoice list: the orders invoiced in the month that carry a current invoice of their number; the
+// correction list: those whose document is not a plain invoice, whatever invoice row they have.
+QString invoiceListTotals(const char *amount, bool byType, bool corrections)
+{
+    const char *extra = corrections ? "and @CD2 <> 'F'"
+                                    : "and exists (select 1 from PLQK0PD04.QKF164 where FXBRNN = @GNN2 and FXINVN = @INVN)";
+    const QString both = ordersOfTheMonth("AT", "QKF020", amount, extra) + QStringLiteral(" union all ")
+                         + ordersOfTheMonth("AJ", "QKF010", amount, extra);
+    return QStringLiteral("select sum(v) from (") + both + (byType ? QStringLiteral(") group by t") : QStringLiteral(")"));
+}
 
 // %1 is the period's "between" operands.
 const PrintedTotal kPrinted[] = {
@@ -61,6 +82,14 @@ const PrintedTotal kPrinted[] = {
                     "where AJGNN2 = 1 and AJSTCN in (5, 6) and AJCDC = 'E' and AJINDT between %1 union all "
                     "select EFCDE2, EFITO2 from PLQK0PD04.QKF110 join PLQK0PD04.QKF020 on ATORNO = EFORNO and ATGNN2 = EFBRNN "
                     "where ATGNN2 = 1 and ATSTCN in (5, 6) and ATCDC = 'E' and ATINDT between %1)")},
+    {"sales", "ZestawienieFaktur1Click", "invoice list: net of the month", invoiceListTotals("@ITOT - @VATX", false, false)},
+    {"sales", "ZestawienieFaktur1Click", "invoice list: VAT of the month", invoiceListTotals("@VATX", false, false)},
+    {"sales", "ZestawienieFaktur1Click", "invoice list: gross of each order type", invoiceListTotals("@ITOT", true, false)},
+    {"sales", "ZestawienieFaktur1Click", "invoice list: gross of the month", invoiceListTotals("@ITOT", false, false)},
+    {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: net of the month", invoiceListTotals("@ITOT - @VATX", false, true)},
+    {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: VAT of the month", invoiceListTotals("@VATX", false, true)},
+    {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: gross of each order type", invoiceListTotals("@ITOT", true, true)},
+    {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: gross of the month", invoiceListTotals("@ITOT", false, true)},
     {"sales", "MISundryInvoicesClick", "net of the posted sundry invoices' lines",
      QStringLiteral("select sum(FPNETT) from PLQK0PD04.QKF146 join PLQK0PD04.QKF145 on FPBRNN = FOBRNN and FPINVN = FOINVN "
                     "where FOBRNN = 1 and FOSTCD = 'P' and FODATE between %1")},
@@ -82,10 +111,14 @@ TEST(HostSums, PrintedTotalsAsTheHostAddsThem)
         QSqlQuery host(bench.host.database());
         ASSERT_TRUE(host.exec(t.hostSql.arg(QLatin1String(kPeriod)))) << host.lastError().text().toStdString();
         ASSERT_TRUE(host.next());
-        const double total = host.value(0).toDouble();
-        ASSERT_NE(total, 0.0) << "the demo has figures of this kind in the month";
-        const QString printed = QString::number(total, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-        EXPECT_TRUE(text.contains(printed)) << printed.toStdString();
+        do {
+            for (int column = 0; column < host.record().count(); ++column) {
+                const double total = host.value(column).toDouble();
+                ASSERT_NE(total, 0.0) << "the demo has figures of this kind in the month";
+                const QString printed = QString::number(total, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+                EXPECT_TRUE(text.contains(printed)) << printed.toStdString();
+            }
+        } while (host.next());
     }
 }
 
