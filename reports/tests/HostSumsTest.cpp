@@ -178,3 +178,122 @@ TEST(HostSums, TurnoverSplitColumnsAddUpToTheHostsNet)
 }
 
 } // namespace
+
+namespace {
+
+// A workbook's column added up in cents, each cell taken to the cent it shows.
+qint64 columnCents(xlsx::Worksheet &s, int column, int first, int last)
+{
+    qint64 cents = 0;
+    for (int row = first; row <= last; ++row)
+        cents += qRound64(s.value(row, column).toDouble() * 100);
+    return cents;
+}
+
+int headingColumn(xlsx::Worksheet &s, int row, const QString &heading)
+{
+    for (int c = 1; c <= 80; ++c)
+        if (s.text(row, c) == heading)
+            return c;
+    return 0;
+}
+
+struct WrittenTotal
+{
+    const char *handler;
+    const char *what;
+    int firstRow;          // the marker row: the first data row
+    int headingRow;        // 0: `column` is a column number
+    const char *heading;   // the column's heading in `headingRow`
+    int column;
+    QString hostSql;       // one number, %1 the period's "between" operands, each amount rounded to the cent
+};
+
+// An invoice's amounts signed as the statements write them: a credit note (flag 'C') negative.
+QString signedInvoices(const char *amount, const char *filter)
+{
+    QString current = QStringLiteral("select round(case when FXCDE2 = 'C' then -(AMOUNT) else AMOUNT end, 2) v, FXBRNN b, "
+                                     "FXCNUM c, FXORNO o, FXCDE1 k from PLQK0PD04.QKF164 where FXIDAT between %1 FILTER");
+    current.replace(QStringLiteral("AMOUNT"), QLatin1String(amount)).replace(QStringLiteral("FILTER"), QLatin1String(filter));
+    QString archive = current;
+    archive.replace(QStringLiteral("QKF164"), QStringLiteral("QKF110")).replace(QStringLiteral("FX"), QStringLiteral("EF"));
+    return current + QStringLiteral(" union all ") + archive;
+}
+
+QString nineAndNine()
+{
+    QStringList parts;
+    for (int i = 1; i <= 9; ++i)
+        parts << QStringLiteral("FXTAM%1 + FXVAT%1").arg(i);
+    return parts.join(QStringLiteral(" + "));
+}
+
+// The register: every invoice but the sundry ones (kind M) whose order is on the host.
+QString registerTotal(const char *amount)
+{
+    return QStringLiteral("select sum(v) from (") + signedInvoices(amount, "and FXCDE1 <> 'M'")
+           + QStringLiteral(") where exists (select 1 from PLQK0PD04.QKF010 where AJORNO = o) or exists "
+                            "(select 1 from PLQK0PD04.QKF020 where ATORNO = o)");
+}
+
+const WrittenTotal kWritten[] = {
+    {"Zestawieniefalturexcel1Click", "KSeF statement: gross of the month's advance invoices and invoices of external "
+                                     "orders, of customers with a payment type, all branches",
+     8, 7, "Brutto", 0,
+     QStringLiteral("select sum(v) from (") + signedInvoices(nineAndNine().toLatin1().constData(), "")
+         + QStringLiteral(") where exists (select 1 from PLQK0PD04.QKF221 where IMBRKY = b) and exists (select 1 from "
+                          "PLQK0PD04.QKF070 join PLQK0PD04.QKF071 on CSCUNO = CRCUNO join PLQK0PD04.QKF237 on "
+                          "substr(JCKEY5, 4, 2) = CRCCCN where CRCUNO = c) and (k = 'D' or exists (select 1 from "
+                          "PLQK0PD04.QKF010 where AJGNN2 = b and AJORNO = o and AJCDC = 'E') or exists (select 1 from "
+                          "PLQK0PD04.QKF020 where ATGNN2 = b and ATORNO = o and ATCDC = 'E'))")},
+    // The register adds an invoice's notes amount (FXFAM1) to its net and gross and shows it on its own.
+    {"MIInvoiceRegisterExcelClick", "invoice register: net and notes of the month's invoices that have an order, every branch",
+     9, 0, "", 16, registerTotal("FXITO1 + coalesce(FXFAM1, 0)")},
+    {"MIInvoiceRegisterExcelClick", "invoice register: gross and notes", 9, 0, "", 17, registerTotal("FXITO2 + coalesce(FXFAM1, 0)")},
+    {"MIInvoiceRegisterExcelClick", "invoice register: notes", 9, 0, "", 18, registerTotal("FXFAM1")},
+};
+
+TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
+{
+    for (const WrittenTotal &t : kWritten) {
+        SCOPED_TRACE(std::string(t.handler) + ": " + t.what);
+        ReportBench bench;
+        DialogDriver dialog(bench);
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("zestawienie.xlsx"));
+        dialog.drive = [](ParamDialog &d) {
+            if (d.Mode() == 32) { // the register: every branch ticked
+                setPeriod(d, "JvDEIRExcOdDaty", "JvDEIRExcDoDaty", kFrom, kTo);
+                QListWidget *names = d.form().checkList(QStringLiteral("ChLBoxIRExcOddzialy"));
+                for (int i = 0; names && i < names->count(); ++i)
+                    names->item(i)->setCheckState(Qt::Checked);
+            } else {
+                setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
+            }
+            d.btnOKClick();
+        };
+        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        const ReportRegistry::Result result = bench.run(QString::fromLatin1(t.handler));
+        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(target, &error);
+        ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+        xlsx::Worksheet &s = *book->sheet(1);
+        const int column = t.headingRow ? headingColumn(s, t.headingRow, QString::fromUtf8(t.heading)) : t.column;
+        ASSERT_GT(column, 0) << t.heading;
+        // The data rows end one empty row above the end line.
+        int end = t.firstRow;
+        while (end <= s.lastRow() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC")) && !s.text(end, 3).startsWith(QStringLiteral("KONIEC")))
+            ++end;
+        ASSERT_LE(end, s.lastRow()) << "end line";
+        QSqlQuery host(bench.host.database());
+        ASSERT_TRUE(host.exec(t.hostSql.arg(QLatin1String(kPeriod)))) << host.lastError().text().toStdString();
+        ASSERT_TRUE(host.next());
+        const qint64 expected = qRound64(host.value(0).toDouble() * 100);
+        ASSERT_NE(expected, 0) << "the demo has figures of this kind in the month";
+        // Right above the end line stands an empty row, or the register's row of total formulas.
+        EXPECT_EQ(columnCents(s, column, t.firstRow, end - 2), expected);
+    }
+}
+
+} // namespace
