@@ -182,11 +182,11 @@ TEST(HostSums, TurnoverSplitColumnsAddUpToTheHostsNet)
 namespace {
 
 // A workbook's column added up in cents, each cell taken to the cent it shows.
-qint64 columnCents(xlsx::Worksheet &s, int column, int first, int last)
+qint64 columnCents(xlsx::Worksheet &s, int column, int times, int first, int last)
 {
     qint64 cents = 0;
     for (int row = first; row <= last; ++row)
-        cents += qRound64(s.value(row, column).toDouble() * 100);
+        cents += qRound64(s.value(row, column).toDouble() * (times ? s.value(row, times).toDouble() : 1.0) * 100);
     return cents;
 }
 
@@ -207,6 +207,7 @@ struct WrittenTotal
     const char *heading;   // the column's heading in `headingRow`
     int column;
     QString hostSql;       // one number, %1 the period's "between" operands, each amount rounded to the cent
+    const char *times = nullptr; // a second column's heading: each row's product of the two, to the cent
 };
 
 // An invoice's amounts signed as the statements write them: a credit note (flag 'C') negative.
@@ -251,6 +252,16 @@ const WrittenTotal kWritten[] = {
      9, 0, "", 16, registerTotal("FXITO1 + coalesce(FXFAM1, 0)")},
     {"MIInvoiceRegisterExcelClick", "invoice register: gross and notes", 9, 0, "", 17, registerTotal("FXITO2 + coalesce(FXFAM1, 0)")},
     {"MIInvoiceRegisterExcelClick", "invoice register: notes", 9, 0, "", 18, registerTotal("FXFAM1")},
+    {"MIPartsPurchaseClick", "parts purchases: quantity times price of the month's goods receipts of catalogued parts "
+                             "from known suppliers, all branches", 8, 7, "Ilość", 0,
+     QStringLiteral("select sum(round(DXTRQY * DXSPRC, 2)) from PLQK0PD04.QKF102 where DXCDE1 = 'D' and DXDATP between %1 "
+                    "and exists (select 1 from PLQK0PD04.QKF100 where DVBRNN = DXBRNN and DVPRPR = DXPRPR and DVPRTN = DXPRTN) "
+                    "and exists (select 1 from PLQK0PD04.QKF106 where EBSUCD = DXSUCD)"), "Cena"},
+    {"MIPartsSalesClick", "parts sales: value (quantity times unit price) of the month's sale lines of catalogued parts "
+                          "to known customers, all branches", 8, 7, "Wartość", 0,
+     QStringLiteral("select sum(round(DXTRQY * DXTRNC, 2)) from PLQK0PD04.QKF102 where DXCDE1 = 'I' and DXDATP between %1 "
+                    "and exists (select 1 from PLQK0PD04.QKF100 where DVBRNN = DXBRNN and DVPRPR = DXPRPR and DVPRTN = DXPRTN) "
+                    "and exists (select 1 from PLQK0PD04.QKF070 join PLQK0PD04.QKF071 on CSCUNO = CRCUNO where CRCUNO = DXCS06)")},
 };
 
 TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
@@ -283,7 +294,8 @@ TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
         ASSERT_GT(column, 0) << t.heading;
         // The data rows end one empty row above the end line.
         int end = t.firstRow;
-        while (end <= s.lastRow() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC")) && !s.text(end, 3).startsWith(QStringLiteral("KONIEC")))
+        while (end <= s.lastRow() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC"))
+               && !s.text(end, 3).startsWith(QStringLiteral("KONIEC")))
             ++end;
         ASSERT_LE(end, s.lastRow()) << "end line";
         QSqlQuery host(bench.host.database());
@@ -292,7 +304,9 @@ TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
         const qint64 expected = qRound64(host.value(0).toDouble() * 100);
         ASSERT_NE(expected, 0) << "the demo has figures of this kind in the month";
         // Right above the end line stands an empty row, or the register's row of total formulas.
-        EXPECT_EQ(columnCents(s, column, t.firstRow, end - 2), expected);
+        const int times = t.times ? headingColumn(s, t.headingRow, QString::fromUtf8(t.times)) : 0;
+        ASSERT_TRUE(!t.times || times) << t.times;
+        EXPECT_EQ(columnCents(s, column, times, t.firstRow, end - 2), expected);
     }
 }
 
