@@ -311,3 +311,55 @@ TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
 }
 
 } // namespace
+
+namespace {
+
+// The credit-card register, a block per branch: its invoice rows (a branch number in column B) add up, gross in
+// column K, to the invoices the host holds for the month's external orders paid by card (code 004).
+TEST(HostSums, CreditCardRegisterAsTheHostAddsIt)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("karta.xlsx"));
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const ReportRegistry::Result result = bench.run(QStringLiteral("MIRejestrSprzedayPTCCClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    xlsx::Worksheet &s = *book->sheet(1);
+    qint64 net = 0, gross = 0;
+    for (int row = 8; row <= s.lastRow(); ++row)
+        if (s.value(row, 2).toDouble() > 0) {
+            net += qRound64(s.value(row, 9).toDouble() * 100);
+            gross += qRound64(s.value(row, 11).toDouble() * 100);
+        }
+    QString amounts;
+    for (int i = 1; i <= 9; ++i)
+        amounts += QStringLiteral("%1coalesce(FXTAM%2, 0)").arg(i > 1 ? QStringLiteral(" + ") : QString()).arg(i);
+    const QString vat = QString(amounts).replace(QStringLiteral("TAM"), QStringLiteral("VAT"));
+    QString current = QStringLiteral("select round(case when FXCDE2 = 'C' then -(NET) else NET end, 2) n, "
+                                     "round(case when FXCDE2 = 'C' then -(NET + VAT) else NET + VAT end, 2) g, "
+                                     "FXBRNN b, FXORNO o from PLQK0PD04.QKF164");
+    current.replace(QStringLiteral("NET"), amounts).replace(QStringLiteral("VAT"), vat);
+    const QString archive = QString(current).replace(QStringLiteral("QKF164"), QStringLiteral("QKF110")).replace(QStringLiteral("FX"), QStringLiteral("EF"));
+    const QString orders = QStringLiteral(
+        "exists (select 1 from PLQK0PD04.QKF010 where AJGNN2 = b and AJORNO = o and AJSTCN in (5, 6) and AJCDC = 'E' "
+        "and trim(AJPTCD) = '004' and AJINDT between %1) or exists (select 1 from PLQK0PD04.QKF020 where ATGNN2 = b "
+        "and ATORNO = o and ATSTCN in (5, 6) and ATCDC = 'E' and trim(ATPTCD) = '004' and ATINDT between %1)");
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(QStringLiteral("select sum(n), sum(g) from (") + current + QStringLiteral(" union all ") + archive
+                          + QStringLiteral(") where ") + orders.arg(QLatin1String(kPeriod))))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    ASSERT_NE(qRound64(host.value(1).toDouble() * 100), 0) << "card invoices in the month";
+    EXPECT_EQ(net, qRound64(host.value(0).toDouble() * 100));
+    EXPECT_EQ(gross, qRound64(host.value(1).toDouble() * 100));
+}
+
+} // namespace
