@@ -363,3 +363,49 @@ TEST(HostSums, CreditCardRegisterAsTheHostAddsIt)
 }
 
 } // namespace
+
+namespace {
+
+// The internal costs: column S of its rows adds up to the cost (quantity times unit cost, to the cent) of the
+// part lines of the month's closed orders whose payment code is of an internal, warranty, goodwill or service
+// class, a credit note's subtracted.
+TEST(HostSums, InternalCostsAsTheHostAddsThem)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("koszty.xlsx"));
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const ReportRegistry::Result result = bench.run(QStringLiteral("Zestawieniekosztwwewntrznych1Click"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    xlsx::Worksheet &s = *book->sheet(1);
+    qint64 cost = 0;
+    int row = 9;
+    for (; row <= s.lastRow() && s.text(row, 1) != QStringLiteral("KONIEC ZESTAWIENIA"); ++row)
+        cost += qRound64(s.value(row, 19).toDouble() * 100);
+    ASSERT_LE(row, s.lastRow()) << "end line";
+    const QString lines = QStringLiteral(
+        "select case when @CD2 = 'C' then -round(%1QTP7 * %1COST, 2) else round(%1QTP7 * %1COST, 2) end v from "
+        "PLQK0PD04.%2 join PLQK0PD04.%3 on @GNN2 = %1BRNN and @ORNO = %1ORNO where @STCN = 6 and @INDT between PERIOD "
+        "and exists (select 1 from PLQK0PD04.QKF228 where substr(ITKEY5, 4, 2) = %1PCNO and ITEXTI in ('I', 'W', 'M', 'S'))");
+    QString current = lines.arg(QStringLiteral("LX"), QStringLiteral("QKF010"), QStringLiteral("QKF310"));
+    QString archive = lines.arg(QStringLiteral("NL"), QStringLiteral("QKF020"), QStringLiteral("QKF350"));
+    current.replace(QLatin1Char('@'), QStringLiteral("AJ"));
+    archive.replace(QLatin1Char('@'), QStringLiteral("AT"));
+    QSqlQuery host(bench.host.database());
+    QString sql = QStringLiteral("select sum(v) from (") + current + QStringLiteral(" union all ") + archive + QStringLiteral(")");
+    ASSERT_TRUE(host.exec(sql.replace(QStringLiteral("PERIOD"), QLatin1String(kPeriod))))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    ASSERT_NE(qRound64(host.value(0).toDouble() * 100), 0) << "internal costs in the month";
+    EXPECT_EQ(cost, qRound64(host.value(0).toDouble() * 100));
+}
+
+} // namespace
