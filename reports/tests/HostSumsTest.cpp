@@ -409,3 +409,52 @@ TEST(HostSums, InternalCostsAsTheHostAddsThem)
 }
 
 } // namespace
+
+namespace {
+
+// The claims statement with every branch, type and state ticked: its "Razem:" row holds, for each of the six
+// claimed and credited amounts, the sum of the month's claims on the host, each claim once.
+TEST(HostSums, ClaimTotalsAsTheHostAddsThem)
+{
+    ReportBench bench;
+    DialogDriver dialog(bench);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("wnioski.xlsx"));
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDEGwarOdDaty", "JvDEGwarDoDaty", kFrom, kTo);
+        for (const char *list : {"ChLBoxGwarOrdType", "ChLBoxGwarStatus", "ChLBoxGwarOddzialy", "ChLBoxGwarOddzialyN"})
+            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
+                for (int i = 0; i < items->count(); ++i)
+                    items->item(i)->setCheckState(Qt::Checked);
+        d.btnOKClick();
+    };
+    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const ReportRegistry::Result result = bench.run(QStringLiteral("MIZestawienieWnioskowClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    xlsx::Worksheet &s = *book->sheet(1);
+    int total = 10;
+    while (total <= s.lastRow() && s.text(total, 11) != QStringLiteral("Razem:"))
+        ++total;
+    ASSERT_LE(total, s.lastRow()) << "the totals row";
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(QStringLiteral(
+                              "select sum(MATCLM), sum(LABCLM), sum(SUBCLM), sum(MATCRD), sum(LABCRD), sum(SUBCRD) "
+                              "from PLQK0PD04.QKF065 where ADDDAT between %1 and trim(cast(CLMTYP as text)) in "
+                              "('1', '2', '3', '4', '') and trim(cast(STAT as text)) in ('1', '2', '3', '4', '5')")
+                              .arg(QLatin1String(kPeriod))))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    qint64 all = 0;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 expected = qRound64(host.value(i).toDouble() * 100);
+        all += expected;
+        EXPECT_EQ(qRound64(s.value(total, 12 + i).toDouble() * 100), expected);
+    }
+    ASSERT_NE(all, 0) << "claims in the month";
+}
+
+} // namespace
