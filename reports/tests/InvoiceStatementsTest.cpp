@@ -114,54 +114,64 @@ int headingColumn(xlsx::Worksheet &s, int headingRow, const QString &heading)
     return 1;
 }
 
-// Every statement of the issue from the menu on the demo host: a workbook with rows, the header cells and
-// the end line one row below the data.
-TEST(InvoiceStatementsDemo, EveryHandlerFillsItsWorkbook)
+// A statement from the menu on the demo host, and what its workbook must show.
+struct DemoStatementCase
 {
-    struct Case
-    {
-        const char *handler;
-        int markerRow;
-        const char *endColumn;
-        int companyColumn; // 1 = A, 3 = C
-        bool libreOffice;  // opened in LibreOffice here (the others in their own tests)
-    } cases[] = {
-        {"Zestawieniefalturexcel1Click", 8, "A", 1, false},
-        {"ZestawieniefakturyzaliczkowychexcelN1Click", 8, "A", 1, true},
-        {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", 8, "A", 1, true},
-        {"MIPartsPurchaseClick", 8, "C", 3, true},
-        {"MIPartsSalesClick", 8, "C", 3, false},
-        {"MIRaportKontrolnySprzedazyCzesciUpustyClick", 9, "C", 3, true},
-        {"MIInvoiceRegisterExcelClick", 9, "A", 1, false},
-    };
+    const char *handler;
+    int markerRow;
+    const char *endColumn;
+    int companyColumn; // 1 = A, 3 = C
+    bool libreOffice;  // opened in LibreOffice here (the others in their own tests)
+};
+
+const DemoStatementCase kDemoStatements[] = {
+    {"Zestawieniefalturexcel1Click", 8, "A", 1, false},
+    {"ZestawieniefakturyzaliczkowychexcelN1Click", 8, "A", 1, true},
+    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", 8, "A", 1, true},
+    {"MIPartsPurchaseClick", 8, "C", 3, true},
+    {"MIPartsSalesClick", 8, "C", 3, false},
+    {"MIRaportKontrolnySprzedazyCzesciUpustyClick", 9, "C", 3, true},
+    {"MIInvoiceRegisterExcelClick", 9, "A", 1, false},
+};
+
+class InvoiceStatementsDemo : public ::testing::TestWithParam<DemoStatementCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Handlers, InvoiceStatementsDemo, ::testing::ValuesIn(kDemoStatements),
+                         [](const ::testing::TestParamInfo<DemoStatementCase> &info) {
+                             return std::string(info.param.handler);
+                         });
+
+// Every statement of the issue from the menu on the demo host, one case each: a workbook with rows, the header
+// cells and the end line one row below the data.
+TEST_P(InvoiceStatementsDemo, FillsItsWorkbook)
+{
+    const DemoStatementCase &c = GetParam();
     ReportBench bench(kLib, 1);
     bench.now = QDateTime(QDate(2026, 9, 2), QTime(8, 15));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.handler);
-        QTemporaryDir dir;
-        const StatementRun r = runStatement(bench, S(c.handler), QDate(2026, 6, 1), QDate(2026, 8, 31), dir);
-        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
-        ASSERT_TRUE(r.book) << "no workbook";
-        xlsx::Worksheet &s = r.sheet();
-        const int end = findRow(s, xlsx::columnNumber(S(c.endColumn)), QStringLiteral("KONIEC ZESTAWIENIA"));
-        EXPECT_GT(end, c.markerRow + 1) << "rows written";
-        EXPECT_TRUE(s.text(end - 1, 1).isEmpty() && s.text(end - 1, 2).isEmpty()) << "one empty row after the data";
-        // A blank code column is empty now that the padding goes: the row is known by its first two columns.
-        EXPECT_FALSE(s.text(end - 2, 1).isEmpty() && s.text(end - 2, 2).isEmpty()) << "the last data row";
-        EXPECT_TRUE(s.text(1, c.companyColumn).contains(S("Tir-Mar Wrocław"))) << s.text(1, c.companyColumn).toStdString();
-        for (int row = c.markerRow; row < end; ++row)
-            for (int col = 1; col <= 25; ++col)
-                EXPECT_FALSE(s.text(row, col).startsWith(QStringLiteral("#["))) << row << "," << col;
-        if (!c.libreOffice)
-            continue;
-        // LibreOffice opens it and shows the same end line.
-        brx::xlsx::testing::SheetTexts sheets;
-        QString loError;
-        ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
-        EXPECT_EQ(sheets.first().value(end - 1).value(xlsx::columnNumber(S(c.endColumn)) - 1), QStringLiteral("KONIEC ZESTAWIENIA"));
-    }
+    QTemporaryDir dir;
+    const StatementRun r = runStatement(bench, S(c.handler), QDate(2026, 6, 1), QDate(2026, 8, 31), dir);
+    ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+    ASSERT_TRUE(r.book) << "no workbook";
+    xlsx::Worksheet &s = r.sheet();
+    const int end = findRow(s, xlsx::columnNumber(S(c.endColumn)), QStringLiteral("KONIEC ZESTAWIENIA"));
+    EXPECT_GT(end, c.markerRow + 1) << "rows written";
+    EXPECT_TRUE(s.text(end - 1, 1).isEmpty() && s.text(end - 1, 2).isEmpty()) << "one empty row after the data";
+    // A blank code column is empty now that the padding goes: the row is known by its first two columns.
+    EXPECT_FALSE(s.text(end - 2, 1).isEmpty() && s.text(end - 2, 2).isEmpty()) << "the last data row";
+    EXPECT_TRUE(s.text(1, c.companyColumn).contains(S("Tir-Mar Wrocław"))) << s.text(1, c.companyColumn).toStdString();
+    for (int row = c.markerRow; row < end; ++row)
+        for (int col = 1; col <= 25; ++col)
+            EXPECT_FALSE(s.text(row, col).startsWith(QStringLiteral("#["))) << row << "," << col;
+    if (!c.libreOffice)
+        return;
+    // LibreOffice opens it and shows the same end line.
+    brx::xlsx::testing::SheetTexts sheets;
+    QString loError;
+    ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();
+    EXPECT_EQ(sheets.first().value(end - 1).value(xlsx::columnNumber(S(c.endColumn)) - 1), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
-
 
 const QString kKsef5001 = QStringLiteral("5250001111-20260305-ABCDEF123456-01");
 

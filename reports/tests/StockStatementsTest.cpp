@@ -339,7 +339,9 @@ TEST(OpenInventoryStatement, DemoBatchByPartAndByLocation)
         ASSERT_TRUE(book) << error.text().toStdString();
         xlsx::Worksheet &s = *book->sheet(1);
         EXPECT_EQ(s.text(1, 1), QStringLiteral(" Data wydruku : 2026-12-14 09:30"));
-        EXPECT_EQ(s.text(2, 1), QStringLiteral("Inwentaryzacja numer: ") + (c.lines ? S(c.batch) : QString()));
+        // Text cells keep no trailing blanks: with no batch found the heading ends at its colon.
+        EXPECT_EQ(s.text(2, 1), c.lines ? QStringLiteral("Inwentaryzacja numer: ") + S(c.batch)
+                                        : QStringLiteral("Inwentaryzacja numer:"));
         EXPECT_NE(s.format(2, 1).alignment.horizontal, xlsx::HorizontalAlignment::Center) << "the heading reads whole";
         if (c.lines == 0) {
             EXPECT_TRUE(s.text(7, 1).isEmpty());
