@@ -42,6 +42,19 @@ void expectQueriesSetBack(ReportBench &bench, const QString &handler)
     }
 }
 
+// Runs a statement whose dialogs are set up: it ends well, writes `target`, answers every dialog and sets the
+// queries back.
+void runStatementTo(ReportBench &bench, DialogDriver &dialog, QStringList &ran, const QString &handler,
+                    const QString &target)
+{
+    const ReportRegistry::Result result = bench.run(handler);
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    expectQueriesSetBack(bench, handler);
+    ran << handler;
+}
+
 // One case: the handlers it runs (in this order, on one bench), and how.
 struct HandlerCase
 {
@@ -76,12 +89,7 @@ void creditCardRegister(ReportBench &bench, DialogDriver &dialog, QStringList &r
     const QString target = out.filePath(QStringLiteral("karta.xlsx"));
     dialog.drive = [&bench](ParamDialog &d) { period("jvDE1OdDaty", "jvDE1DoDaty")(d, bench); };
     dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(handler);
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(dialog.dialogs.pending(), 0);
-    expectQueriesSetBack(bench, handler);
-    ran << handler;
+    runStatementTo(bench, dialog, ran, handler, target);
 }
 
 // The invoice and parts statements: the period of the year, the save dialog and the question.
@@ -107,12 +115,7 @@ void yearStatement(ReportBench &bench, DialogDriver &dialog, QStringList &ran, c
         d.btnOKClick();
     };
     dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(handler);
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(dialog.dialogs.pending(), 0);
-    expectQueriesSetBack(bench, handler);
-    ran << handler;
+    runStatementTo(bench, dialog, ran, handler, target);
 }
 
 // The package statements over every library: the period of the year, the save dialog, the question and the
@@ -129,12 +132,7 @@ void packageStatement(ReportBench &bench, DialogDriver &dialog, QStringList &ran
     dialog.dialogs.expectSaveFile(target)
         .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No)
         .expectMessage(QStringLiteral("PLQK0PD03, PLQK0PD05, PLQK0PD08, PLQK0PD09, PLQK0PD10, PLQK0PD12,"));
-    const ReportRegistry::Result result = bench.run(handler);
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(dialog.dialogs.pending(), 0);
-    expectQueriesSetBack(bench, handler);
-    ran << handler;
+    runStatementTo(bench, dialog, ran, handler, target);
 }
 
 void stockCard(ReportBench &bench, DialogDriver &dialog, QStringList &ran)
@@ -170,12 +168,7 @@ void stockStatement(ReportBench &bench, DialogDriver &dialog, QStringList &ran, 
         d.btnOKClick();
     };
     dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(handler);
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(dialog.dialogs.pending(), 0);
-    expectQueriesSetBack(bench, handler);
-    ran << handler;
+    runStatementTo(bench, dialog, ran, handler, target);
 }
 
 // The working-time cards of dealer 04: copy and procedure of the month, no workbook.
@@ -297,12 +290,7 @@ void customerWorkbook(ReportBench &bench, DialogDriver &dialog, QStringList &ran
     if (r.notice)
         dialog.dialogs.expectMessage(QString::fromUtf8(r.notice));
     dialog.dialogs.expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(handler);
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(dialog.dialogs.pending(), 0);
-    expectQueriesSetBack(bench, handler);
-    ran << handler;
+    runStatementTo(bench, dialog, ran, handler, target);
 }
 
 // The TETA exports: the branch test variant into a picked folder, then the importer files mailed.
