@@ -99,6 +99,11 @@ QString StandinHost::builderScript()
     return QStringLiteral(BRX_STANDIN_BUILDER);
 }
 
+QString StandinHost::python()
+{
+    return QStringLiteral(BRX_PYTHON);
+}
+
 QString StandinHost::extensionPath()
 {
     return QStringLiteral(BRX_STANDIN_EXTENSION);
@@ -150,7 +155,7 @@ bool StandinHost::build()
         arguments << QStringLiteral("--mechanics-factor") << QString::number(m_mechanicsFactor);
     QProcess builder;
     builder.setProcessChannelMode(QProcess::MergedChannels);
-    builder.start(QStringLiteral("python3"), arguments);
+    builder.start(python(), arguments);
     if (!builder.waitForFinished(600000) || builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
         m_error = QStringLiteral("build_host.py failed: ") + QString::fromUtf8(builder.readAll()) + builder.errorString();
         return false;

@@ -77,6 +77,8 @@ public:
 
     // Where the builder and the extension are (the source and build folders of this build).
     static QString builderScript();
+    // The Python interpreter the builder runs under (found when the build was configured).
+    static QString python();
     static QString extensionPath();
 
 private:

@@ -219,7 +219,7 @@ TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
     storeSettings(S("kontroling@tirmar.example.pl"), QString());
     const QString skeleton = folder.filePath(S("Skeleton/Obroty_software.xlsx"));
     QProcess python;
-    python.start(S("python3"), {S("-c"), S("import sys, zipfile\n"
+    python.start(brx::testing::StandinHost::python(), {S("-c"), S("import sys, zipfile\n"
                                            "src = zipfile.ZipFile(sys.argv[1]).read\n"
                                            "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
                                            "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"

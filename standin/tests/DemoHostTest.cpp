@@ -19,7 +19,7 @@ QString buildDemo(const QString &folder)
 {
     QProcess builder;
     builder.setProcessChannelMode(QProcess::MergedChannels);
-    builder.start(QStringLiteral("python3"), {StandinHost::builderScript(), QStringLiteral("--demo"),
+    builder.start(StandinHost::python(), {StandinHost::builderScript(), QStringLiteral("--demo"),
                                               QStringLiteral("--extension"), StandinHost::extensionPath(), folder});
     if (!builder.waitForFinished(180000) || builder.exitCode() != 0)
         return QStringLiteral("build_host.py --demo failed: ") + QString::fromUtf8(builder.readAll());
