@@ -147,7 +147,8 @@ bool StandinHost::build()
     }
     file.close();
 
-    QStringList arguments{builderScript(), QStringLiteral("--fixture"), fixturePath, QStringLiteral("--extension"),
+    // -S: the builder needs the standard library alone, and an installation's site hooks cost more than it does.
+    QStringList arguments{QStringLiteral("-S"), builderScript(), QStringLiteral("--fixture"), fixturePath, QStringLiteral("--extension"),
                           extensionPath(), m_dir.path()};
     if (m_demo)
         arguments.append(QStringLiteral("--demo"));
