@@ -61,6 +61,57 @@ QString invoiceListTotals(const char *amount, bool byType, bool corrections)
     return QStringLiteral("select sum(v) from (") + both + (byType ? QStringLiteral(") group by t") : QStringLiteral(")"));
 }
 
+// The orders of the sales-by-employee reports as their dialogs leave them: branch 1, every sales type and channel,
+// every payment type; invoiced (status 5 or 6) in the period, of a customer with an account and of an employee.
+// @ the order header's prefix, `library` the host library.
+QString employeeOrders(const char *library, const char *o)
+{
+    QString sql = QStringLiteral(
+        "where @GNN2 = 1 and @STCN in (5, 6) and @INDT between %1 and @CD1 in ('3', 'W') "
+        "and (@CDC in (#) or @CDD in (#) or @CDE in (#) or @CD12 in (#) or @CD14 in (#)) and trim(@USID) <> '' "
+        "and exists (select 1 from LIB.QKF070 where CRCUNO = @CNUM)");
+    sql.replace(QStringLiteral("LIB"), QLatin1String(library)).replace(QLatin1Char('#'), QStringLiteral("'E', 'I', 'W', 'M', 'S'"));
+    return sql.replace(QLatin1Char('@'), QLatin1String(o));
+}
+
+// Closed orders per employee, the grand total: labour, parts and sublet of the order headers, and the net, cost
+// and margin of their part lines with an amount; a credit note subtracts.
+QString closedOrdersTotals()
+{
+    QString half = QStringLiteral(
+        "select case when @CD2 = 'C' then -1 else 1 end g, @TOLV l, @TOPV p, @TOSV s, "
+        "(select coalesce(sum(#AMNT), 0) from PLQK0PD04.LINES where #BRNN = @GNN2 and #ORNO = @ORNO and #AMNT <> 0) n, "
+        "(select coalesce(sum(#QTP7 * #AVCS), 0) from PLQK0PD04.LINES where #BRNN = @GNN2 and #ORNO = @ORNO "
+        "and #AMNT <> 0) a ");
+    const auto of = [&half](const char *orders, const char *o, const char *lines, const char *l) -> QString {
+        QString sql = half;
+        sql.replace(QStringLiteral("LINES"), QLatin1String(lines)).replace(QLatin1Char('#'), QLatin1String(l));
+        sql.replace(QLatin1Char('@'), QLatin1String(o));
+        return sql + QStringLiteral("from PLQK0PD04.%1 ").arg(QLatin1String(orders)) + employeeOrders("PLQK0PD04", o);
+    };
+    return QStringLiteral("select sum(g * l), sum(g * p), sum(g * s), sum(g * n), sum(g * a), sum(g * (n - a)) from (")
+           + of("QKF020", "AT", "QKF350", "NL") + QStringLiteral(" union all ") + of("QKF010", "AJ", "QKF310", "LX")
+           + QStringLiteral(")");
+}
+
+// Parts sold per employee, the dealer group's lines of each listed part and of the list: quantity, net, cost and
+// margin; a credit note subtracts.
+QString listedPartsTotals(bool perPart)
+{
+    const auto of = [](const char *orders, const char *o, const char *lines, const char *l) -> QString {
+        QString sql = QStringLiteral(
+            "select case when @CD2 = 'C' then -1 else 1 end g, trim(#PRP1) r, trim(#PRT1) t, #QTP7 q, #AMNT n, "
+            "#QTP7 * #AVCS a from PLQK0PD11.LINES join PLQK0PD11.ORDERS on #BRNN = @GNN2 and #ORNO = @ORNO ");
+        sql.replace(QStringLiteral("LINES"), QLatin1String(lines)).replace(QStringLiteral("ORDERS"), QLatin1String(orders));
+        sql.replace(QLatin1Char('#'), QLatin1String(l)).replace(QLatin1Char('@'), QLatin1String(o));
+        return sql + employeeOrders("PLQK0PD11", o);
+    };
+    return QStringLiteral("select sum(g * q), sum(g * n), sum(g * a), sum(g * (n - a)) from (")
+           + of("QKF020", "AT", "QKF350", "NL") + QStringLiteral(" union all ") + of("QKF010", "AJ", "QKF310", "LX")
+           + QStringLiteral(") where (upper(r) = 'ZT' and t = '2001223') or (upper(r) = 'KT' and t = '3001446')")
+           + (perPart ? QStringLiteral(" group by upper(r), t") : QString());
+}
+
 // %1 is the period's "between" operands.
 const PrintedTotal kPrinted[] = {
     {"documents", "MIZestawieniePZClick", "goods receipts (PZ) of the month",
@@ -90,6 +141,11 @@ const PrintedTotal kPrinted[] = {
     {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: VAT of the month", invoiceListTotals("@VATX", false, true)},
     {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: gross of each order type", invoiceListTotals("@ITOT", true, true)},
     {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: gross of the month", invoiceListTotals("@ITOT", false, true)},
+    {"employees", "Zamknitezlecenianapracownika1Click", "closed orders per employee: the grand total of every column",
+     closedOrdersTotals()},
+    {"employees", "MIPartsSalesPerUserClick", "parts sold per employee: each listed part, all employees",
+     listedPartsTotals(true)},
+    {"employees", "MIPartsSalesPerUserClick", "parts sold per employee: the listed parts together", listedPartsTotals(false)},
     {"sales", "MISundryInvoicesClick", "net of the posted sundry invoices' lines",
      QStringLiteral("select sum(FPNETT) from PLQK0PD04.QKF146 join PLQK0PD04.QKF145 on FPBRNN = FOBRNN and FPINVN = FOINVN "
                     "where FOBRNN = 1 and FOSTCD = 'P' and FODATE between %1")},
@@ -229,6 +285,49 @@ QString nineAndNine()
     return parts.join(QStringLiteral(" + "));
 }
 
+// The KSeF statements' customers: a known branch, and a customer with an account, a name and address (and, but
+// for the corrections, a payment type).
+QString ksefCustomers(bool paymentType)
+{
+    return QStringLiteral("exists (select 1 from PLQK0PD04.QKF221 where IMBRKY = b) and exists (select 1 from "
+                          "PLQK0PD04.QKF070 join PLQK0PD04.QKF071 on CSCUNO = CRCUNO ")
+           + (paymentType ? QStringLiteral("join PLQK0PD04.QKF237 on substr(JCKEY5, 4, 2) = CRCCCN ") : QString())
+           + QStringLiteral("where CRCUNO = c)");
+}
+
+// An order of the invoice's branch and number, current or archived, of an external customer.
+const char *const kExternalOrder = "(exists (select 1 from PLQK0PD04.QKF010 where AJGNN2 = b and AJORNO = o and AJCDC = 'E') "
+                                   "or exists (select 1 from PLQK0PD04.QKF020 where ATGNN2 = b and ATORNO = o and ATCDC = 'E'))";
+
+QString netNine()
+{
+    QStringList parts;
+    for (int i = 1; i <= 9; ++i)
+        parts << QStringLiteral("FXTAM%1").arg(i);
+    return parts.join(QStringLiteral(" + "));
+}
+
+// The aggregated corrections: every invoice of the month that is not a plain one (a credit note), of an external
+// order, each once.
+QString correctionsTotal(const QString &amount)
+{
+    return QStringLiteral("select sum(v) from (") + signedInvoices(amount.toLatin1().constData(), "and FXCDE2 <> 'F'")
+           + QStringLiteral(") where ") + ksefCustomers(false) + QStringLiteral(" and ") + QLatin1String(kExternalOrder);
+}
+
+// The discounted parts control: the part lines of branch 1's invoiced orders (status 6, product code 0, 2, 5 or
+// none) of the month, sold to external customers with a discount, a credit note's negative.
+QString discountedLines(const char *lines, const char *l, const char *orders, const char *o, const char *extra)
+{
+    QString sql = QStringLiteral(
+        "select round(case when @CD2 = 'C' then -#TAXA else #TAXA end, 2) v from PLQK0PD04.LINES join PLQK0PD04.ORDERS "
+        "on @ORNO = #ORNO and @GNN2 = #BRNN join PLQK0PD04.QKF228 on substr(ITKEY5, 4, 2) = #PCNO where @GNN2 = 1 "
+        "and @STCN = 6 and @INDT between %1 and trim(@PRCD) in ('0', '2', '5', '') and ITEXTI = 'E' and #DCTP > 0 EXTRA");
+    sql.replace(QStringLiteral("LINES"), QLatin1String(lines)).replace(QStringLiteral("ORDERS"), QLatin1String(orders));
+    sql.replace(QStringLiteral("EXTRA"), QLatin1String(extra));
+    return sql.replace(QLatin1Char('@'), QLatin1String(o)).replace(QLatin1Char('#'), QLatin1String(l));
+}
+
 // The register: every invoice but the sundry ones (kind M) whose order is on the host.
 QString registerTotal(const char *amount)
 {
@@ -242,11 +341,23 @@ const WrittenTotal kWritten[] = {
                                      "orders, of customers with a payment type, all branches",
      8, 7, "Brutto", 0,
      QStringLiteral("select sum(v) from (") + signedInvoices(nineAndNine().toLatin1().constData(), "")
-         + QStringLiteral(") where exists (select 1 from PLQK0PD04.QKF221 where IMBRKY = b) and exists (select 1 from "
-                          "PLQK0PD04.QKF070 join PLQK0PD04.QKF071 on CSCUNO = CRCUNO join PLQK0PD04.QKF237 on "
-                          "substr(JCKEY5, 4, 2) = CRCCCN where CRCUNO = c) and (k = 'D' or exists (select 1 from "
-                          "PLQK0PD04.QKF010 where AJGNN2 = b and AJORNO = o and AJCDC = 'E') or exists (select 1 from "
-                          "PLQK0PD04.QKF020 where ATGNN2 = b and ATORNO = o and ATCDC = 'E'))")},
+         + QStringLiteral(") where ") + ksefCustomers(true) + QStringLiteral(" and (k = 'D' or ")
+         + QLatin1String(kExternalOrder) + QStringLiteral(")")},
+    {"ZestawieniefakturyzaliczkowychexcelN1Click", "advance invoices: gross of the month's invoices of kind D of customers "
+                                                   "with a payment type, all branches",
+     8, 7, "Brutto", 0,
+     QStringLiteral("select sum(v) from (") + signedInvoices(nineAndNine().toLatin1().constData(), "and FXCDE1 = 'D'")
+         + QStringLiteral(") where ") + ksefCustomers(true)},
+    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "aggregated corrections: net", 8, 7, "Netto", 0,
+     correctionsTotal(netNine())},
+    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "aggregated corrections: gross", 8, 7, "Brutto", 0,
+     correctionsTotal(nineAndNine())},
+    {"MIRaportKontrolnySprzedazyCzesciUpustyClick", "discounted parts control: net of the discounted external part "
+                                                    "lines of branch 1, credit notes negative",
+     9, 8, "Wartość netto", 0,
+     QStringLiteral("select sum(v) from (") + discountedLines("QKF350", "NL", "QKF020", "AT", "")
+         + QStringLiteral(" union all ") + discountedLines("QKF310", "LX", "QKF010", "AJ", "and AJINVN <> 0")
+         + QStringLiteral(")")},
     // The register adds an invoice's notes amount (FXFAM1) to its net and gross and shows it on its own.
     {"MIInvoiceRegisterExcelClick", "invoice register: net and notes of the month's invoices that have an order, every branch",
      9, 0, "", 16, registerTotal("FXITO1 + coalesce(FXFAM1, 0)")},
