@@ -58,9 +58,9 @@ QString saleXJ2Sql(const WorktimeSqlValues &v)
 {
     const QString perOrder =
         QLatin1String(kOrderColumns)
+        // A disposal-fee line (UTYL) that also carries hours is one line of labour, counted once.
         + QStringLiteral(", sum(NMHOUR * NMQNT1) as NMHOUR, "
-                         "sum(case when NMHOUR <> 0 then NMAMNT else 0 end) + "
-                         "sum(case when NMONUM = 'UTYL' then NMAMNT else 0 end) as NMAMNT")
+                         "sum(case when NMHOUR <> 0 or NMONUM = 'UTYL' then NMAMNT else 0 end) as NMAMNT")
         + uncorrected(linesOfOrders("QKF351", "NMORNO", "NMBRNN", "NMPCNO", v), "NMBRNN", "NMORNO", "NMLNN1")
         + QLatin1String(kOrderGroup);
     return perGroup(QStringLiteral("sum(NMHOUR) as NMHOUR, sum(NMAMNT) as NMAMNT"), perOrder);

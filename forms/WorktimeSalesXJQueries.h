@@ -11,7 +11,7 @@ namespace brx {
 // SALE_XJ1: INV_QTY, the orders with a part or a labour line (merged, so an order counts once), whose order
 // extension row has ATCORRT = 0.
 QString saleXJ1Sql(const WorktimeSqlValues &v);
-// SALE_XJ2: NMHOUR (hours times quantity) and NMAMNT (the labour of lines with hours plus the 'UTYL' lines) of
+// SALE_XJ2: NMHOUR (hours times quantity) and NMAMNT (the labour of the lines with hours or of kind 'UTYL') of
 // the labour lines without a partial correction (QKF840).
 QString saleXJ2Sql(const WorktimeSqlValues &v);
 // SALE_XJ3: NLAMNT and NLCOST (quantity times cost) of the part lines without a partial correction.

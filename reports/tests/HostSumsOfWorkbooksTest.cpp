@@ -184,4 +184,75 @@ TEST(HostSums, MoreWorkbookColumnsAsTheHostAddsThem)
     }
 }
 
+// The dealer group's lines of orders invoiced (status 6) in March 2026, in a payment category and without a partial
+// correction: per branch, the labour hours (hours times quantity) and the labour amount (lines with hours and
+// disposal fees, UTYL, each line once), the part lines' net and their margin over quantity times cost; a credit
+// note subtracts.
+QString groupSalesTotals()
+{
+    QString lines = QStringLiteral(
+        "select ATGNN2 b, case when ATCD2 = 'C' then -1 else 1 end g, VALUES from PLQK0PD11.LINES join PLQK0PD11.QKF020 "
+        "on ATORNO = #ORNO and ATGNN2 = #BRNN where ATSTCN = 6 and ATINDT between '2026-03-01' and '2026-03-31' "
+        "and exists (select 1 from PLQK0PD11.QKF228 where substr(ITKEY5, 4, 2) = #PCNO) and not exists (select 1 "
+        "from PLQK0PD11.QKF840 where HFBRNN = #BRNN and HFORNO = #ORNO and HFLNNO = #LINE)");
+    QString labour = QString(lines)
+                         .replace(QStringLiteral("VALUES"), QStringLiteral(
+                                      "NMHOUR * NMQNT1 h, case when NMHOUR <> 0 or NMONUM = 'UTYL' then NMAMNT else 0 end l, "
+                                      "0 n, 0 c"))
+                         .replace(QStringLiteral("LINES"), QStringLiteral("QKF351"))
+                         .replace(QStringLiteral("#LINE"), QStringLiteral("NMLNN1"))
+                         .replace(QLatin1Char('#'), QStringLiteral("NM"));
+    QString parts = QString(lines)
+                        .replace(QStringLiteral("VALUES"), QStringLiteral("0 h, 0 l, NLAMNT n, NLDLQA * NLCOST c"))
+                        .replace(QStringLiteral("LINES"), QStringLiteral("QKF350"))
+                        .replace(QStringLiteral("#LINE"), QStringLiteral("NLLNNO"))
+                        .replace(QLatin1Char('#'), QStringLiteral("NL"));
+    return QStringLiteral("select b, sum(g * h), sum(g * l), sum(g * n), sum(g * (n - c)) from (") + labour
+           + QStringLiteral(" union all ") + parts + QStringLiteral(") group by b order by b");
+}
+
+// The group's sales report of March: each branch's sheet, its lines' hours (E), labour (F), parts (G) and margin
+// (H) added up, against the host's totals of the branch.
+TEST(HostSums, GroupSalesReportAsTheHostAddsIt)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD11"));
+    bench.adjustContext = [](ReportContext &c) { c.settings.userId = QStringLiteral("JKOWAL"); };
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        d.form().setRadioIndex(QStringLiteral("RGYear"), 1);
+        d.form().setRadioIndex(QStringLiteral("RGMonth"), 2);
+        d.btnOKClick();
+    };
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("xj.xlsx"));
+    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    const ReportRegistry::Result result = bench.run(QStringLiteral("MISalesReportXJClick"));
+    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(groupSalesTotals())) << host.lastError().text().toStdString();
+    // The demo group has branches 1 and 2, on sheets 1 and 2; the report's lines stand in rows 7-11, 13-17, 23-27.
+    const QList<int> rows{7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 23, 24, 25, 26, 27};
+    int branches = 0;
+    while (host.next()) {
+        const int branch = host.value(0).toInt();
+        SCOPED_TRACE(branch);
+        ASSERT_TRUE(branch == 1 || branch == 2);
+        ++branches;
+        xlsx::Worksheet &s = *book->sheet(branch);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            qint64 cents = 0;
+            for (int row : rows)
+                cents += qRound64(s.value(row, 5 + i).toDouble() * 100);
+            const qint64 expected = qRound64(host.value(1 + i).toDouble() * 100);
+            ASSERT_NE(expected, 0) << "the demo group has figures of this kind in March";
+            EXPECT_EQ(cents, expected);
+        }
+    }
+    EXPECT_EQ(branches, 2);
+}
+
 } // namespace
