@@ -166,14 +166,17 @@ QString ksefCorrectionsSql()
     s << QStringLiteral("max(K.NR_FAKTURY_KORYGOWANEJ) NR_FAKTURY_KORYGOWANEJ") << QStringLiteral("max(K.Order_Number) Order_Number")
       << QStringLiteral("max(HDR_1.FXINVN) FXINVN") << QStringLiteral("max(HDR_1.FXCDE2) Credit_Invoice")
       << QStringLiteral("max(HDR_1.FXCDE1) TYPE_OF_INVOICE") << QStringLiteral("max(K.AJORDT) AJORDT")
-      << QStringLiteral("max(K.AJRGNO) AJRGNO") << QStringLiteral("max(K.VIN) VIN") << QStringLiteral("max(R.I9EXIN) FAKTURA_NO");
+      << QStringLiteral("max(K.AJRGNO) AJRGNO") << QStringLiteral("max(K.VIN) VIN") << QStringLiteral("max(HDR_1.I9EXIN) FAKTURA_NO");
+    // The period's invoices of each branch and order, one row per order, so that a correction meets its order's
+    // other invoices once and its amounts are added once.
     return QStringLiteral("select ") + s.join(QStringLiteral(", ")) + QStringLiteral(" from ( select ") + invoiceColumns(true)
            + QStringLiteral(" from plqk0pd01.qkf221, plqk0pd01.qkf070, plqk0pd01.qkf071, ") + invoiceJoins()
            + QStringLiteral(" WHERE A.FXBRNN = IMBRKY and A.FXCNUM = CRCUNO AND CRCUNO = CSCUNO AND HDR.AJCDC = 'E' ) K"
-                            " left outer join ")
+                            " left outer join ( select I.FXBRNN, I.FXORNO, max(I.FXINVN) FXINVN, max(I.FXCDE2) FXCDE2,"
+                            " max(I.FXCDE1) FXCDE1, max(R.I9EXIN) I9EXIN from ")
            + invoiceRows()
-           + QStringLiteral(" HDR_1 on K.ODDZIAL_NO = HDR_1.FXBRNN and K.Order_Number = HDR_1.FXORNO"
-                            " left outer join plqk0pd01.qkf875 R on HDR_1.FXBRNN = R.I9BRNN and HDR_1.FXINVN = R.I9INVN"
+           + QStringLiteral(" I left outer join plqk0pd01.qkf875 R on I.FXBRNN = R.I9BRNN and I.FXINVN = R.I9INVN"
+                            " group by I.FXBRNN, I.FXORNO ) HDR_1 on K.ODDZIAL_NO = HDR_1.FXBRNN and K.Order_Number = HDR_1.FXORNO"
                             " where K.CREDIT_INVOICE <> 'F'"
                             " group by K.NR_FAKTURY_KORYGOWANEJ, K.FAKTURA_DATE");
 }

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -407,6 +409,49 @@ TEST(KsefInvoiceStatement, AdvanceInvoicesAndAggregatedCorrections)
         EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
         EXPECT_EQ(s.lastRow(), 11);
     }
+}
+
+// Order 102 gets a plain invoice in March beside its credit note: the aggregated corrections still count each
+// correction once, so their net column adds up to the host's own sum of the month's corrections of external orders.
+TEST(KsefInvoiceStatement, ACorrectionBesideAnotherInvoiceOfItsOrderCountsOnce)
+{
+    FixtureBench f([](StandinHost &host) {
+        addInvoiceRows(host);
+        host.addRows(kLib, QStringLiteral("QKF164"),
+                     {row({{"BRNN", 1}, {"INVN", 5008}, {"ORNO", 102}, {"CNUM", 11}, {"IDAT", QDate(2026, 3, 25)},
+                           {"CDE1", ""}, {"CDE2", "F"}, {"TAM1", "300.00"}, {"VAT1", "69.00"}, {"ITO1", "300.00"},
+                           {"ITO2", "369.00"}, {"FAM1", "0"}, {"CRNO", 0}},
+                          "FX")});
+    });
+    QTemporaryDir dir;
+    const StatementRun r = runStatement(*f.bench, QStringLiteral("ZestawieniezagregowanychfakturkorygujcychexcelN1Click"),
+                                        kMarch1, kMarch31, dir);
+    ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+    ASSERT_TRUE(r.book);
+    xlsx::Worksheet &s = r.sheet();
+    const int net = headingColumn(s, 7, S("Netto"));
+    const int end = findRow(s, 1, QStringLiteral("KONIEC ZESTAWIENIA"));
+    ASSERT_GT(end, 9);
+    qint64 cents = 0;
+    for (int row = 8; row < end - 1; ++row)
+        cents += qRound64(s.value(row, net).toDouble() * 100);
+    QString amounts;
+    for (int n = 1; n <= 9; ++n)
+        amounts += QStringLiteral("%1FXTAM%2").arg(n > 1 ? QStringLiteral(" + ") : QString()).arg(n);
+    const QString current = QStringLiteral("select case when FXCDE2 = 'C' then -(%1) else %1 end v, FXBRNN b, FXORNO o "
+                                           "from PLQK0PD04.QKF164 where FXCDE2 <> 'F' and FXIDAT between '2026-03-01' "
+                                           "and '2026-03-31'")
+                                .arg(amounts);
+    const QString archive = QString(current).replace(QStringLiteral("QKF164"), QStringLiteral("QKF110")).replace(QStringLiteral("FX"), QStringLiteral("EF"));
+    QSqlQuery host(f.bench->host.database());
+    ASSERT_TRUE(host.exec(QStringLiteral("select sum(v) from (") + current + QStringLiteral(" union all ") + archive
+                          + QStringLiteral(") where exists (select 1 from PLQK0PD04.QKF010 where AJGNN2 = b and AJORNO = o "
+                                           "and AJCDC = 'E') or exists (select 1 from PLQK0PD04.QKF020 where ATGNN2 = b "
+                                           "and ATORNO = o and ATCDC = 'E')")))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    ASSERT_NE(qRound64(host.value(0).toDouble() * 100), 0);
+    EXPECT_EQ(cents, qRound64(host.value(0).toDouble() * 100));
 }
 
 // The register of both branches: one row per invoice by branch and number, kind M left out, the invoice found
