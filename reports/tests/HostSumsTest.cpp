@@ -1,8 +1,9 @@
 // The report families that had no check of an amount against the host: each run from the menu on the demo host
 // (dealer 04, branch 1, September 2026, as the all-handlers test runs them) and a figure it prints or writes
 // compared with a total the host computes by itself, with a query of this test's own, never the report's SQL.
-// The other families have theirs beside their other tests (stock, parts orders, parts issues and sales for a
-// payment code, customer turnover, the working-time workbooks).
+// More workbooks are checked in HostSumsOfWorkbooksTest.cpp; the other families have theirs beside their other
+// tests (stock, parts orders, parts issues and sales for a payment code, customer turnover, the working-time
+// workbooks).
 #include "reports/tests/HandlerRuns.h"
 
 #include "xlsx/Workbook.h"
@@ -141,21 +142,26 @@ const PrintedTotal kPrinted[] = {
     {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: VAT of the month", invoiceListTotals("@VATX", false, true)},
     {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: gross of each order type", invoiceListTotals("@ITOT", true, true)},
     {"sales", "Zestawieniewystawionychkorekt1Click", "correction list: gross of the month", invoiceListTotals("@ITOT", false, true)},
-    {"employees", "Zamknitezlecenianapracownika1Click", "closed orders per employee: the grand total of every column",
-     closedOrdersTotals()},
-    {"employees", "MIPartsSalesPerUserClick", "parts sold per employee: each listed part, all employees",
-     listedPartsTotals(true)},
-    {"employees", "MIPartsSalesPerUserClick", "parts sold per employee: the listed parts together", listedPartsTotals(false)},
     {"sales", "MISundryInvoicesClick", "net of the posted sundry invoices' lines",
      QStringLiteral("select sum(FPNETT) from PLQK0PD04.QKF146 join PLQK0PD04.QKF145 on FPBRNN = FOBRNN and FPINVN = FOINVN "
                     "where FOBRNN = 1 and FOSTCD = 'P' and FODATE between %1")},
 };
 
-TEST(HostSums, PrintedTotalsAsTheHostAddsThem)
+// The sales-by-employee printouts, a test of their own for its time.
+const PrintedTotal kEmployeeSales[] = {
+    {"employees", "Zamknitezlecenianapracownika1Click", "closed orders per employee: the grand total of every column",
+     closedOrdersTotals()},
+    {"employees", "MIPartsSalesPerUserClick", "parts sold per employee: each listed part, all employees",
+     listedPartsTotals(true)},
+    {"employees", "MIPartsSalesPerUserClick", "parts sold per employee: the listed parts together", listedPartsTotals(false)},
+};
+
+void expectPrintedTotals(const PrintedTotal *first, const PrintedTotal *last)
 {
     ReportBench bench;
     DialogDriver dialog(bench);
-    for (const PrintedTotal &t : kPrinted) {
+    for (const PrintedTotal *row = first; row != last; ++row) {
+        const PrintedTotal &t = *row;
         SCOPED_TRACE(std::string(t.family) + " / " + t.handler + ": " + t.what);
         const LayoutRun *run = nullptr;
         for (const LayoutRun &r : kRuns)
@@ -176,6 +182,16 @@ TEST(HostSums, PrintedTotalsAsTheHostAddsThem)
             }
         } while (host.next());
     }
+}
+
+TEST(HostSums, PrintedTotalsAsTheHostAddsThem)
+{
+    expectPrintedTotals(std::begin(kPrinted), std::end(kPrinted));
+}
+
+TEST(HostSums, EmployeeSalesPrintoutsAsTheHostAddsThem)
+{
+    expectPrintedTotals(std::begin(kEmployeeSales), std::end(kEmployeeSales));
 }
 
 // The turnover split on the demo: every part and labour line of the orders invoiced in the month, once for each
@@ -343,21 +359,6 @@ const WrittenTotal kWritten[] = {
      QStringLiteral("select sum(v) from (") + signedInvoices(nineAndNine().toLatin1().constData(), "")
          + QStringLiteral(") where ") + ksefCustomers(true) + QStringLiteral(" and (k = 'D' or ")
          + QLatin1String(kExternalOrder) + QStringLiteral(")")},
-    {"ZestawieniefakturyzaliczkowychexcelN1Click", "advance invoices: gross of the month's invoices of kind D of customers "
-                                                   "with a payment type, all branches",
-     8, 7, "Brutto", 0,
-     QStringLiteral("select sum(v) from (") + signedInvoices(nineAndNine().toLatin1().constData(), "and FXCDE1 = 'D'")
-         + QStringLiteral(") where ") + ksefCustomers(true)},
-    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "aggregated corrections: net", 8, 7, "Netto", 0,
-     correctionsTotal(netNine())},
-    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "aggregated corrections: gross", 8, 7, "Brutto", 0,
-     correctionsTotal(nineAndNine())},
-    {"MIRaportKontrolnySprzedazyCzesciUpustyClick", "discounted parts control: net of the discounted external part "
-                                                    "lines of branch 1, credit notes negative",
-     9, 8, "Wartość netto", 0,
-     QStringLiteral("select sum(v) from (") + discountedLines("QKF350", "NL", "QKF020", "AT", "")
-         + QStringLiteral(" union all ") + discountedLines("QKF310", "LX", "QKF010", "AJ", "and AJINVN <> 0")
-         + QStringLiteral(")")},
     // The register adds an invoice's notes amount (FXFAM1) to its net and gross and shows it on its own.
     {"MIInvoiceRegisterExcelClick", "invoice register: net and notes of the month's invoices that have an order, every branch",
      9, 0, "", 16, registerTotal("FXITO1 + coalesce(FXFAM1, 0)")},
@@ -375,9 +376,29 @@ const WrittenTotal kWritten[] = {
                     "and exists (select 1 from PLQK0PD04.QKF070 join PLQK0PD04.QKF071 on CSCUNO = CRCUNO where CRCUNO = DXCS06)")},
 };
 
-TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
+// The statements of the e-invoice numbers and the discounted parts control, a test of their own for its time.
+const WrittenTotal kKsefAndDiscounts[] = {
+    {"ZestawieniefakturyzaliczkowychexcelN1Click", "advance invoices: gross of the month's invoices of kind D of customers "
+                                                   "with a payment type, all branches",
+     8, 7, "Brutto", 0,
+     QStringLiteral("select sum(v) from (") + signedInvoices(nineAndNine().toLatin1().constData(), "and FXCDE1 = 'D'")
+         + QStringLiteral(") where ") + ksefCustomers(true)},
+    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "aggregated corrections: net", 8, 7, "Netto", 0,
+     correctionsTotal(netNine())},
+    {"ZestawieniezagregowanychfakturkorygujcychexcelN1Click", "aggregated corrections: gross", 8, 7, "Brutto", 0,
+     correctionsTotal(nineAndNine())},
+    {"MIRaportKontrolnySprzedazyCzesciUpustyClick", "discounted parts control: net of the discounted external part "
+                                                    "lines of branch 1, credit notes negative",
+     9, 8, "Wartość netto", 0,
+     QStringLiteral("select sum(v) from (") + discountedLines("QKF350", "NL", "QKF020", "AT", "")
+         + QStringLiteral(" union all ") + discountedLines("QKF310", "LX", "QKF010", "AJ", "and AJINVN <> 0")
+         + QStringLiteral(")")},
+};
+
+void expectWrittenTotals(const WrittenTotal *first, const WrittenTotal *last)
 {
-    for (const WrittenTotal &t : kWritten) {
+    for (const WrittenTotal *row = first; row != last; ++row) {
+        const WrittenTotal &t = *row;
         SCOPED_TRACE(std::string(t.handler) + ": " + t.what);
         ReportBench bench;
         DialogDriver dialog(bench);
@@ -419,6 +440,16 @@ TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
         ASSERT_TRUE(!t.times || times) << t.times;
         EXPECT_EQ(columnCents(s, column, times, t.firstRow, end - 2), expected);
     }
+}
+
+TEST(HostSums, WorkbookColumnsAsTheHostAddsThem)
+{
+    expectWrittenTotals(std::begin(kWritten), std::end(kWritten));
+}
+
+TEST(HostSums, KsefAndDiscountStatementsAsTheHostAddsThem)
+{
+    expectWrittenTotals(std::begin(kKsefAndDiscounts), std::end(kKsefAndDiscounts));
 }
 
 } // namespace
