@@ -89,9 +89,10 @@ QString kitTotals()
 {
     QString half = QStringLiteral(
         "select (select coalesce(sum(#AMNT * case when #ICVL = 1 then 1 else -1 end), 0) from PLQK0PD04.LINES "
-        "where #ORNO = $ORNO and #PALN = $LNNO) v, (select coalesce(sum((#AMNT - #QTP7 * #AVCS) * case when #ICVL = 1 "
-        "then 1 else -1 end), 0) from PLQK0PD04.LINES where #ORNO = $ORNO and #PALN = $LNNO) m from PLQK0PD04.KITS "
-        "join PLQK0PD04.ORDERS on @ORNO = $ORNO where $KPHD <> '' and $STCN = 6 and @GNN2 = 1 and @CD1 in ('3', 'W') "
+        "where #BRNN = $BRN2 and #ORNO = $ORNO and #PALN = $LNNO) v, (select coalesce(sum((#AMNT - #QTP7 * #AVCS) * case when #ICVL = 1 "
+        "then 1 else -1 end), 0) from PLQK0PD04.LINES where #BRNN = $BRN2 and #ORNO = $ORNO and #PALN = $LNNO) m "
+        "from PLQK0PD04.KITS join PLQK0PD04.ORDERS on @GNN2 = $BRN2 and @ORNO = $ORNO "
+        "where $KPHD <> '' and $STCN = 6 and @GNN2 = 1 and @CD1 in ('3', 'W') "
         "and (@CDC in (&) or @CDD in (&) or @CDE in (&) or @CD12 in (&) or @CD14 in (&)) "
         "and @INDT between '2026-01-01' and '2026-12-31' and exists (select 1 from PLQK0PD04.QKF234 where IZF092 = @USID) "
         "and substr($TEXT, instr($TEXT, '00000000'), 10) in ('0000000001', '0000000000')");
