@@ -29,8 +29,9 @@ select FXCNUM as fcnum, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
  order by fcnum
 )";
 
-// Four rows of one sum each; "union" drops a row equal to another (same customer and the same sum in the same
-// column), as the form has it. The zeros are typed amounts: the first row decides the column's type on the stand-in.
+// Four rows of one sum each, added up by the caller. "union all": the current and the archive file can hold
+// the same sum in the period, and both count. The zeros are typed amounts: the first row decides the column's
+// type on the stand-in.
 const char *const kCustTOperiod = R"(
 select AJCNUM as CusNo,
        sum((AJITOT - AJVATX + AJFAM1) * (case when AJCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
@@ -38,21 +39,21 @@ select AJCNUM as CusNo,
   from plqk0pd01.QKF010
  where AJCNUM = :fcnum and AJSTCN in (5, 6) and AJINDT between :OdDaty2 and :DoDaty2
  group by AJCNUM
-union
+union all
 select ATCNUM as CusNo,
        sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
        cast(0 as decimal(15, 2)) as TOT_PYTD, cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty2 and :DoDaty2
  group by ATCNUM
-union
+union all
 select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD,
        sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PYTD,
        cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty3 and :DoDaty3
  group by ATCNUM
-union
+union all
 select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD, cast(0 as decimal(15, 2)) as TOT_PYTD,
        sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PY
   from plqk0pd01.QKF020

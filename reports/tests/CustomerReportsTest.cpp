@@ -278,7 +278,7 @@ TEST(CustomerWorkbooks, DataOfThePeriodWithVehiclesAndTurnover)
     EXPECT_EQ(s.text(8, 2), S("502"));
     EXPECT_EQ(s.value(8, 13), QVariant(25.0));
     EXPECT_EQ(s.value(8, 20), QVariant(0.0)) << "no vehicle";
-    EXPECT_EQ(s.value(8, 21), QVariant(40.0)) << "the union keeps one of two equal sums";
+    EXPECT_EQ(s.value(8, 21), QVariant(80.0)) << "equal sums of the current and the archive file both count";
     EXPECT_EQ(s.formula(9, 20), S("SUM(T7:T8)"));
     EXPECT_EQ(s.formula(9, 23), S("SUM(W7:W8)"));
     EXPECT_TRUE(s.text(9, 2).isEmpty());
