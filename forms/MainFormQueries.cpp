@@ -138,20 +138,25 @@ group by DXBRNN, DXPRPR, DXPRTN, DXCP03, DXTRQY, DXTRNC, DXDATP, DXSPRC, DXCDE2,
 order by 4, 2, 3
 )";
 
-// Invoiced orders of the workshop sales statement (GB110): the archive and the current order file, the
-// fees signed by the credit-note flag. `%1` is the order kind's condition.
+// Invoiced orders of the workshop sales statement (GB110): the archive and the current order file, every
+// amount signed by the credit-note flag, as the invoices are. `%1` is the order kind's condition.
 QString gb110Orders(const char *kindCondition)
 {
     const QString text = QString::fromUtf8(R"(
 select ATORNO as AJORNO, ATINVN as AJINVN, ATCNUM as AJCNUM, ATCA30 as AJCA30, ATINDT as AJINDT,
-       ATSUBV as AJSUBV, ATVATX as AJVATX, ATITOT as AJITOT, ATCD2 as AJCD2,
+       ATSUBV * (case when ATCD2 = 'C' then -1 else 1 end) as AJSUBV,
+       ATVATX * (case when ATCD2 = 'C' then -1 else 1 end) as AJVATX,
+       ATITOT * (case when ATCD2 = 'C' then -1 else 1 end) as AJITOT, ATCD2 as AJCD2,
        ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as AJFAM1,
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(ATINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF020
   left join plqk0pd01.QKF875 on I9BRNN = ATGNN2 and I9INVN = ATINVN
  where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :pNrOddz and ATSTCN in (5, 6) and %1
 union all
-select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT, AJSUBV, AJVATX, AJITOT, AJCD2,
+select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT,
+       AJSUBV * (case when AJCD2 = 'C' then -1 else 1 end) as AJSUBV,
+       AJVATX * (case when AJCD2 = 'C' then -1 else 1 end) as AJVATX,
+       AJITOT * (case when AJCD2 = 'C' then -1 else 1 end) as AJITOT, AJCD2 as AJCD2,
        AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as AJFAM1,
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(AJINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF010

@@ -4,7 +4,7 @@
 // More workbooks are checked in HostSumsOfWorkbooksTest.cpp; the other families have theirs beside their other
 // tests (stock, parts orders, parts issues and sales for a payment code, customer turnover, the working-time
 // workbooks).
-#include "reports/tests/HandlerRuns.h"
+#include "reports/tests/HostSums.h"
 
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
@@ -19,20 +19,11 @@
 using namespace brx;
 using namespace brx::testing;
 using namespace brx::testing::handlerRuns;
+using namespace brx::testing::hostSums;
 
 namespace {
 
 const char *const kPeriod = "'2026-09-01' and '2026-09-30'";
-
-// A printed report's text without any blank, so that "7 261 268,85" and "7261268,85" read the same.
-QString withoutBlanks(const QString &text)
-{
-    QString out;
-    for (QChar c : text)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
 
 struct PrintedTotal
 {
@@ -163,10 +154,7 @@ void expectPrintedTotals(const PrintedTotal *first, const PrintedTotal *last)
     for (const PrintedTotal *row = first; row != last; ++row) {
         const PrintedTotal &t = *row;
         SCOPED_TRACE(std::string(t.family) + " / " + t.handler + ": " + t.what);
-        const LayoutRun *run = nullptr;
-        for (const LayoutRun &r : kRuns)
-            if (QLatin1String(r.handler) == QLatin1String(t.handler))
-                run = &r;
+        const LayoutRun *run = layoutRun(t.handler);
         ASSERT_TRUE(run);
         dialog.drive = [&](ParamDialog &d) { run->drive(d, bench); };
         const QString text = withoutBlanks(bench.runAndRead(QString::fromLatin1(t.handler)));
@@ -177,7 +165,7 @@ void expectPrintedTotals(const PrintedTotal *first, const PrintedTotal *last)
             for (int column = 0; column < host.record().count(); ++column) {
                 const double total = host.value(column).toDouble();
                 ASSERT_NE(total, 0.0) << "the demo has figures of this kind in the month";
-                const QString printed = QString::number(total, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+                const QString printed = printedAmount(total);
                 EXPECT_TRUE(text.contains(printed)) << printed.toStdString();
             }
         } while (host.next());
@@ -252,23 +240,6 @@ TEST(HostSums, TurnoverSplitColumnsAddUpToTheHostsNet)
 } // namespace
 
 namespace {
-
-// A workbook's column added up in cents, each cell taken to the cent it shows.
-qint64 columnCents(xlsx::Worksheet &s, int column, int times, int first, int last)
-{
-    qint64 cents = 0;
-    for (int row = first; row <= last; ++row)
-        cents += qRound64(s.value(row, column).toDouble() * (times ? s.value(row, times).toDouble() : 1.0) * 100);
-    return cents;
-}
-
-int headingColumn(xlsx::Worksheet &s, int row, const QString &heading)
-{
-    for (int c = 1; c <= 80; ++c)
-        if (s.text(row, c) == heading)
-            return c;
-    return 0;
-}
 
 struct WrittenTotal
 {

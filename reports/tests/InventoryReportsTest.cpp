@@ -96,10 +96,10 @@ TEST(InventoryReports, InternalIssuesLeaveOutCode48AndGb111CountsItInTheCost)
 
     const QString gb = r.print("GB111L1Click", "JvDEOdDatyGB111", "JvDEDoDatyGB111");
     // 601: 2 x 10.00 (48) + 1 x 5.00 (41) + 7 x 1.00 archived (40) = 32.00; code 50 is no parts cost.
-    // 602, a credit note: -(3 x 10.00) = -30.00 and its amount -40.00.
+    // 602, a credit note: -(3 x 10.00) = -30.00, its net -40.00 and its amount -40.00.
     EXPECT_TRUE(gb.contains(S("601 7601 0 Spedycja Żuraw 2026-03-10 F 100,00 0,00 0,00 100,00 32,00"))) << gb.toStdString();
-    EXPECT_TRUE(gb.contains(S("602 7602 0 Spedycja Żuraw 2026-03-10 C 40,00 0,00 0,00 -40,00 -30,00"))) << gb.toStdString();
-    EXPECT_TRUE(gb.contains(S("Razem zlecenia gwarancyjne: 140,00 0,00 0,00 60,00 2,00"))) << gb.toStdString();
+    EXPECT_TRUE(gb.contains(S("602 7602 0 Spedycja Żuraw 2026-03-10 C -40,00 0,00 0,00 -40,00 -30,00"))) << gb.toStdString();
+    EXPECT_TRUE(gb.contains(S("Razem zlecenia gwarancyjne: 60,00 0,00 0,00 60,00 2,00"))) << gb.toStdString();
 }
 
 TEST(InventoryReports, InventoryCopyPrintsTheChosenInventory)

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the host-sum checks share: reading a printout or a workbook figure as the host's own sum is compared with.
+#include "reports/tests/HandlerRuns.h"
+
+#include "xlsx/Worksheet.h"
+
+#include <QString>
+
+namespace brx::testing::hostSums {
+
+// A printed report's text without any blank, so that "7 261 268,85" and "7261268,85" read the same.
+inline QString withoutBlanks(const QString &text)
+{
+    QString out;
+    for (QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+// An amount as a printout shows it once its blanks are gone: "-1234,50".
+inline QString printedAmount(double value)
+{
+    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// How handlerRuns drives a printed report's dialog; null for a handler it does not know.
+inline const handlerRuns::LayoutRun *layoutRun(const char *handler)
+{
+    for (const handlerRuns::LayoutRun &r : handlerRuns::kRuns)
+        if (QLatin1String(r.handler) == QLatin1String(handler))
+            return &r;
+    return nullptr;
+}
+
+// A workbook's column added up in cents, each cell taken to the cent it shows.
+inline qint64 columnCents(xlsx::Worksheet &s, int column, int times, int first, int last)
+{
+    qint64 cents = 0;
+    for (int row = first; row <= last; ++row)
+        cents += qRound64(s.value(row, column).toDouble() * (times ? s.value(row, times).toDouble() : 1.0) * 100);
+    return cents;
+}
+
+inline int headingColumn(xlsx::Worksheet &s, int row, const QString &heading)
+{
+    for (int c = 1; c <= 80; ++c)
+        if (s.text(row, c) == heading)
+            return c;
+    return 0;
+}
+
+} // namespace brx::testing::hostSums
