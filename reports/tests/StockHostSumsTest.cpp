@@ -90,11 +90,17 @@ const PrintedFigures kPrinted[] = {
      "NumerPZ:(\\d+)"},
 };
 
-TEST(StockHostSums, PrintedFiguresAsTheHostGivesThem)
+class PrintedStockFigures : public ::testing::TestWithParam<PrintedFigures>
+{
+};
+
+// One case per report, so that each stays short and a failure names its report.
+TEST_P(PrintedStockFigures, AsTheHostGivesThem)
 {
     ReportBench bench;
     DialogDriver dialog(bench);
-    for (const PrintedFigures &t : kPrinted) {
+    {
+        const PrintedFigures &t = GetParam();
         SCOPED_TRACE(std::string(t.family) + " / " + t.handler + ": " + t.what);
         const LayoutRun *run = layoutRun(t.handler);
         ASSERT_TRUE(run);
@@ -124,5 +130,242 @@ TEST(StockHostSums, PrintedFiguresAsTheHostGivesThem)
         ASSERT_TRUE(figures) << "the demo has figures of this kind";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StockHostSums, PrintedStockFigures, ::testing::ValuesIn(kPrinted),
+                         [](const ::testing::TestParamInfo<PrintedFigures> &info) { return std::string(info.param.handler); });
+
+} // namespace
+
+namespace {
+
+// The libraries of the demo host that the package statements visit (the others are not there).
+const char *const kDemoLibraries[] = {"PLQK0PD01", "PLQK0PD02", "PLQK0PD04", "PLQK0PD11"};
+
+// `rows` (its library written LIB) over every demo library, added up by `sums`.
+QString overLibraries(const char *sums, const char *rows)
+{
+    QStringList each;
+    for (const char *library : kDemoLibraries)
+        each << QString::fromLatin1(rows).replace(QStringLiteral("LIB"), QLatin1String(library));
+    return QStringLiteral("select %1 from (%2)").arg(QLatin1String(sums), each.join(QStringLiteral(" union all ")));
+}
+
+// The package lines of a library's orders invoiced (status 6) in 2026, current and archive, of a known branch;
+// PKG is the further condition on the package number.
+const char *const kPackageLines =
+    "select MABRNN b, AJORNO o, AJCD2 c, AJVIN1 || AJVIN2 || AJVIN3 vin, AJINDT d, MAPACA h, MAORPC i, MATAXA j "
+    "from LIB.QKF313 join LIB.QKF010 on AJGNN2 = MABRNN and AJORNO = MAORNO where AJSTCN = 6 and AJINDT between "
+    "'2026-01-01' and '2026-12-31' and exists (select 1 from LIB.QKF221 where IMBRKY = MABRNN) and MAONUM like 'PKG' "
+    "union all select NOBRNN, ATORNO, ATCD2, ATVIN1 || ATVIN2 || ATVIN3, ATINDT, NOPACA, NOORPC, NOTAXA "
+    "from LIB.QKF353 join LIB.QKF020 on ATGNN2 = NOBRNN and ATORNO = NOORNO where ATSTCN = 6 and ATINDT between "
+    "'2026-01-01' and '2026-12-31' and exists (select 1 from LIB.QKF221 where IMBRKY = NOBRNN) and NOONUM like 'PKG'";
+
+QString packageLines(const char *numbers)
+{
+    return QString::fromLatin1(kPackageLines).replace(QStringLiteral("PKG"), QLatin1String(numbers));
+}
+
+// The part lines of a library's order whose product code is of the sale kind 'E', as quantity, amount and cost
+// signed by SIGN: LINES is the file of part lines (the archive's written with the current names), JOIN ties them
+// to the order.
+QString saleLines(const char *lines, const char *join, const char *sign)
+{
+    QString sql = QStringLiteral("select SIGN * LXDLQA q, SIGN * LXAMNT a, SIGN * LXDLQA * LXCOST y FROM LINES where JOIN "
+                                 "and LXPCNO in (select substr(ITKEY5, 4, 2) from LIB.QKF228 where ITEXTI = 'E')");
+    sql.replace(QStringLiteral("SIGN"), QStringLiteral("(case when %1 = 'C' then -1 else 1 end)").arg(QLatin1String(sign)))
+        .replace(QStringLiteral("JOIN"), QLatin1String(join));
+    if (QLatin1String(lines) == QLatin1String("QKF350"))
+        sql.replace(QStringLiteral("LX"), QStringLiteral("NL"));
+    return sql.replace(QStringLiteral("LINES"), QStringLiteral("LIB.") + QLatin1String(lines));
+}
+
+const char *const kLineSums = "count(*), sum(round(q, 2)), sum(round(a, 2)), sum(round(y, 2))";
+
+// Every part line of each ZTNAVO package's order, current and archive, signed by the order's credit flag.
+QString ztnavoPartLines()
+{
+    const QString packages = QStringLiteral("(") + packageLines("ZTNAVO.1%") + QStringLiteral(") p, ");
+    const QString rows = saleLines("QKF310", "LXBRNN = p.b and LXORNO = p.o", "p.c").replace(QStringLiteral("FROM "), QStringLiteral("from ") + packages)
+                         + QStringLiteral(" union all ")
+                         + saleLines("QKF350", "NLBRNN = p.b and NLORNO = p.o", "p.c").replace(QStringLiteral("FROM "), QStringLiteral("from ") + packages);
+    return overLibraries(kLineSums, rows.toLatin1().constData());
+}
+
+// The follow-ups: the part lines of the orders of the package's vehicle invoiced within 30 days after it (a
+// current order's lines in the current file, an archived one's in the archive), signed by that order's flag.
+QString ztnavoFollowUps()
+{
+    QString orders = QStringLiteral("select AJGNN2 b, AJORNO o, AJCD2 c from p, LIB.QKF010 where AJVIN1 || AJVIN2 || "
+                                    "AJVIN3 = p.vin and trim(p.vin) <> '' and AJINDT > p.d and AJINDT <= date(p.d, '+30 days')");
+    QString archive = orders;
+    archive.replace(QStringLiteral("AJ"), QStringLiteral("AT")).replace(QStringLiteral("QKF010"), QStringLiteral("QKF020"));
+    // The vehicle's orders first, so that the lines are looked up only for them.
+    const QString rows = QStringLiteral("select * from (with p as materialized (%1), f as materialized (%2), "
+                                        "g as materialized (%3) %4 union all %5)")
+                             .arg(packageLines("ZTNAVO.1%"), orders, archive,
+                                  saleLines("QKF310", "LXBRNN = f.b and LXORNO = f.o", "f.c").replace(QStringLiteral("FROM "), QStringLiteral("from f, ")),
+                                  saleLines("QKF350", "NLBRNN = g.b and NLORNO = g.o", "g.c").replace(QStringLiteral("FROM "), QStringLiteral("from g, ")));
+    return overLibraries(kLineSums, rows.toLatin1().constData());
+}
+
+// Which rows of a statement a figure adds up.
+enum class Rows {
+    Numbered,  // every data row (column A holds its number or its dealer)
+    Package,   // a ZTNAVO block's package row: the package, no part
+    PartLine,  // a part line of the package's order: the package and a part
+    FollowUp,  // a part line of a follow-up order: a part, no package
+};
+
+bool takes(Rows kind, xlsx::Worksheet &s, int row)
+{
+    const bool numbered = !s.text(row, 1).isEmpty();
+    const bool package = !s.text(row, 4).isEmpty();
+    const bool part = !s.text(row, 20).isEmpty();
+    switch (kind) {
+    case Rows::Numbered: return numbered;
+    case Rows::Package: return package && !part;
+    case Rows::PartLine: return package && part;
+    case Rows::FollowUp: return !package && part;
+    }
+    return false;
+}
+
+struct Figures
+{
+    const char *what;
+    Rows rows;
+    // What each host column is compared with: "#" the number of rows, "D" column D's sum, "D*H" the sum of
+    // each row's product, all to the cent.
+    std::vector<const char *> columns;
+    QString hostSql; // one row; %1 the period's "between" operands
+};
+
+struct WrittenStatement
+{
+    const char *family;
+    const char *handler;
+    int mode;          // of the dialog: 33 asks for the stock-take batch, the others for a period
+    QDate from, to;
+    int firstRow;
+    const char *unread; // the message naming the libraries that could not be read, or null
+    std::vector<Figures> figures;
+};
+
+int columnNumber(QChar letter)
+{
+    return letter.toLatin1() - 'A' + 1;
+}
+
+qint64 figureOf(xlsx::Worksheet &s, const QList<int> &rows, const char *column)
+{
+    const QString c = QString::fromLatin1(column);
+    if (c == QLatin1String("#"))
+        return rows.size() * 100;
+    qint64 cents = 0;
+    for (int row : rows)
+        cents += qRound64(s.value(row, columnNumber(c.at(0))).toDouble()
+                          * (c.size() == 3 ? s.value(row, columnNumber(c.at(2))).toDouble() : 1.0) * 100);
+    return cents;
+}
+
+const QDate kSeptember(2026, 9, 1), kSeptemberEnd(2026, 9, 30);
+const QDate kYear(2026, 1, 1), kYearEnd(2026, 12, 31);
+
+const WrittenStatement kStatements[] = {
+    {"goods receipts", "ZestawieniedokumentwPZexcel1Click", 31, kSeptember, kSeptemberEnd, 9, nullptr,
+     {{"the receipts of branch 1 and their values", Rows::Numbered, {"#", "D"},
+       QStringLiteral("select count(*), sum(v) from (select sum(FUDRVP) v from PLQK0PD04.QKF151 where cast(FUBRAN as "
+                      "integer) = 1 and FUTRAT = 'GR' and FUPODT between %1 group by FUPODT, FUSTKM, FUREFE)")}}},
+    {"dead stock", "Eksportstanucz1Click", 25, kSeptember, kSeptemberEnd, 8, nullptr,
+     {{"the parts of every branch delivered last by the first day that are in stock or sold in the period: their "
+       "stock, and the quantity and value sold, a credit note's negative",
+       Rows::Numbered, {"#", "I", "J", "K"},
+       QStringLiteral(
+           "with s as (select LXBRNN b, LXPRP1 p, LXPRT1 n, case when AJCD2 = 'C' then -1 else 1 end * LXQTP7 q, "
+           "case when AJCD2 = 'C' then -1 else 1 end * LXAMNT a from PLQK0PD04.QKF310 join PLQK0PD04.QKF010 on "
+           "AJGNN2 = LXBRNN and AJORNO = LXORNO where AJSTCN = 6 and AJINDT between %1 union all select NLBRNN, "
+           "NLPRP1, NLPRT1, case when ATCD2 = 'C' then -1 else 1 end * NLQTP7, case when ATCD2 = 'C' then -1 else 1 "
+           "end * NLAMNT from PLQK0PD04.QKF350 join PLQK0PD04.QKF020 on ATGNN2 = NLBRNN and ATORNO = NLORNO where "
+           "ATSTCN = 6 and ATINDT between %1), p as (select DVSTKN k, (select count(*) from s where b = DVBRNN and "
+           "p = DVPRPR and n = DVPRTN) sold, (select sum(q) from s where b = DVBRNN and p = DVPRPR and n = DVPRTN) q, "
+           "(select sum(a) from s where b = DVBRNN and p = DVPRPR and n = DVPRTN) a from PLQK0PD04.QKF100 where "
+           "DVLRDT <= '2026-09-01') select count(*), sum(k), sum(coalesce(q, 0)), sum(coalesce(a, 0)) from p "
+           "where k <> 0 or sold > 0")}}},
+    {"open inventory", "Wydrukczescinaotwartejinwentaryzacji1Click", 33, QDate(), QDate(), 7, nullptr,
+     {{"the lines of batch L1-11/26: the quantity on the books, its unit cost and value", Rows::Numbered,
+       {"#", "H", "D", "D*H"},
+       QStringLiteral("select count(*), sum(FAORIG), sum(DVCOS2), sum(round(DVCOS2 * FAORIG, 2)) from PLQK0PD04.QKF131 "
+                      "join PLQK0PD04.QKF100 on DVBRNN = FABRNN and DVPRPR = FAPRPR and DVPRTN = FAPRTN "
+                      "where FABCHZ = 'L1-11/26'")}}},
+    {"service packages", "Sprzedapakietwexcel1Click", 31, kYear, kYearEnd, 9,
+     "PLQK0PD03, PLQK0PD05, PLQK0PD08, PLQK0PD09, PLQK0PD10, PLQK0PD12,",
+     {{"the package lines of every library's orders invoiced in 2026: package, second and tax amounts",
+       Rows::Numbered, {"#", "H", "I", "J"},
+       overLibraries("count(*), sum(h), sum(i), sum(j)", packageLines("%").toLatin1().constData())}}},
+    {"service packages", "SprzedapakietwZTNAVO1Click", 31, kYear, kYearEnd, 9,
+     "PLQK0PD03, PLQK0PD05, PLQK0PD08, PLQK0PD09, PLQK0PD10, PLQK0PD12,",
+     {{"the ZTNAVO.1 packages: package, second and tax amounts", Rows::Package, {"#", "H", "I", "J"},
+       overLibraries("count(*), sum(h), sum(i), sum(j)", packageLines("ZTNAVO.1%").toLatin1().constData())},
+      {"the part lines of each package's order: quantity, amount and cost, a credit note's negative", Rows::PartLine,
+       {"#", "W", "X", "Y"}, ztnavoPartLines()},
+      {"the part lines of the vehicle's orders within 30 days: quantity, amount and cost", Rows::FollowUp,
+       {"#", "W", "X", "Y"}, ztnavoFollowUps()}}},
+};
+
+class WrittenStockFigures : public ::testing::TestWithParam<WrittenStatement>
+{
+};
+
+TEST_P(WrittenStockFigures, AsTheHostGivesThem)
+{
+    {
+        const WrittenStatement &t = GetParam();
+        SCOPED_TRACE(std::string(t.family) + " / " + t.handler);
+        ReportBench bench;
+        DialogDriver dialog(bench);
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("zestawienie.xlsx"));
+        dialog.drive = [&t](ParamDialog &d) {
+            ASSERT_EQ(d.Mode(), t.mode);
+            if (t.mode == 33)
+                d.form().control<QLineEdit>(QStringLiteral("edWsad"))->setText(QStringLiteral("L1-11/26"));
+            else
+                setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", t.from, t.to);
+            d.btnOKClick();
+        };
+        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+        if (t.unread)
+            dialog.dialogs.expectMessage(QString::fromLatin1(t.unread));
+        const ReportRegistry::Result result = bench.run(QString::fromLatin1(t.handler));
+        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(target, &error);
+        ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+        xlsx::Worksheet &s = *book->sheet(1);
+        // The data rows end with the end line, or with the sheet.
+        int end = t.firstRow;
+        while (end <= s.lastRow() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC")))
+            ++end;
+        for (const Figures &f : t.figures) {
+            SCOPED_TRACE(f.what);
+            QList<int> rows;
+            for (int row = t.firstRow; row < end; ++row)
+                if (takes(f.rows, s, row))
+                    rows << row;
+            QSqlQuery host(bench.host.database());
+            QString sql = f.hostSql;
+            ASSERT_TRUE(host.exec(sql.replace(QStringLiteral("%1"), QLatin1String(kPeriod))))
+                << host.lastError().text().toStdString();
+            ASSERT_TRUE(host.next());
+            ASSERT_EQ(host.record().count(), int(f.columns.size()));
+            ASSERT_GT(host.value(0).toInt(), 0) << "the demo has rows of this kind";
+            for (int i = 0; i < int(f.columns.size()); ++i)
+                EXPECT_EQ(figureOf(s, rows, f.columns[i]), qRound64(host.value(i).toDouble() * 100)) << f.columns[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StockHostSums, WrittenStockFigures, ::testing::ValuesIn(kStatements),
+                         [](const ::testing::TestParamInfo<WrittenStatement> &info) { return std::string(info.param.handler); });
 
 } // namespace
