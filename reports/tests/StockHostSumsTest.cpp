@@ -55,6 +55,15 @@ QString gb111Section(const char *label, const char *condition)
         .arg(QString::fromUtf8(label), QLatin1String(condition));
 }
 
+// The lines of receipt %2 of branch 1, current and archive: each delivery order's value and the receipt's.
+QString receiptLines()
+{
+    return QStringLiteral("with l as (select DXORDA a, DXTRQY * DXTRNC v from PLQK0PD04.QKF102 where DXBRNN = 1 and "
+                          "DXCDE1 = 'D' and DXSTKM = %2 union all select CQORDA, CQTRQY * CQTRNC from PLQK0PD04.QKF069 "
+                          "where CQBRNN = 1 and CQCDE1 = 'D' and CQSTKM = %2) select 'Razem zamówienie:', sum(v) from l "
+                          "group by a union all select 'Razem wartość dokumentu PZ:', sum(v) from l");
+}
+
 struct PrintedFigures
 {
     const char *family;
@@ -84,11 +93,15 @@ const PrintedFigures kPrinted[] = {
                     "where DXBRNN = 1 and DXCDE1 = 'F')) select p, q, s, c, v from l "
                     "union all select 'Razem wartość różnic:', null, null, null, sum(v) from l")},
     {"goods receipts", "MIKopiaPZClick", "the receipt the wizard printed: each delivery order's value and the receipt's",
-     QStringLiteral("with l as (select DXORDA a, DXTRQY * DXTRNC v from PLQK0PD04.QKF102 where DXBRNN = 1 and DXCDE1 = 'D' "
-                    "and DXSTKM = %2) select 'Razem zamówienie:', sum(v) from l group by a union all "
-                    "select 'Razem wartość dokumentu PZ:', sum(v) from l"),
-     "NumerPZ:(\\d+)"},
+     receiptLines(), "NumerPZ:(\\d+)"},
+    {"goods receipts", "MIKopiaPZsingleClick", "the single receipt: each delivery order's value and the receipt's",
+     receiptLines(), "NumerPZ:(\\d+)"},
 };
+
+void PrintTo(const PrintedFigures &t, std::ostream *os)
+{
+    *os << t.handler;
+}
 
 class PrintedStockFigures : public ::testing::TestWithParam<PrintedFigures>
 {
@@ -311,6 +324,11 @@ const WrittenStatement kStatements[] = {
       {"the part lines of the vehicle's orders within 30 days: quantity, amount and cost", Rows::FollowUp,
        {"#", "W", "X", "Y"}, ztnavoFollowUps()}}},
 };
+
+void PrintTo(const WrittenStatement &t, std::ostream *os)
+{
+    *os << t.handler;
+}
 
 class WrittenStockFigures : public ::testing::TestWithParam<WrittenStatement>
 {
