@@ -26,10 +26,11 @@ namespace {
 const char *const kPeriod = "'2026-09-01' and '2026-09-30'";
 
 // The issue and return movements (current and archive) of branch 1's orders in the period: what an RW document
-// is made of, a credit movement (flag 'C') taking its value back.
+// is made of, valued at quantity times price, a credit movement (flag 'C') taking its value back.
 const char *const kIssues =
-    "with m as (select DXBRNN b, DXORNP o, DXCP03 d, DXDATP t, DXPCCZ pc, DXCDE1 k, DXCDE2 c, DXMM02 mm, DXTRND v "
-    "from PLQK0PD04.QKF102 union all select CQBRNN, CQORNP, CQCP03, CQDATP, CQPCCZ, CQCDE1, CQCDE2, CQMM02, CQTRND "
+    "with m as (select DXBRNN b, DXORNP o, DXCP03 d, DXDATP t, DXPCCZ pc, DXCDE1 k, DXCDE2 c, DXMM02 mm, "
+    "DXTRQY * DXTRNC v from PLQK0PD04.QKF102 union all select CQBRNN, CQORNP, CQCP03, CQDATP, CQPCCZ, CQCDE1, CQCDE2, "
+    "CQMM02, CQTRQY * CQTRNC "
     "from PLQK0PD04.QKF069), i as (select b, o, d, t, pc, case when c = 'C' then -v else v end v from m "
     "where b = 1 and k in ('I', 'J') and t between %1 and mm in ('11', '21', '32', '40', '41', '42', '43', '44', "
     "'45', '46', '47', '49', '60', '61', '62', '63', '64', '65', '66', '67', '68', '69', '70') and (exists (select 1 "
