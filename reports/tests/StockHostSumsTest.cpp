@@ -74,6 +74,10 @@ struct PrintedFigures
     // operands, %2 what `key` finds in the printout.
     QString hostSql;
     const char *key = nullptr; // a pattern on the printout without blanks: the document the wizard printed
+    // The period's last day in September, when the case asks for a shorter one than handlerRuns (the RW list
+    // of the whole month takes long to print); its dialog's two date fields.
+    int lastDay = 30;
+    const char *fromEdit = nullptr, *toEdit = nullptr;
 };
 
 const PrintedFigures kPrinted[] = {
@@ -81,7 +85,8 @@ const PrintedFigures kPrinted[] = {
      QLatin1String(kIssues)
          + QStringLiteral("select 'Razem dokument ' || coalesce((select nullif(trim(I9EXIN), '') from PLQK0PD04.QKF875 "
                           "where I9BRNN = b and I9INVN = d), d) || ':', sum(v) from i group by b, o, d, t, pc "
-                          "union all select 'Razem wszystkie dokumenty:', sum(v) from i")},
+                          "union all select 'Razem wszystkie dokumenty:', sum(v) from i"),
+     nullptr, 15, "JvDERWOdDaty", "JvDERWDoDaty"},
     {"GB111", "GB111L1Click", "net, VAT, gross, extra amount and parts cost of each kind of order",
      QLatin1String(kGb111Orders) + gb111Section("Razem zlecenia gwarancyjne:", "e = 'W'") + QStringLiteral(" union all ")
          + gb111Section("Razem zlecenia wewnętrzne:", "i = 'I'") + QStringLiteral(" union all ")
@@ -118,7 +123,14 @@ TEST_P(PrintedStockFigures, AsTheHostGivesThem)
         SCOPED_TRACE(std::string(t.family) + " / " + t.handler + ": " + t.what);
         const LayoutRun *run = layoutRun(t.handler);
         ASSERT_TRUE(run);
-        dialog.drive = [&](ParamDialog &d) { run->drive(d, bench); };
+        dialog.drive = [&](ParamDialog &d) {
+            if (t.fromEdit) {
+                setPeriod(d, t.fromEdit, t.toEdit, kFrom, QDate(2026, 9, t.lastDay));
+                d.btnOKClick();
+            } else {
+                run->drive(d, bench);
+            }
+        };
         const QString text = withoutBlanks(bench.runAndRead(QString::fromLatin1(t.handler)));
         QString sql = t.hostSql;
         if (t.key) {
@@ -127,7 +139,8 @@ TEST_P(PrintedStockFigures, AsTheHostGivesThem)
             sql.replace(QStringLiteral("%2"), key.captured(1));
         }
         QSqlQuery host(bench.host.database());
-        ASSERT_TRUE(host.exec(sql.replace(QStringLiteral("%1"), QLatin1String(kPeriod)))) << host.lastError().text().toStdString();
+        const QString period = QStringLiteral("'2026-09-01' and '2026-09-%1'").arg(t.lastDay);
+        ASSERT_TRUE(host.exec(sql.replace(QStringLiteral("%1"), period))) << host.lastError().text().toStdString();
         int rows = 0;
         bool figures = false;
         while (host.next()) {
