@@ -36,15 +36,16 @@ QString wip(const QString &text)
 
 
 // The parts cost of one order: the movements of the cost codes 40 to 49, credits negative; one row for the
-// current and one for the archive movements. `%1` is the master's order field.
+// current and one for the archive movements, an order without movements a typed zero (a bare 0 in the first row
+// would type the column as whole numbers). `%1` is the master's order field.
 QString gb110PartsCost(const char *orderField)
 {
     return sqlText(R"(
-select coalesce(sum(DXTRNC * DXTRQY * (case when DXCDE2 = 'C' then -1 else 1 end)), 0) as s
+select coalesce(sum(DXTRNC * DXTRQY * (case when DXCDE2 = 'C' then -1 else 1 end)), cast(0 as decimal(15, 2))) as s
   from plqk0pd01.QKF102
  where DXORNP = :%1 and DXMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
 union all
-select coalesce(sum(CQTRNC * CQTRQY * (case when CQCDE2 = 'C' then -1 else 1 end)), 0) as s
+select coalesce(sum(CQTRNC * CQTRQY * (case when CQCDE2 = 'C' then -1 else 1 end)), cast(0 as decimal(15, 2))) as s
   from plqk0pd01.QKF069
  where CQORNP = :%1 and CQMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
 )").arg(QLatin1String(orderField));

@@ -43,11 +43,19 @@ const char *const kGb111Orders =
     "with o as (select AJGNN2 b, AJORNO n, AJCD2 c, AJSUBV net, AJVATX vat, AJITOT gross, AJFAM1 extra, AJCDE e, "
     "AJCDD i, AJCD12 m, AJCD14 s, AJSTCN st, AJINDT dt from PLQK0PD04.QKF010 union all select ATGNN2, ATORNO, ATCD2, "
     "ATSUBV, ATVATX, ATITOT, ATFAM1, ATCDE, ATCDD, ATCD12, ATCD14, ATSTCN, ATINDT from PLQK0PD04.QKF020), "
-    "mv as (select DXBRNN b, DXORNP n, DXMM02 mm, DXCDE2 c, DXTRQY * DXTRNC v from PLQK0PD04.QKF102 union all "
-    "select CQBRNN, CQORNP, CQMM02, CQCDE2, CQTRQY * CQTRNC from PLQK0PD04.QKF069), "
-    "g as (select o.*, case when c = 'C' then -1 else 1 end sg, (select coalesce(sum(case when mv.c = 'C' then -v "
+    "MOVEMENTS, g as (select o.*, case when c = 'C' then -1 else 1 end sg, (select coalesce(sum(case when mv.c = 'C' then -v "
     "else v end), 0) from mv where mv.b = o.b and mv.n = o.n and mv.mm between '40' and '49') cost from o "
     "where b = 1 and st in (5, 6) and dt between %1) ";
+
+// The movements of orders (current and archive) at quantity times price, for a parts cost.
+const char *const kMovements =
+    "mv as (select DXBRNN b, DXORNP n, DXMM02 mm, DXCDE2 c, DXTRQY * DXTRNC v from PLQK0PD04.QKF102 union all "
+    "select CQBRNN, CQORNP, CQMM02, CQCDE2, CQTRQY * CQTRNC from PLQK0PD04.QKF069)";
+
+QString gb111Orders()
+{
+    return QString::fromLatin1(kGb111Orders).replace(QStringLiteral("MOVEMENTS"), QLatin1String(kMovements));
+}
 
 QString gb111Section(const char *label, const char *condition)
 {
@@ -88,7 +96,7 @@ const PrintedFigures kPrinted[] = {
                           "union all select 'Razem wszystkie dokumenty:', sum(v) from i"),
      nullptr, 15, "JvDERWOdDaty", "JvDERWDoDaty"},
     {"GB111", "GB111L1Click", "net, VAT, gross, extra amount and parts cost of each kind of order",
-     QLatin1String(kGb111Orders) + gb111Section("Razem zlecenia gwarancyjne:", "e = 'W'") + QStringLiteral(" union all ")
+     gb111Orders() + gb111Section("Razem zlecenia gwarancyjne:", "e = 'W'") + QStringLiteral(" union all ")
          + gb111Section("Razem zlecenia wewnętrzne:", "i = 'I'") + QStringLiteral(" union all ")
          + gb111Section("Razem zlecenia kontraktowe:", "m = 'M' or s = 'S'")},
     {"inventory copy", "MIInwentaryzacjaPT140LClick",
@@ -160,6 +168,84 @@ TEST_P(PrintedStockFigures, AsTheHostGivesThem)
 
 INSTANTIATE_TEST_SUITE_P(StockHostSums, PrintedStockFigures, ::testing::ValuesIn(kPrinted),
                          [](const ::testing::TestParamInfo<PrintedFigures> &info) { return std::string(info.param.handler); });
+
+// GB111's invoices of external workshop orders, which the demo does not have, on a small host: branch 1 in March,
+// an invoice, a credit note and an archived invoice, with their parts cost from the current and the archive
+// movements; an invoice of another kind, one of an order that is not external and a movement of code 50 stay out.
+TEST(StockHostSums, Gb111InvoicesOnASmallHostAsTheHostGivesThem)
+{
+    StandinHost host;
+    const QString lib = QStringLiteral("PLQK0PD04");
+    const QDate day(2026, 3, 10);
+    auto invoice = [&](const char *p, int number, int order, const char *kind, const char *flag, const char *net,
+                       const char *discount, const char *vat1, const char *vat2, const char *gross) {
+        const QString x = QString::fromLatin1(p);
+        return QVariantMap{{x + QStringLiteral("BRNN"), 1}, {x + QStringLiteral("INVN"), number},
+                           {x + QStringLiteral("ORNO"), order}, {x + QStringLiteral("CNUM"), 10001},
+                           {x + QStringLiteral("IDAT"), day}, {x + QStringLiteral("CDE1"), QString::fromLatin1(kind)},
+                           {x + QStringLiteral("CDE2"), QString::fromLatin1(flag)},
+                           {x + QStringLiteral("ITO1"), QString::fromLatin1(net)},
+                           {x + QStringLiteral("DISX"), QString::fromLatin1(discount)},
+                           {x + QStringLiteral("VAT1"), QString::fromLatin1(vat1)},
+                           {x + QStringLiteral("VAT2"), QString::fromLatin1(vat2)},
+                           {x + QStringLiteral("ITO2"), QString::fromLatin1(gross)}};
+    };
+    host.addRows(lib, QStringLiteral("QKF164"),
+                 {invoice("FX", 8701, 701, "W", "F", "1000.00", "50.00", "200.00", "30.00", "1230.00"),
+                  invoice("FX", 8702, 702, "W", "C", "100.00", "0.00", "23.00", "0.00", "123.00"),
+                  invoice("FX", 8704, 704, "", "F", "999.00", "0.00", "0.00", "0.00", "999.00"),
+                  invoice("FX", 8705, 705, "W", "F", "888.00", "0.00", "0.00", "0.00", "888.00")});
+    host.addRows(lib, QStringLiteral("QKF110"), {invoice("EF", 8703, 703, "W", "F", "10.10", "0.00", "2.32", "0.00", "12.42")});
+    auto order = [](const char *p, int number, const char *channel) {
+        const QString x = QString::fromLatin1(p);
+        return QVariantMap{{x + QStringLiteral("GNN2"), 1}, {x + QStringLiteral("ORNO"), number},
+                           {x + QStringLiteral("INVN"), number + 8000}, {x + QStringLiteral("CDC"), QString::fromLatin1(channel)}};
+    };
+    host.addRows(lib, QStringLiteral("QKF010"), {order("AJ", 701, "E"), order("AJ", 702, "E"), order("AJ", 704, "E"), order("AJ", 705, "W")});
+    host.addRows(lib, QStringLiteral("QKF020"), {order("AT", 703, "E")});
+    auto movement = [](const char *p, int order, const char *code, int quantity, const char *price, const char *flag) {
+        const QString x = QString::fromLatin1(p);
+        return QVariantMap{{x + QStringLiteral("BRNN"), 1}, {x + QStringLiteral("ORNP"), order},
+                           {x + QStringLiteral("MM02"), QString::fromLatin1(code)}, {x + QStringLiteral("TRQY"), quantity},
+                           {x + QStringLiteral("TRNC"), QString::fromLatin1(price)},
+                           {x + QStringLiteral("CDE2"), QString::fromLatin1(flag)}, {x + QStringLiteral("CDE1"), QStringLiteral("I")},
+                           {x + QStringLiteral("DATP"), QDate(2026, 3, 9)}};
+    };
+    host.addRows(lib, QStringLiteral("QKF102"),
+                 {movement("DX", 701, "41", 2, "12.50", ""), movement("DX", 701, "50", 1, "500.00", ""),
+                  movement("DX", 702, "45", 1, "7.00", "C")});
+    host.addRows(lib, QStringLiteral("QKF069"), {movement("CQ", 703, "40", 3, "1.10", "")});
+    ASSERT_TRUE(host.build()) << host.errorText().toStdString();
+    ReportBench bench(lib, 1, ReportBench::Host::Own);
+    bench.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDEOdDatyGB111", "JvDEDoDatyGB111", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        d.btnOKClick();
+    };
+    const QString text = withoutBlanks(bench.runAndRead(QStringLiteral("GB111L1Click")));
+
+    QString vat;
+    for (int i = 1; i <= 9; ++i)
+        vat += QStringLiteral("%1coalesce(FXVAT%2, 0)").arg(i > 1 ? QStringLiteral(" + ") : QString()).arg(i);
+    QString current = QStringLiteral("select FXBRNN b, FXORNO o, FXCDE1 k, FXCDE2 c, FXIDAT d, FXITO1 net, FXDISX disc, %1 vat, "
+                                     "FXITO2 gross from PLQK0PD04.QKF164").arg(vat);
+    const QString archive = QString(current).replace(QStringLiteral("FX"), QStringLiteral("EF")).replace(QStringLiteral("QKF164"), QStringLiteral("QKF110"));
+    QSqlQuery q(bench.host.database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+                           "with f as (%1 union all %2), %3, g as (select f.*, case when c = 'C' then -1 else 1 end sg, "
+                           "(select coalesce(sum(case when mv.c = 'C' then -v else v end), 0) from mv where mv.b = f.b and "
+                           "mv.n = f.o and mv.mm between '40' and '49') cost from f where b = 1 and k = 'W' and d between "
+                           "'2026-03-01' and '2026-03-31' and (exists (select 1 from PLQK0PD04.QKF010 where AJGNN2 = b and "
+                           "AJORNO = o and AJCDC = 'E') or exists (select 1 from PLQK0PD04.QKF020 where ATGNN2 = b and "
+                           "ATORNO = o and ATCDC = 'E'))) select sum(sg * net), sum(sg * disc), sum(sg * vat), "
+                           "sum(sg * gross), sum(cost) from g")
+                           .arg(current, archive, QLatin1String(kMovements))))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    QString expected = QStringLiteral("Razemfaktury:");
+    for (int column = 0; column < 5; ++column)
+        expected += printedAmount(q.value(column).toDouble());
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
 
 } // namespace
 
