@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace brx;
 
 namespace {
@@ -51,7 +53,20 @@ bool isWord(const sql::Token &t, const char *w)
     return t.kind == sql::Token::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
 }
 
-// The select items of every union arm at this level and below that are a bare integer, as "<item> in <query>".
+// Whether the last argument of a bracket group is a bare integer: "coalesce(X, 0)".
+bool endsWithBareInteger(const Group &args)
+{
+    const auto comma = std::find_if(args.tokens.rbegin(), args.tokens.rend(), [](const sql::Token &t) {
+        return t.kind == sql::Token::Punct && t.text == QLatin1String(",");
+    });
+    if (comma == args.tokens.rbegin() || comma == args.tokens.rend())
+        return false;
+    const sql::Token &last = args.tokens.back();
+    return comma == args.tokens.rbegin() + 1 && last.kind == sql::Token::Number && !last.text.contains(QLatin1Char('.'));
+}
+
+// The select items of every union arm at this level and below that are a bare integer, or fall back to one
+// ("coalesce(X, 0)"), as "<item> in <query>".
 void bareIntegers(const Group &g, const QString &query, QStringList &found)
 {
     for (const Group &child : g.children)
@@ -63,15 +78,29 @@ void bareIntegers(const Group &g, const QString &query, QStringList &found)
         return;
     bool inList = false;
     std::vector<sql::Token> item;
+    const Group *itemArgs = nullptr; // the bracket group of a coalesce that opens the item
+    size_t child = 0;
     const auto endItem = [&] {
-        // "0", "0 as NAME", "0 NAME"
-        if (!item.empty() && item.front().kind == sql::Token::Number && !item.front().text.contains(QLatin1Char('.'))
-            && (item.size() == 1 || (item.size() == 2 && item[1].kind == sql::Token::Word)
-                || (item.size() == 3 && isWord(item[1], "AS"))))
+        // "0", "0 as NAME", "0 NAME"; the same with "coalesce(X, 0)" in place of the 0
+        const size_t head = (item.size() >= 2 && (isWord(item[0], "COALESCE") || isWord(item[0], "IFNULL"))) ? 2 : 1;
+        const bool bare = head == 1 ? (!item.empty() && item.front().kind == sql::Token::Number
+                                       && !item.front().text.contains(QLatin1Char('.')))
+                                    : (itemArgs && endsWithBareInteger(*itemArgs));
+        const size_t rest = item.size() >= head ? item.size() - head : 0;
+        if (bare && item.size() >= head
+            && (rest == 0 || (rest == 1 && item.back().kind == sql::Token::Word)
+                || (rest == 2 && isWord(item[head], "AS"))))
             found << item.back().text + QStringLiteral(" in ") + query;
         item.clear();
+        itemArgs = nullptr;
     };
     for (const sql::Token &t : g.tokens) {
+        if (t.kind == sql::Token::Punct && t.text == QLatin1String("(")) {
+            const Group *args = child < g.children.size() ? &g.children[child] : nullptr;
+            ++child;
+            if (inList && item.size() == 1)
+                itemArgs = args;
+        }
         if (isWord(t, "SELECT") || (isWord(t, "DISTINCT") && inList && item.empty())) {
             inList = true;
             item.clear();
@@ -118,6 +147,11 @@ TEST(UnionTypedZeros, TheCheckFindsABareIntegerInAUnionArmOnly)
                                                                    "select A, B, C, D, count(*) from U group by A"))
                     .isEmpty());
     EXPECT_TRUE(bareIntegersIn(QStringLiteral("q"), QStringLiteral("select 0 as A from T")).isEmpty()) << "no union";
+    EXPECT_EQ(bareIntegersIn(QStringLiteral("q"), QStringLiteral("select A, coalesce(sum(B), 0) as C from T union all "
+                                                                 "select A, coalesce(D, cast(0 as decimal(15, 2))) C, "
+                                                                 "coalesce(E, 0.00) from U")),
+              QStringList{QStringLiteral("C in q")})
+        << "a coalesce that falls back to a bare integer";
 }
 
 TEST(UnionTypedZeros, NoHostQueryOfTheProgramHasABareIntegerInAUnionArm)
