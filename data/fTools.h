@@ -41,6 +41,9 @@ double RoundTo05(double value);
 double StrToFloatDef(const QString &s, double defaultValue, QChar decimalSeparator);
 double StrToFloatDef(const QString &s, double defaultValue);
 QChar SystemDecimalSeparator();
+// printf's "%<width>.<decimals>f" with the user's decimal separator, as the statements' number texts show
+// it: FormatFixed(3, 5, 2) is " 3,00" under Polish settings.
+QString FormatFixed(double value, int width, int decimals);
 
 // 1 for true, 0 for false.
 int BoolToInt(bool b);

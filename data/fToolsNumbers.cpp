@@ -82,6 +82,11 @@ QChar SystemDecimalSeparator()
     return QLocale::system().decimalPoint().at(0);
 }
 
+QString FormatFixed(double value, int width, int decimals)
+{
+    return QString::asprintf("%*.*f", width, decimals, value).replace(QLatin1Char('.'), SystemDecimalSeparator());
+}
+
 double StrToFloatDef(const QString &s, double defaultValue, QChar decimalSeparator)
 {
     // Accepted: blanks around, a sign, digits with at most one separator (at least one digit), then an

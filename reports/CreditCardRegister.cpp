@@ -192,7 +192,7 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
     w.totals(totalsRow, firstRow);
     sheet.Range(QStringLiteral("I1")).setValue(
         QString(QStringLiteral("Data wydruku : ") + fill.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-    sheet.Cells(totalsRow + 3, 1).setValue(endOfStatementText());
+    writeEndOfStatement(sheet.Cells(totalsRow + 3, 1));
     try {
         excel.DeleteWorksheet(kBlockSheet);
     } catch (const xlsx::XlsxError &e) {

@@ -143,7 +143,7 @@ void activeCustomers(ReportContext &c)
         const MarkerRow marker = findMarkerRow(sheet);
         const int n = fillMarkerRows(sheet, marker, data, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i)); });
         if (marker.row)
-            sheet.Cells(marker.row + n + 1, QStringLiteral("C")).setValue(endOfStatementText());
+            writeEndOfStatement(sheet.Cells(marker.row + n + 1, QStringLiteral("C")));
     };
     runStatement(statement, c);
 }
@@ -176,7 +176,7 @@ void turnoverSplit(ReportContext &c)
         host.OpenQuery(company, companyBlockSql(c.settings.branch));
         writePeriodHeader(sheet, company, from.toString(Qt::ISODate), to.toString(Qt::ISODate), c.now());
         const int n = fillMarkerRows(sheet, marker, rows, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i)); });
-        sheet.Cells(marker.row + n + 1, 1).setValue(endOfStatementText());
+        writeEndOfStatement(sheet.Cells(marker.row + n + 1, 1));
         lines.close();
     };
     runStatement(statement, c);

@@ -190,7 +190,7 @@ void kitsPerEmployee(ReportContext &c)
             }
         }
         // One empty row below the last kit; row 15 when there is none.
-        cell(lp + 14, "A", endOfStatementText());
+        writeEndOfStatement(sheet.Cells(lp + 14, QStringLiteral("A")));
     };
     runStatement(statement, c);
 }

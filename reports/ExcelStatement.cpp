@@ -136,6 +136,12 @@ std::shared_ptr<DataSet> borrowedRows(DataSet &rows)
     return std::shared_ptr<DataSet>(&rows, [](DataSet *) {});
 }
 
+void writeEndOfStatement(ExcelRange cell)
+{
+    cell.setValue(endOfStatementText());
+    cell.setHorizontalAlignment(-4131);
+}
+
 QString producedFileQuestion(const QString &fileName)
 {
     return QStringLiteral("Powstał zbiór: ") + fileName + QStringLiteral(". Czy chcesz go otworzyć ?");

@@ -74,6 +74,10 @@ inline const QString &endOfStatementText()
     return text;
 }
 
+// "KONIEC ZESTAWIENIA" into `cell`, left-aligned: in a narrow centred column it would run off the sheet's
+// left edge (column A) or into the cells on both sides.
+void writeEndOfStatement(ExcelRange cell);
+
 class ExcelStatement
 {
 public:

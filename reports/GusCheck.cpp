@@ -237,7 +237,7 @@ void gusCheck(ReportContext &c)
         const MarkerRow marker = findMarkerRow(all);
         writePeriodHeader(all, company, fromText, toText, c.now());
         const int n = fillMarkerRows(all, marker, rows, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i + 1)); });
-        all.Cells(marker.row + n + 1, 1).setValue(endOfStatementText());
+        writeEndOfStatement(all.Cells(marker.row + n + 1, 1));
 
         ExcelWorksheet check = book.WorkSheets(1);
         writePeriodHeader(check, company, fromText, toText, c.now(), QStringLiteral("C4"));

@@ -157,7 +157,7 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
                                 .arg(o.templateName));
         if (ksef)
             excel.SetWorkbookCalculation(true);
-        finishMarkerRows(sheet, markerRow, written, ksef, U(def.endColumn), ksef);
+        finishMarkerRows(sheet, markerRow, written, ksef, U(def.endColumn));
         writeLog(U(def.handler) + QStringLiteral(": wierszy ") + QString::number(written));
     };
     runStatement(statement, c);
@@ -242,17 +242,14 @@ void fillPeriodPlaceholder(ExcelWorksheet &sheet, const QString &cell, const QSt
     range.setValue(text.replace(placeholder, date, Qt::CaseInsensitive));
 }
 
-int finishMarkerRows(ExcelWorksheet &sheet, int markerRow, int rows, bool deleteSpareRows, const QString &endColumn,
-                     bool alignLeft)
+int finishMarkerRows(ExcelWorksheet &sheet, int markerRow, int rows, bool deleteSpareRows, const QString &endColumn)
 {
     if (deleteSpareRows && rows <= 5)
         for (int i = 0; i < 6; ++i)
             sheet.Rows(markerRow + rows).Delete();
     const int endRow = markerRow + rows + 1;
     ExcelRange end = sheet.Cells(endRow, endColumn);
-    end.setValue(endOfStatementText());
-    if (alignLeft)
-        end.setHorizontalAlignment(-4131);
+    writeEndOfStatement(end);
     return endRow;
 }
 
@@ -295,7 +292,7 @@ int fillInvoiceRegister(ExcelWorksheet &sheet, DataSet &rows, const InvoiceRegis
         else
             sheet.Range(QLatin1String(column) + QString::number(totals)).setValue(0.0);
     }
-    sheet.Cells(totals + 1, 1).setValue(endOfStatementText());
+    writeEndOfStatement(sheet.Cells(totals + 1, 1));
     return lp;
 }
 

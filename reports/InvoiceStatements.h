@@ -28,9 +28,8 @@ void fillPeriodPlaceholder(ExcelWorksheet &sheet, const QString &cell, const QSt
 
 // The rows after a marker statement's data: when at most 5 rows were written, the six spare template rows
 // below them go (row markerRow + rows, six times); then "KONIEC ZESTAWIENIA" in `endColumn` one row below
-// the data (left-aligned when `alignLeft`). Returns the end row.
-int finishMarkerRows(ExcelWorksheet &sheet, int markerRow, int rows, bool deleteSpareRows, const QString &endColumn,
-                     bool alignLeft);
+// the data. Returns the end row.
+int finishMarkerRows(ExcelWorksheet &sheet, int markerRow, int rows, bool deleteSpareRows, const QString &endColumn);
 
 // The register's rows from row 9 (A to R), red amounts for credit notes, totals and the end row. Returns the
 // number of rows written.

@@ -126,7 +126,7 @@ void invoicedKstLabour(ReportContext &c)
             cell("O", amount);
             cell("P", text(rows, "BDCDES"));
         }
-        sheet.Cells(8 + n + 2, QStringLiteral("A")).setValue(endOfStatementText());
+        writeEndOfStatement(sheet.Cells(8 + n + 2, QStringLiteral("A")));
     };
     runPeriodStatement(c, s);
 }
@@ -186,7 +186,7 @@ void partsIssues(ReportContext &c)
             cell("T", number(rows, "PZ"));
             cell("U", number(rows, "DVCOS1"));
         }
-        sheet.Cells(8 + n + 1, QStringLiteral("A")).setValue(endOfStatementText());
+        writeEndOfStatement(sheet.Cells(8 + n + 1, QStringLiteral("A")));
     };
     runPeriodStatement(c, s);
 }

@@ -112,7 +112,7 @@ void partsSalesForPaymentCode(ReportContext &c)
         row += 2;
         sheet.Cells(row, QStringLiteral("F")).setValue(QString::fromUtf8("Ogółem wartość części :"));
         sheet.Cells(row, QStringLiteral("H")).setValue(total);
-        sheet.Cells(row + 1, QStringLiteral("A")).setValue(endOfStatementText());
+        writeEndOfStatement(sheet.Cells(row + 1, QStringLiteral("A")));
     };
     runStatement(statement, c);
     shellOf(c).setStatusLine(QString());

@@ -76,7 +76,7 @@ void writeEnd(ExcelWorksheet &sheet, PackageStatementResult &result, int counter
 {
     if (!result.unread.isEmpty())
         sheet.Range(QStringLiteral("A6")).setValue(unreadLibrariesNote(result.unread));
-    sheet.Cells(kFirstRowBase + counter, QStringLiteral("A")).setValue(endOfStatementText());
+    writeEndOfStatement(sheet.Cells(kFirstRowBase + counter, QStringLiteral("A")));
     result.rows = counter - 1;
 }
 

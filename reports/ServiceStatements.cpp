@@ -246,7 +246,7 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
     sheet.Cells(row, QStringLiteral("K")).setValue(QStringLiteral("Razem:"));
     for (int i = 0; i < 9; ++i)
         sheet.Cells(row, 12 + i).setValue(totals[i]);
-    sheet.Cells(row + 1, QStringLiteral("A")).setValue(endOfStatementText());
+    writeEndOfStatement(sheet.Cells(row + 1, QStringLiteral("A")));
     return lp;
 }
 
@@ -276,7 +276,7 @@ int fillInternalCostStatement(ExcelWorksheet &sheet, DataSet &rows, const Intern
         text("V", serviceFieldText(rows, "AJRGNO"));
         text("W", serviceFieldText(rows, "AJVIN1") + serviceFieldText(rows, "AJVIN2") + serviceFieldText(rows, "AJVIN3"));
     }
-    sheet.Cells(8 + counter, QStringLiteral("A")).setValue(endOfStatementText());
+    writeEndOfStatement(sheet.Cells(8 + counter, QStringLiteral("A")));
     return counter - 1;
 }
 

@@ -101,7 +101,7 @@ void goodsReceiptStatement(ReportContext &c)
         }
         const int totals = 9 + lp;
         sheet.Cells(totals, QStringLiteral("D")).setFormula(sumFormula(QStringLiteral("D"), 9, totals - 1));
-        sheet.Cells(totals + 1, QStringLiteral("A")).setValue(endOfStatementText());
+        writeEndOfStatement(sheet.Cells(totals + 1, QStringLiteral("A")));
     };
     runStatement(statement, c);
 }
@@ -161,7 +161,7 @@ void deadStockStatement(ReportContext &c)
                 .setValue(laterDateText(rows.value(QStringLiteral("data_MM")), rows.value(QStringLiteral("data_MMarch"))));
             sheet.Cells(row, QStringLiteral("O")).setValue(text(rows, "Lokalizacja"));
         }
-        sheet.Cells(8 + lp, QStringLiteral("A")).setValue(endOfStatementText());
+        writeEndOfStatement(sheet.Cells(8 + lp, QStringLiteral("A")));
     };
     runStatement(statement, c);
     shellOf(c).setStatusLine(QString());

@@ -158,12 +158,12 @@ QString mechHoursWorkFile(const QString &prefix, int branch, const QDateTime &no
 
 QString mechHoursText(double value)
 {
-    return QString::asprintf("%5.2f", value).replace(QLatin1Char('.'), SystemDecimalSeparator());
+    return FormatFixed(value, 5, 2);
 }
 
 QString mechHoursAmount(double value)
 {
-    return QString::asprintf("%7.2f", value).replace(QLatin1Char('.'), SystemDecimalSeparator());
+    return FormatFixed(value, 7, 2);
 }
 
 double mechHoursPercent(double invoiced, double booked)

@@ -50,9 +50,8 @@ MechanicsSheetRows fillMechanicsSheet(ExcelWorksheet &sheet, DataSet &rows, cons
 void writeEndOfStatement(ExcelWorksheet &sheet, int row)
 {
     ExcelRange cell = sheet.Cells(row, 2);
-    cell.setValue(endOfStatementText());
+    writeEndOfStatement(cell);
     cell.setFontBold(true);
-    cell.setHorizontalAlignment(-4131); // left: the narrow column's own alignment would cut the text
 }
 
 } // namespace brx

@@ -72,7 +72,7 @@ void writeSettlement(xlsx::Worksheet &card, const Overtime &q, bool mechanic)
         if (value != 0) {
             setCardText(card, 0, row, label);
             setCardText(card, 9, row, QStringLiteral(" : "));
-            setCardText(card, 10, row, QString::asprintf("%5.2f", value));
+            setCardText(card, 10, row, FormatFixed(value, 5, 2));
         }
         ++row;
     }

@@ -239,7 +239,7 @@ QString findingText(int code, const QString &orderNo, double hours, bool withSer
     case 9000:
         return QStringLiteral("Dla zlecenia ") + orderNo
                + QStringLiteral(" brak odbić mechaników w kartach zegarowych; ilość godzin : ")
-               + QString::asprintf("%5.2f", hours);
+               + FormatFixed(hours, 5, 2);
     default:
         return QString();
     }

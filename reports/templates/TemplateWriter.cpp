@@ -1,5 +1,7 @@
 #include "TemplateWriter.h"
 
+#include <algorithm>
+
 namespace templates {
 
 SharedFormats sharedFormats(lxw_workbook *wb)
@@ -18,6 +20,22 @@ SharedFormats sharedFormats(lxw_workbook *wb)
     format_set_align(f.heading, LXW_ALIGN_CENTER);
     format_set_align(f.heading, LXW_ALIGN_VERTICAL_CENTER);
     return f;
+}
+
+double headingWidth(const char *heading, double width)
+{
+    size_t longest = 0, run = 0;
+    for (const char *p = heading;; ++p) {
+        if (*p == ' ' || *p == '\n' || *p == '\0') {
+            longest = std::max(longest, run);
+            run = 0;
+            if (*p == '\0')
+                break;
+        } else if ((*p & 0xC0) != 0x80) {
+            ++run; // one per character, not per byte
+        }
+    }
+    return std::max(width, double(longest) * 1.1 + 1);
 }
 
 void setPage(lxw_worksheet *ws, int headingRow)

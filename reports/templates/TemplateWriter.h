@@ -46,6 +46,9 @@ struct SharedFormats
 };
 SharedFormats sharedFormats(lxw_workbook *wb);
 
+// A column at least as wide as the heading's longest word, so that a wrapped heading breaks between words.
+double headingWidth(const char *heading, double width);
+
 // A4 across, one page wide, the heading row repeated and frozen, "Strona x / y" in the footer.
 void setPage(lxw_worksheet *ws, int headingRow);
 

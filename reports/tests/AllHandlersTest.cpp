@@ -10,8 +10,13 @@
 #include "mail/tests/SmtpSink.h"
 #include "run/StartupArguments.h"
 #include "worktime/TetaDelivery.h"
+#include "xlsx/CellRef.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlError>
@@ -42,6 +47,49 @@ void expectQueriesSetBack(ReportBench &bench, const QString &handler)
     }
 }
 
+// BRX_KEEP_WORKBOOK_DIR keeps what a handler wrote, named by the handler, for a look at it (LibreOffice,
+// pdftoppm): a file, or every file of a folder.
+void keepOutput(const QString &handler, const QString &path)
+{
+    const QString keep = qEnvironmentVariable("BRX_KEEP_WORKBOOK_DIR");
+    if (keep.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QStringList files = info.isDir() ? QDir(path).entryList(QDir::Files) : QStringList{info.fileName()};
+    const QDir from = info.isDir() ? QDir(path) : info.dir();
+    for (const QString &file : files) {
+        const QString to = keep + QLatin1Char('/') + handler + QLatin1Char('-') + file;
+        QFile::remove(to);
+        QFile::copy(from.filePath(file), to);
+    }
+}
+
+// A written statement as an office reads it: no text cell keeps the host's trailing blanks or shows its
+// no-date 0001-01-01, and "KONIEC ZESTAWIENIA" stands left-aligned, so that it is read whole.
+void expectFinishedLook(const QString &handler, const QString &target)
+{
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(target, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    for (int s = 1; s <= book->sheetCount(); ++s) {
+        xlsx::Worksheet &ws = *book->sheet(s);
+        const int last = ws.lastRow();
+        for (int row = 1; row <= last; ++row)
+            for (int column = 1; column <= 60; ++column) {
+                const QVariant value = ws.value(row, column);
+                if (value.typeId() != QMetaType::QString)
+                    continue;
+                const QString text = value.toString();
+                const std::string where = handler.toStdString() + " " + ws.name().toStdString() + " "
+                                          + xlsx::cellRef(row, column).toStdString() + ": \"" + text.toStdString() + "\"";
+                EXPECT_FALSE(!text.isEmpty() && text.back().isSpace()) << where;
+                EXPECT_FALSE(text.contains(QLatin1String("0001-01-01"))) << where;
+                if (text == QLatin1String("KONIEC ZESTAWIENIA"))
+                    EXPECT_EQ(ws.format(row, column).alignment.horizontal, xlsx::HorizontalAlignment::Left) << where;
+            }
+    }
+}
+
 // Runs a statement whose dialogs are set up: it ends well, writes `target`, answers every dialog and sets the
 // queries back.
 void runStatementTo(ReportBench &bench, DialogDriver &dialog, QStringList &ran, const QString &handler,
@@ -50,6 +98,8 @@ void runStatementTo(ReportBench &bench, DialogDriver &dialog, QStringList &ran, 
     const ReportRegistry::Result result = bench.run(handler);
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_TRUE(QFile::exists(target));
+    keepOutput(handler, target);
+    expectFinishedLook(handler, target);
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     expectQueriesSetBack(bench, handler);
     ran << handler;
@@ -199,6 +249,7 @@ void mechanicHours(ReportBench &bench, DialogDriver &dialog, QStringList &ran, c
     const ReportRegistry::Result result = bench.run(handler);
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_TRUE(QFile::exists(target));
+    keepOutput(handler, target);
     EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), QStringLiteral("Koniec procedury"));
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     expectQueriesSetBack(bench, handler);
@@ -220,6 +271,7 @@ void salesReportXJ(ReportBench &bench, DialogDriver &dialog, QStringList &ran)
     const ReportRegistry::Result result = bench.run(handler);
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_TRUE(QFile::exists(target));
+    keepOutput(handler, target);
     EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), QStringLiteral("Koniec procedury"));
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     expectQueriesSetBack(bench, handler);
@@ -254,6 +306,8 @@ void summaryExport(ReportBench &bench, DialogDriver &dialog, QStringList &ran)
     const ReportRegistry::Result result = bench.run(handler);
     qputenv("HOME", oldHome);
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+    keepOutput(handler, out.path());
+    keepOutput(handler, home.path());
     EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1),
               QStringLiteral("Koniec procedury ewidencji czasu pracy - OK"));
     EXPECT_EQ(dialog.dialogs.pending(), 0);
@@ -326,6 +380,7 @@ void tetaExports(ReportBench &bench, DialogDriver &dialog, QStringList &ran)
         const QString handler = QString::fromLatin1(name);
         const ReportRegistry::Result result = bench.run(handler);
         EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << name << ": " << result.message.toStdString();
+        keepOutput(handler, folder);
         expectQueriesSetBack(bench, handler);
         ran << handler;
     }

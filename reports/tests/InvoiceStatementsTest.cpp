@@ -570,8 +570,9 @@ TEST(InvoiceStatementSql, SpareRowsAndTheEndLine)
         ExcelWorksheet sheet(book->sheet(1));
         for (int r = 8; r < 8 + c.rows; ++r)
             sheet.Cells(r, 1).setValue(QStringLiteral("F/%1").arg(r));
-        EXPECT_EQ(finishMarkerRows(sheet, 8, c.rows, c.ksef, c.ksef ? QStringLiteral("A") : QStringLiteral("C"), c.ksef), c.endRow);
+        EXPECT_EQ(finishMarkerRows(sheet, 8, c.rows, c.ksef, c.ksef ? QStringLiteral("A") : QStringLiteral("C")), c.endRow);
         EXPECT_EQ(sheet.Cells(c.endRow, c.ksef ? 1 : 3).Text(), QStringLiteral("KONIEC ZESTAWIENIA"));
+        EXPECT_EQ(book->sheet(1)->format(c.endRow, c.ksef ? 1 : 3).alignment.horizontal, xlsx::HorizontalAlignment::Left);
         EXPECT_EQ(book->sheet(1)->lastRow(), c.lastRow);
         EXPECT_EQ(sheet.Cells(7 + c.rows, 1).Text(), QStringLiteral("F/%1").arg(7 + c.rows)) << "the data stay";
     }

@@ -19,7 +19,8 @@ const int kCardSheets = 30;
 
 struct Formats
 {
-    lxw_format *title, *label, *heading, *rowLabel, *number, *dayNumber, *small, *dayLabel, *plain2, *percent, *number0;
+    lxw_format *title, *label, *heading, *rowLabel, *number, *dayNumber, *small, *dayLabel, *plain2, *percent, *number0,
+        *left;
 };
 
 Formats makeFormats(lxw_workbook *wb)
@@ -52,6 +53,8 @@ Formats makeFormats(lxw_workbook *wb)
     // The summary's number column is centred, so that a number does not run into the name beside it.
     f.number0 = workbook_add_format(wb);
     format_set_align(f.number0, LXW_ALIGN_CENTER);
+    f.left = workbook_add_format(wb);
+    format_set_align(f.left, LXW_ALIGN_LEFT);
     return f;
 }
 
@@ -71,6 +74,9 @@ void writeSummaryHeading(lxw_worksheet *ws, const Formats &f, const char *title,
 {
     worksheet_write_string(ws, 0, 0, title, f.title);
     worksheet_write_string(ws, 1, 0, "PRACODAWCA:", f.label);
+    // The employer's name goes below, left-aligned: centred in the narrow number column it would run off the
+    // sheet's left edge.
+    worksheet_write_blank(ws, 2, 0, f.left);
     if (monthLabel)
         worksheet_write_string(ws, 3, 5, "Miesiąc:", f.label);
 }
@@ -107,23 +113,6 @@ const std::pair<int, const char *> kCardRows[] = {
     {26, "Inne nieobecności"},
 };
 
-// A column at least as wide as the heading's longest word, so that a wrapped heading breaks between words.
-double headingWidth(const char *heading, double width)
-{
-    size_t longest = 0, run = 0;
-    for (const char *p = heading;; ++p) {
-        if (*p == ' ' || *p == '\0') {
-            longest = std::max(longest, run);
-            run = 0;
-            if (*p == '\0')
-                break;
-        } else if ((*p & 0xC0) != 0x80) {
-            ++run; // one per character, not per byte
-        }
-    }
-    return std::max(width, double(longest) * 1.1 + 1);
-}
-
 void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 {
     lxw_worksheet *ws = addSheet(wb, "Podsumowanie", false);
@@ -131,7 +120,7 @@ void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
     worksheet_set_row(ws, 5, 45, nullptr);
     for (int c = 0; c < 26; ++c) {
         worksheet_write_string(ws, 5, c, kSummaryHeadings[c], f.heading);
-        worksheet_set_column(ws, c, c, headingWidth(kSummaryHeadings[c], c == 1 ? 30 : (c == 0 || c == 2 ? 7 : 10)),
+        worksheet_set_column(ws, c, c, templates::headingWidth(kSummaryHeadings[c], c == 1 ? 30 : (c == 0 || c == 2 ? 7 : 10)),
                              c >= 3 ? f.plain2 : (c == 0 ? f.number0 : nullptr));
     }
 }
@@ -260,7 +249,7 @@ void writeGroupSummary(lxw_workbook *wb, const Formats &f, const char *name, con
             worksheet_write_string(ws, 5, c, kGroupSummaryHeadings[c], f.heading);
         lxw_format *column = c >= 3 ? (c == 24 ? f.percent : f.plain2) : (c == 0 ? f.number0 : nullptr);
         const double width = c == 1 ? 26 : (c == 0 || c == 2 ? 7 : (c == 21 ? 2 : 11.5));
-        worksheet_set_column(ws, c, c, headingWidth(kGroupSummaryHeadings[c], width), column);
+        worksheet_set_column(ws, c, c, templates::headingWidth(kGroupSummaryHeadings[c], width), column);
     }
     worksheet_repeat_rows(ws, 5, 5);
 }

@@ -37,10 +37,10 @@ using Heading = std::pair<int, const char *>; // column (0-based), text
 
 void headings(lxw_worksheet *ws, const Formats &f, int row, const std::vector<Heading> &cols, double width)
 {
-    worksheet_set_row(ws, row, 48, nullptr);
+    worksheet_set_row(ws, row, 62, nullptr); // four lines of a bold heading
     for (const auto &[c, text] : cols) {
         worksheet_write_string(ws, row, c, text, f.heading);
-        worksheet_set_column(ws, c, c, width, nullptr);
+        worksheet_set_column(ws, c, c, templates::headingWidth(text, width), nullptr);
     }
 }
 

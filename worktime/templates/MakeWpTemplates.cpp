@@ -14,6 +14,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,7 +103,10 @@ void writeMechanicRows(lxw_worksheet *ws, const Formats &f, int marker, int spar
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
         const lxw_col_t col = lxw_col_t(i);
-        worksheet_set_column(ws, col, col, c.width, f.kinds[c.kind]);
+        // An hour or money column holds its bold total ("1 650,00") with room to spare, so that two totals side
+        // by side do not read as one number.
+        const double width = c.kind == Hours || c.kind == Money ? std::max(c.width, 9.5) : c.width;
+        worksheet_set_column(ws, col, col, width, f.kinds[c.kind]);
         worksheet_write_string(ws, headingRow, col, c.heading, f.heading);
         const std::string text = std::string("#[") + c.field + "]";
         worksheet_write_string(ws, marker, col, text.c_str(), f.kinds[c.kind]);
@@ -164,7 +169,7 @@ std::vector<Column> joined(std::initializer_list<std::vector<Column>> parts)
 const std::vector<Column> kWpColumns = joined({{
     {"RECNO", "Lp.", 4, Whole},
     {"BRANCH", "Oddział", 7, Whole},
-    {"DEALER_NAME", "Nazwa oddziału", 20, Text},
+    {"DEALER_NAME", "Nazwa oddziału", 27, Text},
     {"MECHNO", "Nr mech.", 6, Whole},
     {"MECH_NAME", "Nazwisko i imię", 22, Text},
     {"BBCA02", "Klasa", 5, Text},
@@ -207,7 +212,7 @@ const std::vector<Column> kCalcColumns = joined({{
     {"XLNCH_PLAN", "Lunch plano-\nwany", 8, Hours},
 }, kInvoicedHours, {
     {"ORDERS", "Godziny na zlece-\nniach", 8, Hours},
-    {"ORDERS_WIP", "Godziny na zlec. otwartych", 8, Hours},
+    {"ORDERS_WIP", "Godziny na zlec. otwar-\ntych", 8, Hours},
     {"BONUS", "Premia wg klasy (zł)", 9, Money},
 }});
 

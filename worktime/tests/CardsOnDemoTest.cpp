@@ -59,6 +59,9 @@ TEST(CardsOnDemo, EachEditionWritesItsWorkbookFromTheMenu)
                                             QStringLiteral("select sum(PIP_ROUND05(REPORTED_HOURS)) from PIP_MECH_KARTA"));
         EXPECT_GT(reported, 0);
         EXPECT_EQ(book->sheet(1)->text(persons + 9, 2), QStringLiteral("RAZEM:"));
+        // The employer's name under "PRACODAWCA:" reads whole: left-aligned, not centred off the sheet's edge.
+        EXPECT_FALSE(book->sheet(1)->text(3, 1).isEmpty());
+        EXPECT_EQ(book->sheet(1)->format(3, 1).alignment.horizontal, xlsx::HorizontalAlignment::Left);
         EXPECT_NEAR(book->sheet(1)->value(persons + 9, 4).toDouble(), reported, 0.001);
         // The month's PIP_SUM rows: one per person of the card.
         EXPECT_EQ(localScalar(bench.localDb, QStringLiteral("select count(*) from PIP_SUM where DATA_MM = %1 and DATA_YY = %2")

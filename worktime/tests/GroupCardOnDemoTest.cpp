@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,21 @@ TEST(GroupCardOnDemo, WritesTheGroupCardFromTheMenu)
     EXPECT_GT(localScalar(dm, QStringLiteral("select sum(XADMN) from PIP_MECH_KARTA where MECHNO >= 9000")), 0);
     xlsx::Worksheet *sheet1 = book->sheet(2);
     EXPECT_EQ(sheet1->text(6 + service + 2 + 1, 2), QStringLiteral("RAZEM:"));
+    // The employer's name under "PRACODAWCA:" reads whole: left-aligned, not centred off the sheet's edge.
+    for (xlsx::Worksheet *summary : {sheet0, sheet1}) {
+        EXPECT_FALSE(summary->text(3, 1).isEmpty());
+        EXPECT_EQ(summary->format(3, 1).alignment.horizontal, xlsx::HorizontalAlignment::Left) << summary->name().toStdString();
+    }
+    // The overtime settlement of a card: " : " and the hours as text with the decimal comma.
+    bool settled = false;
+    for (int s = 4; s <= book->sheetCount(); ++s)
+        for (int row = 28; row <= 32; ++row)
+            if (book->sheet(s)->text(row, 10) == QLatin1String(" : ")) {
+                settled = true;
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+,\\d\\d$")).match(book->sheet(s)->text(row, 11)).hasMatch())
+                    << book->sheet(s)->name().toStdString() << " row " << row << ": " << book->sheet(s)->text(row, 11).toStdString();
+            }
+    EXPECT_TRUE(settled) << "a demo card settles overtime";
 
     // PIP_SUM: one row per person; no 9000 rows outside the batch run.
     EXPECT_EQ(localScalar(dm, QStringLiteral("select count(*) from PIP_SUM") + monthWhere(bench)), mechanics + service);

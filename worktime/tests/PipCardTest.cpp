@@ -262,7 +262,7 @@ TEST_F(PipCard, MonthOfOneMechanicCellByCell)
     EXPECT_EQ(at(control, 3, 7).toString(), QStringLiteral("101"));
     EXPECT_EQ(at(control, 5, 7).toString(), QStringLiteral("2026-03-02"));
     EXPECT_EQ(at(control, 7, 7).toString(), QStringLiteral("Dla zlecenia 123456 brak odbić mechaników w kartach "
-                                                           "zegarowych; ilość godzin :  2.50"));
+                                                           "zegarowych; ilość godzin :  2,50"));
     EXPECT_EQ(at(control, 7, 16).toString(), QStringLiteral("Brak wpisu wymaganego przez grafik"));
     EXPECT_EQ(at(control, 3, 18).toString(), QStringLiteral("Koniec raportu kontrolnego - ilosc pozycji : 10"));
 

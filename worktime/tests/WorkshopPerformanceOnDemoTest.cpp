@@ -8,6 +8,8 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -37,6 +39,10 @@ std::unique_ptr<xlsx::Workbook> runFromMenu(ReportBench &bench, const char *hand
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), endStatus);
+    // BRX_KEEP_WORKBOOK_DIR keeps the workbook for a look at it (LibreOffice, pdftoppm).
+    if (!qEnvironmentVariable("BRX_KEEP_WORKBOOK_DIR").isEmpty())
+        QFile::copy(target, qEnvironmentVariable("BRX_KEEP_WORKBOOK_DIR") + QLatin1Char('/') + QLatin1String(handler)
+                                + QStringLiteral(".xlsx"));
     xlsx::Error error;
     auto book = xlsx::Workbook::open(target, &error);
     EXPECT_TRUE(book) << error.text().toStdString();
@@ -127,6 +133,19 @@ TEST(WorkshopPerformanceOnDemo, BranchAndAllBranchStatements)
             spell += ws.value(r, 9).toDouble();
         EXPECT_NEAR(spell, localScalar(dm, QStringLiteral("select sum(s.SPELL_HOURS) ") + where), 0.001);
         EXPECT_GT(spell, 0);
+        // As an office reads it: every bold total ("1 650,00", a bold digit 1.1 wide) keeps a character's room
+        // to the next total, and every branch name fits its column.
+        for (int column = 1; column <= 40; ++column) {
+            if (!ws.formula(5 + rows, column).startsWith(QLatin1String("SUBTOTAL")))
+                continue;
+            double total = 0;
+            for (int r = 5; r < 5 + rows; ++r)
+                total += ws.value(r, column).toDouble();
+            const QString shown = QLocale(QLocale::Polish).toString(total, 'f', 2);
+            EXPECT_LE(shown.size() * 1.1 + 1, ws.columnWidth(column)) << "column " << column << ": " << shown.toStdString();
+        }
+        for (int r = 5; r < 5 + rows; ++r)
+            EXPECT_LE(ws.text(r, 3).size(), ws.columnWidth(3)) << ws.text(r, 3).toStdString();
     }
 }
 

@@ -1,0 +1,79 @@
+// Every template of the built program's Skeleton/ as an office sees its column headings: a wrapped heading
+// breaks between words (or at the hyphen the template puts in), never inside one, and a short heading is not
+// cut by its column. Widths in Excel's characters; a bold letter counts 1.1, a hyphen, point or comma half
+// (as LibreOffice shows them: "Oddział" fits 7.7, "przepracowane" breaks in 13.7).
+
+#include "testing/TempProgramFolder.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+using brx::testing::builtProgramDir;
+
+namespace {
+
+double textWidth(const QString &word, bool bold, double fontSize)
+{
+    double units = 0;
+    for (const QChar c : word)
+        units += (c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(',')) ? 0.5 : 1.0;
+    return units * (bold ? 1.1 : 1.0) * (fontSize > 0 ? fontSize / 11 : 1);
+}
+
+// The width a heading cell has: its column's, or its merged area's.
+double cellWidth(xlsx::Worksheet &ws, int row, int column)
+{
+    const auto width = [&ws](int c) {
+        const double w = ws.columnWidth(c);
+        return w < 0 ? 8.43 : w;
+    };
+    for (const xlsx::Range &m : ws.mergedRanges())
+        if (m.firstRow == row && m.firstColumn == column) {
+            double sum = 0;
+            for (int c = m.firstColumn; c <= m.lastColumn; ++c)
+                sum += width(c);
+            return sum;
+        }
+    return width(column);
+}
+
+TEST(TemplateHeadings, NoWrappedHeadingBreaksInsideAWord)
+{
+    const QDir skeleton(builtProgramDir() + QStringLiteral("/Skeleton"));
+    const QStringList files = skeleton.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 30);
+    int headings = 0;
+    for (const QString &file : files) {
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(skeleton.filePath(file), &error);
+        ASSERT_TRUE(book) << file.toStdString() << ": " << error.text().toStdString();
+        for (int s = 1; s <= book->sheetCount(); ++s) {
+            xlsx::Worksheet &ws = *book->sheet(s);
+            const int last = std::min(ws.lastRow(), 12); // headings stand above the data
+            for (int row = 1; row <= last; ++row)
+                for (int column = 1; column <= 60; ++column) {
+                    const QString text = ws.text(row, column);
+                    if (text.isEmpty() || text.startsWith(QLatin1String("#[")))
+                        continue;
+                    const xlsx::CellFormat format = ws.format(row, column);
+                    if (!format.alignment.wrapText)
+                        continue;
+                    ++headings;
+                    const double width = cellWidth(ws, row, column);
+                    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                        EXPECT_LE(textWidth(word, format.font.bold, format.font.size), width + 0.1)
+                            << file.toStdString() << " " << ws.name().toStdString() << " row " << row << " column "
+                            << column << ": \"" << word.toStdString() << "\" of \"" << text.toStdString()
+                            << "\" breaks in a column " << width << " wide";
+                }
+        }
+    }
+    EXPECT_GT(headings, 300);
+}
+
+} // namespace
