@@ -61,14 +61,15 @@ Formats formats(lxw_workbook *wb)
     const SharedFormats shared = sharedFormats(wb);
     Formats f{shared.title, shared.header, shared.heading, {}};
     // Amount: the format by which the software statement tells its amount cells (number, zero left empty),
-    // "##0,00" as the Polish interface shows it. Rate: an exchange rate keeps its four decimals.
+    // "##0,00" as the Polish interface shows it. Rate: an exchange rate keeps its four decimals, centred so that
+    // it does not run into the e-invoice number beside it.
     const char *codes[kKinds] = {nullptr, "0", "yyyy-mm-dd", "#,##0.00", nullptr, "#,##0.###", "0.00", "yyyy-mm-dd hh:mm",
                                  "##0.00", "0.0000"};
     for (int k = 0; k < kKinds; ++k) {
         f.kinds[k] = workbook_add_format(wb);
         if (codes[k])
             format_set_num_format(f.kinds[k], codes[k]);
-        if (k == Date || k == Code || k == Stamp || k == Whole || k == Percent)
+        if (k == Date || k == Code || k == Stamp || k == Whole || k == Percent || k == Rate)
             format_set_align(f.kinds[k], LXW_ALIGN_CENTER);
     }
     return f;

@@ -319,6 +319,9 @@ TEST(KsefInvoiceStatement, ExternalInvoicesOfTheMonth)
     EXPECT_EQ(cell(s, 10, col("Nazwa klienta (kartoteka)")), S("Spedycja Żółw"));
     EXPECT_NEAR(s.value(12, col("Wartość EUR")).toDouble(), 100, 1e-9);
     EXPECT_NEAR(s.value(8, col("Wartość EUR")).toDouble(), 0, 1e-9) << "no euro invoice";
+    // The rate centred, so that it does not run into the e-invoice number, left-aligned, beside it.
+    EXPECT_EQ(col("Numer KSeF"), col("Kurs EUR") + 1);
+    EXPECT_EQ(s.format(12, col("Kurs EUR")).alignment.horizontal, xlsx::HorizontalAlignment::Center);
     EXPECT_EQ(cell(s, 8, col("Odpowiedź KSeF")), S("Przyjęto"));
     EXPECT_EQ(s.text(8, col("Godzina")), QStringLiteral("18:10:30"));
     EXPECT_EQ(s.text(13, 1), QString()) << "one empty row";
