@@ -123,6 +123,10 @@ void writePCMechanic(lxw_workbook *wb, const Formats &f, int n)
     worksheet_write_string(ws, 0, 0, "Zestawienie godzin zafakturowanych/przepracowanych wg kodu płatności",
                            f.title);
     worksheet_write_string(ws, 2, 9, "Kod płatności:", f.label);
+    // The code's name (N3) stands one indent away from the code (M3, a narrow gap column) it follows.
+    lxw_format *indented = workbook_add_format(wb);
+    format_set_indent(indented, 1);
+    worksheet_write_blank(ws, 2, 13, indented);
     periodLabels(ws, f, 3, 11, 13);
     headings(ws, f, 8, kPCCols, 13);
     narrowGaps(ws, 23, kPCCols);

@@ -255,6 +255,7 @@ TEST_F(MechHours, CodeElevenCellByCell)
         ASSERT_TRUE(xlsx::parseCellRef(QString::fromLatin1(h.ref), &row, &col));
         EXPECT_EQ(s101.text(row, col), QString::fromUtf8(h.text)) << h.ref;
     }
+    EXPECT_GE(s101.format(3, 14).alignment.indent, 1) << "the code's name stands apart from the code before it";
     // 4.00 booked x 0.75 = 3.00 of code 11; 5.00 invoiced, 166.67 %; margin 750 - 500.
     EXPECT_EQ(cellsFrom(s101, 10).toStdString(),
               expected({"B11=0000777", "D11=2024-03-11", "F11= 3.00", "H11= 5.00", "J11=166.67", "L11=1000.00",
