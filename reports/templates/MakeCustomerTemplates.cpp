@@ -21,6 +21,7 @@ struct Column
 struct Formats
 {
     lxw_format *title, *note, *heading, *text, *integer, *money, *date, *wrapped, *total, *totalCount, *totalLabel;
+    lxw_format *textAfterMoney; // one indent in, so that a text does not run into the amount before it
 };
 
 // Data cells with hairline borders (the customer sheets, whose rows are copied from the first data row), or
@@ -56,6 +57,9 @@ Formats makeFormats(lxw_workbook *wb, const char *moneyCode, bool borders)
     format_set_bold(f.totalCount);
     format_set_num_format(f.totalCount, "0");
     format_set_top(f.totalCount, LXW_BORDER_THIN);
+    f.textAfterMoney = workbook_add_format(wb);
+    format_set_indent(f.textAfterMoney, 1);
+    format_set_align(f.textAfterMoney, LXW_ALIGN_VERTICAL_TOP);
     f.totalLabel = workbook_add_format(wb);
     format_set_bold(f.totalLabel);
     format_set_align(f.totalLabel, LXW_ALIGN_RIGHT);
@@ -133,10 +137,11 @@ void markerSheet(lxw_worksheet *ws, const Formats &f, const std::vector<Column> 
     worksheet_set_row(ws, 5, 32, nullptr);
     for (size_t c = 0; c < cols.size(); ++c) {
         // The column's format serves every row filled below the marker row.
-        worksheet_set_column(ws, int(c), int(c), cols[c].width, cellFormat(f, cols[c].kind));
+        lxw_format *cell = c > 0 && cols[c].kind == 0 && cols[c - 1].kind == 2 ? f.textAfterMoney : cellFormat(f, cols[c].kind);
+        worksheet_set_column(ws, int(c), int(c), cols[c].width, cell);
         worksheet_write_string(ws, 5, int(c), cols[c].heading, f.heading);
         const std::string marker = std::string("#[") + cols[c].name + "]";
-        worksheet_write_string(ws, 6, int(c), marker.c_str(), cellFormat(f, cols[c].kind));
+        worksheet_write_string(ws, 6, int(c), marker.c_str(), cell);
     }
     templates::setPage(ws, 5);
 }

@@ -54,12 +54,13 @@ struct Formats
 {
     lxw_format *title, *header, *heading;
     lxw_format *kinds[kKinds];
+    lxw_format *textAfterNumber; // Text one indent in, after a right-aligned number
 };
 
 Formats formats(lxw_workbook *wb)
 {
     const SharedFormats shared = sharedFormats(wb);
-    Formats f{shared.title, shared.header, shared.heading, {}};
+    Formats f{shared.title, shared.header, shared.heading, {}, nullptr};
     // Amount: the format by which the software statement tells its amount cells (number, zero left empty),
     // "##0,00" as the Polish interface shows it. Rate: an exchange rate keeps its four decimals, centred so that
     // it does not run into the e-invoice number beside it.
@@ -72,6 +73,8 @@ Formats formats(lxw_workbook *wb)
         if (k == Date || k == Code || k == Stamp || k == Whole || k == Percent || k == Rate)
             format_set_align(f.kinds[k], LXW_ALIGN_CENTER);
     }
+    f.textAfterNumber = workbook_add_format(wb);
+    format_set_indent(f.textAfterNumber, 1);
     return f;
 }
 
@@ -91,7 +94,11 @@ bool writeTemplate(const std::string &folder, const std::vector<Sheet> &sheets)
         worksheet_set_row(ws, s.headingRow, 30, nullptr);
         for (size_t i = 0; i < s.columns.size(); ++i) {
             const Col &col = s.columns[i];
-            lxw_format *cell = f.kinds[col.kind];
+            // A text right after a right-aligned number keeps an indent's room, so that they do not run together.
+            const bool afterNumber = i > 0 && col.kind == Text
+                                     && (s.columns[i - 1].kind == Money || s.columns[i - 1].kind == Quantity
+                                         || s.columns[i - 1].kind == Amount);
+            lxw_format *cell = afterNumber ? f.textAfterNumber : f.kinds[col.kind];
             worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), col.width, cell);
             worksheet_write_string(ws, s.headingRow, lxw_col_t(i), col.heading, f.heading);
             const std::string marker = std::string("#[") + col.field + "]";

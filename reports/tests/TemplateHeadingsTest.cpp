@@ -4,6 +4,7 @@
 // (as LibreOffice shows them: "Oddział" fits 7.7, "przepracowane" breaks in 13.7).
 
 #include "testing/TempProgramFolder.h"
+#include "xlsx/NumberFormat.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -77,3 +78,41 @@ TEST(TemplateHeadings, NoWrappedHeadingBreaksInsideAWord)
 }
 
 } // namespace
+
+// The marker row of every template: a text column right after a right-aligned number column keeps an indent's
+// room or a border between them, so that "1100,00" and a part's name do not read as one.
+TEST(TemplateHeadings, NoTextRunsIntoTheNumberBeforeIt)
+{
+    const QDir skeleton(builtProgramDir() + QStringLiteral("/Skeleton"));
+    int pairs = 0;
+    for (const QString &file : skeleton.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name)) {
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(skeleton.filePath(file), &error);
+        ASSERT_TRUE(book) << file.toStdString() << ": " << error.text().toStdString();
+        for (int s = 1; s <= book->sheetCount(); ++s) {
+            xlsx::Worksheet &ws = *book->sheet(s);
+            int marker = 0;
+            for (int row = 1; row <= 20 && !marker; ++row)
+                if (ws.text(row, 1).startsWith(QLatin1String("#[")))
+                    marker = row;
+            for (int column = 1; marker && ws.text(marker, column + 1).startsWith(QLatin1String("#[")); ++column) {
+                const xlsx::CellFormat number = ws.format(marker, column);
+                const xlsx::CellFormat text = ws.format(marker, column + 1);
+                const auto h = number.alignment.horizontal;
+                const auto t = text.alignment.horizontal;
+                if (xlsx::classifyNumberFormat(number.numberFormat) != xlsx::NumberFormatKind::Number
+                    || (h != xlsx::HorizontalAlignment::General && h != xlsx::HorizontalAlignment::Right)
+                    || xlsx::classifyNumberFormat(text.numberFormat) != xlsx::NumberFormatKind::Text
+                    || (t != xlsx::HorizontalAlignment::General && t != xlsx::HorizontalAlignment::Left))
+                    continue;
+                ++pairs;
+                const bool bordered = number.borders.right.style != xlsx::BorderStyle::None
+                                      || text.borders.left.style != xlsx::BorderStyle::None;
+                EXPECT_TRUE(bordered || text.alignment.indent >= 1)
+                    << file.toStdString() << " " << ws.name().toStdString() << ": " << ws.text(marker, column + 1).toStdString()
+                    << " runs into " << ws.text(marker, column).toStdString();
+            }
+        }
+    }
+    EXPECT_GT(pairs, 5);
+}
