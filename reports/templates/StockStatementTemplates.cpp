@@ -51,7 +51,7 @@ bool stockStatementTemplates(const std::string &folder)
                           {{3, 0, "Części na otwartej inwentaryzacji", true}},
                           5,
                           {{"", "Nr linii", 8, Text},
-                           {"", "Nazwa", 32, Text},
+                           {"", "Nazwa", 32, Text, true}, // after the line number, right-aligned as a number
                            {"", "Lokalizacja", 14, Text},
                            {"", "Cena", 12, Money},
                            {"", "Prefiks", 9, Code},

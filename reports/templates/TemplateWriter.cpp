@@ -95,12 +95,15 @@ bool writeTemplate(const std::string &folder, const std::vector<Sheet> &sheets)
         for (size_t i = 0; i < s.columns.size(); ++i) {
             const Col &col = s.columns[i];
             // A text right after a right-aligned number keeps an indent's room, so that they do not run together.
-            const bool afterNumber = i > 0 && col.kind == Text
-                                     && (s.columns[i - 1].kind == Money || s.columns[i - 1].kind == Quantity
-                                         || s.columns[i - 1].kind == Amount);
+            const bool afterNumber = col.kind == Text
+                                     && (col.indent
+                                         || (i > 0
+                                             && (s.columns[i - 1].kind == Money || s.columns[i - 1].kind == Quantity
+                                                 || s.columns[i - 1].kind == Amount)));
             lxw_format *cell = afterNumber ? f.textAfterNumber : f.kinds[col.kind];
             worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), col.width, cell);
-            worksheet_write_string(ws, s.headingRow, lxw_col_t(i), col.heading, f.heading);
+            if (*col.heading) // a spacer column stands without a heading box
+                worksheet_write_string(ws, s.headingRow, lxw_col_t(i), col.heading, f.heading);
             const std::string marker = std::string("#[") + col.field + "]";
             if (s.markers)
                 worksheet_write_string(ws, s.headingRow + 1, lxw_col_t(i), marker.c_str(), cell);

@@ -19,6 +19,7 @@ struct Col
     const char *heading;
     double width;
     Kind kind;
+    bool indent = false; // a text one indent in (a text after a money, quantity or amount column always is)
 };
 
 struct Cell

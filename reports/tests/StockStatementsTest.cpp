@@ -348,6 +348,7 @@ TEST(OpenInventoryStatement, DemoBatchByPartAndByLocation)
             continue;
         }
         EXPECT_EQ(s.value(7, 1), QVariant(double(c.firstLine)));
+        EXPECT_GE(s.format(7, 2).alignment.indent, 1) << "the name does not run into the line number before it";
         EXPECT_EQ(s.text(7, 3), S(c.location));
         EXPECT_EQ(s.text(7, 7), QStringLiteral("............"));
         EXPECT_EQ(s.text(7 + c.lines - 1, 7), QStringLiteral("............"));

@@ -1,7 +1,8 @@
 // Every template of the built program's Skeleton/ as an office sees its column headings: a wrapped heading
-// breaks between words (or at the hyphen the template puts in), never inside one, and a short heading is not
-// cut by its column. Widths in Excel's characters; a bold letter counts 1.1, a hyphen, point or comma half
-// (as LibreOffice shows them: "Oddział" fits 7.7, "przepracowane" breaks in 13.7).
+// breaks between words (or at the hyphen the template puts in), never inside one, a short heading is not cut
+// by its column, and no shaded heading box stands empty. Widths in Excel's characters; a bold letter counts
+// 1.1, a hyphen, point or comma half (as LibreOffice shows them: "Oddział" fits 7.7, "przepracowane" breaks
+// in 13.7).
 
 #include "testing/TempProgramFolder.h"
 #include "xlsx/NumberFormat.h"
@@ -59,10 +60,16 @@ TEST(TemplateHeadings, NoWrappedHeadingBreaksInsideAWord)
             for (int row = 1; row <= last; ++row)
                 for (int column = 1; column <= 60; ++column) {
                     const QString text = ws.text(row, column);
-                    if (text.isEmpty() || text.startsWith(QLatin1String("#[")))
+                    if (text.startsWith(QLatin1String("#[")))
                         continue;
                     const xlsx::CellFormat format = ws.format(row, column);
                     if (!format.alignment.wrapText)
+                        continue;
+                    // A shaded heading box with nothing in it heads nothing.
+                    EXPECT_FALSE(text.isEmpty() && format.fill.pattern == QLatin1String("solid"))
+                        << file.toStdString() << " " << ws.name().toStdString() << " row " << row << " column " << column
+                        << ": an empty heading";
+                    if (text.isEmpty())
                         continue;
                     ++headings;
                     const double width = cellWidth(ws, row, column);

@@ -170,11 +170,14 @@ void writeCard(lxw_workbook *wb, const Formats &f, int n, const CardLayout &layo
     worksheet_set_row(ws, 4, 24, nullptr);
     worksheet_write_string(ws, 4, 3, "Poprz. m-ce", f.heading);
     worksheet_write_string(ws, 4, 35, "Razem", f.heading);
-    worksheet_write_string(ws, 4, 36, layout.reportingMonth ? "" : "Kwartał / rok", f.heading);
+    // The reporting-month card has no quarter or year so far: its grid ends at the month's column.
+    const int lastColumn = layout.reportingMonth ? 35 : 36;
+    if (!layout.reportingMonth)
+        worksheet_write_string(ws, 4, 36, "Kwartał / rok", f.heading);
     for (size_t i = 0; i < layout.rowCount; ++i) {
         const auto &[row, label] = layout.rows[i];
         worksheet_merge_range(ws, row, 0, row, 2, label, f.rowLabel);
-        for (int c = 3; c <= 36; ++c) {
+        for (int c = 3; c <= lastColumn; ++c) {
             if (layout.dayLabels && row == 5 && c >= 4 && c <= 34)
                 worksheet_write_string(ws, row, c, std::to_string(c - 3).c_str(), f.dayLabel);
             else
