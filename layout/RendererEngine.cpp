@@ -313,6 +313,14 @@ std::vector<std::pair<CBand *, int>> ReportRenderer::Impl::repeatedHeaders(const
     return out;
 }
 
+// A band that keeps the band after it on its page: a data or group header, a master row with details, or a
+// band marked to keep with the next one.
+bool ReportRenderer::Impl::isHeading(const Item &item) const
+{
+    return item.headerOf >= 0 || (item.rowNode >= 0 && !nodes[size_t(item.rowNode)].children.empty())
+        || item.band->src->keepWithNext;
+}
+
 // The room that the bands after a heading need on its page, so that a heading never stands alone at the
 // foot of a page. A heading is a data or group header, a master row with details, or a band marked to keep
 // with the next one (which keeps whatever band comes after it); it stays with the
@@ -321,10 +329,7 @@ std::vector<std::pair<CBand *, int>> ReportRenderer::Impl::repeatedHeaders(const
 // Walks a copy of the state `after` (the step past the heading) and puts the cursors back.
 double ReportRenderer::Impl::keepWithNext(const RunState &after, const Item &item)
 {
-    const auto heads = [&](const Item &it) {
-        return it.headerOf >= 0 || (it.rowNode >= 0 && !nodes[size_t(it.rowNode)].children.empty())
-            || it.band->src->keepWithNext;
-    };
+    const auto heads = [&](const Item &it) { return isHeading(it); };
     const auto below = [&](int node, int ancestor) {
         for (int n = nodes[size_t(node)].parent; n >= 0; n = nodes[size_t(n)].parent)
             if (n == ancestor)
@@ -357,8 +362,18 @@ double ReportRenderer::Impl::keepWithNext(const RunState &after, const Item &ite
     return need;
 }
 
+namespace {
+// A total: the footer of a data band or of a group, or the report's summary.
+bool isTotal(const Item &item)
+{
+    const BandKind k = item.band->src->kind;
+    return k == BandKind::GroupFooter || k == BandKind::DataFooter || k == BandKind::ReportSummary;
+}
+} // namespace
+
 // Lays out one page from state `s`, painting it when `out` has a painter; leaves `s` at the start of the
-// next page. Returns false when the report ended on this page.
+// next page. Returns false when the report ended on this page. Pagination decides how many bands of the data
+// area each page holds (`pageBands`); painting a page afterwards places just as many.
 bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
 {
     curPage = pageNo;
@@ -369,6 +384,7 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
     const double paperHeight = pd.paperSize().height();
     const double footerHeight = P.pageFooter ? P.pageFooter->src->height : 0;
     const double bottom = paperHeight - pd.margins.bottom() - footerHeight;
+    const int limit = pageNo < int(pageBands.size()) ? pageBands[size_t(pageNo)] : -1;
     double y = pd.margins.top();
     reset(s, P.resetPage);
     pageLeft = left;
@@ -396,8 +412,21 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
     for (const auto &[band, owner] : repeatedHeaders(s))
         place(band, owner, bandHeight(*band, s));
     repeating = false;
+    const double contentTop = y;
 
-    bool content = false;
+    // While paginating: the bands placed since the last row but its headings, so that a total that goes to
+    // the next page can take that row (and the headings it keeps) with it.
+    struct Placed
+    {
+        RunState before;
+        double y = 0;
+        qsizetype outlineSize = 0;
+        bool heading = false;
+        bool row = false;
+    };
+    std::vector<Placed> trail;
+
+    int placed = 0;
     bool more = true;
     for (;;) {
         if (!settle(s)) {
@@ -406,22 +435,59 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
         }
         if (s.pageDef != pageDef)
             break; // the next page definition starts on a page of its own
+        if (limit >= 0 && placed == limit)
+            break;
         RunState before = s;
         const Item item = emitBand(s);
         const double h = bandHeight(*item.band, s);
-        const double need = h + (content ? keepWithNext(s, item) : 0.0);
-        if (content && (item.band->src->startNewPage || y + need > bottom + kEpsilon)) {
-            s = std::move(before);
-            break;
+        if (limit < 0 && placed > 0) {
+            if (item.band->src->startNewPage) {
+                s = std::move(before);
+                break;
+            }
+            const double need = h + keepWithNext(s, item);
+            if (y + need > bottom + kEpsilon) {
+                s = std::move(before);
+                // A total never stands alone at the top of a page: the last row goes with it, and the
+                // headings that keep with that row, as long as the page keeps something and they fit a page.
+                if (isTotal(item)) {
+                    int k = int(trail.size()) - 1;
+                    while (k >= 0 && !trail[size_t(k)].row)
+                        --k;
+                    while (k > 0 && trail[size_t(k) - 1].heading)
+                        --k;
+                    if (k >= 0 && int(trail.size()) - k < placed && y - trail[size_t(k)].y + need <= bottom - contentTop + kEpsilon) {
+                        Placed &from = trail[size_t(k)];
+                        s = std::move(from.before);
+                        restoreCursors(s);
+                        if (out.outline)
+                            out.outline->resize(from.outlineSize);
+                        placed -= int(trail.size()) - k;
+                    }
+                }
+                break;
+            }
+        }
+        if (limit < 0) {
+            if (item.rowNode >= 0) {
+                // Only the headings right above the newest row can go with it.
+                auto keep = trail.end();
+                while (keep != trail.begin() && std::prev(keep)->heading)
+                    --keep;
+                trail.erase(trail.begin(), keep);
+            }
+            trail.push_back({std::move(before), y, out.outline ? out.outline->size() : 0, isHeading(item), item.rowNode >= 0});
         }
         // The row counts before it is painted, so that a sum in the row band is a running total.
         if (item.rowNode >= 0)
             accumulate(s, item.rowNode);
         place(item.band, item.band->ownerNode, h);
-        content = true;
+        ++placed;
         if (out.outline && item.headerOf >= 0)
             addOutlineEntry(*item.band, s, pageNo, *out.outline);
     }
+    if (limit < 0 && pageNo == int(pageBands.size()))
+        pageBands.push_back(placed);
     if (P.pageFooter) {
         y = paperHeight - pd.margins.bottom() - footerHeight;
         place(P.pageFooter, -1, footerHeight);
@@ -511,6 +577,7 @@ bool ReportRenderer::Impl::paginate(QString *error)
     }
     printTime = fixedPrintTime.isValid() ? fixedPrintTime : QDateTime::currentDateTime();
     starts.clear();
+    pageBands.clear();
     outline.clear();
     totalPages = 0;
     RunState s = initialState();

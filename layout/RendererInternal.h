@@ -150,6 +150,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     bool bound = false;
 
     std::vector<RunState> starts; // the state each page starts from
+    std::vector<int> pageBands;   // the bands of the data area each page holds
     int totalPages = 0;
     QDateTime printTime;
     QDateTime fixedPrintTime; // set by setPrintTime; invalid: the clock at pagination
@@ -207,6 +208,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
     bool settle(RunState &s);
     void startGroup(RunState &s, Frame &f, CNode &N);
     Item emitBand(RunState &s);
+    bool isHeading(const Item &item) const;
     double keepWithNext(const RunState &s, const Item &item);
     void restoreCursors(const RunState &s);
 

@@ -41,8 +41,9 @@ TEST(KeepWithNext, ABandMarkedToKeepGoesToTheNextPageWithTheBandAfterIt)
     const Case cases[] = {
         {"without the mark the footer stays at the foot of the page", "",
          {QStringLiteral("A 1"), QStringLiteral("A 2"), QStringLiteral("A 3"), QStringLiteral("Stopka A")}, {QStringLiteral("B 1")}},
+        // The footer, a total, takes A's last row along (TotalKeepsRowTest.cpp).
         {"kept with the next band", R"(keepWithNext="true")",
-         {QStringLiteral("A 1"), QStringLiteral("A 2"), QStringLiteral("A 3")}, {QStringLiteral("Stopka A"), QStringLiteral("B 1")}},
+         {QStringLiteral("A 1"), QStringLiteral("A 2")}, {QStringLiteral("A 3"), QStringLiteral("Stopka A"), QStringLiteral("B 1")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
