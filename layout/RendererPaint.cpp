@@ -56,8 +56,11 @@ double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
             continue;
         const QString text = objectText(o);
         const double width = std::max(0.0, o.src->geometry.width() - 2 * kTextPadding) * kUnitsPerMm;
-        const double needed = textSize(o, text, width).height();
-        h = std::max(h, o.src->geometry.y() + std::max(o.src->geometry.height(), needed / kUnitsPerMm));
+        const double needed = textSize(o, text, width).height() / kUnitsPerMm;
+        // A text that grows keeps the inner padding of its frame above and below, as it does left and right,
+        // so that wrapped lines do not touch the cell's borders.
+        const double grown = needed > o.src->geometry.height() + kEpsilon ? needed + 2 * kTextPadding : 0.0;
+        h = std::max(h, o.src->geometry.y() + std::max(o.src->geometry.height(), grown));
     }
     return h;
 }

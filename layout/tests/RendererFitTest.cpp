@@ -5,6 +5,7 @@
 #include "layout/ReportRenderer.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,4 +200,31 @@ TEST(RendererPaging, ARepeatedHeadingSaysContinued)
     EXPECT_TRUE(pages[0].startsWith(QStringLiteral("Grupa 1|Kolumny|poz. 1|"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].startsWith(QStringLiteral("Grupa 1 (cd.)|Kolumny (cd.)|poz. 6|"))) << pages[1].toStdString();
     EXPECT_TRUE(pages[2].startsWith(QStringLiteral("Grupa 1 (cd.)|Kolumny (cd.)|poz. 11|"))) << pages[2].toStdString();
+}
+
+// A wrapped text that makes its row grow keeps half a millimetre of its frame free above and below, as it does
+// left and right, so that its lines do not touch the cell's borders; a text that fits leaves the row as it is.
+TEST(RendererFit, AGrownTextKeepsItsPaddingAboveAndBelow)
+{
+    MemoryDataSet rows(QStringLiteral("frxRows"), {{QStringLiteral("NAZWA"), FieldType::Text}});
+    rows.appendRow({QStringLiteral("Przedsiębiorstwo Transportowe Pszczółka s.c.")});
+    rows.appendRow({QStringLiteral("Logistyka")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxRows"), &rows);
+    const auto r = prepared(R"(<layout><page size="A5">
+        <data dataset="frxRows"><row height="5">
+          <text x="0" y="0" width="30" height="5" size="8" valign="middle" border="all" wrap="true" canGrow="true">[frxRows.NAZWA]</text>
+        </row></data></page></layout>)",
+                            sources);
+    const QList<PrintedText> printed = r->printedTexts(0);
+    ASSERT_EQ(printed.size(), 2);
+    // The wrapped lines' height, in millimetres (the font's pixels are hundredths of a millimetre).
+    const double lines = QFontMetricsF(printed[0].font)
+                             .boundingRect(QRectF(0, 0, (30 - 1.0) * 100, 1e6), Qt::TextWordWrap, printed[0].text)
+                             .height()
+        / 100.0;
+    ASSERT_GT(lines, 5.0) << "the name wraps";
+    EXPECT_GE(printed[0].rect.height(), lines + 1.0 - 0.05) << "the lines and the padding";
+    EXPECT_NEAR(printed[1].rect.height(), 5.0, 0.01) << "one line fits its row";
+    EXPECT_NEAR(printed[1].rect.top(), printed[0].rect.bottom(), 0.01);
 }
