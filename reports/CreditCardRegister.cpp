@@ -36,12 +36,9 @@ QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value
         return lp;
     const QString text = value.isNull() ? QString() : value.toString();
     const QString lower = format.toLower();
-    static const QString yearFirst = xlsx::fileNumberFormat(QStringLiteral("rrrr-mm-dd"));
-    static const QString shortYearFirst = xlsx::fileNumberFormat(QStringLiteral("rr-mm-dd"));
     static const QString amount = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
-    const bool dateFormat = lower == yearFirst || lower == shortYearFirst || lower.contains(QLatin1String("rr"))
-                            || lower.contains(QLatin1String("yy"));
-    if (dateFormat) {
+    // A date column is one whose format shows a year ("yyyy-mm-dd", "rr-mm-dd"); a text in quotes is no code.
+    if (xlsx::numberFormatShowsYear(format)) {
         const QDate d = HostDate(value);
         // Excel's day number: days since 1899-12-30; dates up to 1940-01-01 stand for "no date".
         if (d.isValid() && d > QDate(1940, 1, 1))

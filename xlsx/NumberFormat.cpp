@@ -112,6 +112,33 @@ NumberFormatKind classifyNumberFormat(const QString &code)
     return NumberFormatKind::Text;
 }
 
+bool numberFormatShowsYear(const QString &code)
+{
+    QChar previous;
+    const int n = int(code.size());
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = code[i].unicode();
+        if (c == u'"' || c == u'[') {
+            const int end = code.indexOf(QLatin1Char(c == u'"' ? '"' : ']'), i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+            previous = QChar();
+            continue;
+        }
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i; // escaped or padding character
+            previous = QChar();
+            continue;
+        }
+        const QChar lower = code[i].toLower();
+        if ((lower == u'y' || lower == u'r') && previous == lower)
+            return true;
+        previous = lower;
+    }
+    return false;
+}
+
 QString fileNumberFormat(const QString &polishCode)
 {
     const auto placeholder = [](QChar c) { return c == u'0' || c == u'#' || c == u'?'; };

@@ -16,6 +16,10 @@ enum class NumberFormatKind { Text, Number, Date };
 // "##0,00") are files' "yyyy-mm-dd" and "##0.00", so "r" counts as a year token too.
 NumberFormatKind classifyNumberFormat(const QString &code);
 
+// True when the format shows a year: "yy" (or the Polish "rr") outside quoted texts, escaped characters and
+// bracketed parts, so that a literal such as 0" korr." is no date.
+bool numberFormatShowsYear(const QString &code);
+
 // A format written as Excel's Polish interface shows it (decimal comma, a blank grouping thousands, "r" for
 // the year, "g" for the hour) in the notation that files store, and that classifyNumberFormat and
 // setNumberFormat take: "##0,00" -> "##0.00", "# ##0,00" -> "#,##0.00", "rrrr-mm-dd" -> "yyyy-mm-dd",
