@@ -44,6 +44,23 @@ SqlWaitCursor::~SqlWaitCursor()
     hook()(false);
 }
 
+SqlWaitCursor::Pause::Pause()
+{
+    if (!g_shown)
+        return;
+    g_shown = false;
+    hook()(false);
+    m_paused = true;
+}
+
+SqlWaitCursor::Pause::~Pause()
+{
+    if (!m_paused)
+        return;
+    hook()(true);
+    g_shown = true;
+}
+
 bool SqlWaitCursor::isShown()
 {
     return g_shown;

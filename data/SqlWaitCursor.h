@@ -17,6 +17,20 @@ public:
     // True while some guard shows the cursor.
     static bool isShown();
 
+    // While it lives, a shown wait cursor gives way to the normal one: every message and dialog, which waits
+    // for the user, puts one up. The wait cursor comes back when it ends.
+    class Pause
+    {
+    public:
+        Pause();
+        ~Pause();
+        Pause(const Pause &) = delete;
+        Pause &operator=(const Pause &) = delete;
+
+    private:
+        bool m_paused = false;
+    };
+
     // What showing and restoring the cursor does: `show(true)` shows it, `show(false)` restores the
     // previous one. The default uses the application's override cursor when there is a GUI application.
     // Returns the previous hook; an empty hook restores the default.

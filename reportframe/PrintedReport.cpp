@@ -9,6 +9,8 @@
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
 
+#include <optional>
+
 namespace brx {
 
 void setReportDate(ReportVars &vars, const QDate &today)
@@ -28,7 +30,8 @@ void runPrintedReport(ReportContext &context, const PrintedReport &report)
     } else if (report.reportDateToday) {
         setReportDate(state.reportVars, context.today());
     }
-    SqlWaitCursor wait;
+    std::optional<SqlWaitCursor> wait;
+    wait.emplace();
     if (report.open != PrintedReport::Open::ByDialog) {
         const QDate from = QDate::fromString(GetParam(state.reportVars, QStringLiteral("OdDaty"), QStringLiteral("D")), Qt::ISODate);
         const QDate to = QDate::fromString(GetParam(state.reportVars, QStringLiteral("DoDaty"), QStringLiteral("D")), Qt::ISODate);
@@ -49,6 +52,7 @@ void runPrintedReport(ReportContext &context, const PrintedReport &report)
             q->open();
     }
     if (report.noDataWhenEmpty && !report.queries.isEmpty() && queries.query(report.queries.first()).isEmpty()) {
+        wait.reset(); // the run is over: the message comes under the normal cursor
         shellOf(context).ShowInfo(QStringLiteral("Brak danych "));
         return;
     }

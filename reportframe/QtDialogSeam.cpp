@@ -1,5 +1,7 @@
 #include "reportframe/QtDialogSeam.h"
 
+#include "data/SqlWaitCursor.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -89,6 +91,8 @@ void fitFileDialog(QFileDialog &dialog)
 
 DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 {
+    // The user reads the box under the normal cursor, whatever step waits behind it.
+    SqlWaitCursor::Pause pause;
     QMessageBox box(toQt(message.icon), message.title, message.text, toQt(message.buttons),
                     QApplication::activeWindow());
     fitTitle(box);
@@ -108,6 +112,7 @@ DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 
 QString QtDialogSeam::saveFileName(const FileRequest &request)
 {
+    SqlWaitCursor::Pause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -121,6 +126,7 @@ QString QtDialogSeam::saveFileName(const FileRequest &request)
 
 QString QtDialogSeam::openFileName(const FileRequest &request)
 {
+    SqlWaitCursor::Pause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -132,6 +138,7 @@ QString QtDialogSeam::openFileName(const FileRequest &request)
 
 QString QtDialogSeam::existingDirectory(const FileRequest &request)
 {
+    SqlWaitCursor::Pause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

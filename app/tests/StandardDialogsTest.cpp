@@ -1,5 +1,6 @@
 #include "app/QtTranslations.h"
 #include "reportframe/QtDialogSeam.h"
+#include "data/SqlWaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
@@ -100,4 +102,43 @@ TEST(QtDialogs, MessageBoxIsWideEnoughForItsTitle)
     QFont bold = box.font();
     bold.setBold(true);
     EXPECT_GE(box.sizeHint().width(), QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120);
+}
+
+// A message shown while a step waits on the database comes under the normal cursor, whoever shows it, and the
+// wait cursor comes back after it while the step goes on.
+TEST(QtDialogs, AMessageShowsUnderTheNormalCursorAndTheWaitCursorComesBack)
+{
+    bool waitCursorUp = false;
+    const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([&](bool show) { waitCursorUp = show; });
+    {
+        SqlWaitCursor wait;
+        ASSERT_TRUE(waitCursorUp);
+        bool upWhileShown = true;
+        bool boxSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            boxSeen = box != nullptr;
+            upWhileShown = waitCursorUp || SqlWaitCursor::isShown();
+            if (box)
+                box->button(QMessageBox::Ok)->click();
+        });
+        QtDialogSeam seam;
+        DialogSeam::Message m;
+        m.title = QStringLiteral("Raport");
+        m.text = QStringLiteral("Brak danych ");
+        EXPECT_EQ(seam.ask(m), DialogSeam::Answer::Ok);
+        EXPECT_TRUE(boxSeen);
+        EXPECT_FALSE(upWhileShown);
+        EXPECT_TRUE(waitCursorUp);
+        EXPECT_TRUE(SqlWaitCursor::isShown());
+    }
+    EXPECT_FALSE(waitCursorUp);
+    // Without a wait cursor a message changes no cursor.
+    QTimer::singleShot(0, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    QtDialogSeam().ask(DialogSeam::Message{QStringLiteral("Raport"), QStringLiteral("Gotowe")});
+    EXPECT_FALSE(waitCursorUp);
+    SqlWaitCursor::setHook(previous);
 }

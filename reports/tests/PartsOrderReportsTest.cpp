@@ -2,6 +2,8 @@
 // computes by itself from the movements and part lines.
 #include "reports/tests/HandlerRuns.h"
 
+#include "data/SqlWaitCursor.h"
+
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTime>
@@ -85,7 +87,11 @@ TEST(OrderPartsList, AnOrderThatDoesNotExistSaysSo)
         d.btnOKClick();
     };
     dialog.dialogs.expectMessage(QStringLiteral("Brak danych "));
+    // The run is over when the message comes: the user reads it under the normal cursor.
+    bool waitCursorAtMessage = true;
+    dialog.dialogs.whenShown = [&](const ScriptedDialogs::Shown &) { waitCursorAtMessage = SqlWaitCursor::isShown(); };
     const ReportRegistry::Result result = bench.run(QStringLiteral("MIOrderPartsListClick"));
+    EXPECT_FALSE(waitCursorAtMessage);
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_TRUE(bench.lastPdf.isEmpty()) << "nothing printed";
     ASSERT_EQ(dialog.dialogs.shown().size(), 1);
