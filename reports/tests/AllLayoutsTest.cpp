@@ -107,6 +107,8 @@ TEST_P(AllLayouts, PrintoutOnTheDemoDataFitsAndSaysWhoseItIs)
     const QRegularExpression otherDate(QStringLiteral("\\b\\d{1,2}\\.\\d{1,2}\\.\\d{4}\\b"));
     const QRegularExpression seconds(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}"));
     const QRegularExpression timeStamp(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}"));
+    // Words of the program's own that reach the page untranslated (a parameter's code shown as it is).
+    const QRegularExpression english(QStringLiteral("\\b(ALL|All|Page|Total|Date|Sum|None)\\b"));
     const QString first = printout.pages.front().join(QLatin1Char('\n'));
     EXPECT_TRUE(first.contains(QStringLiteral("Tir-Mar Wrocław Sp. z o.o."))) << first.left(600).toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Oddział 1: Wrocław"))) << first.left(600).toStdString();
@@ -129,6 +131,8 @@ TEST_P(AllLayouts, PrintoutOnTheDemoDataFitsAndSaysWhoseItIs)
         const QString text = printout.pages[page].join(QLatin1Char('\n'));
         const auto other = otherDate.match(text);
         EXPECT_FALSE(other.hasMatch()) << "page " << page + 1 << ": " << other.captured().toStdString();
+        const auto word = english.match(text);
+        EXPECT_FALSE(word.hasMatch()) << "page " << page + 1 << ": " << word.captured().toStdString();
         const auto withSeconds = seconds.match(text);
         EXPECT_FALSE(withSeconds.hasMatch()) << "page " << page + 1 << ": " << withSeconds.captured().toStdString();
     }

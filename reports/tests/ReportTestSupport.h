@@ -166,7 +166,7 @@ public:
             const QString kept = keep + QLatin1Char('/') + QFileInfo(title).completeBaseName() + QStringLiteral(".pdf");
             QFile::remove(kept);
             QFile::copy(lastPdf, kept);
-            }
+        }
     }
 
     TempProgramFolder folder;
