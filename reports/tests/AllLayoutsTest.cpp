@@ -108,7 +108,7 @@ TEST_P(AllLayouts, PrintoutOnTheDemoDataFitsAndSaysWhoseItIs)
     const QRegularExpression seconds(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}"));
     const QRegularExpression timeStamp(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}"));
     // Words of the program's own that reach the page untranslated (a parameter's code shown as it is).
-    const QRegularExpression english(QStringLiteral("\\b(ALL|All|Page|Total|Date|Sum|None)\\b"));
+    const QRegularExpression english(QStringLiteral("\\b(ALL|All|Page|Total|Date|Sum|None|Prefix)\\b"));
     const QString first = printout.pages.front().join(QLatin1Char('\n'));
     EXPECT_TRUE(first.contains(QStringLiteral("Tir-Mar Wrocław Sp. z o.o."))) << first.left(600).toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Oddział 1: Wrocław"))) << first.left(600).toStdString();
