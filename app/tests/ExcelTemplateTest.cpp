@@ -4,7 +4,6 @@
 #include "testing/TempProgramFolder.h"
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
-#include "xlsx/testing/LibreOfficeCsv.h"
 
 #include <QFile>
 #include <QLabel>
@@ -156,15 +155,19 @@ TEST(FillExcelTemplate, WritesRecordsFromTheMarkerRowDown)
     EXPECT_EQ(r->text(9, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(r->text(1, 1), QStringLiteral("Zestawienie"));
 
-    brx::xlsx::testing::SheetTexts sheets;
-    QString why;
-    ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(path, &sheets, &why)) << why.toStdString();
-    const auto &rows = sheets[QStringLiteral("Zestawienie")];
-    EXPECT_EQ(rows.value(4), (QStringList{QStringLiteral("1"), QStringLiteral("Filtr oleju"), QStringLiteral("1,234.50"), QString(),
-                                          QStringLiteral("3"), QStringLiteral(" "), QStringLiteral("#[UKRYTE]"), QStringLiteral("#[BRAK]")}));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 6, 3), QStringLiteral("-0.05"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 6, 4), QStringLiteral("1940-01-02"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 9, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    // What a spreadsheet shows on the first data row, columns A to H, and nothing right of them.
+    const QStringList shown{QStringLiteral("1"), QStringLiteral("Filtr oleju"), QStringLiteral("1234.5"), QString(),
+                            QStringLiteral("3"), QStringLiteral(" "), QStringLiteral("#[UKRYTE]"), QStringLiteral("#[BRAK]")};
+    for (int c = 1; c <= 9; ++c)
+        EXPECT_EQ(r->text(5, c), shown.value(c - 1)) << c;
+    EXPECT_EQ(r->numberFormat(5, 1), QStringLiteral("General"));
+    EXPECT_EQ(r->numberFormat(5, 3), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(r->numberFormat(5, 5), QStringLiteral("General"));
+    EXPECT_EQ(r->value(6, 3), QVariant(-0.05));
+    EXPECT_EQ(r->numberFormat(6, 3), QStringLiteral("General"));
+    EXPECT_EQ(r->value(6, 4), QVariant(xlsx::dateToSerial(QDate(1940, 1, 2))));
+    EXPECT_EQ(r->numberFormat(6, 4), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(r->text(9, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
 
 TEST(FillExcelTemplate, MarkerBelowRow20IsNotFound)

@@ -28,10 +28,11 @@ struct Fixture
                  "create sequence GEN_LOCKTEST",
                  "create procedure LOCKTEST_SET (ID integer, V integer) as "
                  "begin update LOCKTEST set V = :V where ID = :ID; end",
-                 // Works for four seconds, reading a table all the time, without waiting for anyone.
+                 // Works for two and a half seconds (over the bound of one second and the watch's look a
+                 // second after the start), reading a table all the time, without waiting for anyone.
                  "create procedure LOCKTEST_BUSY returns (N integer) as "
                  "declare stop_at timestamp; "
-                 "begin N = 0; stop_at = dateadd(4000 millisecond to cast('NOW' as timestamp)); "
+                 "begin N = 0; stop_at = dateadd(2500 millisecond to cast('NOW' as timestamp)); "
                  "while (cast('NOW' as timestamp) < stop_at) do "
                  "begin select :N + count(*) from RDB$RELATIONS into :N; end suspend; end",
              }) {
@@ -41,7 +42,8 @@ struct Fixture
         }
         dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("insert into LOCKTEST (ID, V) values (1, 1)"));
         dm.commitAndRestart();
-        dm.setLockWait(2);
+        // The shortest bound: each held row costs the test the watch's first look plus this second.
+        dm.setLockWait(1);
         other.connect();
     }
 
@@ -92,7 +94,7 @@ TEST(DataModuleLockWait, AWriteToRowsAnotherWriterHoldsFailsAfterTheBoundedWait)
     {
         const char *name;
         Write write;
-        End end;             // what the other writer does after a second
+        End end;             // what the other writer does after 400 ms
         bool busy;           // the write fails with the busy message
         int leastMs, mostMs; // how long the write takes
         QStringList rows;    // committed afterwards (the data module commits what it could write)
@@ -102,11 +104,11 @@ TEST(DataModuleLockWait, AWriteToRowsAnotherWriterHoldsFailsAfterTheBoundedWait)
     const QStringList othersStays{QStringLiteral("1=99")};
     const Case cases[] = {
         // The watch looks once a second: the first look a second after the start, then the bound.
-        {"statement, the other writer keeps the row", execSql, End::Never, true, 2500, 20000, untouched},
-        {"procedure, the other writer keeps the row", procedure, End::Never, true, 2500, 20000, untouched},
-        {"cached updates, the other writer keeps the row", cachedUpdates, End::Never, true, 2500, 20000, untouched},
-        {"statement, the other writer rolls back", execSql, End::RollBack, false, 700, 20000, written},
-        {"statement, the other writer commits its change", execSql, End::Commit, true, 700, 20000, othersStays},
+        {"statement, the other writer keeps the row", execSql, End::Never, true, 1500, 20000, untouched},
+        {"procedure, the other writer keeps the row", procedure, End::Never, true, 1500, 20000, untouched},
+        {"cached updates, the other writer keeps the row", cachedUpdates, End::Never, true, 1500, 20000, untouched},
+        {"statement, the other writer rolls back", execSql, End::RollBack, false, 300, 20000, written},
+        {"statement, the other writer commits its change", execSql, End::Commit, true, 300, 20000, othersStays},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +116,8 @@ TEST(DataModuleLockWait, AWriteToRowsAnotherWriterHoldsFailsAfterTheBoundedWait)
         f.dm.ExecIBSQL(f.dm.qryIBtmp(), QStringLiteral("delete from LOCKTEST where ID <> 1"));
         f.dm.commitAndRestart();
 
-        brx::testing::OtherWriter holder(f.other, QStringLiteral("update LOCKTEST set V = 99 where ID = 1"), c.end);
+        brx::testing::OtherWriter holder(f.other, QStringLiteral("update LOCKTEST set V = 99 where ID = 1"), c.end,
+                                         std::chrono::milliseconds(400));
         // The step: an insert of its own, then the write to the held row.
         f.dm.ExecIBSQL(f.dm.qryIBtmp(), QStringLiteral("insert into LOCKTEST (ID, V) values (2, 2)"));
         QElapsedTimer took;
@@ -156,6 +159,6 @@ TEST(DataModuleLockWait, AStatementThatWorksLongerThanTheBoundGoesThrough)
     took.start();
     Query &q = f.dm.query(QStringLiteral("qryBusy"));
     ASSERT_TRUE(f.dm.OpenIBQuery(q, QStringLiteral("select N from LOCKTEST_BUSY")));
-    EXPECT_GE(took.elapsed(), 3900);
+    EXPECT_GE(took.elapsed(), 2400);
     EXPECT_GT(q.value(0).toInt(), 0);
 }

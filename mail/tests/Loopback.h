@@ -11,9 +11,11 @@
 #include <QThread>
 
 #include <functional>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,6 +75,8 @@ public:
     }
     ~SilentLoopbackServer()
     {
+        for (int fd : m_accepted)
+            ::close(fd);
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -81,9 +85,24 @@ public:
 
     int port() const { return m_port; }
 
+    // Waits up to `ms` for a client to connect and takes its connection, which then hears nothing either:
+    // the client is past its connect and waits for the greeting. False when none came.
+    bool waitForClient(int ms)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (m_fd < 0 || ::poll(&p, 1, ms) != 1)
+            return false;
+        const int fd = ::accept(m_fd, nullptr, nullptr);
+        if (fd < 0)
+            return false;
+        m_accepted.push_back(fd);
+        return true;
+    }
+
 private:
     int m_fd = -1;
     int m_port = 0;
+    std::vector<int> m_accepted;
 };
 
 // The system's Python 3 (it has aiosmtpd), not a private one that may come first on PATH.

@@ -1,12 +1,14 @@
 #include "reportframe/ExcelAutomation.h"
 #include "testing/TempProgramFolder.h"
 #include "xlsx/Package.h"
-#include "xlsx/testing/LibreOfficeCsv.h"
+#include "xlsx/testing/ComputedValue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using brx::ExcelAutomation;
 namespace xlsx = brx::xlsx;
@@ -139,7 +141,7 @@ TEST(ExcelAutomation, MissingWorkbookOrSheetThrowsAPolishMessage)
 }
 
 // The credit-card register's use: rows by marker formats, a second branch's block copied from "Wzor",
-// colours and bold, "Wzor" deleted, calculation switched, saved and read by LibreOffice.
+// colours and bold, "Wzor" deleted, calculation switched, saved and read back.
 TEST(ExcelAutomation, AStatementReadsLikeItsDescription)
 {
     brx::testing::TempProgramFolder folder;
@@ -193,20 +195,22 @@ TEST(ExcelAutomation, AStatementReadsLikeItsDescription)
     EXPECT_EQ(s->format(14, 1).fill.foreground, xlsx::Color::fromColorIndex(34));
     EXPECT_EQ(s->format(19, 1).alignment.horizontal, xlsx::HorizontalAlignment::Left);
 
-    xlsx::testing::SheetTexts sheets;
-    QString why;
-    ASSERT_TRUE(xlsx::testing::libreOfficeSheets(path, &sheets, &why)) << why.toStdString();
-    ASSERT_EQ(sheets.keys(), QStringList{QStringLiteral("Karty")});
-    const auto &rows = sheets.first();
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 8, 2), QStringLiteral("F/001"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 8, 3), QStringLiteral("2025-03-03"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 8, 9), QStringLiteral("100.50"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 10, 9), QStringLiteral("200")); // I10 has no format of its own
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 13, 1), QStringLiteral("Oddzial: 02"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 14, 1), QStringLiteral("Lp"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 15, 9), QStringLiteral("7.25"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 16, 9), QStringLiteral("7.25"));
-    EXPECT_EQ(xlsx::testing::csvCell(rows, 19, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+    // What a spreadsheet shows: the totals computed, the formats the cells carry.
+    EXPECT_EQ(book->sheetNames(), QStringList{QStringLiteral("Karty")});
+    EXPECT_EQ(s->text(8, 2), QStringLiteral("F/001"));
+    EXPECT_EQ(s->value(8, 3), QVariant(xlsx::dateToSerial(QDate(2025, 3, 3))));
+    EXPECT_EQ(s->numberFormat(8, 3), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_NEAR(xlsx::testing::computedValue(*s, 8, 9).value_or(NAN), 100.5, 1e-9);
+    EXPECT_EQ(s->numberFormat(8, 9), QStringLiteral("##0.00"));
+    EXPECT_NEAR(xlsx::testing::computedValue(*s, 10, 9).value_or(NAN), 200, 1e-9);
+    EXPECT_EQ(s->numberFormat(10, 9), QStringLiteral("General")) << "I10 has no format of its own";
+    EXPECT_EQ(s->text(13, 1), QStringLiteral("Oddzial: 02"));
+    EXPECT_EQ(s->text(14, 1), QStringLiteral("Lp"));
+    EXPECT_NEAR(xlsx::testing::computedValue(*s, 15, 9).value_or(NAN), 7.25, 1e-9);
+    EXPECT_EQ(s->numberFormat(15, 9), QStringLiteral("##0.00"));
+    EXPECT_NEAR(xlsx::testing::computedValue(*s, 16, 9).value_or(NAN), 7.25, 1e-9);
+    EXPECT_EQ(s->numberFormat(16, 9), QStringLiteral("##0.00"));
+    EXPECT_EQ(s->text(19, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
 
 // A host text written into a cell loses its CHAR padding on the right and keeps blanks on the left.

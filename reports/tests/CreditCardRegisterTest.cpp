@@ -21,6 +21,7 @@
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
+#include "xlsx/testing/ComputedValue.h"
 #include "xlsx/testing/LibreOfficeCsv.h"
 
 #include <QDir>
@@ -30,11 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace brx;
 using brx::testing::ScriptedDialogs;
 using brx::testing::StandinHost;
 using brx::testing::TempProgramFolder;
 using brx::testing::ReportBench;
+using brx::xlsx::testing::computedValue;
 
 namespace {
 
@@ -271,18 +275,25 @@ TEST(CreditCardRegister, TwoBranchesOfThreeAndTwoInvoices)
     EXPECT_EQ(s.text(21, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(s.lastRow(), 21);
 
-    // LibreOffice opens it and computes the totals.
+    // What a spreadsheet shows: the totals computed, amounts with two decimals, dates as dates.
+    EXPECT_EQ(s.text(8, 4), QStringLiteral("KSEF-2026-0001"));
+    EXPECT_EQ(s.value(8, 5), QVariant(xlsx::dateToSerial(QDate(2026, 3, 3))));
+    EXPECT_EQ(s.numberFormat(8, 5), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_NEAR(computedValue(s, 10, 9).value_or(NAN), -100, 1e-9);
+    EXPECT_NEAR(computedValue(s, 11, 9).value_or(NAN), 1100, 1e-9) << "the branch total";
+    EXPECT_NEAR(computedValue(s, 11, 11).value_or(NAN), 1353, 1e-9);
+    EXPECT_NEAR(computedValue(s, 18, 11).value_or(NAN), 12.3, 1e-9);
+    for (const auto &[row, column] : {std::pair{10, 9}, std::pair{11, 9}, std::pair{11, 11}, std::pair{18, 11}})
+        EXPECT_EQ(s.numberFormat(row, column), QStringLiteral("#,##0.00")) << row << "," << column;
+    EXPECT_EQ(s.text(21, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+
+    // LibreOffice opens it and computes the totals as above.
     brx::xlsx::testing::SheetTexts sheets;
     QString loError;
     ASSERT_TRUE(brx::xlsx::testing::libreOfficeSheets(target, &sheets, &loError)) << loError.toStdString();
     const QList<QStringList> csv = sheets.first();
     ASSERT_GE(csv.size(), 21);
-    EXPECT_EQ(csv[7].value(3), QStringLiteral("KSEF-2026-0001"));
-    EXPECT_EQ(csv[7].value(4), QStringLiteral("2026-03-03"));
-    EXPECT_EQ(csv[9].value(8), QStringLiteral("-100.00"));
     EXPECT_EQ(csv[10].value(8), QStringLiteral("1,100.00")) << "the branch total";
-    EXPECT_EQ(csv[10].value(10), QStringLiteral("1,353.00"));
-    EXPECT_EQ(csv[17].value(10), QStringLiteral("12.30"));
     EXPECT_EQ(csv[20].value(0), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
 

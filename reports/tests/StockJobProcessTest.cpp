@@ -359,7 +359,7 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
 // once with a non-zero code, the local database closed (a normal exit), the PDF whole and nothing half-written.
 TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
 {
-    const brx::mail::testing::SilentLoopbackServer silent;
+    brx::mail::testing::SilentLoopbackServer silent;
     ASSERT_NE(silent.port(), 0);
     const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
     ASSERT_TRUE(InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")),
@@ -389,7 +389,7 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         while (stockPdfs().isEmpty() && waited.elapsed() < 60000 && p.state() == QProcess::Running)
             QThread::msleep(100);
         ASSERT_EQ(stockPdfs().size(), 1) << log().toStdString();
-        QThread::msleep(1500); // on the silent server now
+        ASSERT_TRUE(silent.waitForClient(60000)) << "the job did not reach the mail server";
         QElapsedTimer ending;
         ending.start();
         ::kill(pid_t(p.processId()), sig);

@@ -8,6 +8,7 @@
 #include "reportframe/fParametryWydruku.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
+#include "xlsx/testing/ComputedValue.h"
 #include "xlsx/testing/LibreOfficeCsv.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace brx;
 using namespace brx::testing;
@@ -154,6 +157,10 @@ TEST(GoodsReceiptStatement, RowsCompletedFromLinesAndSuppliersThenTotalAndEndRow
     EXPECT_EQ(s.lastRow(), 12) << "branch 2 and the correction posting are left out";
     EXPECT_NE(s.format(12, 1).alignment.horizontal, xlsx::HorizontalAlignment::Center) << "the end line reads whole";
 
+    EXPECT_NEAR(xlsx::testing::computedValue(s, 11, 4).value_or(NAN), 173.5, 1e-9) << "the total computed";
+    EXPECT_EQ(s.numberFormat(11, 4), QStringLiteral("#,##0.00"));
+
+    // The one case of this family that LibreOffice opens: it computes the same total.
     xlsx::testing::SheetTexts sheets;
     QString loError;
     ASSERT_TRUE(xlsx::testing::libreOfficeSheets(r.target, &sheets, &loError)) << loError.toStdString();

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "xlsx/Workbook.h"
+#include "xlsx/testing/ComputedValue.h"
 #include "xlsx/testing/LibreOfficeCsv.h"
 
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace brx::xlsx;
+using brx::xlsx::testing::computedValue;
 using brx::xlsx::testing::csvCell;
 
 // Every kind of change in one workbook, read back by the layer and by LibreOffice.
@@ -50,6 +52,11 @@ TEST(LibreOffice, OpensWhatTheLayerWritesAndShowsTheValues)
     EXPECT_EQ(again->sheetNames(), (QStringList{QStringLiteral("Sprzedaż"), QStringLiteral("Trzeci"), QStringLiteral("Kopia")}));
     EXPECT_EQ(again->sheet(1)->text(4, 2), QStringLiteral("Łódź & <Kraków>"));
     EXPECT_EQ(again->sheet(1)->formula(9, 3), QStringLiteral("SUM(C3:C8)"));
+    // The tests' own evaluator computes what LibreOffice shows below, so other tests read totals without it.
+    EXPECT_EQ(computedValue(*again->sheet(1), 9, 3), std::optional<double>(20));
+    EXPECT_EQ(computedValue(*again->sheet(1), 28, 1), std::optional<double>(110));
+    EXPECT_EQ(computedValue(*again->sheet(1), 28, 3), std::optional<double>(165));
+    EXPECT_EQ(computedValue(*again->sheet(1), 9, 4), std::nullopt) << "COUNT and other sheets are beyond it";
 
     brx::xlsx::testing::SheetTexts sheets;
     QString why;
