@@ -155,7 +155,10 @@ int main(int argc, char **argv)
     startup.mainWindow()->show();
 
     const int code = app.exec();
-    // Ended by a signal: a job that was running did not finish, whatever it returned.
+    // Ended by a signal: a job that was running did not finish, whatever it returned. A job that gave up on
+    // the signal itself (a mail server's wait) may have ended the loop before the loop served the signal.
     const int sig = brx::terminationSignal();
+    if (sig)
+        tellTermination(sig);
     return sig ? 128 + sig : code;
 }

@@ -470,7 +470,7 @@ TEST(GusCheck, ACrashAHangAndAGarbledAnswerCostOnlyTheirCustomers)
                     {810, "Żuraw Po Awarii", "PL5260250995", "5260250995"}});
     const QString ini = h.bench->folder.filePath(InstallSettings::fileName());
     ASSERT_TRUE(InstallSettings::write(ini, {{QStringLiteral("GusLibraryPath"), testLibrary()},
-                                             {QStringLiteral("GusLookupTimeoutSeconds"), QStringLiteral("2")}}));
+                                             {QStringLiteral("GusLookupTimeoutSeconds"), QStringLiteral("1")}}));
     h.bench->installation = InstallSettings(ini);
     auto book = openBook(h.run("WeryfikacjaklientwwGUS1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 5, 1), QDate(2026, 5, 31)));
     ASSERT_TRUE(book);
@@ -493,7 +493,7 @@ TEST(GusCheck, ACrashAHangAndAGarbledAnswerCostOnlyTheirCustomers)
     for (int r = 15; r < 19; ++r)
         remarks << check.text(r, 1) + QStringLiteral(": ") + check.text(r, 6);
     EXPECT_EQ(remarks, (QStringList{S("807: Błąd sprawdzenia w GUS: biblioteka rejestru przerwała pracę (sygnał 11)"),
-                                    S("808: Błąd sprawdzenia w GUS: biblioteka rejestru nie odpowiedziała w ciągu 2 s"),
+                                    S("808: Błąd sprawdzenia w GUS: biblioteka rejestru nie odpowiedziała w ciągu 1 s"),
                                     S("809: Błąd sprawdzenia w GUS: nieczytelna odpowiedź biblioteki rejestru"), S("810: ")}));
     EXPECT_EQ(check.text(18, 5), S("Przedsiębiorstwo \"Żuraw\" O'Brien, Spółka z o.o.\nul. Długa 5 2\nWarszawa 00-238"));
     xlsx::Worksheet &all = *book->sheet(2);

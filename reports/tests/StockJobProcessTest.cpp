@@ -389,7 +389,10 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         while (stockPdfs().isEmpty() && waited.elapsed() < 60000 && p.state() == QProcess::Running)
             QThread::msleep(100);
         ASSERT_EQ(stockPdfs().size(), 1) << log().toStdString();
+        // SIGTERM the moment the job has connected, SIGINT once it has waited a while for the greeting.
         ASSERT_TRUE(silent.waitForClient(60000)) << "the job did not reach the mail server";
+        if (sig == SIGINT)
+            QThread::msleep(1500);
         QElapsedTimer ending;
         ending.start();
         ::kill(pid_t(p.processId()), sig);
