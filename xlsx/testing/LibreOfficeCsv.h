@@ -4,7 +4,9 @@
 // LibreOffice and show the written values; this converts files to CSV (every sheet) with a private
 // LibreOffice profile, so that parallel test runs do not share one.
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -56,6 +58,34 @@ inline QList<QStringList> parseCsv(const QString &text)
     return rows;
 }
 
+// A profile made once per build folder. LibreOffice starts twice on a new profile (it creates it, then
+// restarts itself); a copy of one that a conversion left behind starts once. "" when there is none yet or no
+// build folder is known.
+inline QString profileSeed()
+{
+    const QString build = qEnvironmentVariable("BRX_BINARY_DIR");
+    return build.isEmpty() ? QString() : build + QStringLiteral("/testtmp/libreoffice-profile");
+}
+
+// Copies the folder `from` to `to` (made here), lock files left out.
+inline bool copyProfile(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f = it.nextFileInfo();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(f.filePath());
+        if (f.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!f.fileName().startsWith(QStringLiteral(".lock")) && !QFile::copy(f.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Converts `path` to CSV, one file per sheet; false with `error` when LibreOffice is missing or refuses
 // the file.
 inline bool libreOfficeSheets(const QString &path, SheetTexts *sheets, QString *error)
@@ -66,7 +96,14 @@ inline bool libreOfficeSheets(const QString &path, SheetTexts *sheets, QString *
         return false;
     }
     QTemporaryDir work;
-    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    // Each conversion has a profile of its own, so that parallel runs share none: a copy of the seed when
+    // there is one.
+    const QString profileDir = work.filePath(QStringLiteral("profile"));
+    const QString seed = profileSeed();
+    const bool seeded = !seed.isEmpty() && QFileInfo(seed).isDir() && copyProfile(seed, profileDir);
+    if (!seeded)
+        QDir(profileDir).removeRecursively();
+    const QString profile = QUrl::fromLocalFile(profileDir).toString();
     const QString out = work.filePath(QStringLiteral("out"));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -90,6 +127,13 @@ inline bool libreOfficeSheets(const QString &path, SheetTexts *sheets, QString *
     if (files.isEmpty()) {
         *error = QStringLiteral("LibreOffice wrote nothing for ") + path + QStringLiteral(": ") + log;
         return false;
+    }
+    // The first good conversion leaves its profile as the seed: a whole copy renamed into place, and the
+    // first rename wins.
+    if (!seeded && !seed.isEmpty() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+        const QString copy = seed + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        if (!copyProfile(profileDir, copy) || !QDir().rename(copy, seed))
+            QDir(copy).removeRecursively();
     }
     sheets->clear();
     for (const QFileInfo &f : files) {
