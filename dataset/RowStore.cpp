@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 
 namespace brx {
@@ -15,6 +16,9 @@ enum Tag : unsigned char {
     TagBytes
 };
 
+// Blocks start small and double up to BlockSize: most queries hold a few rows, and a block taken from the
+// system costs page faults for every page written and an unmap when freed.
+constexpr std::uint32_t FirstBlockSize = 16u << 10;
 constexpr std::uint32_t BlockSize = 1u << 20;
 
 void putVarint(std::vector<char> &b, std::uint64_t v)
@@ -195,8 +199,10 @@ RowStore::Index RowStore::append(const QVariantList &row)
         encode(m_scratch, v);
     const auto need = std::uint32_t(m_scratch.size());
     if (m_blocks.empty() || m_used + need > m_blockSizes.back()) {
-        const std::uint32_t size = need > BlockSize ? need : BlockSize;
-        m_blocks.push_back(std::make_unique<char[]>(size));
+        const std::uint32_t next = m_blockSizes.empty() ? FirstBlockSize : std::min(2 * m_blockSizes.back(), BlockSize);
+        const std::uint32_t size = std::max(need, next);
+        // Not zeroed: every byte read was written first.
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
         m_blockSizes.push_back(size);
         m_used = 0;
     }
