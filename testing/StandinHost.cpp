@@ -116,7 +116,7 @@ bool StandinHost::build()
         m_error = QStringLiteral("no temporary folder: ") + m_dir.errorString();
         return false;
     }
-    if (m_demo && m_blocks.isEmpty() && m_libraries.isEmpty() && copyBuiltDemo(m_dir.path()))
+    if (m_demo && m_mechanicsFactor == 1 && m_blocks.isEmpty() && m_libraries.isEmpty() && copyBuiltDemo(m_dir.path()))
         return pointOdbcIniHere();
     QJsonArray blocks;
     for (const QVariantMap &block : m_blocks) {
