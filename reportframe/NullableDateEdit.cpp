@@ -42,6 +42,16 @@ NullableDateEdit::NullableDateEdit(QWidget *parent)
     // Room for "yyyy-mm-dd", the button and a little more.
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
 
+    connect(this, &QLineEdit::editingFinished, this, &NullableDateEdit::normalise);
+    connect(m_calendarAction, &QAction::triggered, this, &NullableDateEdit::openCalendar);
+}
+
+// Built when first opened: a calendar costs more to make than the rest of a parameter dialog's page, and most
+// runs never open one.
+QCalendarWidget *NullableDateEdit::calendar()
+{
+    if (m_calendar)
+        return m_calendar;
     m_popup = new QMenu(this);
     m_calendar = new QCalendarWidget(m_popup);
     m_calendar->setFirstDayOfWeek(Qt::Monday);
@@ -49,15 +59,13 @@ NullableDateEdit::NullableDateEdit(QWidget *parent)
     auto *holder = new QWidgetAction(m_popup);
     holder->setDefaultWidget(m_calendar);
     m_popup->addAction(holder);
-
-    connect(this, &QLineEdit::editingFinished, this, &NullableDateEdit::normalise);
-    connect(m_calendarAction, &QAction::triggered, this, &NullableDateEdit::openCalendar);
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &date) {
         setNullableDate(date);
         m_popup->hide();
         setFocus(Qt::PopupFocusReason);
     });
     connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
+    return m_calendar;
 }
 
 void NullableDateEdit::setNullableDate(const QDate &date)
@@ -83,6 +91,7 @@ void NullableDateEdit::openCalendar()
 {
     const QDate current = nullableDate();
     const QDate shown = current.isValid() ? current : (m_today.isValid() ? m_today : QDate::currentDate());
+    calendar();
     m_calendar->setSelectedDate(shown);
     m_calendar->setCurrentPage(shown.year(), shown.month());
     m_popup->popup(mapToGlobal(QPoint(0, height())));

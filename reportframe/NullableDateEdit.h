@@ -34,7 +34,8 @@ public:
     // Opens the calendar (what the button does); the month shown is the field's date's, else today's.
     void openCalendar();
     QAction *calendarAction() const { return m_calendarAction; }
-    QCalendarWidget *calendar() const { return m_calendar; }
+    // The calendar of the popup, made on first use.
+    QCalendarWidget *calendar();
 
     // "Today" for the calendar of an empty field; the system date unless set (tests).
     void setToday(const QDate &today) { m_today = today; }
