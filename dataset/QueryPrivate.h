@@ -59,6 +59,13 @@ struct Query::Private
     bool keepPrepared = false;
     std::unique_ptr<QSqlQuery> kept;
     QString keptFor;
+    // The kept statement's columns, described once per preparation (each new one counts in keptPreparation):
+    // Qt's Firebird driver runs a catalogue query per decimal column each time a result is described.
+    int keptPreparation = 0;
+    int describedKept = -1;
+    QList<FieldDef> keptFields;
+    std::vector<FieldType> keptTypes;
+    std::vector<int> keptScales;
 
     // Open state.
     bool active = false;
@@ -192,6 +199,7 @@ struct Query::Private
             return;
         kept = newCursor();
         keptFor.clear();
+        ++keptPreparation;
         if (!kept->prepare(positional.text)) {
             const QSqlError error = kept->lastError();
             kept.reset();
@@ -243,6 +251,27 @@ struct Query::Private
 
     void describeFields()
     {
+        const bool keptStatement = keepPrepared && !keptFor.isEmpty() && keptFor == positional.text;
+        if (keptStatement && describedKept == keptPreparation && !keptFields.isEmpty()) {
+            fields = keptFields;
+            types = keptTypes;
+            scales = keptScales;
+        } else {
+            describeDriverColumns();
+            describedKept = keptStatement ? keptPreparation : -1;
+            if (keptStatement) {
+                keptFields = fields;
+                keptTypes = types;
+                keptScales = scales;
+            }
+        }
+        driverFields = int(fields.size());
+        for (const Calc &c : calcs)
+            fields << c.def;
+    }
+
+    void describeDriverColumns()
+    {
         const QSqlRecord rec = cursor->record();
         std::vector<ColumnDescription> columns(size_t(rec.count()));
         for (int i = 0; i < rec.count(); ++i) {
@@ -261,9 +290,6 @@ struct Query::Private
             types.push_back(def.type);
             scales.push_back(scale);
         }
-        driverFields = int(fields.size());
-        for (const Calc &c : calcs)
-            fields << c.def;
     }
 
     // Opens the statement with `values` and stands before the first row.
