@@ -15,6 +15,7 @@
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "dataset/Query.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,10 @@ bool ProgramServices::openLocalDatabase(QString *error)
             m_host->registerQuery(m_dm->qryTmp());
         }
         m_dm->connect();
+        // The database client puts its own SIGTERM and SIGINT handlers in front of ours on the first attach;
+        // they would start the client's shutdown in a thread of its own, racing the program's orderly end.
+        if (TerminationSignals::active())
+            TerminationSignals::ensureInstalled();
         return true;
     } catch (const LocalDbError &e) {
         if (error)

@@ -82,6 +82,11 @@ bool TerminationSignals::ensureInstalled()
     return ok;
 }
 
+bool TerminationSignals::active()
+{
+    return g_pipe[0] >= 0;
+}
+
 int terminationSignal()
 {
     return g_signal.load();

@@ -11,8 +11,8 @@ namespace brx {
 // written. Long waits (a mail server that does not answer) look at terminationSignal() and give up. A second
 // signal while the first is still being served ends the process at once, as without these handlers.
 //
-// Install before the local database is attached: the embedded database client keeps handlers it finds in place
-// and installs its own (which do not end the process) only where there are none.
+// Install before the local database is attached, and again right after its first attach: the database client
+// then puts a handler of its own in front of ours, which starts the client's shutdown in a thread of its own.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
     // Installs the handlers of SIGTERM and SIGINT again where something else replaced them; true when this
     // program's handlers are in place afterwards.
     static bool ensureInstalled();
+
+    // Whether this process catches the signals (catchEarly ran): a library that replaced them is then undone.
+    static bool active();
 
 signals:
     // In the event loop after a signal arrived: `signal` is SIGTERM or SIGINT.

@@ -427,6 +427,6 @@ TEST_F(StockJob, AnInteractiveRunEndsOnSigterm)
     ASSERT_EQ(p.state(), QProcess::Running) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(20000)) << "still running after the signal";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał SIGTERM"))) << log().toStdString();
 }
