@@ -25,7 +25,7 @@ endfunction()
 # ctest runs (no CMake edit for a new case), so that `ctest -j` spreads the cases over every core. Each case
 # runs headless, with the program folder of the build available to it and on the program's own engine root,
 # labelled with the program's family (reports_tests: "reports"; LABELS names another), within TIMEOUT
-# seconds (60; a program that needs more says why where it asks).
+# seconds (60; a program that needs more says why where it asks), times BRX_TEST_TIMEOUT_FACTOR.
 function(add_brx_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -34,6 +34,8 @@ function(add_brx_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${BRX_TEST_TIMEOUT_FACTOR}")
+  math(EXPR discovery_timeout "60 * ${BRX_TEST_TIMEOUT_FACTOR}")
   string(REGEX REPLACE "_tests$" "" family ${name})
   if(ARG_LABELS)
     set(family ${ARG_LABELS})
@@ -45,11 +47,13 @@ function(add_brx_test name)
   file(MAKE_DIRECTORY ${test_tmp})
   # The environment comes through `env` as the program's launcher, so that listing the cases (the golden
   # cases are found in the source tree) sees the same environment as running them.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QT_QPA_PLATFORM=offscreen;FIREBIRD=${BRX_ENGINE_ROOT};BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR};LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8;TMPDIR=${test_tmp}")
+  set(launcher env QT_QPA_PLATFORM=offscreen FIREBIRD=${BRX_ENGINE_ROOT} BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR}
+    BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR} BRX_BINARY_DIR=${CMAKE_BINARY_DIR} LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
+    TMPDIR=${test_tmp} ${BRX_SANITIZER_ENV})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     TEST_PREFIX "${name}."
     NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${family})
