@@ -1,11 +1,18 @@
 #pragma once
 
 // What the host-sum checks share: reading a printout or a workbook figure as the host's own sum is compared with.
+#include "reports/tests/DialogDriver.h"
 #include "reports/tests/HandlerRuns.h"
 
+#include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace brx::testing::hostSums {
 
@@ -41,6 +48,27 @@ inline qint64 columnCents(xlsx::Worksheet &s, int column, int times, int first, 
     for (int row = first; row <= last; ++row)
         cents += qRound64(s.value(row, column).toDouble() * (times ? s.value(row, times).toDouble() : 1.0) * 100);
     return cents;
+}
+
+// Runs a statement whose dialog `dialog` drives, saves it as `target`, declines to open it (and expects the
+// `later` messages after that question), and opens the written workbook; null, with the failure recorded, when
+// the run does not end well or the file does not open.
+inline std::unique_ptr<xlsx::Workbook> statementWorkbook(ReportBench &bench, DialogDriver &dialog, const QString &handler,
+                                                         const QString &target, const QStringList &later = {})
+{
+    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    for (const QString &message : later)
+        dialog.dialogs.expectMessage(message);
+    const ReportRegistry::Result result = bench.run(handler);
+    if (result.outcome != ReportRegistry::Outcome::Done) {
+        ADD_FAILURE() << handler.toStdString() << " did not end well: " << result.message.toStdString();
+        return nullptr;
+    }
+    xlsx::Error error;
+    std::unique_ptr<xlsx::Workbook> book = xlsx::Workbook::open(target, &error);
+    if (!book)
+        ADD_FAILURE() << "cannot open " << target.toStdString() << ": " << error.text().toStdString();
+    return book;
 }
 
 inline int headingColumn(xlsx::Worksheet &s, int row, const QString &heading)

@@ -3,6 +3,7 @@
 // the demo host and its columns, added up cell by cell to the cent, compared with totals the host computes with a
 // query of this test's own, never the report's SQL.
 #include "reports/tests/HandlerRuns.h"
+#include "reports/tests/HostSums.h"
 
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
@@ -19,6 +20,7 @@
 using namespace brx;
 using namespace brx::testing;
 using namespace brx::testing::handlerRuns;
+using namespace brx::testing::hostSums;
 
 namespace {
 
@@ -158,12 +160,8 @@ TEST(HostSums, MoreWorkbookColumnsAsTheHostAddsThem)
             else
                 d.btnOKClick();
         };
-        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-        const ReportRegistry::Result result = bench.run(QString::fromLatin1(t.handler));
-        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-        xlsx::Error error;
-        auto book = xlsx::Workbook::open(target, &error);
-        ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+        const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target);
+        ASSERT_TRUE(book && book->sheet(1));
         xlsx::Worksheet &s = *book->sheet(1);
         int end = t.firstRow;
         while (end <= s.lastRow() && !s.text(end, 1).isEmpty() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC")))
@@ -226,12 +224,8 @@ TEST(HostSums, GroupSalesReportAsTheHostAddsIt)
     };
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("xj.xlsx"));
-    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(QStringLiteral("MISalesReportXJClick"));
-    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(target, &error);
-    ASSERT_TRUE(book) << error.text().toStdString();
+    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("MISalesReportXJClick"), target);
+    ASSERT_TRUE(book);
     QSqlQuery host(bench.host.database());
     ASSERT_TRUE(host.exec(groupSalesTotals())) << host.lastError().text().toStdString();
     // The demo group has branches 1 and 2, on sheets 1 and 2; the report's lines stand in rows 7-11, 13-17, 23-27.

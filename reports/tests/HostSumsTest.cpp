@@ -195,12 +195,8 @@ TEST(HostSums, TurnoverSplitColumnsAddUpToTheHostsNet)
         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
         d.btnOKClick();
     };
-    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(QStringLiteral("Obrotyklientwzpodzia1Click"));
-    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(target, &error);
-    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("Obrotyklientwzpodzia1Click"), target);
+    ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     // The lines from the marker row 7 on, one empty row, then the end line.
     int end = 7;
@@ -386,12 +382,8 @@ void expectWrittenTotals(const WrittenTotal *first, const WrittenTotal *last)
             }
             d.btnOKClick();
         };
-        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-        const ReportRegistry::Result result = bench.run(QString::fromLatin1(t.handler));
-        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-        xlsx::Error error;
-        auto book = xlsx::Workbook::open(target, &error);
-        ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+        const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target);
+        ASSERT_TRUE(book && book->sheet(1));
         xlsx::Worksheet &s = *book->sheet(1);
         const int column = t.headingRow ? headingColumn(s, t.headingRow, QString::fromUtf8(t.heading)) : t.column;
         ASSERT_GT(column, 0) << t.heading;
@@ -439,12 +431,8 @@ TEST(HostSums, CreditCardRegisterAsTheHostAddsIt)
         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
         d.btnOKClick();
     };
-    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(QStringLiteral("MIRejestrSprzedayPTCCClick"));
-    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(target, &error);
-    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("MIRejestrSprzedayPTCCClick"), target);
+    ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     qint64 net = 0, gross = 0;
     for (int row = 8; row <= s.lastRow(); ++row)
@@ -492,12 +480,8 @@ TEST(HostSums, InternalCostsAsTheHostAddsThem)
         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
         d.btnOKClick();
     };
-    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(QStringLiteral("Zestawieniekosztwwewntrznych1Click"));
-    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(target, &error);
-    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("Zestawieniekosztwwewntrznych1Click"), target);
+    ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     qint64 cost = 0;
     int row = 9;
@@ -541,12 +525,8 @@ TEST(HostSums, ClaimTotalsAsTheHostAddsThem)
                     items->item(i)->setCheckState(Qt::Checked);
         d.btnOKClick();
     };
-    dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    const ReportRegistry::Result result = bench.run(QStringLiteral("MIZestawienieWnioskowClick"));
-    ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(target, &error);
-    ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("MIZestawienieWnioskowClick"), target);
+    ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     int total = 10;
     while (total <= s.lastRow() && s.text(total, 11) != QStringLiteral("Razem:"))

@@ -451,14 +451,8 @@ TEST_P(WrittenStockFigures, AsTheHostGivesThem)
                 setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", t.from, t.to);
             d.btnOKClick();
         };
-        dialog.dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-        if (t.unread)
-            dialog.dialogs.expectMessage(QString::fromLatin1(t.unread));
-        const ReportRegistry::Result result = bench.run(QString::fromLatin1(t.handler));
-        ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-        xlsx::Error error;
-        auto book = xlsx::Workbook::open(target, &error);
-        ASSERT_TRUE(book && book->sheet(1)) << error.text().toStdString();
+        const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target, t.unread ? QStringList{QString::fromLatin1(t.unread)} : QStringList());
+        ASSERT_TRUE(book && book->sheet(1));
         xlsx::Worksheet &s = *book->sheet(1);
         // The data rows end with the end line, or with the sheet.
         int end = t.firstRow;
