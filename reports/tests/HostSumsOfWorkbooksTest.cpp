@@ -160,7 +160,7 @@ TEST(HostSums, MoreWorkbookColumnsAsTheHostAddsThem)
             else
                 d.btnOKClick();
         };
-        const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target);
+        const auto book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target);
         ASSERT_TRUE(book && book->sheet(1));
         xlsx::Worksheet &s = *book->sheet(1);
         int end = t.firstRow;
@@ -224,7 +224,7 @@ TEST(HostSums, GroupSalesReportAsTheHostAddsIt)
     };
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("xj.xlsx"));
-    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("MISalesReportXJClick"), target);
+    const auto book = statementWorkbook(bench, dialog, QStringLiteral("MISalesReportXJClick"), target);
     ASSERT_TRUE(book);
     QSqlQuery host(bench.host.database());
     ASSERT_TRUE(host.exec(groupSalesTotals())) << host.lastError().text().toStdString();

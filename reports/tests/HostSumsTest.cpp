@@ -195,7 +195,7 @@ TEST(HostSums, TurnoverSplitColumnsAddUpToTheHostsNet)
         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
         d.btnOKClick();
     };
-    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("Obrotyklientwzpodzia1Click"), target);
+    const auto book = statementWorkbook(bench, dialog, QStringLiteral("Obrotyklientwzpodzia1Click"), target);
     ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     // The lines from the marker row 7 on, one empty row, then the end line.
@@ -382,7 +382,7 @@ void expectWrittenTotals(const WrittenTotal *first, const WrittenTotal *last)
             }
             d.btnOKClick();
         };
-        const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target);
+        const auto book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target);
         ASSERT_TRUE(book && book->sheet(1));
         xlsx::Worksheet &s = *book->sheet(1);
         const int column = t.headingRow ? headingColumn(s, t.headingRow, QString::fromUtf8(t.heading)) : t.column;
@@ -431,7 +431,7 @@ TEST(HostSums, CreditCardRegisterAsTheHostAddsIt)
         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
         d.btnOKClick();
     };
-    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("MIRejestrSprzedayPTCCClick"), target);
+    const auto book = statementWorkbook(bench, dialog, QStringLiteral("MIRejestrSprzedayPTCCClick"), target);
     ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     qint64 net = 0, gross = 0;
@@ -480,7 +480,7 @@ TEST(HostSums, InternalCostsAsTheHostAddsThem)
         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", kFrom, kTo);
         d.btnOKClick();
     };
-    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("Zestawieniekosztwwewntrznych1Click"), target);
+    const auto book = statementWorkbook(bench, dialog, QStringLiteral("Zestawieniekosztwwewntrznych1Click"), target);
     ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     qint64 cost = 0;
@@ -525,7 +525,7 @@ TEST(HostSums, ClaimTotalsAsTheHostAddsThem)
                     items->item(i)->setCheckState(Qt::Checked);
         d.btnOKClick();
     };
-    const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QStringLiteral("MIZestawienieWnioskowClick"), target);
+    const auto book = statementWorkbook(bench, dialog, QStringLiteral("MIZestawienieWnioskowClick"), target);
     ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
     int total = 10;

@@ -451,7 +451,8 @@ TEST_P(WrittenStockFigures, AsTheHostGivesThem)
                 setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", t.from, t.to);
             d.btnOKClick();
         };
-        const std::unique_ptr<xlsx::Workbook> book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target, t.unread ? QStringList{QString::fromLatin1(t.unread)} : QStringList());
+        const QStringList later = t.unread ? QStringList{QString::fromLatin1(t.unread)} : QStringList();
+        const auto book = statementWorkbook(bench, dialog, QString::fromLatin1(t.handler), target, later);
         ASSERT_TRUE(book && book->sheet(1));
         xlsx::Worksheet &s = *book->sheet(1);
         // The data rows end with the end line, or with the sheet.
