@@ -1,5 +1,7 @@
 #include "testing/StandinHost.h"
 
+#include "testing/OdbcSettings.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -68,6 +70,7 @@ StandinHost::~StandinHost()
         qputenv("ODBCINI", m_previousOdbcIni);
     else
         qunsetenv("ODBCINI");
+    forgetOdbcSettings(odbcIni());
 }
 
 void StandinHost::addLibrary(const QString &library)
@@ -172,6 +175,10 @@ bool StandinHost::pointOdbcIniHere()
         m_odbcIniSet = true;
     }
     qputenv("ODBCINI", QFile::encodeName(odbcIni()));
+    if (!forgetOdbcSettings(odbcIni())) {
+        m_error = QStringLiteral("the ODBC installer library cannot write ") + odbcIni();
+        return false;
+    }
     return true;
 }
 

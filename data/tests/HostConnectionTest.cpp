@@ -3,6 +3,7 @@
 #include "data/SqlWaitCursor.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
+#include "testing/OdbcSettings.h"
 #include "testing/StandinHost.h"
 
 #include <QFile>
@@ -60,6 +61,7 @@ public:
                       .toUtf8());
         ini.close();
         qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+        EXPECT_TRUE(brx::testing::forgetOdbcSettings(ini.fileName()));
     }
     ~OdbcSources()
     {
@@ -67,6 +69,7 @@ public:
             qputenv("ODBCINI", m_oldIni);
         else
             qunsetenv("ODBCINI");
+        brx::testing::forgetOdbcSettings(m_dir.filePath(QStringLiteral("odbc.ini")));
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
