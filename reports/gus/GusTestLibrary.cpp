@@ -45,8 +45,12 @@ std::u16string longer(const char16_t *text, bool overlong)
 extern "C" __attribute__((visibility("default"))) void GUS_NIP(TGUSData *record, GusBstr taxNumber)
 {
     const std::u16string nip(taxNumber ? taxNumber : u"");
-    if (nip == kCrashing)
+    if (nip == kCrashing) {
+        // The signal's own action, so that no handler in the helper (the sanitizer build installs one) turns
+        // the crash into an orderly exit.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
+    }
     if (nip == kHanging)
         for (;;)
             pause();
