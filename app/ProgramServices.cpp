@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/Termination.h"
 #include "dataset/Query.h"
+#include "mail/CurlTransfer.h"
 
 #include <QCoreApplication>
 #include <QVariant>
@@ -55,6 +56,13 @@ ProgramServices::ProgramServices(StartupArguments arguments, InstallSettings ins
     , m_dealers(std::make_unique<DealerList>())
     , m_host(std::make_unique<HostConnection>())
 {
+    // Both jobs end with a mail. Loading the mail library waits for the dynamic loader, which the host's
+    // driver needs too: it starts once the host is connected, while the job reads the host and prints.
+    if (m_arguments.unattended())
+        m_host->setOpenedHook([this] {
+            if (!m_mailPreparation)
+                m_mailPreparation = std::make_unique<curl::BackgroundGlobalInit>();
+        });
 }
 
 ProgramServices::~ProgramServices()
@@ -68,6 +76,7 @@ ProgramServices::~ProgramServices()
 Startup::Services ProgramServices::startupServices()
 {
     Startup::Services s;
+    s.beginOpeningLocalDatabase = [this] { beginOpeningLocalDatabase(); };
     s.openLocalDatabase = [this](QString *error) { return openLocalDatabase(error); };
     s.createHolders = [this](TfrmMain &w) { createHolders(w); };
     s.login = [this](TfrmMain &w) { return login(w); };
@@ -80,22 +89,33 @@ Startup::Services ProgramServices::startupServices()
     return s;
 }
 
+void ProgramServices::createDataModule()
+{
+    if (m_dm)
+        return;
+    m_dm = std::make_unique<TDM>();
+    // The data module's host scratch query (the copies' source) reads through the host connection.
+    m_dm->setStatusHook([this](const QString &text) {
+        if (m_mainWindow)
+            m_mainWindow->setStatusLine(text);
+    });
+    m_dm->qryTmp().setDatabase(m_host->database());
+    m_host->registerQuery(m_dm->qryTmp());
+}
+
+void ProgramServices::beginOpeningLocalDatabase()
+{
+    createDataModule();
+    m_dm->connectInBackground();
+}
+
 bool ProgramServices::openLocalDatabase(QString *error)
 {
     // Attached when first needed: the login's version check, else right after the login.
     if (m_dm && m_dm->isConnected())
         return true;
     try {
-        if (!m_dm) {
-            m_dm = std::make_unique<TDM>();
-            // The data module's host scratch query (the copies' source) reads through the host connection.
-            m_dm->setStatusHook([this](const QString &text) {
-                if (m_mainWindow)
-                    m_mainWindow->setStatusLine(text);
-            });
-            m_dm->qryTmp().setDatabase(m_host->database());
-            m_host->registerQuery(m_dm->qryTmp());
-        }
+        createDataModule();
         m_dm->connect();
         // The database client puts its own SIGTERM and SIGINT handlers in front of ours on the first attach;
         // they would start the client's shutdown in a thread of its own, racing the program's orderly end.

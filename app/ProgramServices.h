@@ -12,6 +12,9 @@ class DealerList;
 class MainQueries;
 struct ReportState;
 class HostConnection;
+namespace curl {
+class BackgroundGlobalInit;
+}
 class SettingsStore;
 class StoreLoginSettings;
 class TDM;
@@ -46,6 +49,8 @@ public:
     HostConnection &host() const { return *m_host; }
 
 private:
+    void createDataModule();
+    void beginOpeningLocalDatabase();
     bool openLocalDatabase(QString *error);
     bool readDatabaseVersion(QString *version, QString *error);
     void checkForUpdate(QObject *sender);
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<DealerList> m_dealers;
     std::unique_ptr<HostConnection> m_host;
+    std::unique_ptr<curl::BackgroundGlobalInit> m_mailPreparation;
     TfrmMain *m_mainWindow = nullptr;
     MainQueries *m_queries = nullptr;
     ReportState *m_state = nullptr;

@@ -22,6 +22,8 @@ Startup::~Startup() = default;
 
 bool Startup::prepare()
 {
+    if (m_services.beginOpeningLocalDatabase)
+        m_services.beginOpeningLocalDatabase();
     m_mainWindow = std::make_unique<TfrmMain>(m_registry);
     TfrmMain &w = *m_mainWindow;
     w.setRun(m_arguments.arguments, m_arguments.unattended());
@@ -52,8 +54,8 @@ bool Startup::prepare()
         m_exitCode = 0;
         return false;
     }
-    // Attached when first needed (the login's check of the database version) and at the latest here, before
-    // the main window and any job: the login window shows without waiting for the engine.
+    // Attached on its own thread from the start; waited for when first needed (the login's check of the
+    // database version) and at the latest here, before the main window and any job.
     QString error;
     if (m_services.openLocalDatabase && !m_services.openLocalDatabase(&error)) {
         DialogSeam::inform(w.caption(), error, DialogSeam::Icon::Error);

@@ -23,6 +23,9 @@ class Startup
 public:
     struct Services
     {
+        // Starts opening the local database on a thread of its own, before the windows are built: the engine
+        // loads meanwhile. Failures are told by openLocalDatabase.
+        std::function<void()> beginOpeningLocalDatabase;
         // Opens the local database (data module) unless it is open; false with a Polish message ends the
         // program. Called after the holders and the login (which may have opened it already).
         std::function<bool(QString *error)> openLocalDatabase;

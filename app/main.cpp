@@ -152,6 +152,10 @@ int main(int argc, char **argv)
     }
     if (!prepared)
         return startup.exitCode();
+    // A job on the offscreen platform has no one to look at its window: it paints nothing, so the time goes
+    // to the job.
+    if (start.unattended() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        startup.mainWindow()->setUpdatesEnabled(false);
     startup.mainWindow()->show();
 
     const int code = app.exec();

@@ -175,6 +175,13 @@ void HostConnection::open()
         }
     }
     setReadUncommitted();
+    if (m_opened)
+        m_opened();
+}
+
+void HostConnection::setOpenedHook(std::function<void()> hook)
+{
+    m_opened = std::move(hook);
 }
 
 void HostConnection::setReadUncommitted()

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace brx {
 
 class InstallSettings;
@@ -85,6 +87,8 @@ public:
     bool isOpen() const;
     // Connects when the connection is closed.
     void ensureOpen();
+    // Called after every successful connect.
+    void setOpenedHook(std::function<void()> hook);
 
     // Closes `query`, puts `sql` with the library substituted into it and opens it (connecting
     // first when needed), under the wait cursor, which comes back also after a failure.
@@ -105,6 +109,7 @@ private:
     HostAccount m_account;
     QString m_library;
     QList<Query *> m_queries;
+    std::function<void()> m_opened;
 };
 
 } // namespace brx

@@ -12,9 +12,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace brx {
 
@@ -66,6 +68,7 @@ TDM::TDM(const QString &connectionName)
 
 TDM::~TDM()
 {
+    finishBackgroundOpen();
     disconnect();
     // Queries hold the connection; they go before it is removed.
     m_kept.clear();
@@ -97,6 +100,9 @@ QString TDM::listaPart29File()
 
 bool TDM::isConnected() const
 {
+    // An open still running on its thread is not usable yet (connect() waits for it).
+    if (m_opening.joinable())
+        return false;
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
@@ -113,17 +119,17 @@ QSqlDatabase TDM::IBDBReports()
     return connection();
 }
 
-void TDM::connect()
+void TDM::checkBeforeOpen(const QString &path) const
 {
-    if (isConnected())
-        return;
-    const QString path = databasePath();
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile())
         throw LocalDbError(QStringLiteral("Nie znaleziono lokalnej bazy danych: ") + path);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         throw LocalDbError(QStringLiteral("Brak sterownika bazy Firebird (QIBASE). Zainstaluj program ponownie."));
+}
 
+std::optional<QString> TDM::openConnection(const QString &path, QThread *owner)
+{
     loadEngineIcu();
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
@@ -132,15 +138,62 @@ void TDM::connect()
     db.setUserName(QStringLiteral("SYSDBA"));
     db.setPassword(InstallSettings::load().localDatabasePassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
-        const QString details = dbText(db.lastError());
-        writeLog(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path + QLatin1String(": ") + details);
+    const bool opened = db.open();
+    // The database client puts its own SIGTERM and SIGINT handlers in front of ours on the first attach.
+    if (TerminationSignals::active())
+        TerminationSignals::ensureInstalled();
+    std::optional<QString> failure;
+    if (!opened)
+        failure = dbText(db.lastError());
+    else {
+        m_lockWait->attach(db);
+        m_attachmentId = m_lockWait->attachmentId();
+    }
+    // A connection belongs to the thread of its driver: the one that uses it gets it.
+    if (db.driver() && db.driver()->thread() != owner)
+        db.driver()->moveToThread(owner);
+    return failure;
+}
+
+void TDM::connectInBackground()
+{
+    if (m_opening.joinable() || isConnected())
+        return;
+    const QString path = databasePath();
+    try {
+        checkBeforeOpen(path);
+    } catch (const LocalDbError &) {
+        return; // connect() says why
+    }
+    QThread *owner = QThread::currentThread();
+    m_opening = std::thread([this, path, owner] { m_openingFailure = openConnection(path, owner); });
+}
+
+std::optional<QString> TDM::finishBackgroundOpen()
+{
+    if (!m_opening.joinable())
+        return std::nullopt;
+    m_opening.join();
+    return std::exchange(m_openingFailure, std::nullopt);
+}
+
+void TDM::connect()
+{
+    const bool opening = m_opening.joinable();
+    std::optional<QString> failure = finishBackgroundOpen();
+    if (!opening && isConnected())
+        return;
+    const QString path = databasePath();
+    if (!opening) {
+        checkBeforeOpen(path);
+        failure = openConnection(path, QThread::currentThread());
+    }
+    if (failure) {
+        writeLog(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path + QLatin1String(": ") + *failure);
         throw LocalDbError(QStringLiteral("Nie można otworzyć lokalnej bazy danych ") + path
                                + QStringLiteral(" (plik uszkodzony, zablokowany lub błędne hasło)."),
-                           details);
+                           *failure);
     }
-    m_lockWait->attach(db);
-    m_attachmentId = m_lockWait->attachmentId();
 }
 
 void TDM::ensureConnected()
@@ -151,6 +204,7 @@ void TDM::ensureConnected()
 
 void TDM::disconnect()
 {
+    finishBackgroundOpen();
     for (auto &q : m_queries)
         q.second->close();
     m_kept.clear();

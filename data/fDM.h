@@ -12,6 +12,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <thread>
+
+class QThread;
 
 namespace brx {
 
@@ -61,6 +65,9 @@ public:
     // Opens the database (no transaction yet); does nothing when it is open. A missing file, a file
     // that is not a database, a locked file or a wrong password throw with a clear Polish message.
     void connect();
+    // Starts opening the database on a thread of its own, so that the engine loads while the caller builds
+    // its windows; connect() waits for it and reports its failure. Does nothing when open or opening.
+    void connectInBackground();
     void ensureConnected();
     // Closes the queries, rolls back what was not committed and closes the connection.
     void disconnect();
@@ -154,8 +161,17 @@ private:
     void setUpQuery(const QString &name, Query &query);
 
     QSqlDatabase connection() const;
+    // The checks before an open; throws LocalDbError.
+    void checkBeforeOpen(const QString &path) const;
+    // Opens the connection and its lock-wait watch on the calling thread and hands the connection to the
+    // thread `owner`; the driver's text on failure.
+    std::optional<QString> openConnection(const QString &path, QThread *owner);
+    // Waits for an open started by connectInBackground(); its failure, if any.
+    std::optional<QString> finishBackgroundOpen();
 
     QString m_connectionName;
+    std::thread m_opening;
+    std::optional<QString> m_openingFailure;
     bool m_inTransaction = false;
     qint64 m_attachmentId = 0;
     std::unique_ptr<LockWaitWatch> m_lockWait;

@@ -14,6 +14,13 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+BackgroundGlobalInit::BackgroundGlobalInit() : m_thread([] { globalInit(); }) {}
+
+BackgroundGlobalInit::~BackgroundGlobalInit()
+{
+    m_thread.join();
+}
+
 CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *), void *idleData)
 {
     globalInit();

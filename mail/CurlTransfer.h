@@ -2,10 +2,27 @@
 
 #include <curl/curl.h>
 
+#include <thread>
+
 namespace brx::curl {
 
 // Initialises libcurl once per process (safe to call from every user of a handle).
 void globalInit();
+
+// globalInit() on a thread of its own, for a run that will mail shortly: loading libcurl and the twenty-odd
+// libraries it needs takes tens of milliseconds, which the run spends meanwhile on its report. A globalInit()
+// on another thread waits for it; the object waits for the thread when destroyed.
+class BackgroundGlobalInit
+{
+public:
+    BackgroundGlobalInit();
+    ~BackgroundGlobalInit();
+    BackgroundGlobalInit(const BackgroundGlobalInit &) = delete;
+    BackgroundGlobalInit &operator=(const BackgroundGlobalInit &) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 // Runs one prepared easy handle to its end on the calling thread. While it waits on the network, pending
 // events of the application (if there is one) are processed every 50 ms, so the window repaints and reacts;

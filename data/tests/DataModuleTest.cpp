@@ -84,17 +84,86 @@ TEST(DataModule, MissingOrBrokenDatabaseFileGivesAPolishMessage)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
-        TDM dm;
-        try {
-            dm.connect();
-            FAIL() << "connect() passed";
-        } catch (const LocalDbError &e) {
-            EXPECT_TRUE(e.userMessage().startsWith(c.expected)) << e.userMessage().toStdString();
-            EXPECT_TRUE(e.userMessage().contains(folder.localDatabasePath()));
-            EXPECT_FALSE(e.fullText().contains(QStringLiteral("masterkey")));
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(background ? "opened on its own thread" : "opened on the caller's thread");
+            TDM dm;
+            if (background)
+                dm.connectInBackground();
+            try {
+                dm.connect();
+                FAIL() << "connect() passed";
+            } catch (const LocalDbError &e) {
+                EXPECT_TRUE(e.userMessage().startsWith(c.expected)) << e.userMessage().toStdString();
+                EXPECT_TRUE(e.userMessage().contains(folder.localDatabasePath()));
+                EXPECT_FALSE(e.fullText().contains(QStringLiteral("masterkey")));
+            }
+            EXPECT_FALSE(dm.isConnected());
         }
+    }
+}
+
+namespace {
+
+// Qt's warnings while alive (a connection used from a thread it does not belong to is one).
+struct QtWarnings
+{
+    QtWarnings()
+    {
+        s_seen = &seen;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                *s_seen << text;
+        });
+    }
+    ~QtWarnings()
+    {
+        qInstallMessageHandler(previous);
+        s_seen = nullptr;
+    }
+    QStringList seen;
+    QtMessageHandler previous;
+    static inline QStringList *s_seen = nullptr;
+};
+
+} // namespace
+
+TEST(DataModule, AnOpenOnItsOwnThreadGivesTheCallerAWatchedConnection)
+{
+    brx::testing::TempProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    QtWarnings warnings;
+    {
+        TDM dm;
+        dm.connectInBackground();
+        dm.connectInBackground(); // a second call while opening changes nothing
+        dm.connect();
+        ASSERT_TRUE(dm.isConnected());
+        // The lock-wait watch knows the connection: its number is the engine's own for it.
+        ASSERT_TRUE(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")));
+        EXPECT_GT(dm.attachmentId(), 0);
+        EXPECT_EQ(dm.qryTmpHdrFB().value(0).toLongLong(), dm.attachmentId());
+        ASSERT_TRUE(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from PIP_WERSJA")));
+        EXPECT_EQ(dm.qryTmpHdrFB().value(QStringLiteral("NR_WERSJI")).toInt(), 45);
+        dm.endWork(true);
+        dm.disconnect();
+        EXPECT_FALSE(dm.isConnected());
+        // Opened again on the caller's thread after a close.
+        dm.connect();
+        EXPECT_TRUE(dm.isConnected());
+    }
+    {
+        // Gone while still opening: it waits for the open and closes what it opened.
+        TDM dm;
+        dm.connectInBackground();
+    }
+    {
+        TDM dm;
+        dm.connectInBackground();
+        dm.disconnect();
         EXPECT_FALSE(dm.isConnected());
     }
+    EXPECT_TRUE(warnings.seen.isEmpty()) << warnings.seen.join(u'\n').toStdString();
+    EXPECT_EQ(committedCount(QStringLiteral("PIP_WERSJA")), 1);
 }
 
 TEST(DataModule, StatementsRunInTheOneTransactionThatCallersCommitAndRestart)

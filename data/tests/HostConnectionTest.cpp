@@ -242,6 +242,9 @@ TEST(HostConnection, ConnectsToTheSourceWithQuotedValues)
 {
     OdbcSources sources;
     HostConnection host(QStringLiteral("host-connect-test"));
+    // The opened hook is told of every connect that succeeded, and of no other.
+    int opened = 0;
+    host.setOpenedHook([&opened] { ++opened; });
     // A password with a closing brace and an attribute of its own reaches the driver as one value.
     host.setAccount(brx::chooseHostAccount({QStringLiteral("KW19"), QStringLiteral("04"), QStringLiteral("JKOWAL"),
                                             QStringLiteral("a}b;DSN=KW28;x"), false, {}, {}}));
@@ -264,6 +267,7 @@ TEST(HostConnection, ConnectsToTheSourceWithQuotedValues)
     }
     host.setAccount({QString(), QStringLiteral("U"), QStringLiteral("p")});
     EXPECT_THROW(host.open(), DataError);
+    EXPECT_EQ(opened, 2);
 }
 
 TEST(HostConnection, OpenQuerySubstitutesTheLibraryUnderTheWaitCursor)
