@@ -162,7 +162,13 @@ int main(int argc, char **argv)
     const QString program = builtProgramDir() + QStringLiteral("/ReportsBRX");
     const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_dialog");
 
-    demoHost();
+    // The demo host of this run, removed with it (ODBCINI points the program at it).
+    StandinHost host;
+    host.addDemoData();
+    if (!host.build()) {
+        std::fprintf(stderr, "bench_startup: stand-in host: %s\n", qPrintable(host.errorText()));
+        return 1;
+    }
     TempProgramFolder folder;
     SmtpSink sink;
     if (!folder.isValid() || !sink.startError().isEmpty()) {
