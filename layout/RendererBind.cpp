@@ -229,6 +229,14 @@ bool ReportRenderer::Impl::parseFormat(const QString &fmt, CObject &o)
     return false;
 }
 
+TextMeasure *ReportRenderer::Impl::measureOf(const QFont &font)
+{
+    std::unique_ptr<TextMeasure> &measure = measures[font];
+    if (!measure)
+        measure = std::make_unique<TextMeasure>(font);
+    return measure.get();
+}
+
 CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sources, int pageDef, int ownerNode, int groupIndex)
 {
     auto cb = std::make_unique<CBand>();
@@ -265,7 +273,7 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
         co.font.setItalic(o.font.italic);
         co.font.setUnderline(o.font.underline);
         co.font.setHintingPreference(QFont::PreferNoHinting);
-        co.measure = std::make_unique<TextMeasure>(co.font);
+        co.measure = measureOf(co.font);
         if (o.kind == ObjectKind::Picture && !o.file.isEmpty()) {
             const QString path = QDir(baseDir).filePath(o.file);
             if (!co.picture.load(path))
@@ -348,6 +356,7 @@ bool ReportRenderer::Impl::bind(const DataSources &sources, const Variables &var
 {
     bindError.clear();
     bands.clear();
+    measures.clear();
     nodes.clear();
     pages.clear();
     aggs.clear();

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace brx::layout {
@@ -42,7 +43,7 @@ struct CObject
     const LayoutObject *src = nullptr;
     TextTemplate text;
     QFont font;
-    std::unique_ptr<TextMeasure> measure; // of `font`
+    TextMeasure *measure = nullptr; // of `font`, shared by the objects of that font (the renderer's `measures`)
     FormatKind format = FormatKind::None;
     int decimals = 2;
     QString dateFormat;
@@ -140,6 +141,15 @@ struct ReportRenderer::Impl : public EvalEnvironment
 {
     Layout layout;
     QString baseDir;
+    // One measure per font for the bound layout: its results depend on the font alone, so the objects of a
+    // font share its kept advances. Keyed by the QFont itself: Qt's equality is what makes two fonts measure
+    // the same. Declared before the bands, whose objects point into it.
+    struct FontHash
+    {
+        size_t operator()(const QFont &font) const { return qHash(font); }
+    };
+    std::unordered_map<QFont, std::unique_ptr<TextMeasure>, FontHash> measures;
+    TextMeasure *measureOf(const QFont &font);
     std::vector<std::unique_ptr<CBand>> bands;
     std::vector<CNode> nodes;
     std::vector<CPage> pages;

@@ -79,7 +79,8 @@ TEST(TextPath, SingleLinesThatFitGoDirectlyWhereQtPutsThem)
 
 // A page painted with the direct path equals, pixel for pixel (16 pixels a millimetre, so that a shift of
 // 0.05 mm shows), the same page with every text through the
-// general path: every alignment, bold, Polish letters, a text too long for its box, a wrapped one.
+// general path: every alignment, bold, Polish letters, a text too long for its box, a wrapped one, and one
+// text in fonts that differ only in style or family, each placed by the measure of its own font.
 TEST(TextPath, PagesLookTheSameWithAndWithoutTheDirectPath)
 {
     const QByteArray xml = R"(<layout><page size="A5" margins="10,10,10,10">
@@ -92,6 +93,10 @@ TEST(TextPath, PagesLookTheSameWithAndWithoutTheDirectPath)
           <text x="60" y="18" width="30" height="6" align="center">  odstępy  </text>
           <text x="0" y="30" width="40" height="20" wrap="true">Tekst zawijany w kilku wierszach pola opisu</text>
           <text x="40" y="30" width="40" height="5" size="12">Za wysoki</text>
+          <text x="0" y="52" width="60" height="6" align="right">Razem pozycji: 1 234,56 zł</text>
+          <text x="60" y="52" width="60" height="6" align="right" italic="true">Razem pozycji: 1 234,56 zł</text>
+          <text x="0" y="58" width="60" height="6" align="center" font="DejaVu Serif">Razem pozycji: 1 234,56 zł</text>
+          <text x="60" y="58" width="60" height="6" align="right" underline="true">Razem pozycji: 1 234,56 zł</text>
         </pageHeader>
       </page></layout>)";
     Layout layout;
@@ -102,7 +107,7 @@ TEST(TextPath, PagesLookTheSameWithAndWithoutTheDirectPath)
     ASSERT_TRUE(renderer.prepare(&error)) << error.toStdString();
     auto paint = [&renderer](bool direct) {
         setDirectTextPath(direct);
-        QImage image(148 * 16, 60 * 16, QImage::Format_RGB32);
+        QImage image(148 * 16, 80 * 16, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         p.scale(16, 16);
