@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brx {
@@ -177,6 +178,17 @@ void TfrmMyLogin::showEvent(QShowEvent *event)
     emit shown();
 }
 
+void TfrmMyLogin::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // The local database opens meanwhile on a thread of its own: the version it holds is read once the
+    // window has been painted, so the window does not wait for the engine.
+    if (!m_versionRead && !m_versionReadQueued) {
+        m_versionReadQueued = true;
+        QTimer::singleShot(0, this, &TfrmMyLogin::readDatabaseVersion);
+    }
+}
+
 bool TfrmMyLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edPassword && event->type() == QEvent::KeyPress) {
@@ -253,18 +265,30 @@ void TfrmMyLogin::report(const QString &text)
     DialogSeam::current().ask(m);
 }
 
-bool TfrmMyLogin::Execute()
+void TfrmMyLogin::readDatabaseVersion()
 {
-    Q_ASSERT(m_backends.settings && m_backends.host);
-    QDir::setCurrent(programDir());
-    m_mErrPass->hide();
-
+    if (m_versionRead)
+        return;
+    m_versionRead = true;
     QString version;
     QString versionError;
     if (!m_backends.databaseVersion || !m_backends.databaseVersion(&version, &versionError))
         version.clear();
     m_main.setCaption(loginCaption(version, m_backends.probes));
     setWindowTitle(m_main.caption());
+    QString warning = databaseVersionWarning(version);
+    if (!warning.isEmpty()) {
+        if (!versionError.isEmpty())
+            warning += QStringLiteral("\n") + versionError;
+        report(warning);
+    }
+}
+
+bool TfrmMyLogin::Execute()
+{
+    Q_ASSERT(m_backends.settings && m_backends.host);
+    QDir::setCurrent(programDir());
+    m_mErrPass->hide();
 
     m_btnSave->setEnabled(false);
     m_edDealer->setText(m_backends.settings->field(QStringLiteral("DEALER")));
@@ -272,16 +296,12 @@ bool TfrmMyLogin::Execute()
     FillDealerList();
     edUserChange();
 
-    QString warning = databaseVersionWarning(version);
-    if (!warning.isEmpty()) {
-        if (!versionError.isEmpty())
-            warning += QStringLiteral("\n") + versionError;
-        report(warning);
-    }
-
     LoginSteps steps(*m_backends.settings, *m_backends.host, m_backends.dealers);
     for (;;) {
-        if (exec() != QDialog::Accepted)
+        const int result = exec();
+        // Closed before it was painted: the version is told before anything else.
+        readDatabaseVersion();
+        if (result != QDialog::Accepted)
             return false;
         LoginEntries entries;
         entries.user = m_edUser->text();

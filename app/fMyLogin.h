@@ -61,6 +61,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -74,10 +75,14 @@ private:
     void buildWindow();
     void FillDealerList();
     void report(const QString &text);
+    // The local database's version into the captions, and the warning for an old one; once.
+    void readDatabaseVersion();
 
     ShellServices &m_main;
     Backends m_backends;
     DealerChoice m_choice;
+    bool m_versionRead = false;
+    bool m_versionReadQueued = false;
 
     QMenuBar *m_menu = nullptr;
     QLineEdit *m_edUser = nullptr;

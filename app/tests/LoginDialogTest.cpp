@@ -4,6 +4,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -128,6 +129,40 @@ TEST(LoginDialog, AFailedStepIsReportedAndTheWindowShownAgainUntilTheLoginSuccee
     EXPECT_EQ(f.settings.stored.value(QStringLiteral("UZ")), QStringLiteral("JKOWAL"));
     EXPECT_EQ(f.settings.stored.value(QStringLiteral("LIBRARY")), QStringLiteral("PLQK0PD04"));
     EXPECT_EQ(f.host.retargetedTo, QStringLiteral("PLQK0PD04"));
+}
+
+TEST(LoginDialog, TheWindowIsUpBeforeTheDatabaseVersionIsReadOnce)
+{
+    Fixture f;
+    TfrmMyLogin::Backends b = f.backends();
+    TfrmMyLogin *dialog = nullptr;
+    int reads = 0;
+    bool visibleAtRead = false;
+    b.databaseVersion = [&](QString *version, QString *) {
+        ++reads;
+        visibleAtRead = dialog && dialog->isVisible();
+        *version = f.databaseVersion;
+        return true;
+    };
+    TfrmMyLogin login(f.mainWindow, std::move(b));
+    dialog = &login;
+    const QString caption = QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45");
+    bool captionInTime = false;
+    LoginScript script(login, {[&](TfrmMyLogin &d) {
+        // The local database opens on a thread of its own meanwhile; its version comes into the caption
+        // once the window has been painted, without anyone touching it.
+        QElapsedTimer waited;
+        waited.start();
+        while (d.windowTitle() != caption && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        captionInTime = d.windowTitle() == caption;
+        d.reject();
+    }});
+    EXPECT_FALSE(login.Execute());
+    EXPECT_TRUE(captionInTime);
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(visibleAtRead);
+    EXPECT_EQ(f.mainWindow.windowTitle(), caption);
 }
 
 TEST(LoginDialog, CancelEndsTheLoginAndAnOldDatabaseIsOnlyAWarning)
