@@ -157,7 +157,8 @@ std::optional<QString> TDM::openConnection(const QString &path, QThread *owner)
 
 void TDM::connectInBackground()
 {
-    if (m_opening.joinable() || isConnected())
+    // A connection made before belongs to the thread that made it: it is opened again there, by connect().
+    if (m_opening.joinable() || QSqlDatabase::contains(m_connectionName))
         return;
     const QString path = databasePath();
     try {

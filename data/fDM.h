@@ -66,7 +66,8 @@ public:
     // that is not a database, a locked file or a wrong password throw with a clear Polish message.
     void connect();
     // Starts opening the database on a thread of its own, so that the engine loads while the caller builds
-    // its windows; connect() waits for it and reports its failure. Does nothing when open or opening.
+    // its windows; connect() waits for it and reports its failure. Does nothing when opening, or once a
+    // connection was made (it belongs to the caller's thread; connect() opens it again there).
     void connectInBackground();
     void ensureConnected();
     // Closes the queries, rolls back what was not committed and closes the connection.

@@ -147,9 +147,11 @@ TEST(DataModule, AnOpenOnItsOwnThreadGivesTheCallerAWatchedConnection)
         dm.endWork(true);
         dm.disconnect();
         EXPECT_FALSE(dm.isConnected());
-        // Opened again on the caller's thread after a close.
+        // Opened again on the caller's thread after a close, whoever asks for it.
+        dm.connectInBackground();
         dm.connect();
         EXPECT_TRUE(dm.isConnected());
+        EXPECT_GT(dm.attachmentId(), 0);
     }
     {
         // Gone while still opening: it waits for the open and closes what it opened.
