@@ -15,7 +15,6 @@
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "core/Log.h"
-#include "core/Termination.h"
 #include "dataset/Query.h"
 #include "mail/CurlTransfer.h"
 
@@ -116,11 +115,8 @@ bool ProgramServices::openLocalDatabase(QString *error)
         return true;
     try {
         createDataModule();
+        // The data module puts our SIGTERM and SIGINT handlers back after the attach (see TDM::openConnection).
         m_dm->connect();
-        // The database client puts its own SIGTERM and SIGINT handlers in front of ours on the first attach;
-        // they would start the client's shutdown in a thread of its own, racing the program's orderly end.
-        if (TerminationSignals::active())
-            TerminationSignals::ensureInstalled();
         return true;
     } catch (const LocalDbError &e) {
         if (error)

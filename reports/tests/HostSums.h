@@ -16,6 +16,9 @@
 
 namespace brx::testing::hostSums {
 
+// The month the host-sum checks run their reports for (September 2026), as SQL's "between" bounds.
+inline constexpr const char *kPeriod = "'2026-09-01' and '2026-09-30'";
+
 // A printed report's text without any blank, so that "7 261 268,85" and "7261268,85" read the same.
 inline QString withoutBlanks(const QString &text)
 {

@@ -23,8 +23,6 @@ using namespace brx::testing::hostSums;
 
 namespace {
 
-const char *const kPeriod = "'2026-09-01' and '2026-09-30'";
-
 struct PrintedTotal
 {
     const char *family;

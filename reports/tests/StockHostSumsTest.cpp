@@ -23,8 +23,6 @@ using namespace brx::testing::hostSums;
 
 namespace {
 
-const char *const kPeriod = "'2026-09-01' and '2026-09-30'";
-
 // The issue and return movements (current and archive) of branch 1's orders in the period: what an RW document
 // is made of, valued at quantity times price, a credit movement (flag 'C') taking its value back.
 const char *const kIssues =
