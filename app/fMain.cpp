@@ -303,6 +303,18 @@ void TfrmMain::showEvent(QShowEvent *event)
     }
 }
 
+void TfrmMain::showForRun()
+{
+    if (!m_unattended || QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        show();
+        return;
+    }
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
 void TfrmMain::FormShow()
 {
     m_pnlUpdate->hide();

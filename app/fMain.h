@@ -59,6 +59,9 @@ public:
     // The command line of this run (without the program name); `unattended` for a command-line job.
     void setRun(const QStringList &arguments, bool unattended);
     bool isUnattended() const { return m_unattended; }
+    // Shows the window. A command-line job on the offscreen platform (no display: no one would see the
+    // window) does the work of the first show, the menu rules and then the job, without showing it.
+    void showForRun();
     // Builds the context of each report run (settings taken at that moment, databases, clock); the window adds
     // the run, itself as the shell and the job step's input. Empty: a context without data (tests).
     void setReportContextSource(std::function<ReportContext()> source) { m_reportContextSource = std::move(source); }

@@ -152,11 +152,7 @@ int main(int argc, char **argv)
     }
     if (!prepared)
         return startup.exitCode();
-    // A job on the offscreen platform has no one to look at its window: it paints nothing, so the time goes
-    // to the job.
-    if (start.unattended() && QGuiApplication::platformName() == QLatin1String("offscreen"))
-        startup.mainWindow()->setUpdatesEnabled(false);
-    startup.mainWindow()->show();
+    startup.mainWindow()->showForRun();
 
     const int code = app.exec();
     // Ended by a signal: a job that was running did not finish, whatever it returned. A job that gave up on

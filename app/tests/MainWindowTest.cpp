@@ -3,6 +3,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QGuiApplication>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -248,6 +249,32 @@ TEST(MainWindow, FirstShowAppliesTheMenuRulesHidesThePanelsAndStartsTheUpdateTim
     w.menuItem(QStringLiteral("Aktualizacja1"))->trigger();
     EXPECT_EQ(updateChecks, 2);
     EXPECT_EQ(checkSender, w.menuItem(QStringLiteral("Aktualizacja1")));
+}
+
+// A job with no display does the first show's work without showing the window; any other run shows it.
+TEST(MainWindow, AJobOnTheOffscreenPlatformRunsWithoutShowingTheWindow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    brx::testing::TempProgramFolder folder;
+    ReportRegistry registry;
+    for (const bool unattended : {true, false}) {
+        SCOPED_TRACE(unattended ? "job" : "interactive run");
+        TfrmMain w(registry);
+        w.setRun(unattended ? QStringList{QStringLiteral("software"), QStringLiteral("PLQK0PD04")} : QStringList(),
+                 unattended);
+        int afterShow = 0;
+        TfrmMain::Hooks hooks;
+        hooks.menuState = [] { return menuStateFor(QStringLiteral("PLQK0PD04"), QStringLiteral("JKOWAL"), {}); };
+        hooks.afterShow = [&] { ++afterShow; };
+        w.setHooks(hooks);
+        w.showForRun();
+        w.showForRun();
+        EXPECT_EQ(w.isVisible(), !unattended);
+        EXPECT_TRUE(w.pnlUpdate()->isHidden());
+        EXPECT_FALSE(w.menuItem(QStringLiteral("MIPIPexport"))->isEnabled());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(afterShow, 1);
+    }
 }
 
 TEST(MainWindow, NoAutomaticUpdateWithTheMarkerFileOrWithAnArgument)
