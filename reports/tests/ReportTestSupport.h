@@ -116,7 +116,10 @@ public:
         c.localDb = &localDb;
         c.queries = queries.get();
         c.state = &state;
-        c.settings = {library, branch, repMonthDay};
+        c.settings = ReportSettings();
+        c.settings.library = library;
+        c.settings.branch = branch;
+        c.settings.repMonthDay = repMonthDay;
         c.installation = &installation;
         const QDateTime fixed = now;
         c.clock = [fixed] { return fixed; };
