@@ -319,7 +319,7 @@ int main(int argc, char **argv)
                 throw Failure{error};
         }
         // The software job reads the settings file, not the local database; the libraries alone attach it all
-        // the same, as the program does at every start, and read the database's version.
+        // the same, as the program does at every start, and read one row.
         const QDate month = QDate::currentDate().addMonths(-1);
         QStringList softwareFloor = local;
         softwareFloor << QStringLiteral("--local-sql") << QStringLiteral("select * from RDB$DATABASE")
