@@ -4,12 +4,19 @@
 
 #include <QList>
 #include <QMarginsF>
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
 namespace brx::layout {
+
+// Page setup of the preview: the paper, orientation and margins pages print on. Without one, every page
+// prints on its layout's own paper as prepared.
+using PrintSetup = std::optional<QPageLayout>;
 
 // A report ready to be shown: prepared by the renderer just now, or read back from a saved report file.
 // The preview, printing, PDF and workbook export and saving all work on this, so a saved report behaves
@@ -33,6 +40,8 @@ public:
     virtual QList<OutlineEntry> outline() const = 0;
     // True when the report is one list of rows (a workbook can be made of it).
     virtual bool isList() const = 0;
+    // The page setup the report comes with (a saved report keeps the one it was saved with).
+    virtual PrintSetup printSetup() const { return std::nullopt; }
 };
 
 // A report the renderer has just prepared. The renderer is not owned and must be prepared.

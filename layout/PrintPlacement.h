@@ -5,15 +5,9 @@
 #include <QPageLayout>
 #include <QTransform>
 
-#include <optional>
-
 class QPagedPaintDevice;
 
 namespace brx::layout {
-
-// Page setup of the preview: the paper, orientation and margins pages print on. Without one, every page
-// prints on its layout's own paper as prepared.
-using PrintSetup = std::optional<QPageLayout>;
 
 // The page setup the layout itself has for `page`: its paper, orientation and margins.
 QPageLayout layoutPageSetup(const PreparedReport &report, int page);

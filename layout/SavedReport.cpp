@@ -13,7 +13,8 @@ namespace {
 
 constexpr char kMagic[] = "BRXRAPORT";
 constexpr int kMagicLength = 9;
-constexpr quint16 kFormatVersion = 1;
+// 2: the page setup after the list flag.
+constexpr quint16 kFormatVersion = 2;
 // Far beyond any real report; a count above it means a damaged file, not a huge allocation.
 constexpr qint32 kMaxCount = 10'000'000;
 
@@ -69,9 +70,47 @@ bool readBlock(const QByteArray &block, QByteArray *picture, QList<PrintedText> 
     return s.atEnd();
 }
 
+void writeSetup(QDataStream &s, const PrintSetup &setup)
+{
+    s << bool(setup);
+    if (!setup)
+        return;
+    const QPageSize size = setup->pageSize();
+    s << qint32(size.id()) << size.size(QPageSize::Millimeter) << qint32(setup->orientation())
+      << setup->margins(QPageLayout::Millimeter);
+}
+
+// False when the stream holds no sound page setup.
+bool readSetup(QDataStream &s, PrintSetup *setup)
+{
+    bool has = false;
+    s >> has;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    if (!has)
+        return true;
+    qint32 id = 0, orientation = 0;
+    QSizeF mm;
+    QMarginsF margins;
+    s >> id >> mm >> orientation >> margins;
+    if (s.status() != QDataStream::Ok || id < 0 || id > QPageSize::LastPageSize
+        || (orientation != QPageLayout::Portrait && orientation != QPageLayout::Landscape)
+        || !(mm.width() > 0 && mm.height() > 0) || margins.left() < 0 || margins.top() < 0
+        || margins.right() < 0 || margins.bottom() < 0)
+        return false;
+    const QPageSize size = id == QPageSize::Custom ? QPageSize(mm, QPageSize::Millimeter)
+                                                   : QPageSize(QPageSize::PageSizeId(id));
+    const QPageLayout layout(size, QPageLayout::Orientation(orientation), margins, QPageLayout::Millimeter);
+    if (!layout.isValid())
+        return false;
+    *setup = layout;
+    return true;
+}
+
 } // namespace
 
-bool saveReportFile(PreparedReport &report, const QString &path, QString *error, const PageProgress &progress)
+bool saveReportFile(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,
+                    const PageProgress &progress)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -88,6 +127,7 @@ bool saveReportFile(PreparedReport &report, const QString &path, QString *error,
     prepareStream(s);
     s.writeRawData(kMagic, kMagicLength);
     s << kFormatVersion << report.title() << report.isList();
+    writeSetup(s, setup);
     const QList<OutlineEntry> outline = report.outline();
     s << qint32(outline.size());
     for (const OutlineEntry &e : outline)
@@ -130,7 +170,11 @@ std::unique_ptr<SavedReport> SavedReport::load(const QString &path, QString *err
     const QString damaged = QStringLiteral("Plik raportu %1 jest uszkodzony.").arg(path);
     std::unique_ptr<SavedReport> report(new SavedReport);
     qint32 count = 0;
-    s >> report->m_title >> report->m_isList >> count;
+    s >> report->m_title >> report->m_isList;
+    // Files of version 1 carry no page setup: they open on the layouts' own papers.
+    if (version >= 2 && !readSetup(s, &report->m_setup))
+        return fail(damaged);
+    s >> count;
     if (s.status() != QDataStream::Ok || version == 0 || count < 0 || count > kMaxCount)
         return fail(damaged);
     for (qint32 i = 0; i < count; ++i) {

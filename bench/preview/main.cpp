@@ -95,7 +95,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("lista.brxr"));
-    if (!saveReportFile(report, file, &error)) {
+    if (!saveReportFile(report, std::nullopt, file, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -357,14 +357,17 @@ BandProperties DesignerModel::bandProperties() const
     return props;
 }
 
-bool DesignerModel::setBandProperties(const BandProperties &props)
+bool DesignerModel::setBandProperties(const BandProperties &props, QString *error)
 {
     if (m_state.band < 0 || props.height < 0)
         return false;
     const BandPath path = m_slots[size_t(m_state.band)].path;
     if ((isDataBand(path.kind) && props.dataset.trimmed().isEmpty())
-        || (isGroupBand(path.kind) && props.condition.trimmed().isEmpty()))
+        || (isGroupBand(path.kind) && props.condition.trimmed().isEmpty())) {
+        if (error)
+            *error = QStringLiteral("Pasmo danych musi mieć zbiór danych, a grupa warunek.");
         return false;
+    }
     return edit(QStringLiteral("Właściwości pasma"), [&](State &s) {
         PageDef *p = pageOf(s);
         Band *b = p ? bandAt(*p, path) : nullptr;

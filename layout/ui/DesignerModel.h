@@ -163,7 +163,9 @@ public:
     bool deleteBand();
     bool moveBand(int step);
     BandProperties bandProperties() const;
-    bool setBandProperties(const BandProperties &properties);
+    // False when nothing changed, or (with `error` set) when a data band would lose its data set or a group
+    // its condition.
+    bool setBandProperties(const BandProperties &properties, QString *error = nullptr);
 
     // The data sets the layout's data bands read, for the property panel's choices.
     QStringList dataBandSets() const;

@@ -1,15 +1,20 @@
 #include "layout/ui/DesignerPanels.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTextDocument>
 
 namespace brx::layout {
 
@@ -37,6 +42,96 @@ QDoubleSpinBox *lengthBox(QWidget *parent, double min, double max)
     return s;
 }
 
+// Number boxes and choices under the mouse while the panel scrolls must not change: they take the wheel
+// only when they have the focus, otherwise it goes on to the scrolling panel.
+class WheelNeedsFocus : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget *>(watched)->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void guardWheel(QWidget *panel)
+{
+    auto *guard = new WheelNeedsFocus(panel);
+    const QList<QWidget *> children = panel->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)) {
+            w->setFocusPolicy(Qt::StrongFocus); // a wheel turned over it does not take the focus either
+            w->installEventFilter(guard);
+        }
+    }
+}
+
+// Calls `commit` when the user has finished an edit of `field`: a typed text on Enter or when the focus
+// leaves it, a box when it is ticked, a choice when it is made, a number when it is typed or stepped.
+void connectCommit(QWidget *field, QObject *context, const std::function<void()> &commit)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        QObject::connect(line, &QLineEdit::editingFinished, context, [line, commit] {
+            if (line->isModified())
+                commit();
+        });
+    } else if (auto *number = qobject_cast<QDoubleSpinBox *>(field)) {
+        number->setKeyboardTracking(false);
+        QObject::connect(number, &QDoubleSpinBox::valueChanged, context, commit);
+    } else if (auto *box = qobject_cast<QCheckBox *>(field)) {
+        QObject::connect(box, &QCheckBox::clicked, context, commit);
+    } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
+        QObject::connect(choice, &QComboBox::activated, context, commit);
+        if (QLineEdit *line = choice->lineEdit()) {
+            QObject::connect(line, &QLineEdit::editingFinished, context, [line, commit] {
+                if (line->isModified())
+                    commit();
+            });
+        }
+    }
+}
+
+// The field among `fields` that holds the focus (or whose part does), or nullptr.
+template <typename Fields>
+QWidget *focusedField(const Fields &fields)
+{
+    // The window's focus widget, also while a popup of the toolbar is open.
+    const QWidget *focus = fields.empty() ? nullptr : fields.front().first->window()->focusWidget();
+    for (const auto &field : fields)
+        if (focus && (field.first == focus || field.first->isAncestorOf(focus)))
+            return field.first;
+    return nullptr;
+}
+
+// Whether the focused `field` holds a typed edit not committed yet; a number box is read first, which
+// commits it through its own signal.
+bool hasTypedEdit(QWidget *field)
+{
+    if (auto *number = qobject_cast<QAbstractSpinBox *>(field)) {
+        number->interpretText();
+        return false;
+    }
+    if (auto *text = qobject_cast<QPlainTextEdit *>(field))
+        return text->document()->isModified();
+    if (auto *choice = qobject_cast<QComboBox *>(field))
+        return choice->lineEdit() && choice->lineEdit()->isModified();
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->isModified();
+    return false;
+}
+
+// Sets a shown text without moving the cursor of a field whose text is already that.
+void showText(QLineEdit *line, const QString &text)
+{
+    if (line->text() != text)
+        line->setText(text);
+    line->setModified(false);
+}
+
 } // namespace
 
 ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
@@ -44,6 +139,7 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     m_kind = new QLabel(this);
+    m_kind->setWordWrap(true);
     form->addRow(QStringLiteral("Obiekt:"), m_kind);
     m_name = new QLineEdit(this);
     form->addRow(QStringLiteral("Nazwa:"), m_name);
@@ -51,7 +147,9 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     m_text->setMaximumHeight(70);
     m_text->setTabChangesFocus(true); // a tab in a layout text is never meant; Tab goes on to the next field
     m_text->setToolTip(QStringLiteral("Tekst z wyrażeniami w nawiasach, np. [frxOddz.IMBRNM] albo "
-                                      "[SUM(frxListaPZ.WARTOSC)]"));
+                                      "[SUM(frxListaPZ.WARTOSC)]. Enter zatwierdza tekst, Shift+Enter "
+                                      "zaczyna nowy wiersz."));
+    m_text->installEventFilter(this);
     form->addRow(QStringLiteral("Tekst:"), m_text);
     m_file = new QLineEdit(this);
     m_file->setPlaceholderText(QStringLiteral("np. Reports/logo.png"));
@@ -59,6 +157,8 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     fileRow->addWidget(m_file, 1);
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     browse->setMaximumWidth(32);
+    // Enter in a field commits it; it must not press this button as the dialog's default.
+    browse->setAutoDefault(false);
     fileRow->addWidget(browse);
     m_fileButton = browse;
     connect(browse, &QPushButton::clicked, this, &ObjectPanel::pictureFileWanted);
@@ -68,6 +168,7 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
         m_symbology->addItem(QLatin1String(s), QLatin1String(s));
     form->addRow(QStringLiteral("Rodzaj kodu:"), m_symbology);
     m_font = new QFontComboBox(this);
+    m_font->setEditable(false); // the font shown is the font chosen
     form->addRow(QStringLiteral("Czcionka:"), m_font);
     m_size = new QDoubleSpinBox(this);
     m_size->setRange(4, 72);
@@ -109,22 +210,108 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Y:"), m_y);
     form->addRow(QStringLiteral("Szerokość:"), m_w);
     form->addRow(QStringLiteral("Wysokość:"), m_h);
-    auto *apply = new QPushButton(QStringLiteral("Zastosuj"), this);
-    form->addRow(apply);
-    connect(apply, &QPushButton::clicked, this, &ObjectPanel::applied);
+
+    commitOn(m_name, "name", [this](LayoutObject &o) { o.name = m_name->text().trimmed(); });
+    commitOn(m_text, "text", [this](LayoutObject &o) { o.text = m_text->toPlainText(); });
+    commitOn(m_file, "file", [this](LayoutObject &o) { o.file = m_file->text().trimmed(); });
+    commitOn(m_symbology, "symbology",
+             [this](LayoutObject &o) { o.symbology = m_symbology->currentData().toString(); });
+    commitOn(m_font, "font", [this](LayoutObject &o) { o.font.family = m_font->currentFont().family(); });
+    commitOn(m_size, "size", [this](LayoutObject &o) { o.font.size = m_size->value(); });
+    commitOn(m_bold, "bold", [this](LayoutObject &o) { o.font.bold = m_bold->isChecked(); });
+    commitOn(m_italic, "italic", [this](LayoutObject &o) { o.font.italic = m_italic->isChecked(); });
+    commitOn(m_underline, "underline", [this](LayoutObject &o) { o.font.underline = m_underline->isChecked(); });
+    commitOn(m_align, "align", [this](LayoutObject &o) {
+        o.align = (o.align & ~Qt::AlignHorizontal_Mask) | Qt::Alignment(m_align->currentData().toInt());
+    });
+    commitOn(m_valign, "valign", [this](LayoutObject &o) {
+        o.align = (o.align & ~Qt::AlignVertical_Mask) | Qt::Alignment(m_valign->currentData().toInt());
+    });
+    commitOn(m_format, "format", [this](LayoutObject &o) { o.format = m_format->text().trimmed(); });
+    commitOn(m_wrap, "wrap", [this](LayoutObject &o) { o.wrap = m_wrap->isChecked(); });
+    commitOn(m_canGrow, "canGrow", [this](LayoutObject &o) { o.canGrow = m_canGrow->isChecked(); });
+    commitOn(m_stretch, "stretch", [this](LayoutObject &o) { o.stretch = m_stretch->isChecked(); });
+    commitOn(m_hideZeros, "hideZeros", [this](LayoutObject &o) { o.hideZeros = m_hideZeros->isChecked(); });
+    commitOn(m_frame, "frame", [this](LayoutObject &o) {
+        // Partly framed objects keep their sides until the box is set on or off.
+        if (m_frame->checkState() != Qt::PartiallyChecked)
+            o.borders = m_frame->isChecked() ? BorderAll : 0;
+    });
+    commitOn(m_lineWidth, "lineWidth", [this](LayoutObject &o) { o.lineWidth = m_lineWidth->value(); });
+    commitOn(m_x, "x", [this](LayoutObject &o) { o.geometry.moveLeft(m_x->value()); });
+    commitOn(m_y, "y", [this](LayoutObject &o) { o.geometry.moveTop(m_y->value()); });
+    commitOn(m_w, "width", [this](LayoutObject &o) { o.geometry.setWidth(m_w->value()); });
+    commitOn(m_h, "height", [this](LayoutObject &o) { o.geometry.setHeight(m_h->value()); });
+    guardWheel(this);
     load(nullptr);
+}
+
+void ObjectPanel::commitOn(QWidget *field, const char *name, std::function<void(LayoutObject &)> take)
+{
+    field->setObjectName(QLatin1String(name));
+    m_fields.emplace_back(field, std::move(take));
+    connectCommit(field, this, [this, field] { commit(field); });
+}
+
+void ObjectPanel::commit(QWidget *field)
+{
+    if (m_loading || !m_has)
+        return;
+    for (const auto &[w, take] : m_fields) {
+        if (w != field)
+            continue;
+        LayoutObject o = m_object;
+        take(o);
+        if (field == m_text)
+            m_text->document()->setModified(false);
+        if (!(o == m_object))
+            emit edited(o);
+        return;
+    }
+}
+
+void ObjectPanel::commitFocused()
+{
+    QWidget *field = focusedField(m_fields);
+    if (field && hasTypedEdit(field))
+        commit(field);
+}
+
+bool ObjectPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text && event->type() == QEvent::FocusOut) {
+        // Its own context menu (copy, paste) leaves the edit going on.
+        const QWidget *popup = QApplication::activePopupWidget();
+        const QWidget *owner = popup ? popup->parentWidget() : nullptr;
+        const bool ownMenu = static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason && owner
+            && (owner == m_text || m_text->isAncestorOf(owner));
+        if (!ownMenu && m_text->document()->isModified())
+            commit(m_text);
+    } else if (watched == m_text && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                m_text->insertPlainText(QStringLiteral("\n"));
+            else
+                commit(m_text);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ObjectPanel::load(const LayoutObject *o, int others)
 {
-    const bool has = o != nullptr;
-    m_object = has ? *o : LayoutObject();
+    // Fields disabled or set here may lose the focus or signal a change: neither is an edit.
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    m_has = o != nullptr;
+    m_object = m_has ? *o : LayoutObject();
+    const bool has = m_has;
     const ObjectKind k = m_object.kind;
     const bool texty = has && (k == ObjectKind::Text || k == ObjectKind::Barcode);
     m_kind->setText(!has ? QStringLiteral("(nic nie zaznaczono)")
                     : others > 0 ? QStringLiteral("%1 i %2 inne (styl zmienia się we wszystkich)").arg(kindName(k)).arg(others)
                                  : kindName(k));
-    m_kind->setWordWrap(true);
     m_name->setEnabled(has);
     m_text->setEnabled(has && k != ObjectKind::Line && k != ObjectKind::Rect);
     m_file->setEnabled(has && k == ObjectKind::Picture);
@@ -139,9 +326,11 @@ void ObjectPanel::load(const LayoutObject *o, int others)
     for (QWidget *w : std::initializer_list<QWidget *>{m_x, m_y, m_w, m_h})
         w->setEnabled(has);
 
-    m_name->setText(m_object.name);
-    m_text->setPlainText(m_object.text);
-    m_file->setText(m_object.file);
+    showText(m_name, m_object.name);
+    if (m_text->toPlainText() != m_object.text)
+        m_text->setPlainText(m_object.text);
+    m_text->document()->setModified(false);
+    showText(m_file, m_object.file);
     m_symbology->setCurrentIndex(std::max(0, m_symbology->findData(m_object.symbology)));
     m_font->setCurrentFont(QFont(m_object.font.family));
     m_size->setValue(m_object.font.size);
@@ -150,15 +339,16 @@ void ObjectPanel::load(const LayoutObject *o, int others)
     m_underline->setChecked(m_object.font.underline);
     m_align->setCurrentIndex(std::max(0, m_align->findData(int(m_object.align & Qt::AlignHorizontal_Mask))));
     m_valign->setCurrentIndex(std::max(0, m_valign->findData(int(m_object.align & Qt::AlignVertical_Mask))));
-    m_format->setText(m_object.format);
+    showText(m_format, m_object.format);
     m_wrap->setChecked(m_object.wrap);
     m_canGrow->setChecked(m_object.canGrow);
     m_stretch->setChecked(m_object.stretch);
     m_hideZeros->setChecked(m_object.hideZeros);
-    m_frame->setChecked(m_object.borders == BorderAll);
-    m_frame->setTristate(m_object.borders != 0 && m_object.borders != BorderAll);
-    if (m_object.borders != 0 && m_object.borders != BorderAll)
-        m_frame->setCheckState(Qt::PartiallyChecked);
+    const bool partlyFramed = m_object.borders != 0 && m_object.borders != BorderAll;
+    m_frame->setTristate(partlyFramed);
+    m_frame->setCheckState(partlyFramed                     ? Qt::PartiallyChecked
+                           : m_object.borders == BorderAll ? Qt::Checked
+                                                           : Qt::Unchecked);
     m_lineWidth->setValue(m_object.lineWidth);
     m_x->setValue(m_object.geometry.x());
     m_y->setValue(m_object.geometry.y());
@@ -169,37 +359,7 @@ void ObjectPanel::load(const LayoutObject *o, int others)
 void ObjectPanel::setPictureFile(const QString &file)
 {
     m_file->setText(file);
-}
-
-LayoutObject ObjectPanel::store() const
-{
-    LayoutObject o = m_object;
-    o.name = m_name->text().trimmed();
-    o.text = m_text->toPlainText();
-    o.file = m_file->text().trimmed();
-    if (o.kind == ObjectKind::Barcode)
-        o.symbology = m_symbology->currentData().toString();
-    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
-        o.font.family = m_font->currentFont().family();
-        o.font.size = m_size->value();
-        o.font.bold = m_bold->isChecked();
-        o.font.italic = m_italic->isChecked();
-        o.font.underline = m_underline->isChecked();
-    }
-    if (o.kind == ObjectKind::Text) {
-        o.align = Qt::Alignment(m_align->currentData().toInt() | m_valign->currentData().toInt());
-        o.format = m_format->text().trimmed();
-        o.wrap = m_wrap->isChecked();
-        o.canGrow = m_canGrow->isChecked();
-        o.stretch = m_stretch->isChecked();
-        o.hideZeros = m_hideZeros->isChecked();
-        // Partly framed objects keep their sides until the box is set on or off.
-        if (m_frame->checkState() != Qt::PartiallyChecked)
-            o.borders = m_frame->isChecked() ? BorderAll : 0;
-    }
-    o.lineWidth = m_lineWidth->value();
-    o.geometry = QRectF(m_x->value(), m_y->value(), m_w->value(), m_h->value());
-    return o;
+    commit(m_file);
 }
 
 BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
@@ -215,6 +375,7 @@ BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Wysokość:"), m_height);
     m_dataset = new QComboBox(this);
     m_dataset->setEditable(true);
+    m_dataset->setInsertPolicy(QComboBox::NoInsert); // the list shows the data sets the layout reads
     form->addRow(QStringLiteral("Zbiór danych:"), m_dataset);
     m_condition = new QLineEdit(this);
     m_condition->setPlaceholderText(QStringLiteral("np. frxListaPZ.TYP"));
@@ -227,16 +388,54 @@ BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
     form->addRow(m_repeat);
     form->addRow(m_keep);
     form->addRow(m_newPage);
-    auto *apply = new QPushButton(QStringLiteral("Zastosuj"), this);
-    form->addRow(apply);
-    connect(apply, &QPushButton::clicked, this, &BandPanel::applied);
+
+    commitOn(m_name, "name", [this](BandProperties &p) { p.name = m_name->text(); });
+    commitOn(m_height, "height", [this](BandProperties &p) { p.height = m_height->value(); });
+    commitOn(m_dataset, "dataset", [this](BandProperties &p) { p.dataset = m_dataset->currentText(); });
+    commitOn(m_condition, "condition", [this](BandProperties &p) { p.condition = m_condition->text(); });
+    commitOn(m_repeat, "repeat", [this](BandProperties &p) { p.repeatOnEveryPage = m_repeat->isChecked(); });
+    commitOn(m_keep, "keep", [this](BandProperties &p) { p.keepWithNext = m_keep->isChecked(); });
+    commitOn(m_newPage, "newPage", [this](BandProperties &p) { p.startNewPage = m_newPage->isChecked(); });
+    guardWheel(this);
     load(BandProperties(), nullptr, nullptr, QString(), {});
+}
+
+void BandPanel::commitOn(QWidget *field, const char *name, std::function<void(BandProperties &)> take)
+{
+    field->setObjectName(QLatin1String(name));
+    m_fields.emplace_back(field, std::move(take));
+    connectCommit(field, this, [this, field] { commit(field); });
+}
+
+void BandPanel::commit(QWidget *field)
+{
+    if (m_loading || !m_has)
+        return;
+    for (const auto &[w, take] : m_fields) {
+        if (w != field)
+            continue;
+        BandProperties p = m_properties;
+        take(p);
+        if (!(p == m_properties))
+            emit edited(p);
+        return;
+    }
+}
+
+void BandPanel::commitFocused()
+{
+    QWidget *field = focusedField(m_fields);
+    if (field && hasTypedEdit(field))
+        commit(field);
 }
 
 void BandPanel::load(const BandProperties &p, const BandPath *path, const DataNode *node, const QString &caption,
                      const QStringList &dataSets)
 {
+    const QScopedValueRollback<bool> loading(m_loading, true);
     const bool has = path != nullptr;
+    m_has = has;
+    m_properties = p;
     const BandKind kind = has ? path->kind : BandKind::ReportTitle;
     const bool data = has && isDataBand(kind);
     const bool group = has && isGroupBand(kind);
@@ -250,27 +449,21 @@ void BandPanel::load(const BandProperties &p, const BandPath *path, const DataNo
     // A header is always kept with the rows after it; other bands of the data area may be.
     m_keep->setEnabled((data || group) && !header);
     m_keep->setChecked(header || p.keepWithNext);
-    m_name->setText(p.name);
+    showText(m_name, p.name);
     m_height->setValue(p.height);
     m_newPage->setChecked(p.startNewPage);
     m_repeat->setChecked(p.repeatOnEveryPage);
-    m_dataset->clear();
-    m_dataset->addItems(dataSets);
-    m_dataset->setCurrentText(p.dataset);
-    m_condition->setText(p.condition);
-}
-
-BandProperties BandPanel::store() const
-{
-    BandProperties p;
-    p.name = m_name->text();
-    p.height = m_height->value();
-    p.startNewPage = m_newPage->isChecked();
-    p.repeatOnEveryPage = m_repeat->isChecked();
-    p.keepWithNext = m_keep->isEnabled() && m_keep->isChecked();
-    p.dataset = m_dataset->isEnabled() ? m_dataset->currentText() : QString();
-    p.condition = m_condition->isEnabled() ? m_condition->text() : QString();
-    return p;
+    QStringList shown;
+    for (int i = 0; i < m_dataset->count(); ++i)
+        shown << m_dataset->itemText(i);
+    if (shown != dataSets) {
+        m_dataset->clear();
+        m_dataset->addItems(dataSets);
+    }
+    if (m_dataset->currentText() != p.dataset)
+        m_dataset->setCurrentText(p.dataset);
+    m_dataset->lineEdit()->setModified(false);
+    showText(m_condition, p.condition);
 }
 
 } // namespace brx::layout

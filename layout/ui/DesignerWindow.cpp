@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr const char *kFilter = "Układy wydruku (*.fr3)";
 constexpr const char *kObjectsMime = "application/x-brx-layout-objects";
+constexpr int kTitleBarRoom = 40;
 
 void showError(const QString &text)
 {
@@ -52,11 +55,15 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     fileBar->addSeparator();
     // Fixed captions, the command in the tooltip: a caption naming the command would move the buttons after it.
     QUndoStack *stack = m_model.undoStack();
+    // A field being typed in is committed first, so that undo takes back the typing as one step.
     QAction *undo = new QAction(QStringLiteral("Cofnij"), this);
     undo->setObjectName(QStringLiteral("undo"));
     undo->setShortcut(QKeySequence::Undo);
     undo->setEnabled(stack->canUndo());
-    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(undo, &QAction::triggered, this, [this, stack] {
+        commitEdits();
+        stack->undo();
+    });
     connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(stack, &QUndoStack::undoTextChanged, undo,
             [undo](const QString &text) { undo->setToolTip(QStringLiteral("Cofnij ") + text); });
@@ -64,7 +71,10 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     redo->setObjectName(QStringLiteral("redo"));
     redo->setShortcut(QKeySequence::Redo);
     redo->setEnabled(stack->canRedo());
-    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(redo, &QAction::triggered, this, [this, stack] {
+        commitEdits();
+        stack->redo();
+    });
     connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     connect(stack, &QUndoStack::redoTextChanged, redo,
             [redo](const QString &text) { redo->setToolTip(QStringLiteral("Ponów ") + text); });
@@ -133,7 +143,10 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
                                "MasterData", "DetailData", "DataHeader", "DataFooter", "Group", "GroupFooter"};
     for (const auto &[what, text] : bands) {
         const NewBand w = what;
-        QAction *a = bandMenu->addAction(text, this, [this, w] { addNewBand(w); });
+        QAction *a = bandMenu->addAction(text, this, [this, w] {
+            commitEdits();
+            addNewBand(w);
+        });
         a->setObjectName(QStringLiteral("band.") + QLatin1String(bandNames[int(w)]));
     }
     auto *bandButton = new QToolButton(this);
@@ -159,7 +172,10 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     const char *alignNames[] = {"Left", "Right", "Top", "Bottom", "HCenter", "VCenter", "SameWidth", "SameHeight", "ToGrid"};
     for (const auto &[mode, text] : aligns) {
         const AlignMode m = mode;
-        QAction *a = alignMenu->addAction(text, this, [this, m] { m_model.align(m); });
+        QAction *a = alignMenu->addAction(text, this, [this, m] {
+            commitEdits();
+            m_model.align(m);
+        });
         a->setObjectName(QStringLiteral("align.") + QLatin1String(alignNames[int(m)]));
     }
     auto *alignButton = new QToolButton(this);
@@ -201,8 +217,8 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     split->setStretchFactor(1, 1);
     split->setSizes({200, 700, 320});
 
-    connect(m_objectPanel, &ObjectPanel::applied, this, &DesignerWindow::applyProperties);
-    connect(m_bandPanel, &BandPanel::applied, this, &DesignerWindow::applyBandProperties);
+    connect(m_objectPanel, &ObjectPanel::edited, this, &DesignerWindow::applyProperties);
+    connect(m_bandPanel, &BandPanel::edited, this, &DesignerWindow::applyBandProperties);
     connect(m_objectPanel, &ObjectPanel::pictureFileWanted, this, &DesignerWindow::choosePictureFile);
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, &DesignerWindow::loadPanels);
     connect(m_canvas, &DesignerCanvas::editRequested, this, [this] {
@@ -231,13 +247,19 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     });
     loadPanels();
     updateTitle();
-    resize(1280, 860);
+    // Within the screen's free area, with room for the window's title bar: on a small screen the panel
+    // scrolls inside the window rather than the window running off the screen.
+    const QSize room = screen()->availableGeometry().size() - QSize(0, kTitleBarRoom);
+    resize(QSize(1280, 860).boundedTo(room));
 }
 
 QAction *DesignerWindow::addAction(QToolBar *bar, const QString &name, const QString &text,
                                    const std::function<void()> &run, const QKeySequence &key)
 {
-    QAction *a = bar->addAction(text, this, run);
+    QAction *a = bar->addAction(text, this, [this, run] {
+        commitEdits();
+        run();
+    });
     a->setObjectName(name);
     if (!key.isEmpty()) {
         a->setShortcut(key);
@@ -432,6 +454,12 @@ void DesignerWindow::choosePictureFile()
     m_objectPanel->setPictureFile(relative);
 }
 
+void DesignerWindow::commitEdits()
+{
+    m_bandPanel->commitFocused();
+    m_objectPanel->commitFocused();
+}
+
 void DesignerWindow::insertField()
 {
     const QString expression = FieldList::expressionOf(m_fields->currentItem());
@@ -490,20 +518,23 @@ void DesignerWindow::loadPanels()
     }
 }
 
-void DesignerWindow::applyProperties()
+void DesignerWindow::applyProperties(const LayoutObject &edited)
 {
-    if (!m_model.selected())
+    if (m_applying || !m_model.selected())
         return;
-    m_model.applyToSelection(m_objectPanel->store());
-    loadPanels();
+    const QScopedValueRollback<bool> applying(m_applying, true);
+    m_model.applyToSelection(edited);
+    loadPanels(); // also when the edit changed nothing (a position snapped back): the panel shows the object
 }
 
-void DesignerWindow::applyBandProperties()
+void DesignerWindow::applyBandProperties(const BandProperties &edited)
 {
-    if (m_model.currentBand() < 0)
+    if (m_applying || m_model.currentBand() < 0)
         return;
-    if (!m_model.setBandProperties(m_bandPanel->store()) && !(m_bandPanel->store() == m_model.bandProperties()))
-        showError(QStringLiteral("Pasmo danych musi mieć zbiór danych, a grupa warunek."));
+    const QScopedValueRollback<bool> applying(m_applying, true);
+    QString error;
+    if (!m_model.setBandProperties(edited, &error) && !error.isEmpty())
+        showError(error);
     loadPanels();
 }
 
@@ -515,6 +546,7 @@ void DesignerWindow::updateTitle()
 
 void DesignerWindow::done(int result)
 {
+    commitEdits();
     if (m_model.isModified()) {
         DialogSeam::Message m;
         m.title = QStringLiteral("PYTANIE...");

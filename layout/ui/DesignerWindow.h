@@ -20,8 +20,9 @@ class ObjectPanel;
 // The layout designer: the field list of the report's data on the left, the design sheet in the middle, the
 // band and object properties on the right, the faults found by the check below. Adds, deletes, copies and
 // pastes objects and bands, aligns and nudges, undoes and redoes every change, previews the edited layout with
-// the report's data and saves it. Dialogs (open, save as, messages, the question on unsaved changes) go
-// through the seam.
+// the report's data and saves it. An edit in the property panels applies when it is committed, each as one
+// undo step; a toolbar command or closing the window commits the field being typed in first. Dialogs (open,
+// save as, messages, the question on unsaved changes) go through the seam.
 class DesignerWindow : public QDialog
 {
     Q_OBJECT
@@ -52,11 +53,10 @@ public:
     void paste();
     // Deletes the selected objects, or (after asking) the selected band when no object is selected.
     void deleteSelected();
-    // Asks for a picture file below the program folder and puts it into the object panel.
+    // Asks for a picture file below the program folder and gives it to the selected picture.
     void choosePictureFile();
-    // Applies the property panels to the selected object or band.
-    void applyProperties();
-    void applyBandProperties();
+    // Applies the edit typed into the property field that has the focus, as leaving the field would.
+    void commitEdits();
 
     void done(int result) override;
 
@@ -69,6 +69,9 @@ private:
     void changed();
     void loadPanels();
     void updateTitle();
+    // The panels' committed edits, applied to the selected objects or the current band.
+    void applyProperties(const LayoutObject &edited);
+    void applyBandProperties(const BandProperties &edited);
 
     DesignerModel m_model;
     DesignerData m_data;
@@ -80,6 +83,8 @@ private:
     QComboBox *m_pages;
     std::vector<LayoutProblem> m_shownProblems;
     QByteArray m_copied;
+    // While an edit is applied: a message it shows takes the focus, and that is no second edit.
+    bool m_applying = false;
 };
 
 } // namespace brx::layout

@@ -228,7 +228,6 @@ void PreviewWindow::setReport(std::unique_ptr<PreparedReport> report)
     m_report = std::move(report);
     m_find.setReport(m_report.get());
     m_hit.reset();
-    m_setup.reset();
     m_page = 0;
     setWindowTitle(m_report->title().isEmpty() ? QStringLiteral("Podgląd wydruku") : m_report->title());
     m_workbookAction->setEnabled(m_report->isList());
@@ -238,7 +237,8 @@ void PreviewWindow::setReport(std::unique_ptr<PreparedReport> report)
     }
     m_pageCount->setText(QStringLiteral(" / %1 ").arg(m_report->pageCount()));
     fillOutline();
-    relayout();
+    // A saved report opens on the page setup it was saved with; one without opens on its layout's own.
+    setPrintSetup(m_report->printSetup());
 }
 
 void PreviewWindow::fillOutline()
@@ -525,7 +525,7 @@ bool PreviewWindow::saveReport()
     return writeFile({QStringLiteral("Zapisz przygotowany raport"), QLatin1String(kSavedReportSuffix),
                       QString::fromUtf8(kReportFilter), QStringLiteral("Zapisywanie raportu..."),
                       [this](const QString &path, QString *error, const PageProgress &progress) {
-                          return saveReportFile(*m_report, path, error, progress);
+                          return saveReportFile(*m_report, m_setup, path, error, progress);
                       }});
 }
 

@@ -73,7 +73,7 @@ public:
     // Shows the page of outline entry `index` (in the order of report().outline()).
     void showOutlineEntry(int index);
 
-    // Page setup for printing; nothing = each page on its layout's own paper.
+    // Page setup for printing, saved with the report; nothing = each page on its layout's own paper.
     void setPrintSetup(const PrintSetup &setup);
     PrintSetup printSetup() const { return m_setup; }
 

@@ -6,17 +6,25 @@
 #include "testing/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +80,50 @@ void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 {
     QKeyEvent e(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(to, &e);
+}
+
+// Types `text` as key presses into the widget, which has the focus.
+void typeText(QWidget *to, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(to, &e);
+    }
+}
+
+// A click on the design sheet at `mm` (sheet millimetres).
+void clickSheet(DesignerCanvas *canvas, const QPointF &mm)
+{
+    const QPointF at = mm * canvas->pixelsPerMm();
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &release);
+}
+
+// Shows the window and waits until it is active, so that the focus moves as a user moves it.
+void showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.isActiveWindow() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(window.isActiveWindow());
+}
+
+// Selects all of a field's text and types `text` over it.
+void retype(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        plain->selectAll();
+    else if (auto *number = qobject_cast<QAbstractSpinBox *>(field))
+        number->selectAll();
+    else if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->selectAll();
+    typeText(field, text);
 }
 
 } // namespace
@@ -198,7 +250,6 @@ TEST(DesignerWindow, DeleteABandAndChooseAPicture)
     writeFile(dir, "Reports/logo.png", "x");
     dialogs.expectOpenFile(dir.filePath(QStringLiteral("Reports/logo.png")));
     w.choosePictureFile();
-    w.applyProperties();
     EXPECT_EQ(w.model().selected()->file, QStringLiteral("Reports/logo.png"));
     dialogs.expectOpenFile(QDir::tempPath() + QStringLiteral("/gdzies-indziej.png"));
     dialogs.expectMessage(QStringLiteral("Obraz musi leżeć w folderze programu"));
@@ -349,4 +400,181 @@ TEST(DesignerWindow, ToolbarStaysInPlaceAndTabLeavesTheText)
     sendKey(text, Qt::Key_Tab);
     EXPECT_EQ(text->toPlainText(), was);
     EXPECT_FALSE(text->hasFocus());
+}
+
+// A typed edit in the object panel applies when it is committed: the focus leaving the field (for the sheet,
+// also by a click on another object), Enter, a box ticked, a number stepped. Each is one undo step, and undo
+// takes it back. A toolbar command commits the field still being typed in first.
+TEST(DesignerWindow, PanelEditsApplyWhenCommittedEachAsOneUndoStep)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    ListData report;
+    DesignerWindow w;
+    w.setData(report.data);
+    const QString path = writeFile(dir, "e.fr3", kList);
+    ASSERT_TRUE(w.openFile(path));
+    showActive(w);
+    ObjectPanel *panel = w.objectPanel();
+    QUndoStack *stack = w.model().undoStack();
+    auto rowObject = [&](int index) { return w.model().bands()[1].band->objects[size_t(index)]; };
+    const double rowTop = w.model().bands()[1].top;
+
+    clickSheet(w.canvas(), QPointF(5, rowTop + 3)); // "Nr"
+    QPlainTextEdit *text = panel->textEdit();
+    retype(text, QStringLiteral("Nr: [frxDok.NR]"));
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_EQ(rowObject(0).text, QStringLiteral("[frxDok.NR]")) << "nothing applies while typing";
+    w.canvas()->setFocus();
+    EXPECT_EQ(rowObject(0).text, QStringLiteral("Nr: [frxDok.NR]"));
+    EXPECT_EQ(stack->count(), 1);
+    w.action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(rowObject(0).text, QStringLiteral("[frxDok.NR]"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("[frxDok.NR]"));
+
+    // Typed, then another object clicked: the text stays with the object it was typed for.
+    retype(text, QStringLiteral("Dok. [frxDok.NR]"));
+    clickSheet(w.canvas(), QPointF(160, rowTop + 3));
+    EXPECT_EQ(rowObject(0).text, QStringLiteral("Dok. [frxDok.NR]"));
+    ASSERT_TRUE(w.model().selected());
+    EXPECT_EQ(w.model().selected()->name, QStringLiteral("Kwota"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("[frxDok.KWOTA]"));
+
+    // Enter commits the text and keeps the focus; Shift+Enter breaks the line.
+    retype(text, QStringLiteral("Kwota:"));
+    sendKey(text, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(text, QStringLiteral("[frxDok.KWOTA]"));
+    EXPECT_EQ(rowObject(1).text, QStringLiteral("[frxDok.KWOTA]"));
+    sendKey(text, Qt::Key_Return);
+    EXPECT_EQ(rowObject(1).text, QStringLiteral("Kwota:\n[frxDok.KWOTA]"));
+    EXPECT_TRUE(text->hasFocus());
+
+    // A number typed and Enter, a number stepped, a box ticked: one step each.
+    const int before = stack->count();
+    auto *x = panel->findChild<QDoubleSpinBox *>(QStringLiteral("x"));
+    ASSERT_TRUE(x);
+    retype(x, QStringLiteral("120,5"));
+    EXPECT_EQ(rowObject(1).geometry.x(), 150.0) << "nothing applies while typing";
+    sendKey(x, Qt::Key_Return);
+    EXPECT_EQ(rowObject(1).geometry.x(), 120.5);
+    sendKey(x, Qt::Key_Up);
+    EXPECT_EQ(rowObject(1).geometry.x(), 121.0);
+    panel->findChild<QCheckBox *>(QStringLiteral("bold"))->click();
+    EXPECT_TRUE(rowObject(1).font.bold);
+    EXPECT_EQ(stack->count(), before + 3);
+    w.action(QStringLiteral("undo"))->trigger();
+    EXPECT_FALSE(rowObject(1).font.bold);
+    EXPECT_EQ(rowObject(1).geometry.x(), 121.0);
+
+    // A format typed, then saved from the toolbar with the focus still in the field: saved with it.
+    auto *format = panel->findChild<QLineEdit *>(QStringLiteral("format"));
+    ASSERT_TRUE(format);
+    retype(format, QStringLiteral("number:0"));
+    w.action(QStringLiteral("save"))->trigger();
+    Layout onDisk;
+    ASSERT_TRUE(loadLayoutFile(path, &onDisk, nullptr));
+    const LayoutObject &saved = onDisk.pages[0].data[0].row.objects[1];
+    EXPECT_EQ(saved.format, QStringLiteral("number:0"));
+    EXPECT_EQ(saved.text, QStringLiteral("Kwota:\n[frxDok.KWOTA]"));
+    EXPECT_EQ(onDisk.pages[0].data[0].row.objects[0].text, QStringLiteral("Dok. [frxDok.NR]"));
+    EXPECT_FALSE(w.model().isModified());
+}
+
+// The band panel commits in the same way; a data band emptied of its data set is refused with a message and
+// shows its data set again.
+TEST(DesignerWindow, BandEditsApplyWhenCommittedAndARefusalIsTold)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "b.fr3", kList)));
+    showActive(w);
+    clickSheet(w.canvas(), QPointF(100, w.model().bands()[1].captionTop + 1)); // the data row
+    BandPanel *panel = w.bandPanel();
+    auto *height = panel->findChild<QDoubleSpinBox *>(QStringLiteral("height"));
+    ASSERT_TRUE(height);
+    retype(height, QStringLiteral("12"));
+    sendKey(height, Qt::Key_Return);
+    EXPECT_EQ(w.model().bands()[1].band->height, 12.0);
+    EXPECT_EQ(w.model().undoStack()->count(), 1);
+
+    auto *dataset = panel->findChild<QComboBox *>(QStringLiteral("dataset"));
+    ASSERT_TRUE(dataset);
+    dataset->setFocus();
+    dataset->lineEdit()->selectAll();
+    sendKey(dataset->lineEdit(), Qt::Key_Delete);
+    dialogs.expectMessage(QStringLiteral("Pasmo danych musi mieć zbiór danych"));
+    w.canvas()->setFocus();
+    EXPECT_EQ(dataset->currentText(), QStringLiteral("frxDok"));
+    EXPECT_EQ(w.model().undoStack()->count(), 1);
+}
+
+// The wheel turned over the panel scrolls it: a number box or a choice under the mouse changes only when it
+// has the focus.
+TEST(DesignerWindow, TheWheelChangesAFieldOnlyWithTheFocus)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "w.fr3", kList)));
+    showActive(w);
+    clickSheet(w.canvas(), QPointF(5, w.model().bands()[1].top + 3));
+    auto *x = w.objectPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("x"));
+    auto *align = w.objectPanel()->findChild<QComboBox *>(QStringLiteral("align"));
+    auto *height = w.bandPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("height"));
+    ASSERT_TRUE(x && align && height);
+    auto turn = [](QWidget *field) {
+        QWheelEvent wheel(QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(field, &wheel);
+        return wheel.isAccepted();
+    };
+    for (QWidget *field : std::initializer_list<QWidget *>{x, align, height}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_FALSE(turn(field)) << "left to the scrolling panel";
+    }
+    EXPECT_EQ(w.model().undoStack()->count(), 0);
+    EXPECT_EQ(x->value(), 0.0);
+    EXPECT_EQ(align->currentIndex(), 0);
+
+    x->setFocus();
+    EXPECT_TRUE(turn(x));
+    EXPECT_EQ(w.model().selected()->geometry.x(), 0.5);
+    EXPECT_EQ(w.model().undoStack()->count(), 1);
+}
+
+// On a screen smaller than the window's usual size the window fits it, and every field and button of the
+// panels can be scrolled into view. (Tests run on the offscreen screen, 800 x 600: smaller than 1366 x 768.)
+TEST(DesignerWindow, FitsTheScreenAndEveryPanelFieldScrollsIntoView)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "s.fr3", kList)));
+    w.model().select(1, 0);
+    showActive(w);
+    const QRect room = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), room.width());
+    EXPECT_LE(w.height(), room.height());
+
+    QScrollArea *scroll = nullptr;
+    for (QScrollArea *area : w.findChildren<QScrollArea *>())
+        if (area->widget() && area->widget()->isAncestorOf(w.objectPanel()))
+            scroll = area;
+    ASSERT_TRUE(scroll);
+    int fields = 0;
+    for (QWidget *panel : std::initializer_list<QWidget *>{w.bandPanel(), w.objectPanel()}) {
+        for (QWidget *field : panel->findChildren<QWidget *>()) {
+            if (field->focusPolicy() == Qt::NoFocus || !field->isVisibleTo(panel) || field->focusProxy())
+                continue;
+            SCOPED_TRACE(field->objectName().toStdString() + " " + field->metaObject()->className());
+            ++fields;
+            // The whole field, not only its text cursor, which is all that ensureWidgetVisible() looks at.
+            const QRect in(field->mapTo(scroll->widget(), QPoint(0, 0)), field->size());
+            scroll->ensureVisible(in.center().x(), in.center().y(), in.width() / 2 + 1, in.height() / 2 + 1);
+            const QRect at(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(at));
+        }
+    }
+    EXPECT_GE(fields, 28);
 }

@@ -8,6 +8,8 @@
 #include "testing/ScriptedDialogs.h"
 #include "xlsx/Workbook.h"
 
+#include "layout/ui/tests/DesignerTestSupport.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -106,7 +108,7 @@ TEST(SavedReport, LoadedBackPageForPage)
     const QString path = dir.filePath(QStringLiteral("lista.brxr"));
     QString error;
     int progressCalls = 0;
-    ASSERT_TRUE(saveReportFile(fresh, path, &error, [&](int, int) { ++progressCalls; })) << error.toStdString();
+    ASSERT_TRUE(saveReportFile(fresh, std::nullopt, path, &error, [&](int, int) { ++progressCalls; })) << error.toStdString();
     EXPECT_EQ(progressCalls, fresh.pageCount());
 
     // Once saved, the data are gone: the file alone shows the report.
@@ -145,7 +147,7 @@ TEST(SavedReport, DamagedOrForeignFilesAreRefusedWithAReason)
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("dobry.brxr"));
     QString error;
-    ASSERT_TRUE(saveReportFile(report, good, &error));
+    ASSERT_TRUE(saveReportFile(report, std::nullopt, good, &error));
     QFile f(good);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -208,6 +210,78 @@ TEST(PreviewWindow, SavesAndOpensAPreparedReportThroughTheSeam)
     dialogs.expectOpenFile(broken).expectMessage(QStringLiteral("nie jest zapisanym raportem"));
     EXPECT_FALSE(window.openReport());
     EXPECT_EQ(window.report().pageCount(), pages); // the shown report stays
+}
+
+// The page setup chosen in the preview is saved with the report and comes back with it, in the preview that
+// opens the file and in a new one; a report saved without one, and a file of the first format, which had
+// none, open on the layout's own paper.
+TEST(PreviewWindow, ASavedReportKeepsItsPageSetup)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    brx::testing::ScriptedDialogs dialogs;
+    const QString title = QStringLiteral("Zestawienie części");
+    PreviewWindow window(renderer.get(), title);
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 8, 6, 7), QPageLayout::Millimeter);
+    window.setPrintSetup(a5);
+    QTemporaryDir dir;
+    const QString withSetup = dir.filePath(QStringLiteral("a5.brxr"));
+    const QString plain = dir.filePath(QStringLiteral("wlasny.brxr"));
+    dialogs.expectSaveFile(withSetup);
+    ASSERT_TRUE(window.saveReport());
+    window.setPrintSetup(std::nullopt);
+    dialogs.expectSaveFile(plain);
+    ASSERT_TRUE(window.saveReport());
+    const int pages = renderer->pageCount();
+    renderer.reset();
+
+    auto expectA5 = [&](const PreviewWindow &shown) {
+        ASSERT_TRUE(shown.printSetup());
+        EXPECT_TRUE(shown.printSetup()->pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+        EXPECT_EQ(shown.printSetup()->orientation(), QPageLayout::Portrait);
+        EXPECT_EQ(shown.printSetup()->margins(QPageLayout::Millimeter), QMarginsF(5, 8, 6, 7));
+        EXPECT_EQ(placePage(shown.report(), 0, shown.printSetup()).paper, QSizeF(148, 210));
+    };
+    dialogs.expectOpenFile(withSetup);
+    ASSERT_TRUE(window.openReport());
+    EXPECT_EQ(window.report().pageCount(), pages);
+    expectA5(window);
+    QString error;
+    std::unique_ptr<SavedReport> loaded = SavedReport::load(withSetup, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    PreviewWindow reopened(std::move(loaded));
+    expectA5(reopened);
+    dialogs.expectOpenFile(plain);
+    ASSERT_TRUE(window.openReport());
+    EXPECT_FALSE(window.printSetup());
+    EXPECT_EQ(placePage(window.report(), 0, window.printSetup()).paper, QSizeF(210, 297));
+
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray current = f.readAll();
+    f.close();
+    // The first format: version 1, and no page setup flag after the title and the list flag.
+    const int setupFlag = 9 + 2 + 4 + int(title.size()) * 2 + 1;
+    ASSERT_EQ(current[setupFlag], '\0');
+    QByteArray first = current;
+    first[10] = 1;
+    first.remove(setupFlag, 1);
+    const QString firstPath = brx::layout::test::writeFile(dir, "pierwszy.brxr", first);
+    std::unique_ptr<SavedReport> old = SavedReport::load(firstPath, &error);
+    ASSERT_TRUE(old) << error.toStdString();
+    EXPECT_FALSE(old->printSetup());
+    EXPECT_EQ(old->pageCount(), pages);
+    EXPECT_EQ(old->printedTexts(pages - 1).last().text, window.report().printedTexts(pages - 1).last().text);
+
+    // A page setup with an orientation that is none is damage, as a damaged page is.
+    QFile saved(withSetup);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray bent = saved.readAll();
+    const int orientation = setupFlag + 1 + 4 + 16;
+    ASSERT_EQ(bent[orientation + 3], char(QPageLayout::Portrait));
+    bent[orientation + 3] = 7;
+    EXPECT_FALSE(SavedReport::load(brx::layout::test::writeFile(dir, "zgiety.brxr", bent), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("jest uszkodzony"))) << error.toStdString();
 }
 
 TEST(ListWorkbook, OneRowPerPrintedRowWithNumbersAsNumbers)
