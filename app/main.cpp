@@ -15,6 +15,7 @@
 #include "core/InstallSettingsCheck.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/RunFolder.h"
 #include "core/Termination.h"
 #include "data/EngineRoot.h"
 #include "data/HostConnection.h"
@@ -111,6 +112,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ReportsBRX"));
     QApplication::setOrganizationName(QStringLiteral("Halvet"));
     brx::ensureWritableFolders();
+    // The work folders of runs that were killed go now; those this run keeps go when it ends.
+    brx::RunFolderSweep runFolders;
     QString missingTranslations;
     if (!brx::installQtTranslations(&missingTranslations))
         brx::writeLog(QStringLiteral("Brak polskich tłumaczeń okien standardowych: ") + missingTranslations);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -255,18 +254,6 @@ void OutputFile::discard()
     m_buffer.clear();
     if (isOpen())
         QIODevice::close();
-}
-
-QString pathInRunFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return QString();
-    QTemporaryDir folder(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-XXXXXX"));
-    if (!folder.isValid())
-        return QString();
-    folder.setAutoRemove(false);
-    return folder.filePath(info.fileName());
 }
 
 bool writeFileReplacing(const QString &target, const QByteArray &bytes, QString *error, OutputFile::Replace replace)

@@ -75,11 +75,6 @@ private:
     QByteArray m_buffer;
 };
 
-// `path` moved into a folder of one run's own beside it: "<folder>/<base name>-XXXXXX/<file name>", so that
-// two runs of one minute that name the same file never share it. The folder is made and stays (the file is
-// the caller's); empty when it cannot be made.
-QString pathInRunFolder(const QString &path);
-
 // `bytes` written as `target` through OutputFile. False with *error (errorText) when it failed.
 bool writeFileReplacing(const QString &target, const QByteArray &bytes, QString *error,
                         OutputFile::Replace replace = OutputFile::Replace::Yes);

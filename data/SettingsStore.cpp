@@ -115,6 +115,7 @@ void SettingsStore::JvCsvUstAfterOpen()
 {
     // The enciphered bytes exactly as stored: blanks or control bytes at its ends are part of it.
     m_password = cp1250::decode(VigenereDecipher(m_data.exactBytes(Row, PasswordField), cipherKey()));
+    m_storedPassword = m_password;
     emit opened();
 }
 
@@ -215,8 +216,13 @@ bool SettingsStore::post(QString *error)
 {
     if (!m_editing)
         return true;
-    if (!JvCsvUstBeforePost(error))
+    if (!JvCsvUstBeforePost(error)) {
+        // Nothing of a refused post stays behind: kept, the refused password would fail every later post
+        // (the login's next attempt among them) until the program ends.
+        cancel();
+        m_password = m_storedPassword;
         return false;
+    }
     m_editing = false;
     m_beforeEdit.reset();
     QString reason;
@@ -229,6 +235,7 @@ bool SettingsStore::post(QString *error)
             *error = message;
         return false;
     }
+    m_storedPassword = m_password;
     return true;
 }
 

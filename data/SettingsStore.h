@@ -93,8 +93,8 @@ public:
     void setText(const QString &field, const QString &value);
     // Enciphers FPassword into PA and writes the file. False, with a Polish message in `error`, when the
     // password cannot be stored (longer than PA's 50 characters, or characters outside Windows-1250) or
-    // the file cannot be written; in the first case the record stays in edit, in the second the values
-    // stay in memory.
+    // the file cannot be written; in the first case the edit is cancelled and FPassword is again the one
+    // of the last open or post, in the second the values stay in memory.
     bool post(QString *error = nullptr);
     // Returns to the values of the last open or post.
     void cancel();
@@ -120,6 +120,7 @@ private:
     csv::CsvDataSet m_data;
     std::unique_ptr<csv::CsvDataSet> m_beforeEdit;
     QString m_password;
+    QString m_storedPassword; // FPassword as of the last open or post
     bool m_open = false;
     bool m_editing = false;
 };

@@ -1,7 +1,7 @@
 #include "reportframe/ReportRun.h"
 
 #include "core/Log.h"
-#include "core/OutputFile.h"
+#include "core/RunFolder.h"
 #include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"

@@ -28,9 +28,10 @@ ParamDialog::Environment paramDialogEnvironment(const ReportContext &context);
 ReportRunOptions reportRunOptions(const ReportContext &context, const QString &layoutFile);
 
 // Where the printed reports of this run go instead of the preview: in a run whose first argument names the
-// stock job in any letter case, "tmp/<dealer key>_StanMag_<now>-XXXXXX/<dealer key>_StanMag_<now>.pdf" for the
-// run's library: the mailed file keeps its name, in a folder made for this run alone (two jobs of one second
-// never write or mail each other's file); else empty. Throws DataError when the folder cannot be made.
+// stock job in any letter case, "tmp/brx-<dealer key>_StanMag_<now>-pid...-XXXXXX/<dealer key>_StanMag_<now>.pdf"
+// for the run's library: the mailed file keeps its name, in a run folder of this process alone (two jobs of
+// one second never write or mail each other's file), removed when the program ends, the PDF mailed by then
+// (core/RunFolder.h); else empty. Throws DataError when the folder cannot be made.
 QString reportPdfTarget(const ReportContext &context);
 
 // Shows the print-parameter dialog for `mode` (or hands the prepared dialog to context.answerParamDialog);

@@ -14,7 +14,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace brx {
 
@@ -201,8 +200,7 @@ bool ExcelStatement::runSteps()
 
     // The workbook is built in a folder of this run's own, under the target's name: two runs of one minute
     // never share a work file, and nothing reaches the target before the workbook is finished.
-    m_workFolder = std::make_unique<QTemporaryDir>(TempFolder() + QStringLiteral("brx-")
-                                                   + QFileInfo(m_target).completeBaseName() + QStringLiteral("-XXXXXX"));
+    m_workFolder = std::make_unique<RunFolder>(TempFolder(), QFileInfo(m_target).completeBaseName());
     if (!m_workFolder->isValid()) {
         m_error = QStringLiteral("Nie można utworzyć folderu roboczego w %1.").arg(QDir::toNativeSeparators(TempFolder()));
         m_details = m_workFolder->errorString();

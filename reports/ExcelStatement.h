@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/RunFolder.h"
 #include "forms/SalesQueries.h"
 #include "reportframe/ExcelAutomation.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -131,7 +131,7 @@ private:
     QString m_error;
     QString m_details;
     QString m_target;
-    std::unique_ptr<QTemporaryDir> m_workFolder;
+    std::unique_ptr<RunFolder> m_workFolder;
     QString m_workFile;
     bool m_produced = false;
 };

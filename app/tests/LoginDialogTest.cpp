@@ -1,5 +1,7 @@
+#include "app/SettingsBackends.h"
 #include "app/fMain.h"
 #include "app/fMyLogin.h"
+#include "data/SettingsStore.h"
 #include "LoginFakes.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -85,6 +87,26 @@ void typeLogin(TfrmMyLogin &d, const QString &user, const QString &password)
     d.edPassword()->clear();
     QTest::keyClicks(d.edPassword(), password);
 }
+
+// A host that accepts any password, as the stand-in's driver does; it remembers the one it was given.
+class AnyPasswordHost : public LoginHost
+{
+public:
+    explicit AnyPasswordHost(const SettingsStore &store) : m_store(store) {}
+    QString connectedWith;
+
+    bool isOpen() const override { return !connectedWith.isNull(); }
+    void close() override { connectedWith = QString(); }
+    bool open(const QString &, QString *) override
+    {
+        connectedWith = m_store.FPassword();
+        return true;
+    }
+    bool retarget(QString *) override { return true; }
+
+private:
+    const SettingsStore &m_store;
+};
 
 } // namespace
 
@@ -216,4 +238,38 @@ TEST(LoginDialog, NoDealerChosenFailsStepOne)
     });
     EXPECT_FALSE(login.Execute());
     EXPECT_TRUE(f.host.calls.isEmpty());
+}
+
+// The settings file has room for 50 characters of password: a longer one is refused when the record is
+// written, and the next attempt, with a password that fits, logs in and is stored.
+TEST(LoginDialog, ARefusedPasswordDoesNotLockTheNextAttempt)
+{
+    Fixture f;
+    SettingsStore store(QStringLiteral("BRXKLUC"));
+    StoreLoginSettings settings(store);
+    AnyPasswordHost host(store);
+    TfrmMyLogin::Backends backends = f.backends();
+    backends.settings = &settings;
+    backends.host = &host;
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral(" Błąd logowania 17   Hasło może mieć najwyżej 50 znaków."));
+    TfrmMyLogin login(f.mainWindow, backends);
+    LoginScript script(login, {
+        [](TfrmMyLogin &d) {
+            typeLogin(d, QStringLiteral("jkowal"), QString(51, QLatin1Char('x')));
+            d.BtnSave()->click();
+        },
+        [](TfrmMyLogin &d) {
+            d.edPassword()->clear();
+            QTest::keyClicks(d.edPassword(), QStringLiteral("Tajne"));
+            d.BtnSave()->click();
+        },
+    });
+    EXPECT_TRUE(login.Execute());
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(host.connectedWith, QStringLiteral("Tajne"));
+    SettingsStore written(QStringLiteral("BRXKLUC"));
+    written.open();
+    EXPECT_EQ(written.FPassword(), QStringLiteral("Tajne"));
+    EXPECT_EQ(written.value(ust::UZ), QStringLiteral("JKOWAL"));
 }

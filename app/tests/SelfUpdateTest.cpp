@@ -200,7 +200,7 @@ TEST_F(SelfUpdateTest, SignedSetupIsOfferedDownloadedWithProgressAndStarted)
     // The question names the file in the private download folder, and every message has the window's title.
     ASSERT_EQ(dialogs.shown().size(), 3);
     const QString question = dialogs.shown().at(1).message.text;
-    EXPECT_TRUE(question.startsWith(QStringLiteral("Pobrano plik instalacyjny: ") + downloads.path() + QStringLiteral("/BRXRaporty-")));
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Pobrano plik instalacyjny: ") + downloads.path() + QStringLiteral("/brx-BRXRaporty-")));
     EXPECT_TRUE(question.endsWith(QStringLiteral("/BRXSetup_604.sh\n\nCzy uruchomić ?"))) << question.toStdString();
     for (const auto &shown : dialogs.shown())
         EXPECT_EQ(shown.message.title, QStringLiteral("BRX - Raporty 6.03o"));

@@ -196,25 +196,57 @@ TEST(SettingsStore, AnUnquotedPasswordKeepsItsBlanks)
     EXPECT_EQ(store.value(ust::LIBRARY), QStringLiteral("LIB"));
 }
 
-TEST(SettingsStore, PasswordsThatCannotBeStoredAreRefused)
+// A refused password leaves nothing behind: neither the file, nor the record, nor FPassword keeps the refused
+// value, and the next post (the login's next attempt) goes through.
+TEST(SettingsStore, ARefusedPasswordLeavesNothingBehind)
 {
+    struct Case
+    {
+        const char *name;
+        QString password;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"51 characters", QString(51, QLatin1Char('x')), "Hasło może mieć najwyżej 50 znaków."},
+        {"outside Windows-1250", QStringLiteral("пароль"), "Hasło zawiera znaki, których nie można zapisać"},
+    };
     brx::testing::TempProgramFolder folder;
     brx::testing::ScriptedDialogs dialogs;
-    const QByteArray before = readFile(folder.filePath(QStringLiteral("ReportsBRX.bin")));
+    const QString path = folder.filePath(QStringLiteral("ReportsBRX.bin"));
     SettingsStore store(Key);
     store.open();
+    const QString storedPassword = store.FPassword();
+    const QString storedUser = store.value(ust::UZ);
+    ASSERT_FALSE(storedPassword.isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = readFile(path);
+        store.setValue(ust::UZ, QStringLiteral("NOWY"));
+        store.setFPassword(c.password);
+        QString error;
+        EXPECT_FALSE(store.post(&error));
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_FALSE(store.isEditing());
+        EXPECT_EQ(store.FPassword(), storedPassword);
+        EXPECT_EQ(store.value(ust::UZ), storedUser);
+        // The next change is written, with the password as it was stored.
+        store.setValue(ust::ODDZIAL, 2);
+        EXPECT_TRUE(store.post(&error)) << error.toStdString();
+        SettingsStore again(Key);
+        again.open();
+        EXPECT_EQ(again.FPassword(), storedPassword);
+        EXPECT_EQ(again.value(ust::ODDZIAL), 2);
+    }
+    // The longest password that fits is stored.
     QString error;
-    store.setFPassword(QString(51, QLatin1Char('x')));
     store.setValue(ust::UZ, QStringLiteral("NOWY"));
-    EXPECT_FALSE(store.post(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("50"))) << error.toStdString();
-    EXPECT_TRUE(store.isEditing());
-    store.setFPassword(QStringLiteral("пароль"));
-    EXPECT_FALSE(store.post(&error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Hasło zawiera znaki"))) << error.toStdString();
-    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("ReportsBRX.bin"))), before);
     store.setFPassword(QString(50, QLatin1Char('x')));
-    EXPECT_TRUE(store.post(&error)) << error.toStdString();
+    ASSERT_TRUE(store.post(&error)) << error.toStdString();
+    SettingsStore again(Key);
+    again.open();
+    EXPECT_EQ(again.FPassword(), QString(50, QLatin1Char('x')));
+    EXPECT_EQ(again.value(ust::UZ), QStringLiteral("NOWY"));
 }
 
 TEST(SettingsStore, EditPostAndCancel)

@@ -1,11 +1,11 @@
 #include "mail/download/Download.h"
 
 #include "core/OutputFile.h"
+#include "core/RunFolder.h"
 #include "mail/CurlTransfer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -13,16 +13,15 @@ namespace brx::download {
 
 QString makePrivateFolder(const QString &parent, QString *error)
 {
-    // QTemporaryDir creates the folder with mode 0700 and a name nobody can guess.
-    QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("BRXRaporty-XXXXXX")));
-    if (!dir.isValid()) {
+    RunFolder folder(parent, QStringLiteral("BRXRaporty"));
+    if (!folder.isValid()) {
         if (error)
-            *error = QStringLiteral("Nie można utworzyć folderu na pobierane pliki w %1: %2").arg(parent, dir.errorString());
+            *error = QStringLiteral("Nie można utworzyć folderu na pobierane pliki w %1: %2")
+                         .arg(parent, folder.errorString());
         return QString();
     }
-    dir.setAutoRemove(false);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return dir.path();
+    folder.keep();
+    return folder.path();
 }
 
 namespace {

@@ -34,8 +34,8 @@ struct Options
     int stallTimeoutSeconds = 60; // the download fails when nothing arrives for this long
 };
 
-// Makes a new folder of our own (mode 0700) below `parent` for the files of one download run. Returns its
-// path, or an empty text with `error` set (Polish).
+// Makes a new run folder (core/RunFolder.h, mode 0700) below `parent` for the files of one download run; the
+// caller removes it. Returns its path, or an empty text with `error` set (Polish).
 QString makePrivateFolder(const QString &parent, QString *error);
 
 // Downloads `url` (http or https only, redirects only to http or https, no cached copy) into `localPath`.

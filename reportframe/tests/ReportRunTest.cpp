@@ -105,7 +105,7 @@ TEST(ReportRun, PdfTargetOfTheStockJob)
             // gets a folder of its own.
             const QFileInfo pdf(o.pdfPath);
             EXPECT_EQ(pdf.fileName(), QStringLiteral("PL04_StanMag_20240302_060509.pdf"));
-            EXPECT_TRUE(pdf.absolutePath().startsWith(folder.filePath(QStringLiteral("tmp/PL04_StanMag_20240302_060509-"))))
+            EXPECT_TRUE(pdf.absolutePath().startsWith(folder.filePath(QStringLiteral("tmp/brx-PL04_StanMag_20240302_060509-pid"))))
                 << o.pdfPath.toStdString();
             EXPECT_TRUE(QFileInfo(pdf.absolutePath()).isDir());
             const QString second = reportRunOptions(c, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3")).pdfPath;

@@ -2,6 +2,7 @@
 // program folder of its own, the stand-in host and an SMTP server on loopback.
 #include "app/ProgramServices.h"
 #include "app/Startup.h"
+#include "core/RunFolder.h"
 #include "core/InstallSettings.h"
 #include "data/fDM.h"
 #include "mail/tests/SmtpSink.h"
@@ -69,6 +70,12 @@ protected:
         demoHost();
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();
+        writeInstallation(sink.port());
+    }
+
+    // The installation settings of the program folder, with the mail server on `smtpPort`.
+    void writeInstallation(int smtpPort)
+    {
         const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
         InstallSettings::Values values{
             {QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
@@ -76,7 +83,7 @@ protected:
             {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
             {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
             {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
-            {QStringLiteral("SmtpPort"), QString::number(sink.port())},
+            {QStringLiteral("SmtpPort"), QString::number(smtpPort)},
             {QStringLiteral("SmtpTls"), QStringLiteral("off")},
             {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
             {QStringLiteral("MailContactAddresses"),
@@ -146,6 +153,18 @@ protected:
         return found;
     }
 
+    // Everything below tmp/, folders too: what a run left behind.
+    QStringList leftInTmp() const
+    {
+        QStringList found;
+        QDirIterator it(folder.filePath(QStringLiteral("tmp")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    }
+
     QString log() const
     {
         QFile f(folder.filePath(QStringLiteral("log/log_txt.log")));
@@ -162,15 +181,17 @@ TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
 {
     const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString() << log().toStdString();
-
-    const QStringList pdfs = stockPdfs();
-    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(QLatin1Char(' ')).toStdString();
-    const QString pdfName = QFileInfo(pdfs.first()).fileName();
-    EXPECT_TRUE(pdfName.startsWith(QStringLiteral("PL04_StanMag_"))) << pdfs.first().toStdString();
+    // The PDF was the run's own, mailed by the time the run ended: its folder went with the run.
+    EXPECT_EQ(leftInTmp(), QStringList());
 
     const QList<SmtpSink::Received> mails = sink.received();
     ASSERT_EQ(mails.size(), 1);
     const SmtpSink::Received &m = mails.first();
+    QString pdfName;
+    for (const QJsonValue &v : m.parsed.value(QStringLiteral("parts")).toArray())
+        if (v.toObject().value(QStringLiteral("filename")).toString().endsWith(QStringLiteral(".pdf")))
+            pdfName = v.toObject().value(QStringLiteral("filename")).toString();
+    EXPECT_TRUE(pdfName.startsWith(QStringLiteral("PL04_StanMag_"))) << pdfName.toStdString();
     EXPECT_EQ(m.rcptTo, (QStringList{QStringLiteral("magazyn@tirmar.example.pl"),
                                      QStringLiteral("kierownik@tirmar.example.pl")}));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -243,7 +264,7 @@ TEST_F(StockJob, TwoJobsAtOnceMailTheirOwnPdfs)
             << text.left(800).toStdString();
         EXPECT_FALSE(text.contains(wroclaw ? QStringLiteral("Oddział 2: Legnica") : QStringLiteral("Oddział 1: Wrocław")));
     }
-    EXPECT_EQ(stockPdfs().size(), 2);
+    EXPECT_EQ(leftInTmp(), QStringList());
 }
 
 TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
@@ -259,15 +280,14 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         const char *name;
         const char *argument;
         const char *logText;
-        bool pdfWritten;
         const char *toldOnce = nullptr; // on standard error exactly once
     };
     const Case cases[] = {
-        {"no MAIL_CONFIG row", "STANMAG+PWT+PL99", "Brak wiersza w tabeli MAIL_CONFIG", false},
-        {"library that is not a name", "STANMAG+PWT+PLZLA", "Niepoprawna biblioteka", false},
-        {"library missing on the host", "STANMAG+PWT+PLHOST", "StanmagazynuPwTClick", false},
-        {"recipient refused by the server", "STANMAG+PWT+PLODR", "WyslijSTANMAGPlikMail", true,
-         "Mail nie został wysłany"},
+        {"no MAIL_CONFIG row", "STANMAG+PWT+PL99", "Brak wiersza w tabeli MAIL_CONFIG"},
+        {"library that is not a name", "STANMAG+PWT+PLZLA", "Niepoprawna biblioteka"},
+        {"library missing on the host", "STANMAG+PWT+PLHOST", "StanmagazynuPwTClick"},
+        // The PDF was written, the mail failed.
+        {"recipient refused by the server", "STANMAG+PWT+PLODR", "WyslijSTANMAGPlikMail", "Mail nie został wysłany"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +297,8 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         EXPECT_NE(r.exitCode, 0) << r.output.toStdString();
         EXPECT_NE(r.exitCode, -1) << "the job waited";
         EXPECT_TRUE(log().contains(QString::fromUtf8(c.logText))) << log().toStdString();
-        EXPECT_EQ(stockPdfs().size(), c.pdfWritten ? 1 : 0);
+        // A failed job leaves nothing behind either.
+        EXPECT_EQ(leftInTmp(), QStringList());
         if (c.toldOnce) {
             EXPECT_EQ(r.output.count(QString::fromUtf8(c.toldOnce)), 1) << r.output.toStdString();
         }
@@ -339,7 +360,7 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
     const QList<SmtpSink::Received> mails = sink.received();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails.first().rcptTo, QStringList{QStringLiteral("nocny@tirmar.example.pl")});
-    EXPECT_EQ(stockPdfs().size(), 1);
+    EXPECT_EQ(leftInTmp(), QStringList());
 
     // The program goes on: it reads and writes its database after the job has ended.
     dm.commitAndRestart();
@@ -356,21 +377,12 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
 }
 
 // SIGTERM while the job waits on a mail server that accepted the connection and says nothing: the job ends at
-// once with a non-zero code, the local database closed (a normal exit), the PDF whole and nothing half-written.
+// once with a non-zero code, the local database closed (a normal exit), and its folder goes with it.
 TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
 {
     brx::mail::testing::SilentLoopbackServer silent;
     ASSERT_NE(silent.port(), 0);
-    const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
-    ASSERT_TRUE(InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")),
-                                       {{QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
-                                        {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
-                                        {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
-                                        {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
-                                        {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
-                                        {QStringLiteral("SmtpPort"), QString::number(silent.port())},
-                                        {QStringLiteral("SmtpTls"), QStringLiteral("off")},
-                                        {QStringLiteral("ReportMailSender"), QStringLiteral("brx@dealer.example.pl")}}));
+    writeInstallation(silent.port());
 
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
@@ -391,6 +403,9 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         ASSERT_EQ(stockPdfs().size(), 1) << log().toStdString();
         // SIGTERM the moment the job has connected, SIGINT once it has waited a while for the greeting.
         ASSERT_TRUE(silent.waitForClient(60000)) << "the job did not reach the mail server";
+        // Only the whole PDF: no temporary or half-written file.
+        EXPECT_EQ(filesInTmp(), stockPdfs());
+        EXPECT_TRUE(pdfText(stockPdfs().value(0)).contains(QStringLiteral("Stan magazynu")));
         if (sig == SIGINT)
             QThread::msleep(1500);
         QElapsedTimer ending;
@@ -404,10 +419,60 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         const QString name = sig == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
         EXPECT_TRUE(err.contains(name)) << err.toStdString();
         EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał ") + name)) << log().toStdString();
-        // Only the whole PDF: no temporary or half-written file.
-        EXPECT_EQ(filesInTmp(), stockPdfs());
-        EXPECT_TRUE(pdfText(stockPdfs().value(0)).contains(QStringLiteral("Stan magazynu")));
+        EXPECT_EQ(leftInTmp(), QStringList());
     }
+}
+
+// A job killed outright cannot remove its folder; the next start of the program does, once the job's process
+// is gone. While the job runs, another start leaves its folder alone, and in the system's temporary folder it
+// removes a folder whose process id now belongs to another process, never one of a running process.
+TEST_F(StockJob, AKilledJobsFolderGoesAtTheNextStartALiveOnesStays)
+{
+    brx::mail::testing::SilentLoopbackServer silent;
+    ASSERT_NE(silent.port(), 0);
+    writeInstallation(silent.port());
+    QProcess job;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    job.setProcessEnvironment(env);
+    job.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), {QStringLiteral("STANMAG+PWT+PL04")});
+    ASSERT_TRUE(job.waitForStarted());
+    // Waiting for the mail server's greeting, its PDF written.
+    ASSERT_TRUE(silent.waitForClient(60000)) << "the job did not reach the mail server" << log().toStdString();
+    const QStringList jobLeft = leftInTmp();
+    ASSERT_EQ(jobLeft.size(), 2) << jobLeft.join(QLatin1Char(' ')).toStdString(); // its folder and the PDF
+
+    // In the system's temporary folder (the one this test and the program share): a folder of this running
+    // process, the same name with another start time (its process id reused), and a name of someone else's.
+    const QDir temp(QDir::tempPath());
+    RunFolder running(temp.path(), QStringLiteral("zestawienie"));
+    ASSERT_TRUE(running.isValid()) << running.errorString().toStdString();
+    const QRegularExpressionMatch start =
+        QRegularExpression(QStringLiteral("-pid\\d+-(\\d+)-")).match(QFileInfo(running.path()).fileName());
+    ASSERT_TRUE(start.hasMatch()) << running.path().toStdString();
+    QString reusedName = QFileInfo(running.path()).fileName();
+    reusedName.replace(start.capturedStart(1), start.capturedLength(1),
+                       QString::number(start.captured(1).toULongLong() + 1));
+    ASSERT_TRUE(temp.mkdir(reusedName));
+    ASSERT_TRUE(temp.mkdir(QStringLiteral("brx-cudzy")));
+
+    const JobRun beside = run(QStringLiteral("STANMAG+PWT+PL99"));
+    EXPECT_NE(beside.exitCode, 0) << beside.output.toStdString();
+    EXPECT_EQ(leftInTmp(), jobLeft) << "the running job's folder is left alone";
+    EXPECT_TRUE(QFileInfo::exists(running.path()));
+    EXPECT_FALSE(temp.exists(reusedName));
+    EXPECT_TRUE(temp.exists(QStringLiteral("brx-cudzy")));
+
+    ::kill(pid_t(job.processId()), SIGKILL);
+    ASSERT_TRUE(job.waitForFinished(20000));
+    EXPECT_EQ(leftInTmp(), jobLeft) << "killed, the job removed nothing";
+
+    const JobRun next = run(QStringLiteral("STANMAG+PWT+PL99"));
+    EXPECT_NE(next.exitCode, 0) << next.output.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(running.path()));
+    temp.rmdir(QStringLiteral("brx-cudzy"));
 }
 
 // An interactive run with its login window open ends on SIGTERM too, the local database closed.
