@@ -21,6 +21,7 @@
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -228,7 +229,12 @@ void TfrmMain::buildCentralArea()
     m_statusLineClear = new QTimer(this);
     m_statusLineClear->setSingleShot(true);
     m_statusLineClear->setInterval(5000);
-    connect(m_statusLineClear, &QTimer::timeout, m_label5, &QLabel::clear);
+    connect(m_statusLineClear, &QTimer::timeout, this, [this] {
+        if (m_runningHandlers > 0 || QApplication::activeModalWidget())
+            m_statusLineClear->start(); // its step has not ended yet
+        else
+            m_label5->clear();
+    });
 
     setCentralWidget(central);
 }
@@ -381,6 +387,13 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
     context.parent = this;
     context.previousStep = previousStep;
     const MenuItemDef *def = menuItemByHandler(handlerName);
+    // The run's last status text stays through its messages and is emptied a few seconds after it ended.
+    ++m_runningHandlers;
+    const auto ended = qScopeGuard([this] {
+        --m_runningHandlers;
+        if (!m_label5->text().isEmpty())
+            m_statusLineClear->start();
+    });
     const ReportRegistry::Result result =
         m_registry.run(handlerName, context, def ? def->captionText() : QString());
     if (QApplication::overrideCursor())

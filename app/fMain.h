@@ -85,8 +85,9 @@ public:
     QListWidget *LBoxInvHoursMech() const { return m_lboxInvHoursMech; }
     QPushButton *btnSprawdzWersje() const { return m_btnSprawdzWersje; }
     QTimer *tUpdProgram() const { return m_tUpdProgram; }
-    // Empties the status line a few seconds after its last text, once the step that wrote it has ended
-    // (steps run without the event loop, so the timer cannot fire while one is still writing).
+    // Empties the status line a few seconds after its last text, once the step that wrote it has ended: never
+    // while a handler runs (a question, a save dialog or the handler's own pause lets the timer fire) nor while
+    // a dialog waits for the user; the wait starts again when the run ends.
     QTimer *statusLineClear() const { return m_statusLineClear; }
 
     // Runs the handler registered under `handlerName` as its menu item does, reporting what went wrong.
@@ -218,6 +219,7 @@ private:
     QPushButton *m_btnSprawdzWersje = nullptr;
     QTimer *m_tUpdProgram = nullptr;
     QTimer *m_statusLineClear = nullptr;
+    int m_runningHandlers = 0;
 };
 
 } // namespace brx

@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace brx {
 
 namespace {
@@ -23,6 +25,14 @@ SqlWaitCursor::Hook &hook()
 {
     static SqlWaitCursor::Hook h = defaultHook;
     return h;
+}
+
+// The default hook keeps the wait cursor on the application's override-cursor stack, which a pause sets
+// aside whole; another hook is told itself.
+bool hookIsDefault()
+{
+    const auto *f = hook().target<void (*)(bool)>();
+    return f && *f == defaultHook;
 }
 
 } // namespace
@@ -46,18 +56,28 @@ SqlWaitCursor::~SqlWaitCursor()
 
 SqlWaitCursor::Pause::Pause()
 {
-    if (!g_shown)
+    if (g_shown) {
+        g_shown = false;
+        m_paused = true;
+        if (!hookIsDefault())
+            hook()(false);
+    }
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    g_shown = false;
-    hook()(false);
-    m_paused = true;
+    while (const QCursor *cursor = QGuiApplication::overrideCursor()) {
+        m_setAside.prepend(*cursor);
+        QGuiApplication::restoreOverrideCursor();
+    }
 }
 
 SqlWaitCursor::Pause::~Pause()
 {
+    for (const QCursor &cursor : std::as_const(m_setAside))
+        QGuiApplication::setOverrideCursor(cursor);
     if (!m_paused)
         return;
-    hook()(true);
+    if (!hookIsDefault())
+        hook()(true);
     g_shown = true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCursor>
+#include <QList>
+
 #include <functional>
 
 namespace brx {
@@ -17,8 +20,9 @@ public:
     // True while some guard shows the cursor.
     static bool isShown();
 
-    // While it lives, a shown wait cursor gives way to the normal one: every message and dialog, which waits
-    // for the user, puts one up. The wait cursor comes back when it ends.
+    // While it lives, the normal cursor shows: every message, dialog and preview, which waits for the user,
+    // puts one up. It sets aside the shown wait cursor and any other override cursor of the application (a
+    // step's own hourglass) and puts them back, in their order, when it ends.
     class Pause
     {
     public:
@@ -29,6 +33,7 @@ public:
 
     private:
         bool m_paused = false;
+        QList<QCursor> m_setAside; // the override cursors set aside, the top one last
     };
 
     // What showing and restoring the cursor does: `show(true)` shows it, `show(false)` restores the

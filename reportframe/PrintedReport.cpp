@@ -60,6 +60,7 @@ void runPrintedReport(ReportContext &context, const PrintedReport &report)
     const QString branchRecord = QStringLiteral("qryOddz");
     if (!report.queries.contains(branchRecord))
         openWithBranch(queries.query(branchRecord), context.settings.branch);
+    wait.reset(); // the queries are open: the printout shows its own cursor while it works
     printLayout(context, report.layout);
 }
 

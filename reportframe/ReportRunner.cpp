@@ -136,6 +136,8 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
             data.showPreview = options.showPreview;
             openUsedQueries(layout, dataSets);
             wait.reset();
+            // The designer waits for the user: no busy cursor of the handler's steps over it.
+            SqlWaitCursor::Pause pause;
             if (options.openDesigner) {
                 options.openDesigner(path, data);
             } else {
@@ -174,6 +176,9 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
     }
 
     wait.reset();
+    // The preview waits for the user under the normal cursor, whatever busy cursor the handler's own steps
+    // still hold; theirs comes back when the preview closes.
+    SqlWaitCursor::Pause pause;
     const QString title = layout.name.isEmpty() ? QFileInfo(relative).completeBaseName() : layout.name;
     if (options.showPreview) {
         options.showPreview(renderer, title);

@@ -1,6 +1,7 @@
 #include "reportframe/fAskYesNo.h"
 
 #include "core/DialogSeam.h"
+#include "data/SqlWaitCursor.h"
 #include "reportframe/QtDialogSeam.h"
 
 #include <QCheckBox>
@@ -93,6 +94,7 @@ bool AskConfirm(const QString &question, QWidget *parent)
         m.safeAnswer = DialogSeam::Answer::No;
         return DialogSeam::current().ask(m) == DialogSeam::Answer::Yes;
     }
+    SqlWaitCursor::Pause pause; // the question waits for the user under the normal cursor
     TfrmAskYesNo dialog(parent);
     dialog.setQuestion(question);
     return dialog.exec() == QDialog::Accepted;

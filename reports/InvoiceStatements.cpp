@@ -18,6 +18,7 @@
 #include "run/ShellServices.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace brx {
 
@@ -108,7 +109,12 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     o.statusBeforeExcel = QStringLiteral("Wyprowadzanie danych do pliku excela");
-    ExcelStatement statement(shellOf(c), o);
+    ShellServices &shell = shellOf(c);
+    // The status texts belong to the run: the line's step is over before "Brak danych " or the closing
+    // question, and the row count goes when the run ends, whichever way it ends.
+    const auto clearCount = qScopeGuard([&shell] { shell.setStatusPanel(3, QString()); });
+    ExcelStatement statement(shell, o);
+    statement.workDone = [&shell] { shell.setStatusLine(QString()); };
     QDate from, to;
     statement.showDialog = [&] {
         if (!showParamDialog(c, ParamMode::Period, 0, U(def.dialogTitle)))

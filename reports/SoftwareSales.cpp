@@ -36,9 +36,10 @@ void useJobLibrary(ReportContext &c)
 }
 
 // The rows into the marker row and below, each value into the column its marker names (case ignored): in a
-// "##0,00" cell a number, 0 left empty; elsewhere the value's text. No end line.
+// "##0,00" cell a number, 0 left empty; elsewhere the value's text. No end line. `rowWritten` gets the number
+// of each record written, counted from 0.
 void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, const QDate &to, const QDateTime &now,
-                       DataSet &company)
+                       DataSet &company, const std::function<void(int)> &rowWritten)
 {
     int markerRow = 0;
     QStringList names;
@@ -81,6 +82,7 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
                     cell.setValue(v.toString());
                 }
             }
+            rowWritten(i);
         }
     }
     sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("G5")).range(),
@@ -93,6 +95,9 @@ void softwareSalesControl(ReportContext &c)
 {
     // The command line decides, whatever started the handler: "software <library>" is the mailed job.
     const bool job = c.jobs.softwareJob;
+    ShellServices &shell = shellOf(c);
+    // The counter panel counts this run's rows only.
+    shell.setStatusPanel(3, QString());
     if (job)
         useJobLibrary(c);
     ExcelStatementOptions o;
@@ -100,7 +105,7 @@ void softwareSalesControl(ReportContext &c)
     o.prefix = QStringLiteral("Obroty_software_");
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     o.unattended = job;
-    ExcelStatement statement(shellOf(c), o);
+    ExcelStatement statement(shell, o);
     QDate from, to;
     if (job)
         std::tie(from, to) = previousCalendarMonth(c.today());
@@ -125,10 +130,15 @@ void softwareSalesControl(ReportContext &c)
         return std::unique_ptr<DataSet>(std::move(q));
     };
     statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
+        // The host is read: the status line is emptied before the workbook is filled.
+        shell.setStatusLine(QString());
         host.OpenQuery(company, companyBlockSql(c.settings.branch));
-        fillSoftwareSheet(excel.ExcelSheet, rows, from, to, c.now(), company);
+        fillSoftwareSheet(excel.ExcelSheet, rows, from, to, c.now(), company,
+                          [&shell](int i) { shell.setStatusPanel(3, QString::number(i)); });
         company.close();
     };
+    // Neither "Brak danych " nor the closing question comes under the text of the reading.
+    statement.workDone = [&shell] { shell.setStatusLine(QString()); };
     runStatement(statement, c);
     if (!job || !statement.produced())
         return;

@@ -28,9 +28,14 @@ ExcelStatementOptions hostStatementOptions(const QString &templateName, const QS
 void runStatement(ExcelStatement &statement, const ReportContext &c)
 {
     statement.clock = [&c] { return c.now(); };
-    // The run's local work is committed before the user is told or asked anything that follows it.
-    if (!statement.workDone && c.localDb)
-        statement.workDone = [&c] { c.localDb->endWork(true); };
+    // The run's local work is committed before the user is told or asked anything that follows it, after
+    // what the statement itself does then.
+    if (c.localDb)
+        statement.workDone = [&c, own = std::move(statement.workDone)] {
+            if (own)
+                own();
+            c.localDb->endWork(true);
+        };
     if (!statement.run())
         throw DataError(statement.errorString(), statement.errorDetails());
 }

@@ -43,6 +43,22 @@ private:
     bool m_succeed;
 };
 
+// A handler whose run is the given steps.
+class StepsHandler : public ReportHandler
+{
+public:
+    explicit StepsHandler(std::function<void(ReportContext &)> steps) : m_steps(std::move(steps)) {}
+    bool run(ReportContext &context) override
+    {
+        m_steps(context);
+        return true;
+    }
+    QString errorString() const override { return QString(); }
+
+private:
+    std::function<void(ReportContext &)> m_steps;
+};
+
 } // namespace
 
 TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
@@ -106,6 +122,39 @@ TEST(MainWindow, AFinishedStepsStatusTextGoesAfterAFewSeconds)
     EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
     QThread::msleep(150); // a step still running: no events, the text stays
     EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Label5()->text().isEmpty(); }, 2000));
+}
+
+// The card's save dialog and the TETA end message wait under the texts of their steps, however long the user
+// takes; the texts go a few seconds after the run has ended.
+TEST(MainWindow, AStatusTextStaysWhileItsStepWaitsForTheUser)
+{
+    ReportRegistry registry;
+    registry.add(QStringLiteral("MIPIPCalMonthClick"), [] {
+        return std::make_unique<StepsHandler>([](ReportContext &c) {
+            c.shell->setStatusLine(QStringLiteral("Trwa wyprowadzanie danych do arkusza kontrolnego - 12"));
+            c.shell->saveFileName(QStringLiteral("Karta.xlsx"), QStringLiteral("Excel (*.xlsx)"));
+            c.shell->setStatusLine(QStringLiteral("Koniec procedury exportu plików do TETA"));
+            QThread::msleep(150); // a long step that lets pending window messages through afterwards
+            QCoreApplication::processEvents();
+            c.shell->ShowInfo(QStringLiteral("Procedura exportu plików do TETA  zakończona poprawnie"));
+        });
+    });
+    TfrmMain w(registry);
+    w.setRun({}, false);
+    w.statusLineClear()->setInterval(100);
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(QString());
+    dialogs.expectMessage(QStringLiteral("Procedura exportu plików do TETA"));
+    QStringList underDialogs;
+    dialogs.whenShown = [&](const brx::testing::ScriptedDialogs::Shown &) {
+        QTest::qWait(400); // the user reads it; the window's events run
+        underDialogs << w.Label5()->text();
+    };
+    w.runHandler(QStringLiteral("MIPIPCalMonthClick"));
+    EXPECT_EQ(underDialogs, QStringList({QStringLiteral("Trwa wyprowadzanie danych do arkusza kontrolnego - 12"),
+                                         QStringLiteral("Koniec procedury exportu plików do TETA")}));
+    EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec procedury exportu plików do TETA"));
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Label5()->text().isEmpty(); }, 2000));
 }
 

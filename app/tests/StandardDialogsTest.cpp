@@ -142,3 +142,36 @@ TEST(QtDialogs, AMessageShowsUnderTheNormalCursorAndTheWaitCursorComesBack)
     EXPECT_FALSE(waitCursorUp);
     SqlWaitCursor::setHook(previous);
 }
+
+// A question asked while a workbook is filled: the step's own hourglass and the wait cursor of the database step
+// around it both give way while the box waits, and both are up again after it, in their order.
+TEST(QtDialogs, AQuestionShowsUnderTheNormalCursorWhateverBusyCursorsTheStepsHold)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        SqlWaitCursor wait;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        int overrideWhileShown = -2;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            overrideWhileShown = cursor ? int(cursor->shape()) : -1;
+            if (box)
+                box->button(QMessageBox::Yes)->click();
+        });
+        DialogSeam::Message m;
+        m.title = QStringLiteral("Raport");
+        m.text = QStringLiteral("Powstał zbiór: a.xlsx. Czy chcesz go otworzyć ?");
+        m.buttons = DialogSeam::Buttons::YesNo;
+        m.safeAnswer = DialogSeam::Answer::No;
+        EXPECT_EQ(QtDialogSeam().ask(m), DialogSeam::Answer::Yes);
+        EXPECT_EQ(overrideWhileShown, -1) << "override cursor shape " << overrideWhileShown << " over the box";
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        EXPECT_TRUE(SqlWaitCursor::isShown());
+        QGuiApplication::restoreOverrideCursor();
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
