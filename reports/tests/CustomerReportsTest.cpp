@@ -1,6 +1,7 @@
 // The customer reports on a host of their own: the customer workbooks, the active customers, the turnover
 // split and the GUS check against the test register library; expectations worked out from the fixture rows.
 #include "reports/tests/DialogDriver.h"
+#include "reports/tests/HostSums.h"
 
 #include "core/InstallSettings.h"
 #include "reports/CustomerSheets.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -615,6 +617,62 @@ TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
         found = found || (row.startsWith(QStringLiteral("1") + invoice) && row.contains(cells));
     }
     EXPECT_TRUE(found) << "invoice " << invoice.toStdString() << ": " << cells.toStdString();
+}
+
+// The period total on the demo (dealer 04, November 2026, every branch and sales type, credit notes among the
+// lines) against the host's own sums of the lines: a part line of a credit movement (DXCDE2 'C') and a labour line
+// of an invoice that the invoice files flag 'C' count negative (the demo's November has no labour credit; the
+// golden case turnover-credit-note-cancels-its-invoice has).
+TEST(CustomerTurnover, PeriodTotalTakesCreditNotesBackAsTheHostAddsThem)
+{
+    ReportBench bench(kLib, 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+        for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
+            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
+                for (int i = 0; i < items->count(); ++i)
+                    items->item(i)->setCheckState(Qt::Checked);
+        d.btnOKClick();
+    };
+    // The total's line as the page lays it out: the label, then parts, hours and labour, columns apart.
+    const QString label = S("RAZEM W OKRESIE:");
+    QStringList printed;
+    for (const QString &line : bench.runAndRead(QStringLiteral("MICustomerTurnoverClick")).split(QLatin1Char('\n')))
+        if (line.contains(label))
+            printed = line.mid(line.indexOf(label) + label.size()).split(QRegularExpression(S("\\s{2,}")), Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), 3) << "the period total: parts, hours, labour";
+
+    QString sql = S(
+        "with customers as (select FXCNUM n from LIB.QKF164 where FXIDAT between PERIOD "
+        "union select EFCNUM from LIB.QKF110 where EFIDAT between PERIOD), "
+        "listed as (select n from customers where exists (select 1 from LIB.QKF071 where CSCUNO = n) "
+        "and exists (select 1 from LIB.QKF070 where CRCUNO = n)), "
+        "parts as (select DXCS06 n, DXPCCZ p, DXCDE5 k, DXCDE2 f, DXTRQY * DXTRNC v from LIB.QKF102 "
+        "where DXCDE1 in ('I', 'J') and DXDATP between PERIOD union all "
+        "select CQCS06, CQPCCZ, CQCDE5, CQCDE2, CQTRQY * CQTRNC from LIB.QKF069 "
+        "where CQCDE1 in ('I', 'J') and CQDATP between PERIOD), "
+        "labour as (select FVCNUM n, FVBRNN b, FVINVN i, FVHOUR h, FVSPRC v from LIB.QKF162 "
+        "where FVDATX between PERIOD and FVCDE3 in (CLASSES) union all "
+        "select LGCNUM, LGBRNN, LGINVN, LGHOUR, LGSPRC from LIB.QKF293 where LGDATX between PERIOD and LGCDE3 in (CLASSES)), "
+        "signed as (select n, h, v, case when exists (select 1 from LIB.QKF164 where FXBRNN = b and FXINVN = i and FXCDE2 = 'C') "
+        "or exists (select 1 from LIB.QKF110 where EFBRNN = b and EFINVN = i and EFCDE2 = 'C') then -1 else 1 end g from labour) "
+        "select (select sum(case when f = 'C' then -v else v end) from parts join LIB.QKF228 on substr(ITKEY5, 4, 2) = p "
+        "where ITEXTI in (CLASSES) and p not in ('88', '89', '99') and n in (select n from listed) "
+        "and exists (select 1 from LIB.QKF233 where IYKEY5 = 'PRCD' || k)), "
+        "(select sum(g * h) from signed where n in (select n from listed)), "
+        "(select sum(g * v) from signed where n in (select n from listed)), "
+        "(select count(*) from parts where f = 'C' and n in (select n from listed))");
+    sql.replace(S("LIB"), kLib).replace(S("PERIOD"), S("'2026-11-01' and '2026-11-30'"));
+    sql.replace(S("CLASSES"), S("'E', 'I', 'W', 'M', 'S'"));
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(sql)) << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    ASSERT_GT(host.value(3).toInt(), 0) << "the demo has credit-note part lines in November";
+    const char *what[] = {"parts", "hours", "labour"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(hostSums::withoutBlanks(printed.at(i)).toStdString(), hostSums::printedAmount(host.value(i).toDouble()).toStdString())
+            << what[i];
 }
 
 } // namespace
