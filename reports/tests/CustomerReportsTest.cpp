@@ -90,6 +90,9 @@ TEST(CustomerRules, CellValuesAndCreditUse)
     EXPECT_EQ(markerCellValue(S("-3"), S("##0,00")), QVariant(S("-3")));
     EXPECT_EQ(markerCellValue(S("007"), S("@")), QVariant(S("007")));
     EXPECT_EQ(markerCellValue(S("12.50"), S("0.00")), QVariant(S("12.50")));
+    // A count in a whole-number cell is a number that shows "2"; none leaves the cell empty as an amount does.
+    EXPECT_EQ(markerCellValue(S("2"), S("0")), QVariant(2.0));
+    EXPECT_EQ(markerCellValue(S("0"), S("0")), QVariant(QString()));
     EXPECT_DOUBLE_EQ(creditUsePercent(250, 1000), 25.0);
     EXPECT_DOUBLE_EQ(creditUsePercent(1, 3), 33.33);
     EXPECT_DOUBLE_EQ(creditUsePercent(500, 0), 0.0);
@@ -330,12 +333,20 @@ TEST(CustomerWorkbooks, ActiveCustomersWithVehiclesByBrand)
     EXPECT_EQ(s.text(1, 3), S("Firma - Tir-Mar Wrocław Sp. z o.o."));
     EXPECT_EQ(s.text(3, 6), S("2026-03-01"));
     EXPECT_EQ(s.text(3, 7), S("2026-03-31"));
-    // Only 501: 502 has no vehicle. KT 1, KU 0 (empty), ZT 1.
+    // The customer columns headed as the name and address file holds them, then the three counts.
+    QStringList headings;
+    for (int c = 4; c <= 15; ++c)
+        headings << s.text(6, c);
+    EXPECT_EQ(headings.join(QLatin1Char('|')),
+              S("Osoba kontaktowa|E-mail|Adres 1|Adres 2|Adres 3|Kod pocztowy|Miasto|Kod kraju|Kraj|Pojazdy KT|Pojazdy KU|Pojazdy ZT"));
+    // Only 501: 502 has no vehicle. KT 1, KU 0 (empty), ZT 1, whole numbers ("1", not "1,00").
     EXPECT_EQ(s.text(7, 2), S("501"));
     EXPECT_EQ(s.text(7, 11), S("07")) << "a code keeps its leading zero";
     EXPECT_EQ(s.value(7, 13), QVariant(1.0));
     EXPECT_TRUE(s.text(7, 14).isEmpty());
     EXPECT_EQ(s.value(7, 15), QVariant(1.0));
+    for (int c = 13; c <= 15; ++c)
+        EXPECT_EQ(s.numberFormat(7, c), S("0")) << "column " << c;
     EXPECT_TRUE(s.text(8, 2).isEmpty());
     EXPECT_EQ(s.text(9, 3), S("KONIEC ZESTAWIENIA"));
 }
