@@ -1,4 +1,5 @@
 #include "forms/CustomerQueries.h"
+#include "forms/CreditSign.h"
 #include "forms/MainFormQueries.h"
 
 #include <QStringList>
@@ -100,7 +101,7 @@ QString splitSelect(bool current, bool parts)
     const QString lines = parts ? (current ? QStringLiteral("QKF310") : QStringLiteral("QKF350"))
                                 : (current ? QStringLiteral("QKF311") : QStringLiteral("QKF351"));
     const QString packages = current ? QStringLiteral("QKF313") : QStringLiteral("QKF353");
-    const QString s = QStringLiteral("(case when A.%1CD2 = 'C' then -1 else 1 end)").arg(o);
+    const QString s = creditSign(QStringLiteral("A.%1CD2").arg(o));
     const auto A = [&](const char *c) -> QString { return QStringLiteral("A.") + o + QLatin1String(c); };
     const auto L = [&](const char *c) -> QString { return l + QLatin1String(c); };
     const auto P = [&](const char *c) -> QString { return p + QLatin1String(c); };

@@ -1,5 +1,6 @@
 #include "forms/MainFormQueries.h"
 
+#include "forms/CreditSign.h"
 
 namespace brx {
 
@@ -245,15 +246,18 @@ having sum(A.dxtrqy) <> 0
 
 // The sales of one customer (:fcnum of qryInvCustomers) in the period; the print-parameter dialog replaces
 // the words parBranch, parPayCat and parPRCD102 .. parPRCD293 and the handler restores them after the report.
+// The host keeps the lines of a credit note positive: a credit movement (DXCDE2 'C') and a labour line of a
+// credit note (its order's flag) come with their quantity, hours and value negative, so the printout's totals
+// count them against the sales. %1 .. %4 are the signs of the four sources.
 const char *const kCustParts = R"(
-select a.DXBRNN, a.DXVAPC, a.DXCP03, a.DXTRQY, a.DXTRNC, a.DXSPRC, a.DXCDE2, a.DXTRND, a.DXCDE3, a.DXCDE5,
-       b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
+select a.DXBRNN, a.DXVAPC, a.DXCP03, a.DXTRQY * %1 as DXTRQY, a.DXTRNC, a.DXSPRC, a.DXCDE2, a.DXTRND, a.DXCDE3,
+       a.DXCDE5, b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
   from plqk0pd01.QKF102 a, plqk0pd01.QKF233 b, plqk0pd01.QKF228 c
  where a.DXBRNN in parBranch and a.DXCDE1 in ('I', 'J') and a.DXDATP between :OdDaty and :DoDaty
    and a.DXCS06 = :fcnum and b.IYKEY5 = 'PRCD' || a.DXCDE5 and a.DXPCCZ = substring(c.ITKEY5 from 4 for 2)
    and a.DXPCCZ not in ('88', '89', '99') and c.ITEXTI in parPayCat parPRCD102
 union all
-select a.CQBRNN as DXBRNN, a.CQVAPC as DXVAPC, a.CQCP03 as DXCP03, a.CQTRQY as DXTRQY, a.CQTRNC as DXTRNC,
+select a.CQBRNN as DXBRNN, a.CQVAPC as DXVAPC, a.CQCP03 as DXCP03, a.CQTRQY * %2 as DXTRQY, a.CQTRNC as DXTRNC,
        a.CQSPRC as DXSPRC, a.CQCDE2 as DXCDE2, a.CQTRND as DXTRND, a.CQCDE3 as DXCDE3, a.CQCDE5 as DXCDE5,
        b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
   from plqk0pd01.QKF069 a, plqk0pd01.QKF233 b, plqk0pd01.QKF228 c
@@ -262,18 +266,27 @@ select a.CQBRNN as DXBRNN, a.CQVAPC as DXVAPC, a.CQCP03 as DXCP03, a.CQTRQY as D
    and a.CQPCCZ not in ('88', '89', '99') and c.ITEXTI in parPayCat parPRCD069
 union all
 select FVBRNN as DXBRNN, cast(0 as decimal(5, 2)) as DXVAPC, cast(0 as decimal(7, 0)) as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
-       '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, FVCRCD, FVCDE6, FVHOUR, FVSPRC
+       '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, FVCRCD, FVCDE6, FVHOUR * %3 as FVHOUR,
+       FVSPRC * %3 as FVSPRC
   from plqk0pd01.QKF162
+  left outer join plqk0pd01.QKF010 on AJGNN2 = FVBRNN and AJINVN = FVINVN and AJINVN <> 0
  where FVBRNN in parBranch and FVDATX between :OdDaty and :DoDaty and FVCNUM = :fcnum
    and FVCDE3 in parPayCat parPRCD162
 union all
 select LGBRNN as DXBRNN, cast(0 as decimal(5, 2)) as DXVAPC, cast(0 as decimal(7, 0)) as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
        '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, LGCRCD as FVCRCD, LGCDE6 as FVCDE6,
-       LGHOUR as FVHOUR, LGSPRC as FVSPRC
+       LGHOUR * %4 as FVHOUR, LGSPRC * %4 as FVSPRC
   from plqk0pd01.QKF293
+  left outer join plqk0pd01.QKF020 on ATGNN2 = LGBRNN and ATINVN = LGINVN and ATINVN <> 0
  where LGBRNN in parBranch and LGDATX between :OdDaty and :DoDaty and LGCNUM = :fcnum
    and LGCDE3 in parPayCat parPRCD293
 )";
+
+QString custPartsSql()
+{
+    return sqlText(kCustParts).arg(creditSign(QStringLiteral("a.DXCDE2")), creditSign(QStringLiteral("a.CQCDE2")),
+                                   creditSign(QStringLiteral("AJCD2")), creditSign(QStringLiteral("ATCD2")));
+}
 
 } // namespace
 
@@ -329,7 +342,7 @@ select DXPRPR, DXPRTN, DXDATP, DXTIMP, SNTEXT
         t << customerQueryTexts();
         // Written by the print-parameter dialog at run time, except the turnover lines and the invoice sums.
         t << MainFormQueryText{QStringLiteral("qryInvCustomers"), QString(), {}};
-        t << MainFormQueryText{QStringLiteral("qryCustParts"), sqlText(kCustParts), QStringLiteral("qryInvCustomers")};
+        t << MainFormQueryText{QStringLiteral("qryCustParts"), custPartsSql(), QStringLiteral("qryInvCustomers")};
         // qryZestSundry and its detail are the sales family's (SalesQueries.cpp).
         t << MainFormQueryText{QStringLiteral("qryPartsAudit"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryPartsSalesPC"), QString(), {}};

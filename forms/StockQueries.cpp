@@ -1,3 +1,4 @@
+#include "forms/CreditSign.h"
 #include "forms/MainFormQueries.h"
 #include "forms/StockQueries.h"
 
@@ -41,14 +42,14 @@ QString wip(const QString &text)
 QString gb110PartsCost(const char *orderField)
 {
     return sqlText(R"(
-select coalesce(sum(DXTRNC * DXTRQY * (case when DXCDE2 = 'C' then -1 else 1 end)), cast(0 as decimal(15, 2))) as s
+select coalesce(sum(DXTRNC * DXTRQY * %2), cast(0 as decimal(15, 2))) as s
   from plqk0pd01.QKF102
  where DXORNP = :%1 and DXMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
 union all
-select coalesce(sum(CQTRNC * CQTRQY * (case when CQCDE2 = 'C' then -1 else 1 end)), cast(0 as decimal(15, 2))) as s
+select coalesce(sum(CQTRNC * CQTRQY * %3), cast(0 as decimal(15, 2))) as s
   from plqk0pd01.QKF069
  where CQORNP = :%1 and CQMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
-)").arg(QLatin1String(orderField));
+)").arg(QLatin1String(orderField), creditSign(QStringLiteral("DXCDE2")), creditSign(QStringLiteral("CQCDE2")));
 }
 
 // Dead stock: per part delivered last on or before OdDaty, the sales of the period (credits negative) from the

@@ -30,7 +30,8 @@ QVariant markerCellValue(const QVariant &value, const QString &numberFormat)
 {
     const QString text = value.isNull() ? QString() : value.toString();
     static const QString amountFormat = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
-    if (numberFormat == amountFormat) {
+    // A whole-number cell ("0", the template's counts) takes a number as well: "1", not a text or "1,00".
+    if (numberFormat == amountFormat || numberFormat == QLatin1String("0")) {
         bool ok = false;
         const double n = text.trimmed().toDouble(&ok);
         if (ok)

@@ -22,9 +22,10 @@ struct MarkerRow
 };
 MarkerRow findMarkerRow(const ExcelWorksheet &sheet);
 
-// What a cell of the data rows receives: a cell formatted "##0,00" (the file's "##0.00") the value as a number,
-// or an empty text when it is 0; every other cell the value's text as it stands (a code "007" stays "007").
-// Example: ("12.50", "##0.00") -> 12.5; ("0.00", "##0.00") -> ""; ("007", "@") -> "007".
+// What a cell of the data rows receives: a cell formatted "##0,00" (the file's "##0.00") or as a whole number
+// ("0") the value as a number, or an empty text when it is 0; every other cell the value's text as it stands
+// (a code "007" stays "007").
+// Example: ("12.50", "##0.00") -> 12.5; ("0.00", "##0.00") -> ""; ("3", "0") -> 3; ("007", "@") -> "007".
 QVariant markerCellValue(const QVariant &value, const QString &numberFormat);
 
 // Writes every record of `rows` from its first, record i into row marker.row + i, each field into the

@@ -156,13 +156,13 @@ bool activeCustomers(const std::string &folder)
     worksheet_write_string(ws, 1, 2, "Lista aktywnych klientów z liczbą pojazdów", f.title);
     worksheet_write_string(ws, 2, 4, "Faktury w okresie:", f.note);
     markerSheet(ws, f, {{"CSSTCN", "Status", 8, 0},        {"CSCUNO", "Nr klienta", 10, 0},
-                        {"CSCNMZ", "Nazwa klienta", 38, 0}, {"CSBODY", "Rodzaj działalności", 18, 0},
-                        {"CSF064", "Opis", 30, 0},          {"CSSAD1", "Adres 1", 24, 0},
+                        {"CSCNMZ", "Nazwa klienta", 38, 0}, {"CSBODY", "Osoba kontaktowa", 22, 0},
+                        {"CSF064", "E-mail", 30, 0},        {"CSSAD1", "Adres 1", 24, 0},
                         {"CSSAD2", "Adres 2", 20, 0},       {"CSADD3", "Adres 3", 16, 0},
                         {"CSPSCD", "Kod pocztowy", 10, 0},  {"CSCITY", "Miasto", 18, 0},
-                        {"CSFREE", "Kod", 6, 0},            {"CSCTRY", "Kraj", 10, 0},
-                        {"KT", "Pojazdy KT", 9, 2},        {"KU", "Pojazdy KU", 9, 2},
-                        {"ZT", "Pojazdy ZT", 9, 2}});
+                        {"CSFREE", "Kod kraju", 7, 0},      {"CSCTRY", "Kraj", 10, 0},
+                        {"KT", "Pojazdy KT", 9, 1},        {"KU", "Pojazdy KU", 9, 1},
+                        {"ZT", "Pojazdy ZT", 9, 1}});
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 

@@ -1,6 +1,7 @@
 // The customer reports on a host of their own: the customer workbooks, the active customers, the turnover
 // split and the GUS check against the test register library; expectations worked out from the fixture rows.
 #include "reports/tests/DialogDriver.h"
+#include "reports/tests/HostSums.h"
 
 #include "core/InstallSettings.h"
 #include "reports/CustomerSheets.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -88,6 +90,9 @@ TEST(CustomerRules, CellValuesAndCreditUse)
     EXPECT_EQ(markerCellValue(S("-3"), S("##0,00")), QVariant(S("-3")));
     EXPECT_EQ(markerCellValue(S("007"), S("@")), QVariant(S("007")));
     EXPECT_EQ(markerCellValue(S("12.50"), S("0.00")), QVariant(S("12.50")));
+    // A count in a whole-number cell is a number that shows "2"; none leaves the cell empty as an amount does.
+    EXPECT_EQ(markerCellValue(S("2"), S("0")), QVariant(2.0));
+    EXPECT_EQ(markerCellValue(S("0"), S("0")), QVariant(QString()));
     EXPECT_DOUBLE_EQ(creditUsePercent(250, 1000), 25.0);
     EXPECT_DOUBLE_EQ(creditUsePercent(1, 3), 33.33);
     EXPECT_DOUBLE_EQ(creditUsePercent(500, 0), 0.0);
@@ -328,12 +333,20 @@ TEST(CustomerWorkbooks, ActiveCustomersWithVehiclesByBrand)
     EXPECT_EQ(s.text(1, 3), S("Firma - Tir-Mar Wrocław Sp. z o.o."));
     EXPECT_EQ(s.text(3, 6), S("2026-03-01"));
     EXPECT_EQ(s.text(3, 7), S("2026-03-31"));
-    // Only 501: 502 has no vehicle. KT 1, KU 0 (empty), ZT 1.
+    // The customer columns headed as the name and address file holds them, then the three counts.
+    QStringList headings;
+    for (int c = 4; c <= 15; ++c)
+        headings << s.text(6, c);
+    EXPECT_EQ(headings.join(QLatin1Char('|')),
+              S("Osoba kontaktowa|E-mail|Adres 1|Adres 2|Adres 3|Kod pocztowy|Miasto|Kod kraju|Kraj|Pojazdy KT|Pojazdy KU|Pojazdy ZT"));
+    // Only 501: 502 has no vehicle. KT 1, KU 0 (empty), ZT 1, whole numbers ("1", not "1,00").
     EXPECT_EQ(s.text(7, 2), S("501"));
     EXPECT_EQ(s.text(7, 11), S("07")) << "a code keeps its leading zero";
     EXPECT_EQ(s.value(7, 13), QVariant(1.0));
     EXPECT_TRUE(s.text(7, 14).isEmpty());
     EXPECT_EQ(s.value(7, 15), QVariant(1.0));
+    for (int c = 13; c <= 15; ++c)
+        EXPECT_EQ(s.numberFormat(7, c), S("0")) << "column " << c;
     EXPECT_TRUE(s.text(8, 2).isEmpty());
     EXPECT_EQ(s.text(9, 3), S("KONIEC ZESTAWIENIA"));
 }
@@ -615,6 +628,62 @@ TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
         found = found || (row.startsWith(QStringLiteral("1") + invoice) && row.contains(cells));
     }
     EXPECT_TRUE(found) << "invoice " << invoice.toStdString() << ": " << cells.toStdString();
+}
+
+// The period total on the demo (dealer 04, November 2026, every branch and sales type, credit notes among the
+// lines) against the host's own sums of the lines: a part line of a credit movement (DXCDE2 'C') and a labour line
+// of an invoice that the invoice files flag 'C' count negative (the demo's November has no labour credit; the
+// golden case turnover-credit-note-cancels-its-invoice has).
+TEST(CustomerTurnover, PeriodTotalTakesCreditNotesBackAsTheHostAddsThem)
+{
+    ReportBench bench(kLib, 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+        for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
+            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
+                for (int i = 0; i < items->count(); ++i)
+                    items->item(i)->setCheckState(Qt::Checked);
+        d.btnOKClick();
+    };
+    // The total's line as the page lays it out: the label, then parts, hours and labour, columns apart.
+    const QString label = S("RAZEM W OKRESIE:");
+    QStringList printed;
+    for (const QString &line : bench.runAndRead(QStringLiteral("MICustomerTurnoverClick")).split(QLatin1Char('\n')))
+        if (line.contains(label))
+            printed = line.mid(line.indexOf(label) + label.size()).split(QRegularExpression(S("\\s{2,}")), Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), 3) << "the period total: parts, hours, labour";
+
+    QString sql = S(
+        "with customers as (select FXCNUM n from LIB.QKF164 where FXIDAT between PERIOD "
+        "union select EFCNUM from LIB.QKF110 where EFIDAT between PERIOD), "
+        "listed as (select n from customers where exists (select 1 from LIB.QKF071 where CSCUNO = n) "
+        "and exists (select 1 from LIB.QKF070 where CRCUNO = n)), "
+        "parts as (select DXCS06 n, DXPCCZ p, DXCDE5 k, DXCDE2 f, DXTRQY * DXTRNC v from LIB.QKF102 "
+        "where DXCDE1 in ('I', 'J') and DXDATP between PERIOD union all "
+        "select CQCS06, CQPCCZ, CQCDE5, CQCDE2, CQTRQY * CQTRNC from LIB.QKF069 "
+        "where CQCDE1 in ('I', 'J') and CQDATP between PERIOD), "
+        "labour as (select FVCNUM n, FVBRNN b, FVINVN i, FVHOUR h, FVSPRC v from LIB.QKF162 "
+        "where FVDATX between PERIOD and FVCDE3 in (CLASSES) union all "
+        "select LGCNUM, LGBRNN, LGINVN, LGHOUR, LGSPRC from LIB.QKF293 where LGDATX between PERIOD and LGCDE3 in (CLASSES)), "
+        "signed as (select n, h, v, case when exists (select 1 from LIB.QKF164 where FXBRNN = b and FXINVN = i and FXCDE2 = 'C') "
+        "or exists (select 1 from LIB.QKF110 where EFBRNN = b and EFINVN = i and EFCDE2 = 'C') then -1 else 1 end g from labour) "
+        "select (select sum(case when f = 'C' then -v else v end) from parts join LIB.QKF228 on substr(ITKEY5, 4, 2) = p "
+        "where ITEXTI in (CLASSES) and p not in ('88', '89', '99') and n in (select n from listed) "
+        "and exists (select 1 from LIB.QKF233 where IYKEY5 = 'PRCD' || k)), "
+        "(select sum(g * h) from signed where n in (select n from listed)), "
+        "(select sum(g * v) from signed where n in (select n from listed)), "
+        "(select count(*) from parts where f = 'C' and n in (select n from listed))");
+    sql.replace(S("LIB"), kLib).replace(S("PERIOD"), S("'2026-11-01' and '2026-11-30'"));
+    sql.replace(S("CLASSES"), S("'E', 'I', 'W', 'M', 'S'"));
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(sql)) << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    ASSERT_GT(host.value(3).toInt(), 0) << "the demo has credit-note part lines in November";
+    const char *what[] = {"parts", "hours", "labour"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(hostSums::withoutBlanks(printed.at(i)).toStdString(), hostSums::printedAmount(host.value(i).toDouble()).toStdString())
+            << what[i];
 }
 
 } // namespace
