@@ -79,6 +79,10 @@ public:
     // Calculated fields follow the driver's fields. Add them while the query is closed.
     void addCalculatedField(const FieldDef &field, const RowFunction &compute);
     void clearCalculatedFields();
+    // A driver's column read as `type`, whatever the driver says (name without letter case). A driver that
+    // types an expression by its first value gives a date the host computes (FXIDAT + RHDAYS DAYS,
+    // max(FXIDAT)) as its "yyyy-mm-dd" text; declared a Date, it reads as a date. Closes the query.
+    void setFieldType(const QString &name, FieldType type);
 
     void setForwardOnly(bool forwardOnly);
     bool isForwardOnly() const;

@@ -47,6 +47,7 @@ struct Query::Private
         RowFunction compute;
     };
     std::vector<Calc> calcs;
+    QHash<QString, FieldType> declaredTypes; // by upper-cased name
     bool forwardOnly = false;
     std::function<void()> beforeOpen;
 
@@ -285,7 +286,13 @@ struct Query::Private
         scales.clear();
         for (const ColumnDescription &c : columns) {
             int scale = -1;
-            const FieldDef def = fieldDefFor(c, &scale);
+            FieldDef def = fieldDefFor(c, &scale);
+            const auto declared = declaredTypes.constFind(def.name.toUpper());
+            if (declared != declaredTypes.cend() && *declared != def.type) {
+                def.type = *declared;
+                def.scale = 0;
+                scale = -1;
+            }
             fields << def;
             types.push_back(def.type);
             scales.push_back(scale);

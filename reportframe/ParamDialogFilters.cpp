@@ -16,7 +16,7 @@ QString L(const char *s)
 
 } // namespace
 
-QString turnoverBranchText(const QStringList &checkedNumbers)
+QString branchHeadingText(const QStringList &checkedNumbers)
 {
     QStringList numbers;
     for (const QString &n : checkedNumbers)
@@ -137,6 +137,7 @@ EmployeeSalesSelection employeeSalesSelection(const EmployeeSalesChoice &choice)
     out.channels = walk(choice.channels, {{"'3'", " Lada "}, {"'W'", " Warsztat "}});
     const bool kits = choice.kitRange >= 0;
     QStringList kitCodes;
+    QStringList paymentRows;
     for (int i = 0; i < choice.paymentRows.size(); ++i) {
         const bool checked = i < choice.paymentChecked.size() && choice.paymentChecked.at(i);
         if (checked != kits)
@@ -146,8 +147,10 @@ EmployeeSalesSelection employeeSalesSelection(const EmployeeSalesChoice &choice)
             kitCodes << code;
         else
             out.paymentCode += L(" and c.CRCCCN <> ") + code;
-        out.paymentText += choice.paymentRows.at(i) + L(", ");
+        paymentRows << choice.paymentRows.at(i);
     }
+    // The heading lists them as the branches: no separator after the last one.
+    out.paymentText = paymentRows.join(L(", "));
     if (kits && !kitCodes.isEmpty())
         out.paymentCode = checkedCodesList(kitCodes);
     if (!kits && libraryForSql(choice.library).mid(7, 2) == L("11"))
@@ -155,9 +158,9 @@ EmployeeSalesSelection employeeSalesSelection(const EmployeeSalesChoice &choice)
 
     QStringList numbers;
     QStringList kitBranches;
+    out.branchText = branchHeadingText(choice.checkedBranchNumbers);
     for (const QString &n : choice.checkedBranchNumbers) {
         numbers << branchNumberForSql(n);
-        out.branchText += QLatin1Char(' ') + numbers.last() + L(", ");
         kitBranches << QLatin1Char('\'') + numbers.last().rightJustified(10, QLatin1Char('0')) + QLatin1Char('\'');
     }
     if (numbers.isEmpty())

@@ -13,9 +13,9 @@ namespace brx {
 // sundry invoices, changes in order part lines), as plain functions; their SQL texts are built in
 // forms/ParamDialogQueries.
 
-// Customer turnover: the branch text of the report ("1, 3") from the checked branch numbers; each number
-// is checked to be digits (DataError otherwise).
-QString turnoverBranchText(const QStringList &checkedNumbers);
+// The branch text of a report heading ("1, 3") from the checked branch numbers (customer turnover, sales by
+// employee); each number is checked to be digits (DataError otherwise).
+QString branchHeadingText(const QStringList &checkedNumbers);
 
 // The sale categories of the four rows "Zewnętrzna", "Wewnętrzna", "Gwarancyjna", "Kontraktowa": the bracketed
 // code list for the in-clause and the labels for the report ("Zewnętrzne, Gwarancje"). Nothing checked: both
@@ -77,9 +77,9 @@ struct EmployeeSalesSelection
     CheckedCodes salesTypes;
     CheckedCodes channels;
     QString paymentCode;           // orders: " and c.CRCCCN <> 01" per unchecked type; kits: ( 01 , 11 )
-    QString paymentText;           // orders: the unchecked rows; kits: the checked rows; each + ", "
+    QString paymentText;           // orders: the unchecked rows; kits: the checked rows; ", " between them
     QString branchList;
-    QString branchText;
+    QString branchText;            // "1, 12"
     QString kitList;               // kits only
 };
 // Payment codes go into SQL text unquoted: each must be two digits (DataError otherwise), and the kits

@@ -80,7 +80,7 @@ void ParamDialog::okMode15()
 
     const QStringList branches = checkedTwins(m_form->checkList(QStringLiteral("ChLBoxCTOOddzialy")),
                                               m_form->checkList(QStringLiteral("ChLBoxCTOOddzialyN")));
-    const QString branchText = turnoverBranchText(branches);
+    const QString branchText = branchHeadingText(branches);
     vars.setPair(3, QStringLiteral("Branches"), branchText);
     if (branchText.isEmpty()) {
         showError(L("Wybierz oddział/y"));

@@ -21,7 +21,7 @@ void registerPartsOrderReports(ReportRegistry &registry)
          {QStringLiteral("qryPartsOnOrders")}, byDialog},
         {QStringLiteral("MIPartsAuditClick"), ParamMode::OrderPartLineChanges, 21,
          QString::fromUtf8("Raport kontrolny zmian w liniach części na zleceniach"),
-         QStringLiteral("Reports/PartsAudit.fr3"), {QStringLiteral("qryPartsAudit")}, byDialog},
+         QStringLiteral("Reports/PartsAudit.fr3"), {QStringLiteral("qryPartsAudit")}, byDialog, false, {}, true},
         {QStringLiteral("MIOrderPartsListClick"), ParamMode::OrderPartLines, 23,
          QString::fromUtf8("Lista części na zleceniu (elementy składowe)"), QStringLiteral("Reports/OrderPartsList.fr3"),
          {QStringLiteral("qryOrderPartsList")}, byDialog, false, {}, true},

@@ -154,11 +154,12 @@ void deadStockStatement(ReportContext &c)
             for (const char *field : {"cena_zakupu", "cena_sprzdazy", "cena_usr", "stan_magazynu", "ilosc_sprzedana",
                                       "wartosc_sprzedana"})
                 sheet.Cells(row, column++).setValue(number(rows, field));
-            sheet.Cells(row, QStringLiteral("L")).setValue(isoDateText(rows.value(QStringLiteral("data_zakupu"))));
+            // Dates as dates, as the goods-receipt list writes its own; no date leaves the cell empty.
+            sheet.Cells(row, QStringLiteral("L")).setValue(HostDate(rows.value(QStringLiteral("data_zakupu"))));
             sheet.Cells(row, QStringLiteral("M"))
-                .setValue(laterDateText(rows.value(QStringLiteral("data_PR")), rows.value(QStringLiteral("data_PRarch"))));
+                .setValue(laterDate(rows.value(QStringLiteral("data_PR")), rows.value(QStringLiteral("data_PRarch"))));
             sheet.Cells(row, QStringLiteral("N"))
-                .setValue(laterDateText(rows.value(QStringLiteral("data_MM")), rows.value(QStringLiteral("data_MMarch"))));
+                .setValue(laterDate(rows.value(QStringLiteral("data_MM")), rows.value(QStringLiteral("data_MMarch"))));
             sheet.Cells(row, QStringLiteral("O")).setValue(text(rows, "Lokalizacja"));
         }
         writeEndOfStatement(sheet.Cells(8 + lp, QStringLiteral("A")));
@@ -209,15 +210,14 @@ void openInventoryStatement(ReportContext &c)
 
 } // namespace
 
-QString isoDateText(const QVariant &value)
+QDate laterDate(const QVariant &first, const QVariant &second)
 {
-    return DateToIso(HostDate(value));
-}
-
-QString laterDateText(const QVariant &first, const QVariant &second)
-{
-    const QString a = isoDateText(first);
-    const QString b = isoDateText(second);
+    const QDate a = HostDate(first);
+    const QDate b = HostDate(second);
+    if (!a.isValid())
+        return b;
+    if (!b.isValid())
+        return a;
     return a > b ? a : b;
 }
 

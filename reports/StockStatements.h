@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QDate>
 #include <QVariant>
 
 namespace brx {
@@ -11,11 +11,8 @@ class ReportRegistry;
 // open stock-take.
 void registerStockStatements(ReportRegistry &registry);
 
-// A date of the data as "yyyy-mm-dd": a date, or a text that begins with one (computed columns come as text);
-// empty for a null, an empty text, an invalid date and the host's "no date" 0001-01-01 (HostDate).
-QString isoDateText(const QVariant &value);
-// The later of two dates as "yyyy-mm-dd" (compared as texts), empty when both are null: the last correction or
-// transfer of a part from the current and the archive movements.
-QString laterDateText(const QVariant &first, const QVariant &second);
+// The later of two dates (HostDate of each), invalid when neither is a date: the last correction or transfer
+// of a part from the current and the archive movements.
+QDate laterDate(const QVariant &first, const QVariant &second);
 
 } // namespace brx

@@ -161,10 +161,10 @@ QStringList column(Query &q, const char *field)
 
 TEST(ParamDialogFilters, BranchTextAndSaleCategories)
 {
-    EXPECT_EQ(turnoverBranchText({S("1"), S("3")}), S("1, 3")) << "no comma after the last branch";
-    EXPECT_EQ(turnoverBranchText({S("4")}), S("4"));
-    EXPECT_EQ(turnoverBranchText({}), QString());
-    EXPECT_THROW(turnoverBranchText({S("1) or (1=1")}), DataError);
+    EXPECT_EQ(branchHeadingText({S("1"), S("3")}), S("1, 3")) << "no comma after the last branch";
+    EXPECT_EQ(branchHeadingText({S("4")}), S("4"));
+    EXPECT_EQ(branchHeadingText({}), QString());
+    EXPECT_THROW(branchHeadingText({S("1) or (1=1")}), DataError);
     EXPECT_EQ(checkedCodesList({S("1"), S("3")}), S(" ( 1 , 3 ) "));
 
     const struct
@@ -796,19 +796,19 @@ TEST(ParamDialogFilters, EmployeeSalesSelections)
         const char *paymentCode, *paymentText, *branchList, *branchText, *kitList;
     } cases[] = {
         {"orders, every payment type: nothing excluded", S("PLQK0PD04"), {true, true, true}, {S("1"), S("3")}, -1,
-         "", "", " ( 1 , 3 ) ", " 1,  3, ", ""},
+         "", "", " ( 1 , 3 ) ", "1, 3", ""},
         {"orders, two unchecked types: each excluded", S("PLQK0PD04"), {false, true, false}, {S("1")}, -1,
-         " and c.CRCCCN <> 01 and c.CRCCCN <> 21", "01 Gotówka, 21 Karta, ", " ( 1 ) ", " 1, ", ""},
+         " and c.CRCCCN <> 01 and c.CRCCCN <> 21", "01 Gotówka, 21 Karta", " ( 1 ) ", "1", ""},
         {"orders of dealer 11 exclude customer 24133", S("PLQK0PD11"), {true, true, true}, {S("1")}, -1,
-         " and c.CRCUNO <> 24133 ", "", " ( 1 ) ", " 1, ", ""},
+         " and c.CRCUNO <> 24133 ", "", " ( 1 ) ", "1", ""},
         {"kits, all kits: the whole codes, 01 and 11 apart", S("PLQK0PD11"), {true, true, false},
-         {S("1"), S("12")}, 0, " ( 01 , 11 ) ", "01 Gotówka, 11 Przelew, ", " ( 1 , 12 ) ", " 1,  12, ",
+         {S("1"), S("12")}, 0, " ( 01 , 11 ) ", "01 Gotówka, 11 Przelew", " ( 1 , 12 ) ", "1, 12",
          " ( '0000000001' , '0000000012' , '0000000000' ) "},
         {"kits of the firm only", S("PLQK0PD04"), {false, true, false}, {S("1"), S("12")}, 1, " ( 11 ) ",
-         "11 Przelew, ", " ( 1 , 12 ) ", " 1,  12, ", " ( '0000000000' ) "},
+         "11 Przelew", " ( 1 , 12 ) ", "1, 12", " ( '0000000000' ) "},
         {"kits of the chosen branches", S("PLQK0PD04"), {true, false, false}, {S("4")}, 2, " ( 01 ) ",
-         "01 Gotówka, ", " ( 4 ) ", " 4, ", " ( '0000000004' ) "},
-        {"kits, no payment type", S("PLQK0PD04"), {false, false, false}, {S("4")}, 2, "", "", " ( 4 ) ", " 4, ",
+         "01 Gotówka", " ( 4 ) ", "4", " ( '0000000004' ) "},
+        {"kits, no payment type", S("PLQK0PD04"), {false, false, false}, {S("4")}, 2, "", "", " ( 4 ) ", "4",
          " ( '0000000004' ) "},
     };
     for (const auto &c : cases) {
@@ -896,10 +896,10 @@ TEST(ParamDialogFilters, Modes27And37)
             ASSERT_EQ(d.modalResult(), ParamDialog::mrOk);
             EXPECT_EQ(fx.query(c.header).sql(), S(c.headerSql));
             EXPECT_EQ(fx.query(c.detail).sql(), S(c.headerSql));
-            EXPECT_EQ(var(fx.state, 3, "Branches"), QVariant(S(" 4, ")));
+            EXPECT_EQ(var(fx.state, 3, "Branches"), QVariant(S("4")));
             EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S(" Zewnętrzne  Wewnętrzne  Gwarancje  Kontrakty ")));
             EXPECT_EQ(var(fx.state, 5, "OrderType"), QVariant(S(" Lada  Warsztat ")));
-            EXPECT_EQ(var(fx.state, 6, "CashCredit"), QVariant(S("11 Przelew, ")));
+            EXPECT_EQ(var(fx.state, 6, "CashCredit"), QVariant(S("11 Przelew")));
             if (c.mode == 37) {
                 EXPECT_EQ(var(fx.state, 7, "PKRange"), QVariant(S("Wszystkie komplety")));
             }

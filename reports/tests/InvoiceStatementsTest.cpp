@@ -327,15 +327,16 @@ TEST(KsefInvoiceStatement, ExternalInvoicesOfTheMonth)
     EXPECT_EQ(s.format(14, 1).alignment.horizontal, xlsx::HorizontalAlignment::Left);
     EXPECT_EQ(s.lastRow(), 14) << "the six spare rows deleted";
 
-    // What a spreadsheet shows: amounts with two decimals, the rate with four, the invoice date as a date.
+    // What a spreadsheet shows: amounts with two decimals, the rate with four, the invoice and payment dates as
+    // dates.
     EXPECT_NEAR(computedValue(s, 9, col("Brutto")).value_or(NAN), -246, 1e-9);
     EXPECT_EQ(s.numberFormat(9, col("Brutto")), QStringLiteral("#,##0.00"));
     EXPECT_NEAR(computedValue(s, 12, col("Kurs EUR")).value_or(NAN), 4.2755, 1e-9);
     EXPECT_EQ(s.numberFormat(12, col("Kurs EUR")), QStringLiteral("0.0000")) << "a rate shows its four decimals";
     EXPECT_EQ(s.value(8, col("Data faktury")), QVariant(xlsx::dateToSerial(QDate(2026, 3, 5))));
     EXPECT_EQ(s.numberFormat(8, col("Data faktury")), QStringLiteral("yyyy-mm-dd"));
-    // Written as the text of the date, which a spreadsheet shows as it stands.
-    EXPECT_EQ(s.text(8, col("Termin płatności")), QStringLiteral("2026-03-19")) << "14 days of the payment terms";
+    EXPECT_EQ(s.value(8, col("Termin płatności")), QVariant(xlsx::dateToSerial(QDate(2026, 3, 19))))
+        << "14 days of the payment terms";
     EXPECT_EQ(s.numberFormat(8, col("Termin płatności")), QStringLiteral("yyyy-mm-dd"));
     EXPECT_EQ(s.text(14, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
 }
@@ -408,6 +409,11 @@ TEST(KsefInvoiceStatement, AdvanceInvoicesAndAggregatedCorrections)
         EXPECT_EQ(s.value(b, invoice), QVariant(6001.0));
         EXPECT_TRUE(cell(s, a, headingColumn(s, 7, S("Nr faktury (KSeF)"))).isEmpty()) << "no e-invoice number: null";
         EXPECT_EQ(cell(s, a, headingColumn(s, 7, S("Korekta (C)"))), QStringLiteral("C"));
+        // The grouped invoice date is a date, as in the other invoice lists.
+        const int date = headingColumn(s, 7, S("Data faktury"));
+        EXPECT_EQ(s.value(a, date), QVariant(xlsx::dateToSerial(QDate(2026, 3, 10))));
+        EXPECT_EQ(s.value(b, date), QVariant(xlsx::dateToSerial(QDate(2026, 3, 20))));
+        EXPECT_EQ(s.numberFormat(a, date), QStringLiteral("yyyy-mm-dd"));
         EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
         EXPECT_EQ(s.lastRow(), 11);
     }

@@ -77,25 +77,35 @@ TEST(OrderPartsList, OneRowPerOpenPartLineOfTheOrder)
 }
 
 // An order number that does not exist prints nothing: the user reads "Brak danych " instead of an empty
-// heading on a blank page.
+// heading on a blank page, in the order's part list and in the audit of its part lines alike.
 TEST(OrderPartsList, AnOrderThatDoesNotExistSaysSo)
 {
-    ReportBench bench;
-    DialogDriver dialog(bench);
-    dialog.drive = [&](ParamDialog &d) {
-        d.form().control<QLineEdit>(QStringLiteral("edNrZlecenia"))->setText(QStringLiteral("999999999"));
-        d.btnOKClick();
+    const struct
+    {
+        const char *handler, *orderEdit, *order;
+    } cases[] = {
+        {"MIOrderPartsListClick", "edNrZlecenia", "999999999"},
+        {"MIPartsAuditClick", "EdOrderNr", "9999999"},
     };
-    dialog.dialogs.expectMessage(QStringLiteral("Brak danych "));
-    // The run is over when the message comes: the user reads it under the normal cursor.
-    bool waitCursorAtMessage = true;
-    dialog.dialogs.whenShown = [&](const ScriptedDialogs::Shown &) { waitCursorAtMessage = SqlWaitCursor::isShown(); };
-    const ReportRegistry::Result result = bench.run(QStringLiteral("MIOrderPartsListClick"));
-    EXPECT_FALSE(waitCursorAtMessage);
-    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    EXPECT_TRUE(bench.lastPdf.isEmpty()) << "nothing printed";
-    ASSERT_EQ(dialog.dialogs.shown().size(), 1);
-    EXPECT_EQ(dialog.dialogs.lastText(), QStringLiteral("Brak danych "));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.handler);
+        ReportBench bench;
+        DialogDriver dialog(bench);
+        dialog.drive = [&](ParamDialog &d) {
+            d.form().control<QLineEdit>(QLatin1String(c.orderEdit))->setText(QLatin1String(c.order));
+            d.btnOKClick();
+        };
+        dialog.dialogs.expectMessage(QStringLiteral("Brak danych "));
+        // The run is over when the message comes: the user reads it under the normal cursor.
+        bool waitCursorAtMessage = true;
+        dialog.dialogs.whenShown = [&](const ScriptedDialogs::Shown &) { waitCursorAtMessage = SqlWaitCursor::isShown(); };
+        const ReportRegistry::Result result = bench.run(QLatin1String(c.handler));
+        EXPECT_FALSE(waitCursorAtMessage);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+        EXPECT_TRUE(bench.lastPdf.isEmpty()) << "nothing printed";
+        ASSERT_EQ(dialog.dialogs.shown().size(), 1);
+        EXPECT_EQ(dialog.dialogs.lastText(), QStringLiteral("Brak danych "));
+    }
 }
 
 // The audit's times are kept by the host as numbers hhmmss; the printout shows them as times of day.

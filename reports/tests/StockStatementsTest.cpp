@@ -76,28 +76,26 @@ struct StatementRun
     }
 };
 
-TEST(StockStatementDates, LaterAndDeliveryDates)
+TEST(StockStatementDates, LaterOfTwoDates)
 {
     struct Case
     {
         const char *name;
         QVariant first, second;
-        const char *later;
+        QDate later;
     } cases[] = {
-        {"both null", QVariant(), QVariant(), ""},
-        {"current only", QDate(2026, 3, 15), QVariant(), "2026-03-15"},
-        {"archive only, as text", QVariant(), QStringLiteral("2025-11-05"), "2025-11-05"},
-        {"the later of two", QDate(2026, 1, 2), QDate(2026, 2, 1), "2026-02-01"},
-        {"equal dates", QDate(2026, 1, 2), QStringLiteral("2026-01-02"), "2026-01-02"},
-        {"an empty text is no date", QStringLiteral(""), QDate(2025, 1, 1), "2025-01-01"},
+        {"both null", QVariant(), QVariant(), QDate()},
+        {"current only", QDate(2026, 3, 15), QVariant(), QDate(2026, 3, 15)},
+        {"archive only, as text", QVariant(), QStringLiteral("2025-11-05"), QDate(2025, 11, 5)},
+        {"the later of two", QDate(2026, 1, 2), QDate(2026, 2, 1), QDate(2026, 2, 1)},
+        {"equal dates", QDate(2026, 1, 2), QStringLiteral("2026-01-02"), QDate(2026, 1, 2)},
+        {"an empty text is no date", QStringLiteral(""), QDate(2025, 1, 1), QDate(2025, 1, 1)},
+        {"the host's no date is none", QDate(1, 1, 1), QStringLiteral("0001-01-01"), QDate()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(laterDateText(c.first, c.second), S(c.later));
+        EXPECT_EQ(laterDate(c.first, c.second), c.later);
     }
-    EXPECT_EQ(isoDateText(QDate(1, 1, 1)), QString());
-    EXPECT_EQ(isoDateText(QStringLiteral("0001-01-01")), QString());
-    EXPECT_EQ(isoDateText(QDate(2026, 1, 10)), QStringLiteral("2026-01-10"));
 }
 
 // Branch 1 in March: two receipts, the first of two postings (123.50) with its line in the current movements
@@ -261,13 +259,15 @@ TEST(DeadStockStatement, PartsDeliveredBeforeTheDateWithSalesAndLastMovements)
         int row;
         const char *lp, *branch, *number;
         double sold, value;
-        const char *delivered, *correction, *transfer;
+        QDate delivered, correction, transfer;
     } rows[] = {
         // 2 sold less 1 credited; the corrections change nothing of it.
-        {8, "1", "1", "A1", 1, 100, "2026-01-10", "2026-03-15", "2026-02-20"},
-        {9, "2", "1", "B2", 0, 0, "", "2025-11-05", ""},
-        {10, "3", "2", "E5", 0, 0, "2025-06-01", "", ""},
+        {8, "1", "1", "A1", 1, 100, QDate(2026, 1, 10), QDate(2026, 3, 15), QDate(2026, 2, 20)},
+        {9, "2", "1", "B2", 0, 0, QDate(), QDate(2025, 11, 5), QDate()},
+        {10, "3", "2", "E5", 0, 0, QDate(2025, 6, 1), QDate(), QDate()},
     };
+    // L, M, N hold dates a spreadsheet reads as dates; no date leaves the cell empty.
+    const auto date = [](const QDate &d) { return d.isValid() ? QVariant(xlsx::dateToSerial(d)) : QVariant(); };
     for (const Row &x : rows) {
         SCOPED_TRACE(x.row);
         EXPECT_EQ(s.text(x.row, 1), S(x.lp));
@@ -278,9 +278,12 @@ TEST(DeadStockStatement, PartsDeliveredBeforeTheDateWithSalesAndLastMovements)
         EXPECT_EQ(s.value(x.row, 8), QVariant(11.0));
         EXPECT_EQ(s.value(x.row, 10), QVariant(x.sold));
         EXPECT_EQ(s.value(x.row, 11), QVariant(x.value));
-        EXPECT_EQ(s.text(x.row, 12), S(x.delivered));
-        EXPECT_EQ(s.text(x.row, 13), S(x.correction));
-        EXPECT_EQ(s.text(x.row, 14), S(x.transfer));
+        EXPECT_EQ(s.value(x.row, 12), date(x.delivered));
+        EXPECT_EQ(s.value(x.row, 13), date(x.correction));
+        EXPECT_EQ(s.value(x.row, 14), date(x.transfer));
+        for (int column = 12; column <= 14; ++column)
+            if (s.value(x.row, column).isValid())
+                EXPECT_EQ(s.numberFormat(x.row, column), QStringLiteral("yyyy-mm-dd")) << column;
     }
     EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(s.lastRow(), 11) << "C3 delivered after the date and D4 without stock or sales are not listed";

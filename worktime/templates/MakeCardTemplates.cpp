@@ -113,6 +113,9 @@ const std::pair<int, const char *> kCardRows[] = {
     {26, "Inne nieobecności"},
 };
 
+// The name column holds a name of up to 40 characters, " / " and the employee number.
+const double kSummaryNameWidth = 52;
+
 void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 {
     lxw_worksheet *ws = addSheet(wb, "Podsumowanie", false);
@@ -120,7 +123,8 @@ void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
     worksheet_set_row(ws, 5, 45, nullptr);
     for (int c = 0; c < 26; ++c) {
         worksheet_write_string(ws, 5, c, kSummaryHeadings[c], f.heading);
-        worksheet_set_column(ws, c, c, templates::headingWidth(kSummaryHeadings[c], c == 1 ? 30 : (c == 0 || c == 2 ? 7 : 10)),
+        const double width = c == 1 ? kSummaryNameWidth : (c == 0 || c == 2 ? 7 : 10);
+        worksheet_set_column(ws, c, c, templates::headingWidth(kSummaryHeadings[c], width),
                              c >= 3 ? f.plain2 : (c == 0 ? f.number0 : nullptr));
     }
 }

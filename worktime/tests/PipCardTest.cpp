@@ -295,6 +295,37 @@ TEST_F(PipCard, ReportingMonthStartsWithThePeriodsFirstDay)
     EXPECT_EQ(at(book->sheet(1), 9, 3).toString(), QStringLiteral("Okres rozliczeniowy:  21-02-2026  -  20-03-2026"));
 }
 
+// The summary's name column holds a 40-character name with its employee number, in every dealer edition,
+// without running into the class beside it (a column a character wide per character of the text).
+TEST_F(PipCard, ALongNameWithItsNumberFitsTheSummarysNameColumn)
+{
+    const QString name = QStringLiteral("Grzegorzewska-Szczepańska Małgorzata Ewa");
+    ASSERT_EQ(name.size(), 40);
+    const struct
+    {
+        const char *library, *mode;
+    } editions[] = {{"PLQK0PD01", "M"}, {"PLQK0PD01", "P"}, {"PLQK0PD02", "M"}, {"PLQK0PD04", "M"}};
+    person(101, name, QStringLiteral("51000101"), QStringLiteral("M1"));
+    cardRows(101, mar(1), mar(31));
+    for (const auto &e : editions) {
+        SCOPED_TRACE(std::string(e.library) + " " + e.mode);
+        context.settings.library = QLatin1String(e.library);
+        state.gPipMode = QLatin1String(e.mode);
+        auto book = write();
+        ASSERT_TRUE(book);
+        xlsx::Worksheet *summary = book->sheet(1);
+        const QString shown = at(summary, 1, 7).toString();
+        EXPECT_EQ(shown, name + QStringLiteral(" / 51000101"));
+        EXPECT_EQ(at(summary, 2, 7).toString(), QStringLiteral("M1"));
+        EXPECT_LE(shown.size(), summary->columnWidth(2)) << shown.toStdString();
+        // BRX_KEEP_WORKBOOK_DIR keeps the cards for a look at them (LibreOffice, pdftoppm).
+        const QString keep = qEnvironmentVariable("BRX_KEEP_WORKBOOK_DIR");
+        if (!keep.isEmpty())
+            QFile::copy(path, keep + QLatin1Char('/') + QFileInfo(path).fileName());
+        QFile::remove(path);
+    }
+}
+
 TEST_F(PipCard, EditionsByDealer)
 {
     const QDateTime now(QDate(2026, 4, 2), QTime(7, 30));
