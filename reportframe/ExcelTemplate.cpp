@@ -107,10 +107,7 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
         bool ok = false;
         const double d = Value.typeId() == QMetaType::QString ? decimalTextToDouble(Value.toString(), &ok)
                                                               : Value.toDouble(&ok);
-        // A float is a sum of the local database's hours or amounts: stored to hundredths, as shown, so that
-        // 123.60000000000001 is 123.6. Exact decimals (a rate of 4.2755) keep their digits.
-        const double stored = Type == FieldType::Float ? Round2(d) : d;
-        Value = ok ? QVariant(stored) : QVariant(Value.toString());
+        Value = ok ? QVariant(d) : QVariant(Value.toString());
         return;
     }
     case FieldType::Date:

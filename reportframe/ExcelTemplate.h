@@ -18,8 +18,7 @@ class Worksheet;
 
 // Converts a field's value to what the cell receives:
 // - the field named RECNO (any case): `RecordNumber`, whatever the field holds;
-// - integers stay integers, decimals (exact decimal text) and floats become doubles, floats rounded to
-//   hundredths (they are sums of hours and amounts);
+// - integers stay integers, decimals (exact decimal text) and floats become doubles, as they are;
 // - a date or date-time later than 1940-01-01 00:00 stays, an earlier one (and that moment itself)
 //   becomes an empty text: dates such as 1900-01-01 stand for "no date";
 // - anything else becomes its text (text, times "hh:mm:ss", booleans "True"/"False"); a null becomes an

@@ -287,9 +287,10 @@ int fillInvoiceRegister(ExcelWorksheet &sheet, DataSet &rows, const InvoiceRegis
         int column = 8;
         for (const char *field : {"AJCA30", "AJADD1", "AJADD2", "AJADD3", "AJCITY", "AJPSCD", "AJTELO", "AJRGNO"})
             sheet.Cells(row, column++).setValue(text(field));
+        // Amounts of two decimals: the sum is rounded to them, so 16240.21 + 9.71 is 16249.92, not 16249.919999999998.
         const double noty = number(rows.value(QStringLiteral("NOTY")));
-        sheet.Cells(row, 16).setValue(number(rows.value(QStringLiteral("NETTO"))) + noty);
-        sheet.Cells(row, 17).setValue(number(rows.value(QStringLiteral("BRUTTO"))) + noty);
+        sheet.Cells(row, 16).setValue(Round2(number(rows.value(QStringLiteral("NETTO"))) + noty));
+        sheet.Cells(row, 17).setValue(Round2(number(rows.value(QStringLiteral("BRUTTO"))) + noty));
         sheet.Cells(row, 18).setValue(noty);
         if (text("FXCDE2").trimmed() == QLatin1String("C"))
             sheet.Range(QStringLiteral("P%1").arg(row), QStringLiteral("R%1").arg(row)).setFontColorIndex(3);

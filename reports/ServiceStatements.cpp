@@ -203,8 +203,11 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
 
     // L..Q from the claim, R..T from its details.
     const char *const claimAmounts[] = {"MATCLM", "LABCLM", "SUBCLM", "MATCRD", "LABCRD", "SUBCRD"};
-    const std::pair<DataSet *, const char *> figures[] = {
-        {&partsCost, "PARTCOST"}, {&labourHours, "LABHOURS"}, {&subletCost, "SUBCOST"}};
+    // The claim's amounts, the hours and the sublet cost carry two decimals, so each total is rounded to them
+    // as it is added up (931387.84, never 931387.8400000002). PARTCOST sums quantity × unit cost, of up to
+    // seven decimals: its total is added up as it is.
+    const std::tuple<DataSet *, const char *, bool> figures[] = {
+        {&partsCost, "PARTCOST", false}, {&labourHours, "LABHOURS", true}, {&subletCost, "SUBCOST", true}};
     double totals[9] = {};
     int row = kClaimFirstRow - 1, lp = 0;
     for (bool more = claims.first(); more; more = claims.next()) {
@@ -233,12 +236,12 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
         int column = 12; // L
         for (const char *field : claimAmounts) {
             const double v = claims.decimalValue(QLatin1String(field));
-            totals[column - 12] += v;
+            totals[column - 12] = Round2(totals[column - 12] + v);
             sheet.Cells(row, column++).setValue(v);
         }
-        for (const auto &[detail, field] : figures) {
+        for (const auto &[detail, field, cents] : figures) {
             const double v = detail->decimalValue(QLatin1String(field));
-            totals[column - 12] += v;
+            totals[column - 12] = cents ? Round2(totals[column - 12] + v) : totals[column - 12] + v;
             sheet.Cells(row, column++).setValue(v);
         }
     }

@@ -1,5 +1,6 @@
 #include "worktime/CalcWmFigures.h"
 
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "forms/WorktimeCalcQueries.h"
 
@@ -34,25 +35,30 @@ CalcWmCells calcWmCells(const CalcWmInputs &in)
                              "D24", "E24", "G24", "D25", "G25"})
         d[QString::fromLatin1(cell)] = 0;
     d[QStringLiteral("F4")] = in.wipHours;
+    // Amounts and hours of two decimals: each addition is rounded to them, so that 13761.47 stays 13761.47 in
+    // the cell where binary floating point makes it 13761.470000000001.
+    const auto add = [&d](const char *cell, double value) {
+        double &sum = d[QString::fromLatin1(cell)];
+        sum = Round2(sum + value);
+    };
 
     for (const QVariantMap &r : in.partsSales) {
         const QString type = text(r, "ORDTYPE");
         const int dept = int(num(r, "DPNO"));
         if (type == QLatin1String("P")) {
-            d[QStringLiteral("D8")] += num(r, "PART_E") + num(r, "PART_W") + num(r, "PART_M") + num(r, "PART_S") +
-                                       num(r, "PART_I");
+            add("D8", num(r, "PART_E") + num(r, "PART_W") + num(r, "PART_M") + num(r, "PART_S") + num(r, "PART_I"));
         } else if (type == QLatin1String("W") && dept == 0) {
-            d[QStringLiteral("D13")] += num(r, "PART_E");
-            d[QStringLiteral("D14")] += num(r, "PART_W");
-            d[QStringLiteral("D15")] += num(r, "PART_M") + num(r, "PART_S");
-            d[QStringLiteral("D16")] += num(r, "PART_I");
-            d[QStringLiteral("D20")] += num(r, "LABOUR_E");
-            d[QStringLiteral("D21")] += num(r, "LABOUR_W");
-            d[QStringLiteral("D22")] += num(r, "LABOUR_M") + num(r, "LABOUR_S");
-            d[QStringLiteral("D23")] += num(r, "LABOUR_I");
+            add("D13", num(r, "PART_E"));
+            add("D14", num(r, "PART_W"));
+            add("D15", num(r, "PART_M") + num(r, "PART_S"));
+            add("D16", num(r, "PART_I"));
+            add("D20", num(r, "LABOUR_E"));
+            add("D21", num(r, "LABOUR_W"));
+            add("D22", num(r, "LABOUR_M") + num(r, "LABOUR_S"));
+            add("D23", num(r, "LABOUR_I"));
         } else if (type == QLatin1String("W") && dept == 2) {
-            d[QStringLiteral("D17")] += num(r, "PART_E") + num(r, "PART_I");
-            d[QStringLiteral("D24")] += num(r, "LABOUR_E") + num(r, "LABOUR_I");
+            add("D17", num(r, "PART_E") + num(r, "PART_I"));
+            add("D24", num(r, "LABOUR_E") + num(r, "LABOUR_I"));
         }
     }
     if (in.vas)
@@ -61,14 +67,14 @@ CalcWmCells calcWmCells(const CalcWmInputs &in)
         const QString type = text(r, "FVCDE3");
         const double h = num(r, "FVHOUR");
         if (type == QLatin1String("E"))
-            d[QStringLiteral("E20")] += h;
+            add("E20", h);
         else if (type == QLatin1String("W"))
-            d[QStringLiteral("E21")] += h;
+            add("E21", h);
         else if (type == QLatin1String("M") || type == QLatin1String("S"))
-            d[QStringLiteral("E22")] += h;
+            add("E22", h);
         else if (type == QLatin1String("I"))
-            d[QStringLiteral("E23")] += h;
-        d[QStringLiteral("E24")] += num(r, "CRASH");
+            add("E23", h);
+        add("E24", num(r, "CRASH"));
     }
 
     const QVariantMap plan = in.plan.value_or(QVariantMap());
@@ -78,7 +84,7 @@ CalcWmCells calcWmCells(const CalcWmInputs &in)
     d[QStringLiteral("G15")] = num(plan, "BP_W_P_C");
     d[QStringLiteral("G16")] = num(plan, "BP_W_P_I");
     d[QStringLiteral("G17")] = num(plan, "BP_W_P_PW");
-    d[QStringLiteral("G20")] = num(plan, "BP_W_L_E") + num(plan, "BP_W_L_VAS");
+    d[QStringLiteral("G20")] = Round2(num(plan, "BP_W_L_E") + num(plan, "BP_W_L_VAS"));
     d[QStringLiteral("G21")] = num(plan, "BP_W_L_W");
     d[QStringLiteral("G22")] = num(plan, "BP_W_L_C");
     d[QStringLiteral("G23")] = num(plan, "BP_W_L_I");

@@ -4,6 +4,7 @@
 #include "data/CopyTable.h"
 #include "data/HostConnection.h"
 #include "data/fDM.h"
+#include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCalcQueries.h"
@@ -88,11 +89,12 @@ bool writeUnassignedHours(TDM &dm, ExcelWorksheet &sheet, int row, int records)
 
 double calcWmAvailableHours(const QList<QVariantMap> &summaryRows)
 {
+    // Hours of two decimals: each step rounded to them, as the cell shows and the host stores them.
     double hours = 0;
     for (const QVariantMap &r : summaryRows) {
-        hours += r.value(QStringLiteral("CZAS_PLAN")).toDouble();
+        hours = Round2(hours + r.value(QStringLiteral("CZAS_PLAN")).toDouble());
         for (const char *off : {"XHOLI", "XTECH", "XPSCK", "XPABS", "XNADG", "SUMANN", "XADMN"})
-            hours -= r.value(QLatin1String(off)).toDouble();
+            hours = Round2(hours - r.value(QLatin1String(off)).toDouble());
     }
     return hours;
 }

@@ -57,7 +57,9 @@ namespace {
 struct MonthSums
 {
     QMap<QString, double> v; // by the PIP_SUM column names, plus REPORTED, XWAIT, XNADG, TEAB, ...
-    double &operator[](const QString &k) { return v[k]; }
+    // Hours carry two decimals, so each addition is rounded to them: 3.09 + 0.01 is 3.1, where binary
+    // floating point gives 3.0999999999999996.
+    void add(const QString &k, double hours) { v[k] = Round2(v.value(k) + hours); }
     double get(const QString &k) const { return v.value(k); }
 };
 
@@ -158,11 +160,11 @@ QString writePipCardWorkbook(ReportContext &context)
                 boldCell(card, col, 5);
                 fillCell(card, col, 5, 9);
             }
-            writeCardDayTimes(card, col, d, [&s](const char *field, double x) { s[QLatin1String(field)] += x; });
+            writeCardDayTimes(card, col, d, [&s](const char *field, double x) { s.add(QLatin1String(field), x); });
             const double stime = rowNumber(d, "STIME"), ftime = rowNumber(d, "FTIME");
-            s[QStringLiteral("XWAIT")] += rowNumber(d, "XWAIT");
-            s[QStringLiteral("ORDERS")] += rowNumber(d, "ORDERS");
-            s[QStringLiteral("CZAS_PLAN")] += rowNumber(d, "CZAS_PLAN");
+            s.add(QStringLiteral("XWAIT"), rowNumber(d, "XWAIT"));
+            s.add(QStringLiteral("ORDERS"), rowNumber(d, "ORDERS"));
+            s.add(QStringLiteral("CZAS_PLAN"), rowNumber(d, "CZAS_PLAN"));
 
             // The day's exception: the first rule that applies.
             static const std::pair<const char *, int> kinds[] = {
@@ -173,7 +175,7 @@ QString writePipCardWorkbook(ReportContext &context)
             for (const auto &[kind, row] : kinds) {
                 if (exception == QLatin1String(kind)) {
                     const double x = rowNumber(d, kind);
-                    s[QLatin1String(kind)] += x;
+                    s.add(QLatin1String(kind), x);
                     dayTotal += x;
                     setCardNumber(card, col, row, x);
                     done = true;
@@ -182,25 +184,25 @@ QString writePipCardWorkbook(ReportContext &context)
             }
             if (!done) {
                 if (rowNumber(d, "X_OTHER") != 0) {
-                    s[QStringLiteral("X_OTHER")] += rowNumber(d, "X_OTHER");
+                    s.add(QStringLiteral("X_OTHER"), rowNumber(d, "X_OTHER"));
                     dayTotal += rowNumber(d, "X_OTHER");
                     setCardNumber(card, col, 26, rowNumber(d, "X_OTHER"));
                 } else if (exception == QLatin1String("XNADG")) {
-                    s[QStringLiteral("XNADG")] += rowNumber(d, "XNADG");
+                    s.add(QStringLiteral("XNADG"), rowNumber(d, "XNADG"));
                 } else {
                     if (rowNumber(d, "XADMN") != 0) {
-                        s[QStringLiteral("XADMN")] += rowNumber(d, "XADMN");
+                        s.add(QStringLiteral("XADMN"), rowNumber(d, "XADMN"));
                         setCardNumber(card, col, 21, rowNumber(d, "XADMN"));
                     }
                     if (rowNumber(d, "XTRNG") != 0) {
-                        s[QStringLiteral("XTRNG")] += rowNumber(d, "XTRNG");
+                        s.add(QStringLiteral("XTRNG"), rowNumber(d, "XTRNG"));
                         setCardNumber(card, col, 26, rowNumber(d, "XTRNG"));
                     }
                 }
             }
 
             const double reported = rowNumber(d, "REPORTED_HOURS");
-            s[QStringLiteral("SPELL_HOURS")] += RoundTo05(reported);
+            s.add(QStringLiteral("SPELL_HOURS"), RoundTo05(reported));
             dayTotal += rowNumber(d, "SPELL_HOURS");
             if (reported != 0)
                 setCardNumber(card, col, 10, RoundTo05(reported));
@@ -215,7 +217,7 @@ QString writePipCardWorkbook(ReportContext &context)
                 if (x == 0)
                     continue;
                 const double r = RoundTo05(x);
-                s[QLatin1String(sum)] += r;
+                s.add(QLatin1String(sum), r);
                 setCardNumber(card, col, row, r);
                 if (inDayTotal)
                     dayTotal += r;
@@ -230,7 +232,7 @@ QString writePipCardWorkbook(ReportContext &context)
         if (cls != excludedClass) {
             const QList<QVariantMap> inv = localRows(dm, worktimeCardInvoicedSql(), {{QStringLiteral("p_Mechno"), mechno}});
             if (!inv.isEmpty()) {
-                invoiced = rowNumber(inv.first(), "HOURS") + rowNumber(inv.first(), "HOURS_QKF012");
+                invoiced = Round2(rowNumber(inv.first(), "HOURS") + rowNumber(inv.first(), "HOURS_QKF012"));
                 bands = inv.first();
             }
         }
@@ -253,8 +255,9 @@ QString writePipCardWorkbook(ReportContext &context)
         writeIfNot0(card, 35, 23, s.get(QStringLiteral("XODBS")));
         writeIfNot0(card, 35, 24, cardHoursOff(s.get(QStringLiteral("XODBF"))));
         writeIfNot0(card, 35, 25, s.get(QStringLiteral("XNADG")));
-        const double others = s.get(QStringLiteral("XTRNG")) + s.get(QStringLiteral("XNABS")) + s.get(QStringLiteral("XHOME"))
-                              + s.get(QStringLiteral("XNSCK")) + s.get(QStringLiteral("X_OTHER"));
+        const double others = Round2(s.get(QStringLiteral("XTRNG")) + s.get(QStringLiteral("XNABS"))
+                                     + s.get(QStringLiteral("XHOME")) + s.get(QStringLiteral("XNSCK"))
+                                     + s.get(QStringLiteral("X_OTHER")));
         writeIfNot0(card, 35, 26, others);
 
         // The month's PIP_SUM row.
@@ -294,7 +297,7 @@ QString writePipCardWorkbook(ReportContext &context)
         setCardText(summary, 2, summaryRow, cls);
         for (const auto &[c, value] : line) {
             setCardNumber(summary, c, summaryRow, value);
-            totals[c] += c == 14 ? s.get(QStringLiteral("XODBF")) : value;
+            totals[c] = Round2(totals.value(c) + (c == 14 ? s.get(QStringLiteral("XODBF")) : value));
         }
 
         // Year so far (mode "M"): holidays.
@@ -315,7 +318,7 @@ QString writePipCardWorkbook(ReportContext &context)
                 {25, earlier.xnadg, s.get(QStringLiteral("XNADG"))}};
             for (const auto &[r, before, now_] : rows) {
                 setCardNumber(card, 3, r, before);
-                setCardNumber(card, 36, r, before + now_);
+                setCardNumber(card, 36, r, Round2(before + now_));
             }
             setCardNumber(card, 3, 24, cardHoursOff(earlier.of));
             setCardNumber(card, 36, 24, cardHoursOff(earlier.of + s.get(QStringLiteral("XODBF"))));

@@ -39,7 +39,7 @@ const QString kTemplate = QStringLiteral("Skeleton/PIP-Karta11.xlsx");
 struct Overtime
 {
     double ab = 0, ad = 0, acsw = 0, og = 0, of = 0;
-    double toPay() const { return ab - og - cardHoursOff(of); }
+    double toPay() const { return Round2(ab - og - cardHoursOff(of)); }
 };
 
 // Totals of one summary sheet: columns 3..20 of its lines (column 13 as raw hours off), and what the
@@ -87,9 +87,10 @@ void writeTotalsLine(xlsx::Worksheet &ws, int row, const SummaryTotals &t, doubl
         if (c == 13)
             v = v * 2.0 / 3.0;
         else if (c == 18)
-            v = t.col.value(3) + t.col.value(10) + t.col.value(8) + t.col.value(9) + t.col.value(7) + t.col.value(11);
+            v = Round2(t.col.value(3) + t.col.value(10) + t.col.value(8) + t.col.value(9) + t.col.value(7)
+                       + t.col.value(11));
         else if (c == 20)
-            v += extraInvoiced;
+            v = Round2(v + extraInvoiced);
         setCardNumber(ws, c, row, v);
     }
 }
@@ -105,19 +106,19 @@ double productivity(double reported, double teab, double wait)
 int writeLegend(xlsx::Worksheet &ws, int row, const SummaryTotals &t, double unassigned)
 {
     const auto c = [&t](int column) { return t.col.value(column); };
-    const double normal = c(3) + c(7) + c(9) + c(10) - c(16) - c(4) - c(5) - c(6);
-    const double overtime = c(4) + c(5) + c(6);
+    const double normal = Round2(c(3) + c(7) + c(9) + c(10) - c(16) - c(4) - c(5) - c(6));
+    const double overtime = Round2(c(4) + c(5) + c(6));
     const std::tuple<QString, double, QString> lines[] = {
         {QStringLiteral("Godziny normalne"), normal, QStringLiteral("kolumny D+H+J+K-Q-E-F-G")},
         {QStringLiteral("Nadgodziny"), overtime, QStringLiteral("kolumna E + F + G")},
-        {QStringLiteral("Suma godzin"), normal + overtime, QStringLiteral("Godziny normalne + Nadgodziny")},
+        {QStringLiteral("Suma godzin"), Round2(normal + overtime), QStringLiteral("Godziny normalne + Nadgodziny")},
         {QStringLiteral("Odbiór Nadgodzin"), c(13) * 2.0 / 3.0 + c(12), QStringLiteral("kolumny M+N")},
         {QStringLiteral("Urlopy"), c(10), QStringLiteral("kolumna K")},
         {QStringLiteral("Szkolenia"), c(7), QStringLiteral("kolumna H")},
         {QStringLiteral("Chorobowe"), c(9), QStringLiteral("kolumna J")},
-        {QStringLiteral("Inne niedostępne"), c(8) + t.xadmn, QStringLiteral("kolumna I + XADMN")},
+        {QStringLiteral("Inne niedostępne"), Round2(c(8) + t.xadmn), QStringLiteral("kolumna I + XADMN")},
         {QStringLiteral("Prace porządkowe"), t.xwait, QStringLiteral("XWAIT")},
-        {QStringLiteral("Godziny fakturowane"), c(20) + unassigned, QStringLiteral("kolumna U")},
+        {QStringLiteral("Godziny fakturowane"), Round2(c(20) + unassigned), QStringLiteral("kolumna U")},
         {QStringLiteral("Produktywność"), productivity(c(3), c(16), t.xwait),
          QStringLiteral("kolumny (D - Q - Z) / (D - Q)")}};
     const auto &productivityLine = lines[std::size(lines) - 1];
@@ -125,7 +126,7 @@ int writeLegend(xlsx::Worksheet &ws, int row, const SummaryTotals &t, double una
         const auto &[label, value, explanation] = line;
         setCardText(ws, 1, row, label);
         if (&line == &productivityLine) {
-            setCardRatio(ws, 4, row, value);
+            setCardNumber(ws, 4, row, value);
             ws.setNumberFormat(xlsx::Range::cell(row + 1, 4 + 1), QStringLiteral("0.00%"));
         } else {
             setCardNumber(ws, 4, row, value);
@@ -249,8 +250,8 @@ QString writePipCard11Workbook(ReportContext &context)
         double invoiced = 0;
         const QList<QVariantMap> inv = localRows(dm, worktimeCardInvoicedSql(), {{QStringLiteral("p_Mechno"), mechno}});
         if (!inv.isEmpty())
-            invoiced = inv.first().value(QStringLiteral("HOURS")).toDouble()
-                       + inv.first().value(QStringLiteral("HOURS_QKF012")).toDouble();
+            invoiced = Round2(inv.first().value(QStringLiteral("HOURS")).toDouble()
+                              + inv.first().value(QStringLiteral("HOURS_QKF012")).toDouble());
 
         PipSumRow row;
         row.branch = m.lastBranch;
@@ -274,7 +275,7 @@ QString writePipCard11Workbook(ReportContext &context)
         xlsx::Worksheet &summary = *summaries[kind];
         const double reported = m.get("REPORTED");
         const QList<std::pair<int, double>> values = {
-            {3, reported},          {4, m.get("AB")},     {5, m.get("AD")},     {6, m.get("AC") + m.get("SW")},
+            {3, reported},          {4, m.get("AB")},     {5, m.get("AD")},     {6, Round2(m.get("AC") + m.get("SW"))},
             {7, m.get("XTECH")},    {8, m.get("XPABS")},  {9, m.get("XPSCK")},  {10, m.get("XHOLI")},
             {11, m.others()},       {12, m.get("XODBG")}, {13, m.get("XODBF") * 2.0 / 3.0}, {14, m.get("SS")},
             {15, m.get("XODBS")},   {16, m.get("XTEAB")}, {17, m.get("XLNCH")}, {18, m.totalHours()},
@@ -284,12 +285,12 @@ QString writePipCard11Workbook(ReportContext &context)
         setCardText(summary, 2, line, cls);
         for (const auto &[c, value] : values) {
             setCardNumber(summary, c, line, value);
-            totals[kind].col[c] += c == 13 ? m.get("XODBF") : value;
+            totals[kind].col[c] = Round2(totals[kind].col.value(c) + (c == 13 ? m.get("XODBF") : value));
         }
-        totals[kind].xadmn += m.get("XADMN");
-        totals[kind].xwait += m.get("XWAIT");
+        totals[kind].xadmn = Round2(totals[kind].xadmn + m.get("XADMN"));
+        totals[kind].xwait = Round2(totals[kind].xwait + m.get("XWAIT"));
         if (mechanic) {
-            setCardRatio(summary, 24, line, productivity(reported, m.get("XTEAB"), m.get("XWAIT")));
+            setCardNumber(summary, 24, line, productivity(reported, m.get("XTEAB"), m.get("XWAIT")));
             setCardNumber(summary, 25, line, m.get("XWAIT"));
             setCardNumber(summary, 26, line,
                           firstValue(dm, worktimeCardReportedDaysSql(), "COUNT", {{QStringLiteral("p_Mechno"), mechno}}));
@@ -305,25 +306,25 @@ QString writePipCard11Workbook(ReportContext &context)
         }
 
         // The earlier months of the quarter (mechanics).
-        const Overtime month{m.get("AB"), m.get("AD"), m.get("AC") + m.get("SW"), m.get("XODBG"), m.get("XODBF")};
+        const Overtime month{m.get("AB"), m.get("AD"), Round2(m.get("AC") + m.get("SW")), m.get("XODBG"), m.get("XODBF")};
         Overtime quarter = month;
         if (mechanic && st.gMonth % 3 != 1) {
             PipSumMonth earlier = pipSumMonth(dm, mechno, st.gMonth - 1, st.gYear);
             if (st.gMonth % 3 == 0)
                 earlier += pipSumMonth(dm, mechno, st.gMonth - 2, st.gYear);
-            quarter.ab += earlier.ab;
-            quarter.ad += earlier.ad;
-            quarter.acsw += earlier.ac + earlier.sw;
-            quarter.og += earlier.og;
-            quarter.of += earlier.of;
+            quarter.ab = Round2(quarter.ab + earlier.ab);
+            quarter.ad = Round2(quarter.ad + earlier.ad);
+            quarter.acsw = Round2(quarter.acsw + earlier.ac + earlier.sw);
+            quarter.og = Round2(quarter.og + earlier.og);
+            quarter.of = Round2(quarter.of + earlier.of);
             const std::tuple<int, double, double> cells[] = {
                 {12, earlier.ab, quarter.ab},
                 {13, earlier.ad, quarter.ad},
-                {14, earlier.ac + earlier.sw, quarter.acsw},
+                {14, Round2(earlier.ac + earlier.sw), quarter.acsw},
                 {20, earlier.og, quarter.og},
                 {21, cardHoursOff(earlier.of), cardHoursOff(quarter.of)},
-                {22, earlier.ss, earlier.ss + m.get("SS")},
-                {23, earlier.os, earlier.os + m.get("XODBS")}};
+                {22, earlier.ss, Round2(earlier.ss + m.get("SS"))},
+                {23, earlier.os, Round2(earlier.os + m.get("XODBS"))}};
             for (const auto &[r, before, sum] : cells) {
                 setCardNumber(card, 3, r, before);
                 setCardNumber(card, 36, r, sum);
@@ -346,7 +347,7 @@ QString writePipCard11Workbook(ReportContext &context)
     xlsx::Worksheet &mechanics = *summaries[0];
     double unassigned = 0;
     for (const QVariantMap &r : localRows(dm, worktimeCardUnassignedSql()))
-        unassigned += r.value(QStringLiteral("CAMHOURS")).toDouble();
+        unassigned = Round2(unassigned + r.value(QStringLiteral("CAMHOURS")).toDouble());
     const double credit = firstValue(dm, worktimeCardCreditSql(), "CAMHOURS");
     int r = rows[0] + 1;
     setCardText(mechanics, 0, r, QStringLiteral("9000"));

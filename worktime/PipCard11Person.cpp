@@ -7,12 +7,13 @@ namespace brx {
 
 double PipCard11Month::others() const
 {
-    return get("XADMN") + get("XTRNG") + get("XNABS") + get("XHOME") + get("XNSCK") + get("X_OTHER");
+    return Round2(get("XADMN") + get("XTRNG") + get("XNABS") + get("XHOME") + get("XNSCK") + get("X_OTHER"));
 }
 
 double PipCard11Month::totalHours() const
 {
-    return RoundTo05(get("REPORTED")) + get("XHOLI") + get("XPABS") + get("XPSCK") + RoundTo05(get("XTECH")) + others();
+    return Round2(RoundTo05(get("REPORTED")) + get("XHOLI") + get("XPABS") + get("XPSCK") + RoundTo05(get("XTECH"))
+                  + others());
 }
 
 PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap> &days, const QString &mechno,
@@ -21,7 +22,10 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
 {
     PipCard11Month m;
     auto &s = m.sums;
-    const auto add = [&s](const char *field, double value) { s[QLatin1String(field)] += value; };
+    // Hours carry two decimals: each addition is rounded to them (3.09 + 0.01 is 3.1, not 3.0999999999999996).
+    const auto add = [&s](const char *field, double value) {
+        s[QLatin1String(field)] = Round2(s.value(QLatin1String(field)) + value);
+    };
     int col = 3;
     if (!days.isEmpty())
         col += days.first().value(QStringLiteral("DATA")).toDate().day() - 1;
@@ -112,7 +116,7 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
         dayTotal += rowNumber(d, "SPELL_HOURS");
         if (reported != 0)
             setCardNumber(card, col, 10, RoundTo05(reported));
-        writeIfNot0(card, col, 24, daySum);
+        writeIfNot0(card, col, 24, Round2(daySum));
         writeIfNot0(card, col, 25, plan);
         add("CZAS_PLAN", plan);
 
@@ -126,7 +130,7 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
             if (QLatin1String(cat) == QLatin1String("AC"))
                 ac = r;
             // SW joins the day's AC in row 14.
-            setCardNumber(card, col, row, QLatin1String(cat) == QLatin1String("SW") ? ac + r : r);
+            setCardNumber(card, col, row, QLatin1String(cat) == QLatin1String("SW") ? Round2(ac + r) : r);
             if (inDayTotal)
                 dayTotal += r;
         }
@@ -144,7 +148,7 @@ void writePipCard11MonthColumn(xlsx::Worksheet &card, const PipCard11Month &m)
     writeIfNot0(card, 35, 12, m.get("AB"));
     writeIfNot0(card, 35, 13, m.get("AD"));
     if (m.get("AC") != 0 || m.get("SW") != 0)
-        setCardNumber(card, 35, 14, m.get("AC") + m.get("SW"));
+        setCardNumber(card, 35, 14, Round2(m.get("AC") + m.get("SW")));
     writeIfNot0(card, 35, 15, RoundTo05(m.get("XTECH")));
     writeIfNot0(card, 35, 16, m.get("XPABS"));
     writeIfNot0(card, 35, 17, m.get("XPSCK"));

@@ -88,11 +88,6 @@ void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text)
 
 void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value)
 {
-    ws.setNumber(row + 1, col + 1, Round2(value));
-}
-
-void setCardRatio(xlsx::Worksheet &ws, int col, int row, double value)
-{
     ws.setNumber(row + 1, col + 1, value);
 }
 
@@ -190,7 +185,10 @@ CategoryHours loadCategoryHours(TDM &dm)
 
 PipSumMonth &PipSumMonth::operator+=(const PipSumMonth &o)
 {
-    ab += o.ab, ac += o.ac, sw += o.sw, ad += o.ad, ss += o.ss, og += o.og, os += o.os, of += o.of, xnadg += o.xnadg;
+    // Hours of two decimals: each sum rounded to them, as the card's month sums are.
+    const auto add = [](double &sum, double more) { sum = Round2(sum + more); };
+    add(ab, o.ab), add(ac, o.ac), add(sw, o.sw), add(ad, o.ad), add(ss, o.ss), add(og, o.og), add(os, o.os);
+    add(of, o.of), add(xnadg, o.xnadg);
     return *this;
 }
 

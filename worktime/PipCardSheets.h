@@ -40,10 +40,8 @@ void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed);
 void saveCardWorkbook(xlsx::Workbook &book, const QString &workPath);
 
 void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text);
-// Hours and amounts are stored rounded to hundredths: a sum of clockings is 123.6, never 123.60000000000001.
+// The number as it is: a sum of hours is rounded where it is added up, a ratio or two thirds keep their digits.
 void setCardNumber(xlsx::Worksheet &ws, int col, int row, double value);
-// A ratio (a productivity of 0.9427 shown as a percentage) keeps all its digits.
-void setCardRatio(xlsx::Worksheet &ws, int col, int row, double value);
 QString cardText(xlsx::Worksheet &ws, int col, int row);
 void boldCell(xlsx::Worksheet &ws, int col, int row);
 // A solid fill of the workbook's palette entry `paletteIndex` (the template's palette decides its colour).

@@ -508,7 +508,8 @@ TEST(HostSums, InternalCostsAsTheHostAddsThem)
 namespace {
 
 // The claims statement with every branch, type and state ticked: its "Razem:" row holds, for each of the six
-// claimed and credited amounts, the sum of the month's claims on the host, each claim once.
+// claimed and credited amounts, the sum of the month's claims on the host, each claim once, to the cent: the cell
+// is the double nearest the sum in cents (931387.84, not 931387.8400000002).
 TEST(HostSums, ClaimTotalsAsTheHostAddsThem)
 {
     ReportBench bench;
@@ -543,7 +544,7 @@ TEST(HostSums, ClaimTotalsAsTheHostAddsThem)
         SCOPED_TRACE(i);
         const qint64 expected = qRound64(host.value(i).toDouble() * 100);
         all += expected;
-        EXPECT_EQ(qRound64(s.value(total, 12 + i).toDouble() * 100), expected);
+        EXPECT_EQ(s.value(total, 12 + i).toDouble(), expected / 100.0);
     }
     ASSERT_NE(all, 0) << "claims in the month";
 }

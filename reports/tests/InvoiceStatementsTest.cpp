@@ -462,6 +462,38 @@ TEST(KsefInvoiceStatement, ACorrectionBesideAnotherInvoiceOfItsOrderCountsOnce)
     EXPECT_EQ(cents, qRound64(host.value(0).toDouble() * 100));
 }
 
+// An invoice whose gross and notes add up, in binary floating point, to 16249.919999999998: the register's
+// gross + notes (Q) and net + notes (P) hold the sums to the cent, as the host's own amounts in cents give them.
+TEST(InvoiceRegister, AmountsPlusNotesToTheCent)
+{
+    FixtureBench f([](StandinHost &host) {
+        addInvoiceRows(host);
+        host.addRows(kLib, QStringLiteral("QKF164"),
+                     {row({{"BRNN", 1}, {"INVN", 5009}, {"ORNO", 101}, {"CNUM", 11}, {"IDAT", QDate(2026, 3, 20)},
+                           {"CDE1", ""}, {"CDE2", "F"}, {"TAM1", "13203.42"}, {"VAT1", "3036.79"}, {"ITO1", "13203.42"},
+                           {"ITO2", "16240.21"}, {"FAM1", "9.71"}, {"CRNO", 0}},
+                          "FX")});
+    });
+    QTemporaryDir dir;
+    const StatementRun r = runStatement(*f.bench, QStringLiteral("MIInvoiceRegisterExcelClick"), kMarch1, kMarch31, dir);
+    ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+    ASSERT_TRUE(r.book);
+    xlsx::Worksheet &s = r.sheet();
+    int row = 9;
+    while (row <= s.lastRow() && cell(s, row, 4) != QStringLiteral("5009"))
+        ++row;
+    ASSERT_LE(row, s.lastRow()) << "invoice 5009 listed";
+    QSqlQuery host(f.bench->host.database());
+    ASSERT_TRUE(host.exec(QStringLiteral("select cast(round(FXITO1 * 100) as integer) + cast(round(FXFAM1 * 100) as integer), "
+                                         "cast(round(FXITO2 * 100) as integer) + cast(round(FXFAM1 * 100) as integer) "
+                                         "from PLQK0PD04.QKF164 where FXBRNN = 1 and FXINVN = 5009")))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    EXPECT_EQ(host.value(1).toLongLong(), 1624992);
+    EXPECT_EQ(s.value(row, 16).toDouble(), host.value(0).toLongLong() / 100.0);
+    EXPECT_EQ(s.value(row, 17).toDouble(), host.value(1).toLongLong() / 100.0);
+}
+
 // The register of both branches: one row per invoice by branch and number, kind M left out, the invoice found
 // through the current and the archive order once, credit notes negative and red, totals and the end row.
 TEST(InvoiceRegister, BranchesOfMarchWithCreditNotesAndTotals)

@@ -25,6 +25,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace brx;
@@ -375,9 +377,12 @@ protected:
     void exec(const QString &sql) { dm.ExecIBSQL(dm.qryIBtmp(), sql); }
 
     // Runs the calculator on a host with or without the importer's query library; returns the workbook.
-    std::unique_ptr<xlsx::Workbook> run(bool withQueryLibrary, const QStringList &messages = {})
+    std::unique_ptr<xlsx::Workbook> run(bool withQueryLibrary, const QStringList &messages = {},
+                                        const std::function<void(brx::testing::StandinHost &)> &moreRows = {})
     {
         h = std::make_unique<CalcHost>(withQueryLibrary);
+        if (moreRows)
+            moreRows(h->host);
         EXPECT_TRUE(h->host.build()) << h->host.errorText().toStdString();
         connection = std::make_unique<HostConnection>(t("calc-wm-book"));
         connection->setAccount({h->host.dsn(), t("U"), t("p")});
@@ -455,6 +460,30 @@ TEST_F(CalcWmWorkbook, FirstRunOfTheMonthWritesBothSheetsAndFreezesTheHours)
     // H34 keeps the template's formula; its value, 7 + 12 hours (see the case), is frozen on the host.
     EXPECT_TRUE(calc.formula(34, 8).startsWith(t("SUBTOTAL(9,Mechanicy!H:H)")));
     EXPECT_EQ(frozenOnHost().join(QLatin1Char(';')).toStdString(), "PL01|1|01|2024|3|19.00|2024-04-05|10:12:00|JKOWAL");
+}
+
+// A parts sale of product code 14 (S) beside the M sale of order 1001: D15 holds the two added up to the cent,
+// as the host's own sum of the month's M and S parts gives it (40.00 + 4.02 is 44.02; added up in binary floating
+// point, 44.019999999999996).
+TEST_F(CalcWmWorkbook, PartsOfTwoKindsAddUpToTheCent)
+{
+    auto book = run(true, {}, [](brx::testing::StandinHost &host) {
+        host.addRows(t("PLQK0PD01"), t("QKF228"), {row({{"ITKEY5", t("PCE14")}, {"ITEXTI", t("S")}})});
+        host.addRows(t("PLQK0PD01"), t("QKF310"),
+                     {row({{"LXORNO", 1001}, {"LXBRNN", 1}, {"LXPCNO", t("14")}, {"LXTAXA", t("4.02")}})});
+    });
+    ASSERT_TRUE(book);
+    QSqlQuery host(connection->database());
+    ASSERT_TRUE(host.exec(t("select sum(case when AJCD2 = 'C' then -c else c end) from (select AJCD2, "
+                            "cast(round(LXTAXA * 100) as integer) c from PLQK0PD01.QKF310 join PLQK0PD01.QKF010 "
+                            "on AJORNO = LXORNO and AJGNN2 = LXBRNN join PLQK0PD01.QKF228 on substr(ITKEY5, 4, 2) = LXPCNO "
+                            "where ITEXTI in ('M', 'S') and AJGNN2 = 1 and AJCD1 = 'W' and AJDPNO = 0 "
+                            "and AJINDT between '2024-03-01' and '2024-03-31')")))
+        << host.lastError().text().toStdString();
+    ASSERT_TRUE(host.next());
+    const qint64 cents = host.value(0).toLongLong();
+    ASSERT_EQ(cents, 4402) << "the M and S sales of the month";
+    EXPECT_EQ(book->sheet(2)->value(15, 4).toDouble(), cents / 100.0);
 }
 
 TEST_F(CalcWmWorkbook, LaterRunShowsTheFrozenHoursAndStoresNothing)

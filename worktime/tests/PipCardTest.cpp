@@ -483,21 +483,53 @@ TEST_F(PipCard, SaveOverAnExistingFileKeepsItUntilTheCardIsThere)
 
 } // namespace
 
-// A card stores hours rounded to hundredths, as they are shown: a sum of clockings that floating point makes
-// 123.60000000000001 is stored 123.6, so a copied or summed cell gives the shown figure. A ratio keeps its
-// digits for its percentage format.
-TEST_F(PipCard, HoursRoundedToHundredthsRatiosWhole)
+// Two thirds of the hours off are written as they are on every summary line and in RAZEM (two thirds of the
+// total), so the lines add up to RAZEM: 5 hours off each give 3.333... twice and 6.666... Hours are summed to
+// the hundredth: twenty days of 3.09 hours of XTEAB are 61.8 on the card and the line, and 123.6 in RAZEM, where
+// adding them up in binary floating point gives 61.800000000000026.
+TEST_F(PipCard, HoursOffTwoThirdsAsTheyAreHourSumsToTheHundredth)
 {
-    xlsx::Error error;
-    auto book = xlsx::Workbook::open(folder.filePath(QStringLiteral("Skeleton/PIP-Karta01.xlsx")), &error);
-    ASSERT_TRUE(book) << error.text().toStdString();
-    xlsx::Worksheet &ws = *book->sheet(1);
-    setCardNumber(ws, 0, 0, 123.60000000000001);
-    writeIfNot0(ws, 1, 0, 0.1 + 0.2);
-    setCardNumber(ws, 2, 0, -7.005);
-    setCardRatio(ws, 3, 0, 0.9426934097421203);
-    EXPECT_EQ(ws.value(1, 1), QVariant(123.6));
-    EXPECT_EQ(ws.value(1, 2), QVariant(0.3));
-    EXPECT_EQ(ws.value(1, 3), QVariant(-7.01));
-    EXPECT_EQ(ws.value(1, 4), QVariant(0.9426934097421203));
+    struct Edition
+    {
+        const char *library;
+        int ofColumn, teabColumn, totalRow;
+        int legendRow; // "Odbiór Nadgodzin" of the dealer group's legend, value in column 4; 0: none
+        std::function<QString(ReportContext &)> write;
+    };
+    const Edition editions[] = {{"PLQK0PD01", 14, 17, 10, 0, writePipCardWorkbook},
+                                {"PLQK0PD11", 13, 16, 11, 17, writePipCard11Workbook}};
+    for (int mechno : {101, 102}) {
+        person(mechno, QStringLiteral("Osoba %1").arg(mechno), QStringLiteral("E%1").arg(mechno), QStringLiteral("M1"));
+        QMap<QDate, QVariantMap> days;
+        for (int d = 2; d <= 21; ++d)
+            days[mar(d)] = {{QStringLiteral("XTEAB"), 3.09}};
+        days[mar(23)] = {{QStringLiteral("EXEPT_NPRO"), QStringLiteral("XODBF")}, {QStringLiteral("XODBF"), 5.0}};
+        cardRows(mechno, mar(1), mar(31), days);
+    }
+    for (const Edition &e : editions) {
+        SCOPED_TRACE(e.library);
+        context.settings.library = QLatin1String(e.library);
+        path = e.write(context);
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(path, &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        xlsx::Worksheet *sum = book->sheet(1);
+        xlsx::Worksheet *card = book->sheet(book->sheetCount());
+        EXPECT_EQ(at(card, 35, 8).toDouble(), 61.8);
+        EXPECT_EQ(at(sum, 1, e.totalRow).toString(), QStringLiteral("RAZEM:"));
+        double lines = 0;
+        for (int row : {7, 8}) {
+            EXPECT_EQ(at(sum, e.ofColumn, row).toDouble(), 5.0 * 2 / 3) << row;
+            EXPECT_EQ(at(sum, e.teabColumn, row).toDouble(), 61.8) << row;
+            lines += at(sum, e.ofColumn, row).toDouble();
+        }
+        EXPECT_EQ(at(sum, e.ofColumn, e.totalRow).toDouble(), 10.0 * 2 / 3);
+        EXPECT_DOUBLE_EQ(lines, at(sum, e.ofColumn, e.totalRow).toDouble());
+        EXPECT_EQ(at(sum, e.teabColumn, e.totalRow).toDouble(), 123.6);
+        if (e.legendRow) {
+            EXPECT_EQ(at(sum, 1, e.legendRow).toString(), QStringLiteral("Odbiór Nadgodzin"));
+            EXPECT_EQ(at(sum, 4, e.legendRow).toDouble(), 10.0 * 2 / 3);
+        }
+        QFile::remove(path);
+    }
 }
