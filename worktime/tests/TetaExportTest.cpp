@@ -512,10 +512,9 @@ TEST(TetaExport, AFileThatCouldNotBeWrittenIsNeitherCopiedNorMailed)
             for (int i = 0; i < c.files.size(); ++i) {
                 SCOPED_TRACE(c.files.at(i).toStdString());
                 EXPECT_EQ(bytesOf(documents + QLatin1Char('/') + c.files.at(i)), earlier);
-                EXPECT_EQ(bodyOf(received.at(i)).toStdString(),
-                          (t("BŁĄD : Plik  ") + c.files.at(i) + t("  NIE ZOSTAŁ DODANY do folderu : ")
-                           + fx.folder(c.folder) + t("/"))
-                              .toStdString());
+                const QString body = t("BŁĄD : Plik  ") + c.files.at(i) + t("  NIE ZOSTAŁ DODANY do folderu : ")
+                                     + fx.folder(c.folder) + t("/");
+                EXPECT_EQ(bodyOf(received.at(i)).toStdString(), body.toStdString());
                 EXPECT_EQ(partsOf(received.at(i)).size(), 1);
             }
         });
