@@ -36,6 +36,24 @@ constexpr const char *GusLibraryPath = "GusLibraryPath";
 constexpr const char *GusLookupTimeoutSeconds = "GusLookupTimeoutSeconds";
 } // namespace key
 
+namespace {
+
+// QSettings reads a binary file without complaint, as no keys: only a text file can be settings. A control
+// character other than tab and line ends marks binary content (a value in another encoding is still text).
+bool isTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return true;
+}
+
+} // namespace
+
 struct InstallSettings::Store
 {
     QHash<QString, QString> values;
@@ -47,7 +65,7 @@ InstallSettings::InstallSettings(const QString &iniPath)
     auto store = std::make_shared<Store>();
     if (QFileInfo::exists(iniPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
-        m_readable = ini.status() == QSettings::NoError;
+        m_readable = ini.status() == QSettings::NoError && isTextFile(iniPath);
         if (m_readable) {
             const QStringList keys = ini.allKeys();
             for (const QString &k : keys) {

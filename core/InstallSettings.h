@@ -27,7 +27,7 @@ public:
     static InstallSettings load();
     static QString fileName(); // "ReportsBRX.ini"
 
-    // True when the file exists and QSettings could parse it.
+    // True when the file exists, is text and QSettings could parse it; otherwise every default.
     bool isReadable() const { return m_readable; }
     QString path() const { return m_path; }
 

@@ -159,7 +159,7 @@ bool ParamDialog::partListStep()
     const QString path = TDM::listaPart29File();
     QString error;
     if (!file.save(path, &error))
-        throw DataError(L("Nie udało się zapisać listy części do pliku %1.").arg(path), error);
+        throw DataError(L("Nie udało się zapisać listy części. %1").arg(error));
 
     if (!list.first()) {
         partListLive();

@@ -31,7 +31,7 @@ std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, co
     xlsx::Error error;
     auto book = xlsx::Workbook::open(templatePath, &error);
     if (!book)
-        throw DataError(QStringLiteral("Nie można odczytać szablonu ") + templatePath, error.text());
+        throw DataError(error.text());
     return book;
 }
 
@@ -78,7 +78,7 @@ void saveCardWorkbook(xlsx::Workbook &book, const QString &workPath)
 {
     xlsx::Error error;
     if (!book.save(workPath, &error))
-        throw DataError(QStringLiteral("Nie można zapisać pliku ") + workPath, error.text());
+        throw DataError(error.message, error.detail);
 }
 
 void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text)

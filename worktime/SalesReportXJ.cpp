@@ -86,9 +86,10 @@ QString MakeSalesReportXJ(ReportContext &context)
     if (!copyFileReplacing(templatePath, workPath, &copyError))
         throw DataError(copyError);
     xlsx::Error error;
-    auto book = xlsx::Workbook::open(workPath, &error);
+    // A broken template is named as the user knows it, not as its work copy.
+    auto book = xlsx::Workbook::open(workPath, &error, templatePath);
     if (!book)
-        throw DataError(QStringLiteral("Nie można odczytać pliku ") + workPath, error.text());
+        throw DataError(error.text());
 
     Query rows(QStringLiteral("qrySaleXJ"), context.localDb->IBDBReports());
     context.localDb->OpenIBQuery(rows, saleXJResultSql());
@@ -98,7 +99,7 @@ QString MakeSalesReportXJ(ReportContext &context)
     });
     rows.close();
     if (!book->save(&error))
-        throw DataError(QStringLiteral("Nie można zapisać pliku ") + workPath, error.text());
+        throw DataError(error.message, error.detail);
     writeLog(QStringLiteral("Raport sprzedaży XJ %1: wierszy %2").arg(monthText).arg(written));
     return offerWorkbook(context, workPath);
 }

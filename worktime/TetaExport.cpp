@@ -184,8 +184,9 @@ void runTetaBranchExport(ReportContext &context)
             const QString name = tetaFileName(QString::fromLatin1(f.prefix), teta.dealer, context.now());
             const QString target = sending ? tetaTargetPath(teta.*(f.folder), name) : tetaTargetPath(testFolder, name);
             const QString local = localPath(name);
-            SaveQueryToCSV(dm, shell, local, tetaBranchFileSql(kind, !sending));
-            const bool delivered = deliverTetaFile(context, local, target);
+            // A file not written now is never delivered: an earlier one of that name may still lie there.
+            const bool delivered = SaveQueryToCSV(dm, shell, local, tetaBranchFileSql(kind, !sending))
+                                   && deliverTetaFile(context, local, target);
             if (!delivered)
                 suffix = kFailure;
             produced << Produced{target, delivered, QString::fromUtf8(f.mailTitle), QString::fromUtf8(f.mailStatus)};
@@ -260,10 +261,12 @@ void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
         const QString name = tetaFileName(QString::fromLatin1(prefix), QString(), context.now());
         const QString target = tetaTargetPath(folder, name);
         const QString local = localPath(name);
-        SaveQueryToCSV(dm, shell, local, sql);
         bool delivered = false;
-        // A privileged user may keep the file local; that is no failure.
-        if (!privileged || shell.AskYesNo(QStringLiteral("Czy kopiować plik na serwer ?"))) {
+        if (!SaveQueryToCSV(dm, shell, local, sql)) {
+            // A file not written now is never delivered: an earlier one of that name may still lie there.
+            allDelivered = false;
+        } else if (!privileged || shell.AskYesNo(QStringLiteral("Czy kopiować plik na serwer ?"))) {
+            // A privileged user may keep the file local; that is no failure.
             delivered = deliverTetaFile(context, local, target);
             allDelivered = allDelivered && delivered;
         }

@@ -90,7 +90,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error, cons
                                       book->m_package->oversizedPart());
         else
             e.message = QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + shown;
-    } else if (book->load(&e)) {
+    } else if (book->load(shown, &e)) {
         return book;
     }
     if (error)
@@ -107,7 +107,7 @@ std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *erro
             e.message = oversizedText(QStringLiteral("skoroszytu"), book->m_package->oversizedPart());
         else
             e.message = QStringLiteral("Dane nie są skoroszytem Excela (xlsx)");
-    } else if (book->load(&e)) {
+    } else if (book->load(QString(), &e)) {
         return book;
     }
     if (error)
@@ -115,9 +115,9 @@ std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *erro
     return nullptr;
 }
 
-bool Workbook::load(Error *error)
+bool Workbook::load(const QString &shownName, Error *error)
 {
-    error->message = QStringLiteral("Skoroszyt jest uszkodzony: ") + m_fileName;
+    error->message = QStringLiteral("Skoroszyt jest uszkodzony: ") + shownName;
     pugi::xml_document rootRels;
     if (!loadXml(m_contentTypes, m_package->part(QStringLiteral("[Content_Types].xml")))) {
         error->detail = QStringLiteral("brak [Content_Types].xml");
@@ -678,6 +678,13 @@ bool Workbook::save(const QString &path, Error *error)
         if (m_fileName.isEmpty())
             m_fileName = path;
         return true;
+    }
+    // A file that could not be written says what happened (no space, no access, no folder); the detail keeps
+    // what the writer knew.
+    if (!file.errorText().isEmpty()) {
+        e.message = file.errorText();
+        if (e.detail == e.message)
+            e.detail.clear();
     }
     if (error)
         *error = e;

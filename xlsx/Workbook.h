@@ -76,7 +76,8 @@ public:
     QString fileName() const { return m_fileName; }
 
     // Writes the workbook to `path` through a temporary file in the same folder that replaces the target
-    // only when complete. False and `error` filled on failure; the target is then as it was.
+    // only when complete. False and `error` filled on failure; the target is then as it was. When the file
+    // itself could not be written, the message says what happened (fileWriteErrorText: no space, no access...).
     bool save(const QString &path, Error *error);
     // Saves to the file it was opened from.
     bool save(Error *error) { return save(m_fileName, error); }
@@ -118,7 +119,8 @@ public:
 private:
     friend class Worksheet;
     Workbook();
-    bool load(Error *error);
+    // `shownName`: the file as the user knows it (a template rather than its work copy).
+    bool load(const QString &shownName, Error *error);
     Styles &styles();
     const QString &sharedString(int index);
     void markModified() { m_modified = true; }

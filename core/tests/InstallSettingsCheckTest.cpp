@@ -73,3 +73,40 @@ TEST(InstallSettingsCheck, StartUpTellsOnceThroughTheLogAndTheSeam)
         EXPECT_TRUE(logText(folder).contains(QStringLiteral("zmieniono jego uprawnienia na 0600")));
     }
 }
+
+// A file that holds no settings is told at start-up, text or binary, and none of its bytes becomes a value. A
+// hand-edited file with a value in another encoding is still read.
+TEST(InstallSettingsCheck, GarbageTextOrBinaryIsUnreadableAndGivesTheDefaults)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        {"text garbage", "[General\nto nie są ustawienia\n", false},
+        // QSettings itself takes binary bytes without a line break but with a "=" for one key.
+        {"binary garbage", QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03\x9c\x01=\xfe\x02\xa7\0\x11", 18), false},
+        {"binary after a key", QByteArray("SmtpHost=zly.example.pl\0\x01\x02\xff", 27), false},
+        {"a Windows-1250 value", "[General]\nSmtpHost=\"poczta.example.pl\"\nSmtpUser=\"ma\xb3gorzata\"\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::testing::TempProgramFolder folder;
+        const QString path = folder.filePath(QStringLiteral("ReportsBRX.ini"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(c.bytes) == c.bytes.size());
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const InstallSettings settings(path);
+        EXPECT_EQ(settings.isReadable(), c.readable);
+        brx::testing::ScriptedDialogs dialogs;
+        if (!c.readable)
+            dialogs.expectMessage(QStringLiteral("Nie można odczytać pliku ustawień instalacji ") + path);
+        reportInstallSettingsFile(settings, false);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(dialogs.shown().size(), c.readable ? 0 : 1);
+        EXPECT_EQ(settings.smtpHost(), c.readable ? QStringLiteral("poczta.example.pl")
+                                                  : InstallSettings(folder.filePath(QStringLiteral("brak.ini"))).smtpHost());
+    }
+}

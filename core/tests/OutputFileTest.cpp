@@ -1,14 +1,12 @@
 #include "core/OutputFile.h"
+#include "testing/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -147,9 +145,8 @@ TEST(OutputFile, NeverReplaceKeepsAnotherFileAndMissingFoldersAreNamed)
     EXPECT_EQ(namesIn(dir.path()), (QStringList{S("OT_N_KW19_20240331_1425.csv"), S("nowy.csv")}));
 }
 
-// A real full disk: a child process in a mount namespace of its own mounts a 64 KiB file system, keeps a
-// previous file there and writes, copies and moves larger ones over it. Nothing of it reaches the machine's
-// mounts; the child ends with the mount.
+// A real full disk of 64 KiB in a child process of its own keeps a previous file there, and larger ones are
+// written, copied and moved over it.
 TEST(OutputFile, AFullDiskKeepsThePreviousFileAndSaysSo)
 {
     QTemporaryDir dir;
@@ -157,26 +154,12 @@ TEST(OutputFile, AFullDiskKeepsThePreviousFileAndSaysSo)
     const QString outside = dir.filePath(S("duzy.xlsx"));
     ASSERT_TRUE(QDir().mkpath(disk));
     ASSERT_TRUE(writePlain(outside, QByteArray(200 * 1024, 'd')));
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        auto report = [&](const QString &line) {
-            const QByteArray b = line.toUtf8() + '\n';
-            (void)!::write(pipeFds[1], b.constData(), size_t(b.size()));
-        };
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0) {
-            report(S("SKIP no mount namespace: ") + QString::fromLocal8Bit(strerror(errno)));
-            ::_exit(0);
-        }
-        const QString target = disk + S("/Obroty_software_20261214_0730.xlsx");
-        if (!writePlain(target, "poprzedni")) {
-            report(S("FAIL the previous file could not be written"));
-            ::_exit(1);
-        }
+    const QString target = disk + S("/Obroty_software_20261214_0730.xlsx");
+    namespace bt = brx::testing;
+    const bt::ChildRun run = bt::runInOwnMountNamespace([&](const bt::ReportLine &report) {
+        QString why;
+        ASSERT_TRUE(bt::mountSmallDisk(disk, 64 * 1024, &why)) << why.toStdString();
+        ASSERT_TRUE(writePlain(target, "poprzedni"));
         QString error;
         report(S("write ") + QString::number(writeFileReplacing(target, QByteArray(200 * 1024, 'n'), &error)) + S(" ")
                + error);
@@ -185,22 +168,11 @@ TEST(OutputFile, AFullDiskKeepsThePreviousFileAndSaysSo)
         report(S("target ") + QString::fromLatin1(bytesOf(target)));
         report(S("names ") + namesIn(disk).join(QLatin1Char(',')));
         report(S("source ") + QString::number(QFile(outside).size()));
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    QByteArray out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out.toStdString();
-    const QString lines = QString::fromUtf8(out);
-    if (lines.startsWith(S("SKIP")))
-        GTEST_SKIP() << lines.toStdString();
-    const QString target = disk + S("/Obroty_software_20261214_0730.xlsx");
+    });
+    if (run.skipped)
+        GTEST_SKIP() << run.output.toStdString();
+    ASSERT_TRUE(run.passed) << run.output.toStdString();
     const QString noSpace = S("Brak miejsca na dysku: nie można zapisać pliku ") + target + S(".");
-    EXPECT_EQ(lines, S("write 0 ") + noSpace + S("\ncopy 0 ") + noSpace + S("\nmove 0 ") + noSpace
-                         + S("\ntarget poprzedni\nnames Obroty_software_20261214_0730.xlsx\nsource 204800\n"));
+    EXPECT_EQ(run.output, S("write 0 ") + noSpace + S("\ncopy 0 ") + noSpace + S("\nmove 0 ") + noSpace
+                              + S("\ntarget poprzedni\nnames Obroty_software_20261214_0730.xlsx\nsource 204800\n"));
 }

@@ -29,10 +29,16 @@ bool keepPreviousVersion(const QString &path, QString *error)
         bytes = old.readAll();
         ok = old.error() == QFile::NoError;
     }
-    ok = ok && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("Nie można odczytać poprzedniego układu wydruku %1, więc układ nie został "
+                                    "zapisany.").arg(path);
+        return false;
+    }
+    ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
     if (!ok && error)
-        *error = QStringLiteral("Nie można zapisać kopii poprzedniego układu wydruku %1, więc układ nie został "
-                                "zapisany.").arg(copy);
+        *error = QStringLiteral("Nie można zapisać kopii poprzedniego układu wydruku, więc układ nie został "
+                                "zapisany. %1").arg(out.errorText());
     return ok;
 }
 

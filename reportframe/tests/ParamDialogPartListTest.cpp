@@ -1,5 +1,6 @@
 #include "reportframe/ParamDialog.h"
 
+#include "core/OutputFile.h"
 #include "data/HostConnection.h"
 #include "data/fDM.h"
 #include "dataset/Query.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cerrno>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -403,9 +405,9 @@ TEST(ParamDialogPartList, AFileThatCannotBeWrittenKeepsTheDialogOpenWithTheGridL
     Fixture fx;
     auto d = fx.open();
     addPart(*d, "VO", "1");
-    // A folder where the file should be: it cannot be replaced.
+    // A folder where the file should be: it cannot be replaced, and the message says so.
     ASSERT_TRUE(QDir().mkpath(fx.filePath()));
-    fx.dialogs.expectMessage(S("Nie udało się zapisać listy części do pliku"));
+    fx.dialogs.expectMessage(S("Nie udało się zapisać listy części. ") + fileWriteErrorText(fx.filePath(), EISDIR));
     d->btnOKClick();
     EXPECT_EQ(d->modalResult(), ParamDialog::mrNone);
     EXPECT_FALSE(grid(*d).isSuspended());

@@ -212,8 +212,9 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
     EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
 }
 
-// A template whose sheet is missing fails the job, and nothing is left under the name the job writes: neither
-// the broken template's copy nor a half-made file, and a file of that name from an earlier run stays whole.
+// A template whose sheet is missing fails the job, naming the template, and nothing is left under the name the
+// job writes: neither the broken template's copy nor a half-made file, and a file of that name from an earlier
+// run stays whole.
 TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
 {
     storeSettings(S("kontroling@tirmar.example.pl"), QString());
@@ -243,6 +244,8 @@ TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
     }
     QString output;
     EXPECT_EQ(run({S("software"), S("PLQK0PD04")}, &output), 1) << output.toStdString() << log().toStdString();
+    EXPECT_TRUE(log().contains(S("Skoroszyt jest uszkodzony: ") + skeleton + S(" (brak arkusza Software)")))
+        << log().toStdString();
     EXPECT_TRUE(sink.received().isEmpty());
     for (const QString &name : previous) {
         QFile f(name);

@@ -9,6 +9,7 @@
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "testing/SmallDisk.h"
 #include "worktime/TetaDelivery.h"
 
 #include <QCheckBox>
@@ -40,16 +41,18 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-// A documents folder of the test's own (HOME), TETA folders and the mail server of the installation.
+// A documents folder of the test's own (HOME, or `homeFolder` when given), TETA folders and the mail server
+// of the installation.
 struct TetaFixture
 {
-    explicit TetaFixture(ReportBench &bench, const char *user = "JKOWAL")
+    explicit TetaFixture(ReportBench &bench, const char *user = "JKOWAL", const QString &homeFolder = QString())
     {
         oldHome = qgetenv("HOME");
         oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toUtf8());
+        const QString homePath = homeFolder.isEmpty() ? home.path() : homeFolder;
+        qputenv("HOME", homePath.toUtf8());
         qunsetenv("XDG_CONFIG_HOME");
-        documents = home.filePath(t("Documents"));
+        documents = homePath + t("/Documents");
         for (const char *f : {"ot_n", "ot_50", "ot_100", "or", "ih", "sp"})
             QDir(teta.path()).mkpath(QString::fromLatin1(f));
         const QString ini = bench.folder.filePath(InstallSettings::fileName());
@@ -444,4 +447,79 @@ TEST(TetaExport, ShiftPatternsAloneOnTheirOwnRangeMatchTheDemoReference)
         EXPECT_TRUE(filesIn(fx.folder(f)).isEmpty()) << f;
     EXPECT_EQ(fx.sink.received().size(), 1);
     EXPECT_FALSE(bench.shell.statusLines.contains(t("Trwa przetwarzanie danych o Nadgodzinach - proszę czekać")));
+}
+
+// A documents folder too full for this month's files, each with an earlier file of its name in it: nothing is
+// copied into a TETA folder or attached to a mail, each mail says the file was not added, and the run ends in
+// error. Both exports, each in a process of its own with the documents folder on a small disk.
+TEST(TetaExport, AFileThatCouldNotBeWrittenIsNeitherCopiedNorMailed)
+{
+    // November: the night overtime alone of the branch files; the invoiced hours and the bonuses of the
+    // importer's.
+    const auto branchNovember = [](ParamDialog &d) {
+        setPeriod(d, "JvDEHoursOdDaty", "JvDEHoursDoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+        for (const char *box : {"chbOvertimeReturns", "chbInvoicedHours", "chbShiftPattern"})
+            d.form().control<QCheckBox>(QString::fromLatin1(box))->setChecked(false);
+        d.form().control<QCheckBox>(t("chbOvertime"))->setChecked(true);
+        d.btnOKClick();
+    };
+    const struct
+    {
+        const char *name, *handler;
+        std::function<void(ParamDialog &)> drive;
+        QStringList files;
+        const char *folder; // the TETA folder of every file of the case
+        QString question, end;
+    } cases[] = {
+        {"branch files", "MITETA_BranchClick", branchNovember, {t("OT_N_KW19_20261214_0730.csv")}, "ot_n",
+         t("Czy wysłać dane do TETY?"), t("Procedura exportu plików do TETA  ZAKOŃCZONA BŁĘDEM")},
+        {"importer files", "MITETA_AllClick", monthDialog(10),
+         {t("IH_ALL_20261214_0730.csv"), t("BONUS_ALL_20261214_0730.csv")}, "ih", QString(),
+         t("Koniec procedury exportu zbiorczych plików MZLT do TETA ZAKOŃCZONA BŁĘDEM")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString documents = home.filePath(t("Documents"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        const brx::testing::ChildRun run = brx::testing::runInOwnMountNamespace([&](const auto &) {
+            QString why;
+            ASSERT_TRUE(brx::testing::mountSmallDisk(documents, 64 * 1024, &why)) << why.toStdString();
+            ReportBench bench(t("PLQK0PD01"), 1);
+            DialogDriver dialog(bench);
+            TetaFixture fx(bench, "JKOWAL", home.path());
+            ASSERT_TRUE(fx.sink.startError().isEmpty()) << fx.sink.startError().toStdString();
+            const QByteArray earlier("SAP_ID;CATEGORY;HOURS;\r\nwczesniejszy;\r\n");
+            for (const QString &file : c.files) {
+                QFile f(documents + QLatin1Char('/') + file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+            }
+            ASSERT_TRUE(brx::testing::fillDisk(documents + t("/wypelnienie")));
+            dialog.drive = c.drive;
+            if (!c.question.isEmpty())
+                dialog.dialogs.expectMessage(c.question, DialogSeam::Answer::Yes);
+            for (const QString &file : c.files)
+                dialog.dialogs.expectMessage(t("Brak miejsca na dysku: nie można zapisać pliku ") + documents
+                                             + QLatin1Char('/') + file + QLatin1Char('.'));
+            dialog.dialogs.expectMessage(c.end);
+            const ReportRegistry::Result result = bench.run(QString::fromLatin1(c.handler));
+            ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
+            EXPECT_EQ(dialog.dialogs.pending(), 0);
+            EXPECT_EQ(dialog.dialogs.lastText().toStdString(), c.end.toStdString());
+            EXPECT_TRUE(filesIn(fx.folder(c.folder)).isEmpty());
+            const auto received = fx.sink.received();
+            ASSERT_EQ(received.size(), c.files.size());
+            for (int i = 0; i < c.files.size(); ++i) {
+                SCOPED_TRACE(c.files.at(i).toStdString());
+                EXPECT_EQ(bytesOf(documents + QLatin1Char('/') + c.files.at(i)), earlier);
+                const QString body = t("BŁĄD : Plik  ") + c.files.at(i) + t("  NIE ZOSTAŁ DODANY do folderu : ")
+                                     + fx.folder(c.folder) + t("/");
+                EXPECT_EQ(bodyOf(received.at(i)).toStdString(), body.toStdString());
+                EXPECT_EQ(partsOf(received.at(i)).size(), 1);
+            }
+        });
+        if (run.skipped)
+            GTEST_SKIP() << run.output.toStdString();
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+    }
 }

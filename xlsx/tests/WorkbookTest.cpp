@@ -1,11 +1,14 @@
 #include "Fixture.h"
 
+#include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -510,17 +513,18 @@ TEST(Workbook, SavesAtomically)
     const QByteArray first = f.readAll();
     f.close();
 
-    // A save that cannot be done leaves nothing under the target name and nothing behind.
+    // A save that cannot be done says what happened and leaves nothing under the target name and nothing behind.
     book->sheet(1)->setNumber(1, 1, 5);
     const QString missing = dir.filePath(QStringLiteral("brak/wynik.xlsx"));
     EXPECT_FALSE(book->save(missing, &error));
-    EXPECT_EQ(error.message, QStringLiteral("Nie można zapisać skoroszytu: ") + missing);
+    EXPECT_EQ(error.message, brx::fileWriteErrorText(missing, ENOENT));
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_TRUE(book->isModified());
     // A target that is a folder stays a folder.
     const QString folder = dir.filePath(QStringLiteral("folder.xlsx"));
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_FALSE(book->save(folder, &error));
+    EXPECT_EQ(error.message, brx::fileWriteErrorText(folder, EISDIR));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wynik.xlsx")});
 

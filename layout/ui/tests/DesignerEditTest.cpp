@@ -2,6 +2,7 @@
 #include "layout/ui/LayoutCheck.h"
 #include "layout/ui/LayoutEdit.h"
 
+#include "core/OutputFile.h"
 #include "dataset/DataSet.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "layout/ui/tests/DesignerTestSupport.h"
 
+#include <cerrno>
 #include <functional>
 
 using namespace brx;
@@ -340,6 +342,7 @@ TEST(DesignerModel, SaveKeepsThePreviousFileOncePerSessionAndNeverWritesAHalfFil
     ASSERT_TRUE(second.addObject(ObjectKind::Rect, 0, {1, 1}));
     EXPECT_FALSE(second.save(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("kopii poprzedniego układu"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(fileWriteErrorText(DesignerModel::backupPath(other), EISDIR))) << error.toStdString();
     EXPECT_TRUE(second.isModified());
     QFile untouched(other);
     ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
