@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <stdexcept>
 
 namespace brx::testing {
 
@@ -183,6 +184,15 @@ inline const LayoutRun kRuns[] = {
      }},
     {"MIWSUtilizationClick", "WorkshopUtilization.fr3", period("jvDE1OdDaty", "jvDE1DoDaty")},
 };
+
+// The run of one handler of the table; a name the table does not hold is a fault of the test.
+inline const LayoutRun &runOf(const char *handler)
+{
+    for (const LayoutRun &run : kRuns)
+        if (qstrcmp(run.handler, handler) == 0)
+            return run;
+    throw std::runtime_error(handler);
+}
 
 } // namespace handlerRuns
 

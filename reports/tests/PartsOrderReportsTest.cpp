@@ -16,14 +16,6 @@ using namespace brx::testing::handlerRuns;
 
 namespace {
 
-const LayoutRun &runOf(const char *handler)
-{
-    for (const LayoutRun &run : kRuns)
-        if (qstrcmp(run.handler, handler) == 0)
-            return run;
-    throw std::runtime_error(handler);
-}
-
 QString runPrinted(ReportBench &bench, DialogDriver &dialog, const char *handler)
 {
     const LayoutRun &run = runOf(handler);

@@ -15,14 +15,6 @@ using namespace brx::testing::handlerRuns;
 
 namespace {
 
-const LayoutRun &runOf(const char *handler)
-{
-    for (const LayoutRun &run : kRuns)
-        if (qstrcmp(run.handler, handler) == 0)
-            return run;
-    throw std::runtime_error(handler);
-}
-
 // Printed reports whose handlers open their queries under the busy cursor before they preview.
 const char *const kHandlers[] = {
     "MIPartsOnOrdersClick",      // parts issued to orders
