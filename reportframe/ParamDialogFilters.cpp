@@ -76,6 +76,7 @@ CheckedCodes walk(const QList<bool> &rows, const QList<QPair<const char *, const
             continue;
         out.list += (out.list.isEmpty() ? L(" ( ") : L(" , ")) + L(table.at(i).first);
         out.names += L(table.at(i).second);
+        out.words << L(table.at(i).second).trimmed();
     }
     if (!out.list.isEmpty())
         out.list += L(" ) ");
@@ -135,6 +136,9 @@ EmployeeSalesSelection employeeSalesSelection(const EmployeeSalesChoice &choice)
                                               {"'W'", " Gwarancje "},
                                               {"'M' , 'S'", " Kontrakty "}});
     out.channels = walk(choice.channels, {{"'3'", " Lada "}, {"'W'", " Warsztat "}});
+    // The headings list them as the branches: a comma between two, no blank before or after.
+    out.salesTypes.names = out.salesTypes.words.join(L(", "));
+    out.channels.names = out.channels.words.join(L(", "));
     const bool kits = choice.kitRange >= 0;
     QStringList kitCodes;
     QStringList paymentRows;

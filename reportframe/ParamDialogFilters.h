@@ -44,7 +44,8 @@ namespace brx {
 struct CheckedCodes
 {
     QString list;
-    QString names;
+    QString names;     // each chosen word between blanks: " Lada  Warsztat "
+    QStringList words; // the chosen words alone, for a heading that lists them: "Lada", "Warsztat"
 };
 CheckedCodes claimTypes(const QList<bool> &checkedRows);
 CheckedCodes claimStatuses(const QList<bool> &checkedRows);
@@ -74,8 +75,8 @@ struct EmployeeSalesChoice
 };
 struct EmployeeSalesSelection
 {
-    CheckedCodes salesTypes;
-    CheckedCodes channels;
+    CheckedCodes salesTypes; // names: the heading text, "Zewnętrzne, Kontrakty"
+    CheckedCodes channels;   // names: "Lada, Warsztat"
     QString paymentCode;           // orders: " and c.CRCCCN <> 01" per unchecked type; kits: ( 01 , 11 )
     QString paymentText;           // orders: the unchecked rows; kits: the checked rows; ", " between them
     QString branchList;

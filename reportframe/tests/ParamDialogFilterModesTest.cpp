@@ -823,9 +823,9 @@ TEST(ParamDialogFilters, EmployeeSalesSelections)
         choice.kitRange = c.kitRange;
         const EmployeeSalesSelection s = employeeSalesSelection(choice);
         EXPECT_EQ(s.salesTypes.list, S(" ( 'M' , 'S' ) "));
-        EXPECT_EQ(s.salesTypes.names, S(" Kontrakty "));
+        EXPECT_EQ(s.salesTypes.names, S("Kontrakty"));
         EXPECT_EQ(s.channels.list, S(" ( '3' , 'W' ) "));
-        EXPECT_EQ(s.channels.names, S(" Lada  Warsztat "));
+        EXPECT_EQ(s.channels.names, S("Lada, Warsztat"));
         EXPECT_EQ(s.paymentCode, S(c.paymentCode));
         EXPECT_EQ(s.paymentText, S(c.paymentText));
         EXPECT_EQ(s.branchList, S(c.branchList));
@@ -897,8 +897,8 @@ TEST(ParamDialogFilters, Modes27And37)
             EXPECT_EQ(fx.query(c.header).sql(), S(c.headerSql));
             EXPECT_EQ(fx.query(c.detail).sql(), S(c.headerSql));
             EXPECT_EQ(var(fx.state, 3, "Branches"), QVariant(S("4")));
-            EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S(" Zewnętrzne  Wewnętrzne  Gwarancje  Kontrakty ")));
-            EXPECT_EQ(var(fx.state, 5, "OrderType"), QVariant(S(" Lada  Warsztat ")));
+            EXPECT_EQ(var(fx.state, 4, "PayCategory"), QVariant(S("Zewnętrzne, Wewnętrzne, Gwarancje, Kontrakty")));
+            EXPECT_EQ(var(fx.state, 5, "OrderType"), QVariant(S("Lada, Warsztat")));
             EXPECT_EQ(var(fx.state, 6, "CashCredit"), QVariant(S("11 Przelew")));
             if (c.mode == 37) {
                 EXPECT_EQ(var(fx.state, 7, "PKRange"), QVariant(S("Wszystkie komplety")));

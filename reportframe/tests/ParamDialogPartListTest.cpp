@@ -349,8 +349,8 @@ TEST(ParamDialogPartList, OkReplacesTheWordsInTheThreeQueriesAndSetsTheReportVar
         {1, "OdDaty", QDate(2026, 4, 1)},
         {2, "DoDaty", QDate(2026, 4, 30)},
         {3, "Branches", S("1, 4")},
-        {4, "PayCategory", S(" Kontrakty ")},
-        {5, "OrderType", S(" Warsztat ")},
+        {4, "PayCategory", S("Kontrakty")},
+        {5, "OrderType", S("Warsztat")},
         {6, "CashCredit", S("11 Przelew")},
     };
     for (const auto &e : expected) {
