@@ -115,6 +115,8 @@ const std::pair<int, const char *> kCardRows[] = {
 
 // The name column holds a name of up to 40 characters, " / " and the employee number.
 const double kSummaryNameWidth = 52;
+// The dealer group's summary names the person alone: up to 40 characters.
+const double kGroupSummaryNameWidth = 42;
 
 void writeSummary(lxw_workbook *wb, const Formats &f, bool reportingMonth)
 {
@@ -255,7 +257,7 @@ void writeGroupSummary(lxw_workbook *wb, const Formats &f, const char *name, con
         if (kGroupSummaryHeadings[c][0])
             worksheet_write_string(ws, 5, c, kGroupSummaryHeadings[c], f.heading);
         lxw_format *column = c >= 3 ? (c == 24 ? f.percent : f.plain2) : (c == 0 ? f.number0 : nullptr);
-        const double width = c == 1 ? 26 : (c == 0 || c == 2 ? 7 : (c == 21 ? 2 : 11.5));
+        const double width = c == 1 ? kGroupSummaryNameWidth : (c == 0 || c == 2 ? 7 : (c == 21 ? 2 : 11.5));
         worksheet_set_column(ws, c, c, templates::headingWidth(kGroupSummaryHeadings[c], width), column);
     }
     worksheet_repeat_rows(ws, 5, 5);

@@ -324,6 +324,17 @@ TEST_F(PipCard, ALongNameWithItsNumberFitsTheSummarysNameColumn)
             QFile::copy(path, keep + QLatin1Char('/') + QFileInfo(path).fileName());
         QFile::remove(path);
     }
+    // The dealer group's summary names the person alone.
+    SCOPED_TRACE("PLQK0PD11");
+    context.settings.library = QStringLiteral("PLQK0PD11");
+    path = writePipCard11Workbook(context);
+    xlsx::Error error;
+    auto group = xlsx::Workbook::open(path, &error);
+    ASSERT_TRUE(group) << error.text().toStdString();
+    xlsx::Worksheet *summary = group->sheet(1);
+    EXPECT_EQ(at(summary, 1, 7).toString(), name);
+    EXPECT_LE(name.size(), summary->columnWidth(2));
+    QFile::remove(path);
 }
 
 TEST_F(PipCard, EditionsByDealer)
