@@ -95,6 +95,30 @@ void connectCommit(QWidget *field, QObject *context, const std::function<void()>
     }
 }
 
+// Registers `field` of a panel under its object name `name` (for tests) with `take`, which puts its value into
+// the panel's value; `commit` runs when the user has finished an edit of it.
+template <typename Fields, typename Take>
+void addField(Fields &fields, QWidget *field, const char *name, Take take, QObject *panel,
+              const std::function<void()> &commit)
+{
+    field->setObjectName(QLatin1String(name));
+    fields.emplace_back(field, std::move(take));
+    connectCommit(field, panel, commit);
+}
+
+// Puts the value of `field` into `value`; false when `field` is none of `fields`.
+template <typename Fields, typename Value>
+bool takeField(const Fields &fields, QWidget *field, Value &value)
+{
+    for (const auto &[w, take] : fields) {
+        if (w == field) {
+            take(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The field among `fields` that holds the focus (or whose part does), or nullptr.
 template <typename Fields>
 QWidget *focusedField(const Fields &fields)
@@ -248,26 +272,20 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
 
 void ObjectPanel::commitOn(QWidget *field, const char *name, std::function<void(LayoutObject &)> take)
 {
-    field->setObjectName(QLatin1String(name));
-    m_fields.emplace_back(field, std::move(take));
-    connectCommit(field, this, [this, field] { commit(field); });
+    addField(m_fields, field, name, std::move(take), this, [this, field] { commit(field); });
 }
 
 void ObjectPanel::commit(QWidget *field)
 {
     if (m_loading || !m_has)
         return;
-    for (const auto &[w, take] : m_fields) {
-        if (w != field)
-            continue;
-        LayoutObject o = m_object;
-        take(o);
-        if (field == m_text)
-            m_text->document()->setModified(false);
-        if (!(o == m_object))
-            emit edited(o);
+    LayoutObject o = m_object;
+    if (!takeField(m_fields, field, o))
         return;
-    }
+    if (field == m_text)
+        m_text->document()->setModified(false);
+    if (!(o == m_object))
+        emit edited(o);
 }
 
 void ObjectPanel::commitFocused()
@@ -402,24 +420,16 @@ BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
 
 void BandPanel::commitOn(QWidget *field, const char *name, std::function<void(BandProperties &)> take)
 {
-    field->setObjectName(QLatin1String(name));
-    m_fields.emplace_back(field, std::move(take));
-    connectCommit(field, this, [this, field] { commit(field); });
+    addField(m_fields, field, name, std::move(take), this, [this, field] { commit(field); });
 }
 
 void BandPanel::commit(QWidget *field)
 {
     if (m_loading || !m_has)
         return;
-    for (const auto &[w, take] : m_fields) {
-        if (w != field)
-            continue;
-        BandProperties p = m_properties;
-        take(p);
-        if (!(p == m_properties))
-            emit edited(p);
-        return;
-    }
+    BandProperties p = m_properties;
+    if (takeField(m_fields, field, p) && !(p == m_properties))
+        emit edited(p);
 }
 
 void BandPanel::commitFocused()
