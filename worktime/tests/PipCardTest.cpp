@@ -118,9 +118,10 @@ protected:
         return q.value(0).toDouble();
     }
 
-    std::unique_ptr<xlsx::Workbook> write()
+    // The card of the context's library written by `writer` (the dealers' edition unless given), opened.
+    std::unique_ptr<xlsx::Workbook> write(const std::function<QString(ReportContext &)> &writer = writePipCardWorkbook)
     {
-        path = writePipCardWorkbook(context);
+        path = writer(context);
         xlsx::Error error;
         auto book = xlsx::Workbook::open(path, &error);
         EXPECT_TRUE(book) << error.text().toStdString();
@@ -327,10 +328,8 @@ TEST_F(PipCard, ALongNameWithItsNumberFitsTheSummarysNameColumn)
     // The dealer group's summary names the person alone.
     SCOPED_TRACE("PLQK0PD11");
     context.settings.library = QStringLiteral("PLQK0PD11");
-    path = writePipCard11Workbook(context);
-    xlsx::Error error;
-    auto group = xlsx::Workbook::open(path, &error);
-    ASSERT_TRUE(group) << error.text().toStdString();
+    auto group = write(writePipCard11Workbook);
+    ASSERT_TRUE(group);
     xlsx::Worksheet *summary = group->sheet(1);
     EXPECT_EQ(at(summary, 1, 7).toString(), name);
     EXPECT_LE(name.size(), summary->columnWidth(2));
@@ -386,10 +385,9 @@ TEST_F(PipCard, MorePeopleThanTemplateCardsGetACardEach)
     for (const Edition &e : editions) {
         SCOPED_TRACE(e.library);
         context.settings.library = QLatin1String(e.library);
-        path = e.write(context);
+        auto book = write(e.write);
+        ASSERT_TRUE(book);
         xlsx::Error error;
-        auto book = xlsx::Workbook::open(path, &error);
-        ASSERT_TRUE(book) << error.text().toStdString();
         auto templ = xlsx::Workbook::open(folder.filePath(QLatin1String(e.templateFile)), &error);
         ASSERT_TRUE(templ) << error.text().toStdString();
         ASSERT_EQ(templ->sheetCount() - e.firstCard + 1, e.templateCards);
@@ -520,10 +518,8 @@ TEST_F(PipCard, HoursOffTwoThirdsAsTheyAreHourSumsToTheHundredth)
     for (const Edition &e : editions) {
         SCOPED_TRACE(e.library);
         context.settings.library = QLatin1String(e.library);
-        path = e.write(context);
-        xlsx::Error error;
-        auto book = xlsx::Workbook::open(path, &error);
-        ASSERT_TRUE(book) << error.text().toStdString();
+        auto book = write(e.write);
+        ASSERT_TRUE(book);
         xlsx::Worksheet *sum = book->sheet(1);
         xlsx::Worksheet *card = book->sheet(book->sheetCount());
         EXPECT_EQ(at(card, 35, 8).toDouble(), 61.8);
