@@ -3,8 +3,12 @@
 Everything is drawn from random generators with fixed seeds and written in a fixed order, so every run gives
 the same files. The keys join: order lines and invoices belong to orders, invoices to customers, stock
 movements to parts of the branch and to invoices, receipts and transfers, clockings to mechanics and orders.
-Orders invoiced before ARCHIVE_FROM are in the archive generation (QKF020, QKF110, QKF069, QKF350, ...), the
-rest in the current one; open workshop orders have the invoice date 0001-01-01.
+The two generations are kept as the dealer system keeps them (see README.md, "Demo data"): an order invoiced
+before CURRENT_MONTH is in the archive with its lines (QKF020, QKF350, QKF351, QKF293, ...), open orders and the
+orders invoiced in the current month are current (QKF010, QKF310, ...); an invoice header of the current year is
+current (QKF164), of an earlier year archived (QKF110) or, for a few, still current; stock movements before
+MOVEMENTS_CURRENT_FROM are in the archive movement file QKF069. Open workshop orders have the invoice date
+0001-01-01.
 """
 
 import datetime
@@ -14,7 +18,12 @@ from decimal import Decimal, ROUND_HALF_UP
 YEAR = 2026
 FIRST_DAY = datetime.date(YEAR, 1, 2)
 LAST_DAY = datetime.date(YEAR, 12, 11)
-ARCHIVE_FROM = datetime.date(YEAR, 7, 1)
+# The demo's today lies in December 2026 (its data runs to LAST_DAY): the current month begins here.
+CURRENT_MONTH = datetime.date(YEAR, 12, 1)
+# The stock movement file is archived by the half-year.
+MOVEMENTS_CURRENT_FROM = datetime.date(YEAR, 7, 1)
+# The Monday on which day 1 of the shift pattern's weekly cycle falls.
+PATTERN_START = datetime.date(2020, 1, 6)
 NO_DATE = "0001-01-01"
 OPEN_TO = "9999-12-31"
 CENT = Decimal("0.01")
@@ -84,6 +93,16 @@ USERS = [("JKOWAL", "Jan Kowalski"), ("ANOWAK", "Anna Nowak"), ("PWISNIE", "Pawe
 REPORT_KEYS = ["MECH-HOURS", "PIP", "PIP-WP", "PIP-WP-ALL", "TETA-ALL", "SALE-XJ"]
 CORRECTION_REASONS = ["Uszkodzenie w magazynie", "Różnica inwentaryzacyjna", "Błędne przyjęcie dostawy",
                       "Zwrot do dostawcy", "Zużycie wewnętrzne warsztatu"]
+
+
+def order_archived(invoice_day):
+    """An order invoiced before the current month is in the archive with its lines; an open one is current."""
+    return bool(invoice_day) and invoice_day < CURRENT_MONTH
+
+
+def invoice_archived(day):
+    """An invoice header stays in the current file through the year it was issued in."""
+    return day.year < YEAR
 
 
 def money(value):
@@ -205,7 +224,7 @@ class Dealer:
         self.add("QKF499", {"TESHFT": "Z2", "TESTIM": 14, "TEFTIM": 22, "TEBREK": "0.5", "TECORE": "T", "TEPCAT": "PR",
                             "TEMOND": "Y", "TETUES": "Y", "TEWEDN": "Y", "TETHUR": "Y", "TEFRID": "Y",
                             "TESATU": "N", "TESUND": "N"})
-        self.add("QKF495", {"TASPAT": "P01", "TASTRD": "2020-01-01"})
+        self.add("QKF495", {"TASPAT": "P01", "TASTRD": iso(PATTERN_START)})
         for day in range(1, 8):
             self.add("QKF496", {"TBSPAT": "P01", "TBSDAY": day, "TBSHFT": "Z1" if day <= 5 else ""})
 
@@ -480,7 +499,7 @@ class Dealer:
                      credited=0, department=None):
         rng = self.rng
         status = 6 if invoice_day else rng.choice([0, 1])
-        archive = bool(invoice_day) and invoice_day < ARCHIVE_FROM
+        archive = order_archived(invoice_day)
         header = self.order_header(branch, order_no, customer, kind, channel, day, invoice_day, status, pay_code, user)
         if department is not None:
             header["DPNO"] = department
@@ -545,8 +564,8 @@ class Dealer:
     def invoice(self, branch, invoice_no, order_no, customer, kind, channel, day, header, archive, parts, labour,
                 pay_code, credited, net, vat, warranty, user, order_day):
         rng = self.rng
-        fp = "EF" if archive else "FX"
-        self.add("QKF110" if archive else "QKF164",
+        fp = "EF" if invoice_archived(day) else "FX"
+        self.add("QKF110" if invoice_archived(day) else "QKF164",
                  {fp + "BRNN": branch, fp + "INVN": invoice_no, fp + "ORNO": order_no, fp + "CNUM": customer["number"],
                   fp + "IDAT": iso(day), fp + "CDE1": "W" if pay_code == "20" else "",
                   fp + "CDE2": "C" if kind == "C" else "F", fp + "TAM1": net if vat else 0,
@@ -738,7 +757,8 @@ class Dealer:
                                 "DXTRND": money(part["cost"] * delta), "DXNMID": "PWISNIE"}})
 
     def write_movements(self, branch):
-        """Movements in time order with the stock after each one; the archive generation before ARCHIVE_FROM."""
+        """Movements in time order with the stock after each one; the archive generation before
+        MOVEMENTS_CURRENT_FROM."""
         moves = self.movements[branch]
         moves.sort(key=lambda m: (m["day"], m["time"], m["kind"], m["part"]["prefix"], m["part"]["number"]))
         for m in moves:
@@ -755,7 +775,7 @@ class Dealer:
             if m["kind"] == "D":
                 self.last_receipt = getattr(self, "last_receipt", {})
                 self.last_receipt[key] = m["day"]
-            if m["day"] < ARCHIVE_FROM:
+            if m["day"] < MOVEMENTS_CURRENT_FROM:
                 self.add("QKF069", {"CQ" + k[2:]: v for k, v in row.items()})
             else:
                 self.add("QKF102", row)
@@ -909,8 +929,8 @@ class Dealer:
     def statement_invoice(self, rng, branch, order_no, customer, day, kind, credit, net, corrected, ksef):
         invoice_no = self.seq(self.invoice_seq, branch, branch * 1000000 + int(self.number) * 10000)
         vat = money(net * Decimal("0.23"))
-        fp = "EF" if day < ARCHIVE_FROM else "FX"
-        self.add("QKF110" if day < ARCHIVE_FROM else "QKF164",
+        fp = "EF" if invoice_archived(day) else "FX"
+        self.add("QKF110" if invoice_archived(day) else "QKF164",
                  {fp + "BRNN": branch, fp + "INVN": invoice_no, fp + "ORNO": order_no, fp + "CNUM": customer["number"],
                   fp + "IDAT": iso(day), fp + "CDE1": kind, fp + "CDE2": credit, fp + "TAM1": net, fp + "VAT1": vat,
                   fp + "ITO1": net, fp + "ITO2": net + vat, fp + "DLDT": iso(day + datetime.timedelta(days=14)),
@@ -1158,8 +1178,8 @@ def fill_customer_checks(host):
                                          "AAVPYR": "2021", "AACDE5": brand, "AAF010": "XLR9%05d" % customer,
                                          "AACDE1": "TE", "AAF006": "%06d" % customer, "AARGNO": "EL %05d" % customer,
                                          "AAREDT": "2021-05-15", "AACONU": 0})
-            # 2025 (the previous year): one invoice archived, one still in the current files (the third
-            # customer's a credit note); December 2026: one current invoice.
+            # 2025 (the previous year): two orders, archived; of their invoices one archived, one still in the
+            # current invoice file (the third customer's a credit note). December 2026: one current invoice.
             for n, (day, kind, archive) in enumerate(((datetime.date(2025, 2, 1 + i), "F", True),
                                                       (datetime.date(2025, 3 + i, 10), "C" if i == 2 else "F", False),
                                                       (datetime.date(YEAR, 12, 1 + i), "F", False))):
@@ -1167,8 +1187,9 @@ def fill_customer_checks(host):
                 invoice = 9900000 + n * 100 + i
                 net = money(Decimal(1000 + 250 * i + 100 * n) + Decimal("0.45"))
                 vat = money(net * Decimal("0.23"))
-                hp, fp = ("AT", "EF") if archive else ("AJ", "FX")
-                host.add(lib, "QKF020" if archive else "QKF010",
+                hp = "AT" if order_archived(day) else "AJ"
+                fp = "EF" if archive else "FX"
+                host.add(lib, "QKF020" if order_archived(day) else "QKF010",
                          {hp + "GNN2": 1, hp + "ORNO": order, hp + "STCN": 6, hp + "CD1": "W", hp + "CD2": kind,
                           hp + "CDC": "E", hp + "INDT": iso(day), hp + "ORDT": iso(day), hp + "INVN": invoice,
                           hp + "CNUM": customer, hp + "CA30": name[:45], hp + "PTCD": "014", hp + "SUBV": net,

@@ -199,6 +199,36 @@ TEST_P(DemoWorkingTime, TetaFilesOfTheQuarterEnd)
               withSapId);
 }
 
+// The schedule of January 2027, sent in December: the demo's plans (QKF497) end with 2026, so every person is
+// planned by the shift pattern P01 alone, whose days 1-5 are the working week of shift Z1. A working week without
+// holidays is planned Monday to Friday with the shift's hours (from the host's shift row), the weekend not at all.
+TEST_P(DemoWorkingTime, ScheduleFromTheShiftPatternAloneCoversTheWorkingWeek)
+{
+    period(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    settings.quarterStart = QDate(2026, 10, 1);
+    settings.shiftStart = QDate(2027, 1, 1);
+    settings.shiftEnd = QDate(2027, 1, 31);
+    runWorktimeCopy(WorktimeCopyKind::TETABranch, settings, dm, host);
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from QKF497 where TCEXPD >= '2027-01-01'")), 0);
+    runPipShiftPattern(dm, settings.shiftStart, settings.shiftEnd, 1);
+    const qlonglong persons = scalar(QStringLiteral("select count(*) from PIP_MECH where BBEMPN <> ''"));
+    ASSERT_GT(persons, 0);
+    // The shift's hours in hundredths: end less start less the unpaid break.
+    const qlonglong shiftHours = scalar(QStringLiteral(
+        "select cast(round((TEFTIM - TESTIM - TEBREK) * 100) as integer) from QKF499 where trim(TESHFT) = 'Z1'"));
+    ASSERT_GT(shiftHours, 0);
+    for (int day = 11; day <= 17; ++day) {
+        const QDate date(2027, 1, day);
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        const bool working = date.dayOfWeek() <= 5;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from PIP_MECH_GRAFIK where DATA = '%1' and "
+                                        "cast(round(CZAS_PLAN * 100) as integer) = %2")
+                             .arg(date.toString(Qt::ISODate))
+                             .arg(working ? shiftHours : 0)),
+                  persons);
+    }
+}
+
 TEST_P(DemoWorkingTime, MechanicHoursWithOpenAndInvoicedOrders)
 {
     period(QDate(2026, 12, 1), QDate(2026, 12, 31));
