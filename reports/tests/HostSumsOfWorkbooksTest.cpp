@@ -63,24 +63,29 @@ QString previousYearCustomerTotals()
 
 // The software control: per part of the part file, the purchase value of its receipts (kind D, not yet
 // accounted) and the cost of its invoiced software lines (line category SW, or a part of category SW) between
-// %1 and %2; only the parts whose two values differ are listed. Quantity received, quantity invoiced, purchase
-// value and cost of sales added up over them.
-QString softwareTotals()
+// `from` and `to`, of orders in either generation; only the parts whose two values differ are listed. Quantity
+// received, quantity invoiced, purchase value and cost of sales added up over them.
+QString softwareTotals(const char *from, const char *to)
 {
+    // Per part: the invoiced software lines' VALUE of both order generations.
+    const QString sold = QStringLiteral(
+        "(select coalesce(sum(VALUE), 0) from (select NLLPPA q, NLCOST c from PLQK0PD04.QKF350 join PLQK0PD04.QKF020 "
+        "on ATGNN2 = NLBRNN and ATORNO = NLORNO where NLBRNN = DVBRNN and NLPRP1 = DVPRPR and NLPRT1 = DVPRTN "
+        "and ATSTCN = 6 and ATINDT between $FROM and $TO and (NLCA02 = 'SW' or DVCA02 = 'SW') union all select LXLPPA, "
+        "LXCOST from PLQK0PD04.QKF310 join PLQK0PD04.QKF010 on AJGNN2 = LXBRNN and AJORNO = LXORNO where LXBRNN = "
+        "DVBRNN and LXPRP1 = DVPRPR and LXPRT1 = DVPRTN and AJSTCN = 6 and AJINDT between $FROM and $TO and (LXCA02 = "
+        "'SW' or DVCA02 = 'SW')))");
     return QStringLiteral(
-        "select sum(pz), sum(inv), sum(round(zak, 2)), sum(round(sp, 2)) from (select "
-        "(select coalesce(sum(DXTRQY), 0) from PLQK0PD04.QKF102 where DXBRNN = DVBRNN and DXPRPR = DVPRPR "
-        "and DXPRTN = DVPRTN and DXCDE1 = 'D' and DXQTP1 = 0 and DXDATP between %1 and %2) pz, "
-        "(select coalesce(sum(DXTRQY * DXSPRC), 0) from PLQK0PD04.QKF102 where DXBRNN = DVBRNN and DXPRPR = DVPRPR "
-        "and DXPRTN = DVPRTN and DXCDE1 = 'D' and DXQTP1 = 0 and DXDATP between %1 and %2) zak, "
-        "(select coalesce(sum(NLLPPA), 0) from PLQK0PD04.QKF350 join PLQK0PD04.QKF020 on ATGNN2 = NLBRNN "
-        "and ATORNO = NLORNO where NLBRNN = DVBRNN and NLPRP1 = DVPRPR and NLPRT1 = DVPRTN and ATSTCN = 6 "
-        "and ATINDT between %1 and %2 and (NLCA02 = 'SW' or DVCA02 = 'SW')) inv, "
-        "(select coalesce(sum(NLCOST), 0) from PLQK0PD04.QKF350 join PLQK0PD04.QKF020 on ATGNN2 = NLBRNN "
-        "and ATORNO = NLORNO where NLBRNN = DVBRNN and NLPRP1 = DVPRPR and NLPRT1 = DVPRTN and ATSTCN = 6 "
-        "and ATINDT between %1 and %2 and (NLCA02 = 'SW' or DVCA02 = 'SW')) sp "
-        "from PLQK0PD04.QKF100) where zak <> sp")
-        .arg(QStringLiteral("'2026-01-01'"), QStringLiteral("'2026-12-31'"));
+               "select sum(pz), sum(inv), sum(round(zak, 2)), sum(round(sp, 2)) from (select "
+               "(select coalesce(sum(DXTRQY), 0) from PLQK0PD04.QKF102 where DXBRNN = DVBRNN and DXPRPR = DVPRPR "
+               "and DXPRTN = DVPRTN and DXCDE1 = 'D' and DXQTP1 = 0 and DXDATP between $FROM and $TO) pz, "
+               "(select coalesce(sum(DXTRQY * DXSPRC), 0) from PLQK0PD04.QKF102 where DXBRNN = DVBRNN and DXPRPR = DVPRPR "
+               "and DXPRTN = DVPRTN and DXCDE1 = 'D' and DXQTP1 = 0 and DXDATP between $FROM and $TO) zak, "
+               "%1 inv, %2 sp from PLQK0PD04.QKF100) where zak <> sp")
+        .arg(QString(sold).replace(QStringLiteral("VALUE"), QStringLiteral("q")),
+             QString(sold).replace(QStringLiteral("VALUE"), QStringLiteral("c")))
+        .replace(QStringLiteral("$FROM"), QLatin1String(from))
+        .replace(QStringLiteral("$TO"), QLatin1String(to));
 }
 
 // The kits per employee as the dialog leaves it (branch 1, every sales type, channel and payment type, every kit
@@ -121,13 +126,21 @@ struct BookTotal
 };
 
 const BookTotal kBooks[] = {
+    // The control reads the archived orders: those of the months before the demo's current one (December).
     {"Raportkontrolnysprzedazyoprogramowania1Click",
-     "software control, 2026: received, invoiced, purchase value and cost of sales of the listed parts",
+     "software control, 2026 to November: received, invoiced, purchase value and cost of sales of the listed parts",
      [](ParamDialog &d) {
-         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 1, 1), QDate(2026, 12, 31));
+         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 1, 1), QDate(2026, 11, 30));
          d.btnOKClick();
      },
-     8, {4, 5, 6, 7}, softwareTotals()},
+     8, {4, 5, 6, 7}, softwareTotals("'2026-01-01'", "'2026-11-30'")},
+    {"Raportkontrolnysprzedazyoprogramowania1Click",
+     "software control of November, the month its unattended run mails in December",
+     [](ParamDialog &d) {
+         setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
+         d.btnOKClick();
+     },
+     8, {4, 5, 6, 7}, softwareTotals("'2026-11-01'", "'2026-11-30'")},
     {"MICustomerDataClick",
      "customer data of 2026 to 11 December (the demo's customers of 2025 are invoiced again in December): balance, "
      "credit limit, turnover of the period, of the period a year before and of the previous year",
@@ -183,71 +196,80 @@ TEST(HostSums, MoreWorkbookColumnsAsTheHostAddsThem)
     }
 }
 
-// The dealer group's lines of orders invoiced (status 6) in March 2026, in a payment category and without a partial
-// correction: per branch, the labour hours (hours times quantity) and the labour amount (lines with hours and
-// disposal fees, UTYL, each line once), the part lines' net and their margin over quantity times cost; a credit
-// note subtracts.
-QString groupSalesTotals()
+// The dealer group's lines of orders invoiced (status 6) in `month` of 2026, in a payment category and without a
+// partial correction, of orders in either generation: per branch, the labour hours (hours times quantity) and the
+// labour amount (lines with hours and disposal fees, UTYL, each line once), the part lines' net and their margin
+// over quantity times cost; a credit note subtracts.
+QString groupSalesTotals(int month)
 {
+    const QDate first(2026, month, 1);
     QString lines = QStringLiteral(
-        "select ATGNN2 b, case when ATCD2 = 'C' then -1 else 1 end g, VALUES from PLQK0PD11.LINES join PLQK0PD11.QKF020 "
-        "on ATORNO = #ORNO and ATGNN2 = #BRNN where ATSTCN = 6 and ATINDT between '2026-03-01' and '2026-03-31' "
+        "select @GNN2 b, case when @CD2 = 'C' then -1 else 1 end g, VALUES from PLQK0PD11.LINES join PLQK0PD11.ORDERS "
+        "on @ORNO = #ORNO and @GNN2 = #BRNN where @STCN = 6 and @INDT between '%1' and '%2' "
         "and exists (select 1 from PLQK0PD11.QKF228 where substr(ITKEY5, 4, 2) = #PCNO) and not exists (select 1 "
-        "from PLQK0PD11.QKF840 where HFBRNN = #BRNN and HFORNO = #ORNO and HFLNNO = #LINE)");
-    QString labour = QString(lines)
-                         .replace(QStringLiteral("VALUES"), QStringLiteral(
-                                      "NMHOUR * NMQNT1 h, case when NMHOUR <> 0 or NMONUM = 'UTYL' then NMAMNT else 0 end l, "
-                                      "0 n, 0 c"))
-                         .replace(QStringLiteral("LINES"), QStringLiteral("QKF351"))
-                         .replace(QStringLiteral("#LINE"), QStringLiteral("NMLNN1"))
-                         .replace(QLatin1Char('#'), QStringLiteral("NM"));
-    QString parts = QString(lines)
-                        .replace(QStringLiteral("VALUES"), QStringLiteral("0 h, 0 l, NLAMNT n, NLDLQA * NLCOST c"))
-                        .replace(QStringLiteral("LINES"), QStringLiteral("QKF350"))
-                        .replace(QStringLiteral("#LINE"), QStringLiteral("NLLNNO"))
-                        .replace(QLatin1Char('#'), QStringLiteral("NL"));
-    return QStringLiteral("select b, sum(g * h), sum(g * l), sum(g * n), sum(g * (n - c)) from (") + labour
-           + QStringLiteral(" union all ") + parts + QStringLiteral(") group by b order by b");
+        "from PLQK0PD11.QKF840 where HFBRNN = #BRNN and HFORNO = #ORNO and HFLNNO = #LINE)")
+                        .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+    const auto of = [&lines](const char *values, const char *table, const char *line, const char *l, const char *orders,
+                             const char *o) {
+        return QString(lines)
+            .replace(QStringLiteral("VALUES"), QLatin1String(values))
+            .replace(QStringLiteral("LINES"), QLatin1String(table))
+            .replace(QStringLiteral("ORDERS"), QLatin1String(orders))
+            .replace(QStringLiteral("#LINE"), QLatin1String(line))
+            .replace(QLatin1Char('#'), QLatin1String(l))
+            .replace(QLatin1Char('@'), QLatin1String(o));
+    };
+    const char *labour = "#HOUR * #QNT1 h, case when #HOUR <> 0 or #ONUM = 'UTYL' then #AMNT else 0 end l, 0 n, 0 c";
+    const char *parts = "0 h, 0 l, #AMNT n, #DLQA * #COST c";
+    return QStringLiteral("select b, sum(g * h), sum(g * l), sum(g * n), sum(g * (n - c)) from (")
+           + of(labour, "QKF351", "NMLNN1", "NM", "QKF020", "AT") + QStringLiteral(" union all ")
+           + of(parts, "QKF350", "NLLNNO", "NL", "QKF020", "AT") + QStringLiteral(" union all ")
+           + of(labour, "QKF311", "LYLNN1", "LY", "QKF010", "AJ") + QStringLiteral(" union all ")
+           + of(parts, "QKF310", "LXLNNO", "LX", "QKF010", "AJ") + QStringLiteral(") group by b order by b");
 }
 
-// The group's sales report of March: each branch's sheet, its lines' hours (E), labour (F), parts (G) and margin
-// (H) added up, against the host's totals of the branch.
+// The group's sales report of March and of November, the month before the demo's current one: each branch's
+// sheet, its lines' hours (E), labour (F), parts (G) and margin (H) added up, against the host's totals of the
+// branch.
 TEST(HostSums, GroupSalesReportAsTheHostAddsIt)
 {
-    ReportBench bench(QStringLiteral("PLQK0PD11"));
-    bench.adjustContext = [](ReportContext &c) { c.settings.userId = QStringLiteral("JKOWAL"); };
-    DialogDriver dialog(bench);
-    dialog.drive = [](ParamDialog &d) {
-        d.form().setRadioIndex(QStringLiteral("RGYear"), 1);
-        d.form().setRadioIndex(QStringLiteral("RGMonth"), 2);
-        d.btnOKClick();
-    };
-    QTemporaryDir out;
-    const QString target = out.filePath(QStringLiteral("xj.xlsx"));
-    const auto book = statementWorkbook(bench, dialog, QStringLiteral("MISalesReportXJClick"), target);
-    ASSERT_TRUE(book);
-    QSqlQuery host(bench.host.database());
-    ASSERT_TRUE(host.exec(groupSalesTotals())) << host.lastError().text().toStdString();
-    // The demo group has branches 1 and 2, on sheets 1 and 2; the report's lines stand in rows 7-11, 13-17, 23-27.
-    const QList<int> rows{7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 23, 24, 25, 26, 27};
-    int branches = 0;
-    while (host.next()) {
-        const int branch = host.value(0).toInt();
-        SCOPED_TRACE(branch);
-        ASSERT_TRUE(branch == 1 || branch == 2);
-        ++branches;
-        xlsx::Worksheet &s = *book->sheet(branch);
-        for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(i);
-            qint64 cents = 0;
-            for (int row : rows)
-                cents += qRound64(s.value(row, 5 + i).toDouble() * 100);
-            const qint64 expected = qRound64(host.value(1 + i).toDouble() * 100);
-            ASSERT_NE(expected, 0) << "the demo group has figures of this kind in March";
-            EXPECT_EQ(cents, expected);
+    for (const int month : {3, 11}) {
+        SCOPED_TRACE(month);
+        ReportBench bench(QStringLiteral("PLQK0PD11"));
+        bench.adjustContext = [](ReportContext &c) { c.settings.userId = QStringLiteral("JKOWAL"); };
+        DialogDriver dialog(bench);
+        dialog.drive = [month](ParamDialog &d) {
+            d.form().setRadioIndex(QStringLiteral("RGYear"), 1);
+            d.form().setRadioIndex(QStringLiteral("RGMonth"), month - 1);
+            d.btnOKClick();
+        };
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("xj.xlsx"));
+        const auto book = statementWorkbook(bench, dialog, QStringLiteral("MISalesReportXJClick"), target);
+        ASSERT_TRUE(book);
+        QSqlQuery host(bench.host.database());
+        ASSERT_TRUE(host.exec(groupSalesTotals(month))) << host.lastError().text().toStdString();
+        // The demo group has branches 1 and 2, on sheets 1 and 2; the report's lines stand in rows 7-11, 13-17, 23-27.
+        const QList<int> rows{7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 23, 24, 25, 26, 27};
+        int branches = 0;
+        while (host.next()) {
+            const int branch = host.value(0).toInt();
+            SCOPED_TRACE(branch);
+            ASSERT_TRUE(branch == 1 || branch == 2);
+            ++branches;
+            xlsx::Worksheet &s = *book->sheet(branch);
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                qint64 cents = 0;
+                for (int row : rows)
+                    cents += qRound64(s.value(row, 5 + i).toDouble() * 100);
+                const qint64 expected = qRound64(host.value(1 + i).toDouble() * 100);
+                ASSERT_NE(expected, 0) << "the demo group has figures of this kind in the month";
+                EXPECT_EQ(cents, expected);
+            }
         }
+        EXPECT_EQ(branches, 2);
     }
-    EXPECT_EQ(branches, 2);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace brx;
@@ -154,9 +156,14 @@ TEST_F(SoftwareJob, MailsThePreviousMonthAndKeepsTheStoredLibrary)
     EXPECT_EQ(sheet->numberFormat(8, 6), S("##0.00"));
     EXPECT_EQ(sheet->numberFormat(8, 7), S("##0.00"));
     if (from == QDate(2026, 11, 1)) {
-        EXPECT_EQ(sheet->text(8, 3).trimmed(), S("LIC-DIAG"));
-        EXPECT_EQ(sheet->value(8, 6).toDouble(), 3600.0);
-        EXPECT_EQ(sheet->value(8, 7).toDouble(), 1100.0);
+        // Branch 1's diagnostic licences: three received at 1200,00, sold at a cost of 1100,00.
+        int row = 8;
+        while (row <= sheet->lastRow() && !(sheet->text(row, 1).trimmed() == S("1")
+                                            && sheet->text(row, 3).trimmed() == S("LIC-DIAG")))
+            ++row;
+        ASSERT_LE(row, sheet->lastRow()) << "branch 1's LIC-DIAG in the workbook";
+        EXPECT_EQ(sheet->value(row, 6).toDouble(), 3600.0);
+        EXPECT_EQ(sheet->value(row, 7).toDouble(), 1100.0);
     }
     // The job used its library for this run only.
     EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
@@ -180,20 +187,30 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
         const char *logText;
         bool deadHost = false;
         int exitCode = 1; // 2: the command line itself is wrong, before any job starts
+        bool emptyHost = false; // a host whose dealer library holds nothing
     };
     const Case cases[] = {
         {"the host does not answer", "PLQK0PD04", "kontroling@tirmar.example.pl", "Nie można połączyć się z bazą BRX", true},
         {"the host has no such library", "PLQK0PD77", "kontroling@tirmar.example.pl", "no such table: PLQK0PD77."},
         {"a library that is not a name", "PLQK0PD04;--", "kontroling@tirmar.example.pl", "PLQK0PD04;--", false, 2},
-        {"no data in the month (dealer 02 sells no software)", "PLQK0PD02", "kontroling@tirmar.example.pl", "Brak danych"},
+        {"no data in the month", "PLQK0PD02", "kontroling@tirmar.example.pl", "Brak danych", false, 1, true},
         {"recipient refused by the server", "PLQK0PD04", "odrzuc@tirmar.example.pl", "Mail nie został wysłany (do: odrzuc@tirmar.example.pl"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         storeSettings(S(c.to), QString());
         QFile::remove(folder.filePath(S("log/log_txt.log")));
+        // The empty host lives for this case only: its end points the tests back at the demo.
+        std::unique_ptr<StandinHost> empty;
+        if (c.emptyHost) {
+            empty = std::make_unique<StandinHost>();
+            empty->addLibrary(S("PLQK0PD02"));
+            empty->addLibrary(S("PLQK0PQ02"));
+            ASSERT_TRUE(empty->build()) << empty->errorText().toStdString();
+        }
         QString output;
-        const int code = run({S("software"), S(c.library)}, &output, c.deadHost ? deadHost : QString());
+        const int code = run({S("software"), S(c.library)}, &output,
+                             c.deadHost ? deadHost : (empty ? empty->odbcIni() : QString()));
         EXPECT_EQ(code, c.exitCode) << output.toStdString() << log().toStdString();
         EXPECT_TRUE(log().contains(S(c.logText))) << log().toStdString();
         EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));

@@ -11,6 +11,8 @@
 #include "worktime/WorktimeProcedures.h"
 
 #include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,14 @@ protected:
         Query &q = dm.qryTmpHdrFB();
         EXPECT_TRUE(dm.OpenIBQuery(q, sql)) << sql.toStdString();
         return q.value(0).toLongLong();
+    }
+
+    // A number the host computes (first column of the first row), in hundredths.
+    qlonglong hostHundredths(const QString &sql)
+    {
+        QSqlQuery q(host.database());
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return qRound64(q.value(0).toDouble() * 100);
     }
 
     // The card invariants after a PIP_MAIN run over `days` calendar days from `start`.
@@ -114,6 +124,34 @@ TEST_P(DemoWorkingTime, CardOfAMonth)
     expectOneCardRowPerDayAndPerson(sep1, 30);
     // A branch copy holds the branch's persons only.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PIP_MECH where BRANCH <> 1")), 0);
+}
+
+// June's card counts the labour invoiced in June: per person of branch 1 the invoiced time of his labour lines on
+// the orders with an invoice dated in June, a credit note negative, whichever generation the order, its lines and
+// its invoice are in. The card counts an order's lines once for each of its invoices in the month, an advance
+// invoice included, and so does this sum.
+TEST_P(DemoWorkingTime, CardOfJuneCountsTheMonthsInvoicedHours)
+{
+    period(QDate(2026, 6, 1), QDate(2026, 6, 30));
+    runWorktimeCopy(WorktimeCopyKind::PIPBranch, settings, dm, host);
+    runPipMain(dm, settings.periodStart, settings.periodEnd, 1, QStringLiteral("PIP_M"));
+    const QString lib = settings.library;
+    const auto generation = [&lib](const char *lines, const char *l) {
+        return QStringLiteral("select CAMTIM * case when k = 'C' then -1 else 1 end h from LIB.QKF053 join (select "
+                              "FXBRNN b, FXORNO o, FXCDE2 k from LIB.QKF164 where FXIDAT between '2026-06-01' and "
+                              "'2026-06-30' union all select EFBRNN, EFORNO, EFCDE2 from LIB.QKF110 where EFIDAT between "
+                              "'2026-06-01' and '2026-06-30') i on b = CABRNN and o = CAORNO join LIB.LINES on #BRNN = "
+                              "CABRNN and #ORNO = CAORNO and #LNN1 = CALNNO where CABRNN = 1 and CAMMEC in (select "
+                              "BBMECH from LIB.QKF028 where BBBRAN = 1)")
+            .replace(QStringLiteral("LINES"), QLatin1String(lines))
+            .replace(QLatin1Char('#'), QLatin1String(l))
+            .replace(QStringLiteral("LIB"), lib);
+    };
+    const qlonglong expected = hostHundredths(QStringLiteral("select sum(h) from (") + generation("QKF311", "LY")
+                                              + QStringLiteral(" union all ") + generation("QKF351", "NM")
+                                              + QLatin1Char(')'));
+    ASSERT_GT(expected, 0) << "the demo invoices labour in June";
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(HOURS) * 100) as integer) from PIP_INVOICED_HOURS")), expected);
 }
 
 TEST_P(DemoWorkingTime, CardsOfAQuarterInAllBranches)
