@@ -589,22 +589,28 @@ TEST(CustomerTurnover, PrintedPerCustomerFromTheDialogsWords)
     }
 }
 
-// The printout's sale price and part value are the host's sale (DXTRNC, value = quantity x price), not the
-// purchase price DXSPRC: the demo's largest part sale of September in branch 1 whose prices differ, as the host
-// holds it, is printed with its own price and value.
-TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
+// Runs the customer turnover from the menu for the period with every branch and sales type ticked; its printed text.
+QString turnoverOfEveryBranchAndType(ReportBench &bench, const QDate &first, const QDate &last)
 {
-    ReportBench bench(kLib, 1);
     DialogDriver dialog(bench);
-    dialog.drive = [](ParamDialog &d) {
-        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 9, 1), QDate(2026, 9, 30));
+    dialog.drive = [first, last](ParamDialog &d) {
+        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", first, last);
         for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
             if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
                 for (int i = 0; i < items->count(); ++i)
                     items->item(i)->setCheckState(Qt::Checked);
         d.btnOKClick();
     };
-    const QString text = bench.runAndRead(QStringLiteral("MICustomerTurnoverClick"));
+    return bench.runAndRead(QStringLiteral("MICustomerTurnoverClick"));
+}
+
+// The printout's sale price and part value are the host's sale (DXTRNC, value = quantity x price), not the
+// purchase price DXSPRC: the demo's largest part sale of September in branch 1 whose prices differ, as the host
+// holds it, is printed with its own price and value.
+TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
+{
+    ReportBench bench(kLib, 1);
+    const QString text = turnoverOfEveryBranchAndType(bench, QDate(2026, 9, 1), QDate(2026, 9, 30));
     QSqlQuery q(bench.host.database());
     ASSERT_TRUE(q.exec(QStringLiteral(
         "select DXCP03, DXTRQY, DXTRNC, DXTRQY * DXTRNC from PLQK0PD04.QKF102 where DXBRNN = 1 and DXCDE1 = 'I' "
@@ -648,16 +654,7 @@ QStringList turnoverPeriodTotal(const QString &text)
 TEST(CustomerTurnover, PeriodTotalTakesCreditNotesBackAsTheHostAddsThem)
 {
     ReportBench bench(kLib, 1);
-    DialogDriver dialog(bench);
-    dialog.drive = [](ParamDialog &d) {
-        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
-        for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
-            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
-                for (int i = 0; i < items->count(); ++i)
-                    items->item(i)->setCheckState(Qt::Checked);
-        d.btnOKClick();
-    };
-    const QStringList printed = turnoverPeriodTotal(bench.runAndRead(QStringLiteral("MICustomerTurnoverClick")));
+    const QStringList printed = turnoverPeriodTotal(turnoverOfEveryBranchAndType(bench, QDate(2026, 11, 1), QDate(2026, 11, 30)));
     ASSERT_EQ(printed.size(), 3) << "the period total: parts, hours, labour";
 
     QString sql = S(
@@ -738,16 +735,7 @@ TEST(CustomerTurnover, LabourLinesTakeTheCreditMarkOfTheirOrderInEitherFile)
     ASSERT_TRUE(host.build()) << host.errorText().toStdString();
     ReportBench bench(kLib, 1, ReportBench::Host::Own);
     bench.now = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
-    DialogDriver dialog(bench);
-    dialog.drive = [](ParamDialog &d) {
-        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
-        for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
-            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
-                for (int i = 0; i < items->count(); ++i)
-                    items->item(i)->setCheckState(Qt::Checked);
-        d.btnOKClick();
-    };
-    const QStringList printed = turnoverPeriodTotal(bench.runAndRead(QStringLiteral("MICustomerTurnoverClick")));
+    const QStringList printed = turnoverPeriodTotal(turnoverOfEveryBranchAndType(bench, QDate(2026, 11, 1), QDate(2026, 11, 30)));
     ASSERT_EQ(printed.size(), 3) << "the period total: parts, hours, labour";
 
     QSqlQuery q(bench.host.database());

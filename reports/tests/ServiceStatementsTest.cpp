@@ -108,10 +108,8 @@ TEST(ClaimStatement, PartsCostTotalIsTheHostsSumWithoutNoise)
                                                                 out.filePath(QStringLiteral("wnioski.xlsx")));
     ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
-    int total = 10;
-    while (total <= s.lastRow() && s.text(total, 11) != QStringLiteral("Razem:"))
-        ++total;
-    ASSERT_LE(total, s.lastRow()) << "the totals row";
+    const int total = brx::testing::hostSums::claimTotalsRow(s);
+    ASSERT_GT(total, 0) << "the totals row";
 
     QSqlQuery q(bench.host.database());
     ASSERT_TRUE(q.exec(QStringLiteral(
