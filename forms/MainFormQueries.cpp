@@ -1,6 +1,7 @@
 #include "forms/MainFormQueries.h"
 
 #include "forms/CreditSign.h"
+#include "forms/OrderOfInvoice.h"
 
 namespace brx {
 
@@ -248,7 +249,8 @@ having sum(A.dxtrqy) <> 0
 // the words parBranch, parPayCat and parPRCD102 .. parPRCD293 and the handler restores them after the report.
 // The host keeps the lines of a credit note positive: a credit movement (DXCDE2 'C') and a labour line of a
 // credit note (its order's flag) come with their quantity, hours and value negative, so the printout's totals
-// count them against the sales. %1 .. %4 are the signs of the four sources.
+// count them against the sales. %1 .. %4 are the signs of the four sources, %5 and %6 the joins of the two
+// labour sources to their order.
 const char *const kCustParts = R"(
 select a.DXBRNN, a.DXVAPC, a.DXCP03, a.DXTRQY * %1 as DXTRQY, a.DXTRNC, a.DXSPRC, a.DXCDE2, a.DXTRND, a.DXCDE3,
        a.DXCDE5, b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
@@ -268,24 +270,27 @@ union all
 select FVBRNN as DXBRNN, cast(0 as decimal(5, 2)) as DXVAPC, cast(0 as decimal(7, 0)) as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
        '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, FVCRCD, FVCDE6, FVHOUR * %3 as FVHOUR,
        FVSPRC * %3 as FVSPRC
-  from plqk0pd01.QKF162
-  left outer join plqk0pd01.QKF010 on AJGNN2 = FVBRNN and AJINVN = FVINVN and AJINVN <> 0
+  from plqk0pd01.QKF162 %5
  where FVBRNN in parBranch and FVDATX between :OdDaty and :DoDaty and FVCNUM = :fcnum
    and FVCDE3 in parPayCat parPRCD162
 union all
 select LGBRNN as DXBRNN, cast(0 as decimal(5, 2)) as DXVAPC, cast(0 as decimal(7, 0)) as DXCP03, 0.0 as DXTRQY, 0.0 as DXTRNC, 0.0 as DXSPRC, '' as DXCDE2,
        '' as DXTRND, '' as DXCDE3, '' as DXCDE5, '' as IYCDE4, LGCRCD as FVCRCD, LGCDE6 as FVCDE6,
        LGHOUR * %4 as FVHOUR, LGSPRC * %4 as FVSPRC
-  from plqk0pd01.QKF293
-  left outer join plqk0pd01.QKF020 on ATGNN2 = LGBRNN and ATINVN = LGINVN and ATINVN <> 0
+  from plqk0pd01.QKF293 %6
  where LGBRNN in parBranch and LGDATX between :OdDaty and :DoDaty and LGCNUM = :fcnum
    and LGCDE3 in parPayCat parPRCD293
 )";
 
 QString custPartsSql()
 {
+    // A labour line's credit flag is its order's, in whichever file holds the order: a line of either file may
+    // have its order in the other one.
+    const QString labourSign = creditSign(orderOfInvoiceColumn("CD2"));
     return sqlText(kCustParts).arg(creditSign(QStringLiteral("a.DXCDE2")), creditSign(QStringLiteral("a.CQCDE2")),
-                                   creditSign(QStringLiteral("AJCD2")), creditSign(QStringLiteral("ATCD2")));
+                                   labourSign, labourSign,
+                                   orderOfInvoiceJoins(QStringLiteral("FVBRNN"), QStringLiteral("FVINVN")),
+                                   orderOfInvoiceJoins(QStringLiteral("LGBRNN"), QStringLiteral("LGINVN")));
 }
 
 } // namespace

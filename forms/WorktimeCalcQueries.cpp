@@ -1,4 +1,5 @@
 #include "forms/WorktimeCalcQueries.h"
+#include "forms/OrderOfInvoice.h"
 
 #include <QRegularExpression>
 
@@ -29,6 +30,19 @@ QString salesSelect(const QString &lines, const QString &amount, const QString &
                           "join plqk0pd01.%7 A on A.%1ORNO = L.%8 and A.%1GNN2 = L.%9 "
                           "where L.%9 = :P_BRANCH and A.%1INDT between :P_STARTDATE and :P_ENDDATE")
         .arg(p, signedAmount, parts, labour, lines, pcno, hdr, orno, brnn);
+}
+
+// The invoiced labour lines of both files as the derived table V: the current QKF162 (FV…) and the archive
+// QKF293 (LG…), with the columns BRNN, INVN, CDE3, HOUR, SPRC, COST, ONUM and PRCD. Which file holds a line of
+// the month depends on when the dealer system archived it, not on the month.
+QString invoicedLabourLines()
+{
+    const auto select = [](const char *p, const char *table) {
+        return QStringLiteral("select %1BRNN as BRNN, %1INVN as INVN, %1CDE3 as CDE3, %1HOUR as HOUR, %1SPRC as SPRC, "
+                              "%1COST as COST, %1ONUM as ONUM, %1PRCD as PRCD from plqk0pd01.%2")
+            .arg(QLatin1String(p), QLatin1String(table));
+    };
+    return QStringLiteral("(%1 union all %2) V").arg(select("FV", "qkf162"), select("LG", "qkf293"));
 }
 
 bool isDealerKey(const QString &key)
@@ -67,25 +81,30 @@ QString calcWmPartsSalesSqlText()
 
 QString calcWmVasSqlText()
 {
-    return QStringLiteral(
-        "select sum(case when J.AJCD2 = 'C' then -V.FVSPRC else V.FVSPRC end) as SALES_PRICE_VAS, "
-        "sum(case when J.AJCD2 = 'C' then -V.FVCOST else V.FVCOST end) as COST_VAS "
-        "from plqk0pd01.qkf162 V "
-        "join plqk0pd01.qkf025 O on V.FVONUM = O.AYONUM and V.FVPRCD = O.AYCDE1 and O.AYACTC = 2 "
-        "join plqk0pd01.qkf010 J on V.FVINVN = J.AJINVN and V.FVBRNN = J.AJGNN2 "
-        "where V.FVBRNN = :P_BRANCH and J.AJINDT between :P_STARTDATE and :P_ENDDATE");
+    const QString credit = orderOfInvoiceColumn("CD2");
+    return QStringLiteral("select sum(case when %1 = 'C' then -V.SPRC else V.SPRC end) as SALES_PRICE_VAS, "
+                          "sum(case when %1 = 'C' then -V.COST else V.COST end) as COST_VAS "
+                          "from %2 "
+                          "join plqk0pd01.qkf025 O on V.ONUM = O.AYONUM and V.PRCD = O.AYCDE1 and O.AYACTC = 2%3 "
+                          "where V.BRNN = :P_BRANCH and %4 between :P_STARTDATE and :P_ENDDATE")
+        .arg(credit, invoicedLabourLines(), orderOfInvoiceJoins(QStringLiteral("V.BRNN"), QStringLiteral("V.INVN")),
+             orderOfInvoiceColumn("INDT"));
 }
 
 QString calcWmHoursSqlText()
 {
-    const QString hours = QStringLiteral("sum(case when J.AJCD2 = 'C' then -V.FVHOUR else V.FVHOUR end)");
-    const QString from = QStringLiteral(
-        "from plqk0pd01.qkf162 V join plqk0pd01.qkf010 J on V.FVINVN = J.AJINVN and V.FVBRNN = J.AJGNN2 "
-        "where J.AJGNN2 = :P_BRANCH and J.AJINDT between :P_STARTDATE and :P_ENDDATE");
-    return QStringLiteral("select V.FVCDE3, %1 as FVHOUR, cast(0 as decimal(15, 2)) as CRASH %2 and J.AJDPNO <> 2 group by V.FVCDE3 "
+    const QString hours = QStringLiteral("sum(case when %1 = 'C' then -V.HOUR else V.HOUR end)").arg(orderOfInvoiceColumn("CD2"));
+    const QString from = QStringLiteral("from %1%2 where V.BRNN = :P_BRANCH and %3 between :P_STARTDATE and :P_ENDDATE")
+                             .arg(invoicedLabourLines(),
+                                  orderOfInvoiceJoins(QStringLiteral("V.BRNN"), QStringLiteral("V.INVN")),
+                                  orderOfInvoiceColumn("INDT"));
+    const QString department = orderOfInvoiceColumn("DPNO");
+    return QStringLiteral("select V.CDE3 as FVCDE3, %1 as FVHOUR, cast(0 as decimal(15, 2)) as CRASH %2 and %3 <> 2 "
+                          "group by V.CDE3 "
                           "union all "
-                          "select V.FVCDE3, cast(0 as decimal(15, 2)) as FVHOUR, %1 as CRASH %2 and J.AJDPNO = 2 group by V.FVCDE3")
-        .arg(hours, from);
+                          "select V.CDE3 as FVCDE3, cast(0 as decimal(15, 2)) as FVHOUR, %1 as CRASH %2 and %3 = 2 "
+                          "group by V.CDE3")
+        .arg(hours, from, department);
 }
 
 QString calcWmHostSql(const QString &text, const QDate &monthStart, const QDate &monthEnd, int branch)

@@ -9,7 +9,9 @@ namespace brx {
 // plqk0pd01 (OpenQuery retargets it) and carry the placeholders :P_STARTDATE, :P_ENDDATE and :P_BRANCH,
 // which calcWmHostSql fills. All three are restricted to the report month: the sales by the invoice date of
 // the order header, the VAS sales and the invoiced hours likewise (otherwise they would sum every invoice
-// the branch ever had).
+// the branch ever had). The VAS sales and the hours read the invoiced labour lines of both files (QKF162 and
+// the archive QKF293), each under its order in whichever file holds it (forms/OrderOfInvoice.h), which gives
+// the invoice date, the credit flag and the department.
 QString calcWmPartsSalesSqlText();
 QString calcWmVasSqlText();
 QString calcWmHoursSqlText();

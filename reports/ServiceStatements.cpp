@@ -203,11 +203,12 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
 
     // L..Q from the claim, R..T from its details.
     const char *const claimAmounts[] = {"MATCLM", "LABCLM", "SUBCLM", "MATCRD", "LABCRD", "SUBCRD"};
-    // The claim's amounts, the hours and the sublet cost carry two decimals, so each total is rounded to them
-    // as it is added up (931387.84, never 931387.8400000002). PARTCOST sums quantity × unit cost, of up to
-    // seven decimals: its total is added up as it is.
-    const std::tuple<DataSet *, const char *, bool> figures[] = {
-        {&partsCost, "PARTCOST", false}, {&labourHours, "LABHOURS", true}, {&subletCost, "SUBCOST", true}};
+    // Each total is rounded, as it is added up, to the decimals of what it adds (931387.84, never
+    // 931387.8400000002). The claim's amounts, the hours and the sublet cost carry two. PARTCOST sums quantity
+    // (three decimals) × unit cost (four) on the host, so a claim's parts cost has up to seven, and its total is
+    // rounded to seven: 646536.48 stays 646536.48, and a cost of 0.1234567 is not cut to the cent.
+    const std::tuple<DataSet *, const char *, double> figures[] = {
+        {&partsCost, "PARTCOST", 1e-7}, {&labourHours, "LABHOURS", 0.01}, {&subletCost, "SUBCOST", 0.01}};
     double totals[9] = {};
     int row = kClaimFirstRow - 1, lp = 0;
     for (bool more = claims.first(); more; more = claims.next()) {
@@ -239,9 +240,9 @@ int fillClaimStatement(ExcelWorksheet &sheet, DataSet &claims, DataSet &creditNo
             totals[column - 12] = Round2(totals[column - 12] + v);
             sheet.Cells(row, column++).setValue(v);
         }
-        for (const auto &[detail, field, cents] : figures) {
+        for (const auto &[detail, field, step] : figures) {
             const double v = detail->decimalValue(QLatin1String(field));
-            totals[column - 12] = cents ? Round2(totals[column - 12] + v) : totals[column - 12] + v;
+            totals[column - 12] = RoundToStep(totals[column - 12] + v, step);
             sheet.Cells(row, column++).setValue(v);
         }
     }

@@ -589,22 +589,28 @@ TEST(CustomerTurnover, PrintedPerCustomerFromTheDialogsWords)
     }
 }
 
-// The printout's sale price and part value are the host's sale (DXTRNC, value = quantity x price), not the
-// purchase price DXSPRC: the demo's largest part sale of September in branch 1 whose prices differ, as the host
-// holds it, is printed with its own price and value.
-TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
+// Runs the customer turnover from the menu for the period with every branch and sales type ticked; its printed text.
+QString turnoverOfEveryBranchAndType(ReportBench &bench, const QDate &first, const QDate &last)
 {
-    ReportBench bench(kLib, 1);
     DialogDriver dialog(bench);
-    dialog.drive = [](ParamDialog &d) {
-        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 9, 1), QDate(2026, 9, 30));
+    dialog.drive = [first, last](ParamDialog &d) {
+        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", first, last);
         for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
             if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
                 for (int i = 0; i < items->count(); ++i)
                     items->item(i)->setCheckState(Qt::Checked);
         d.btnOKClick();
     };
-    const QString text = bench.runAndRead(QStringLiteral("MICustomerTurnoverClick"));
+    return bench.runAndRead(QStringLiteral("MICustomerTurnoverClick"));
+}
+
+// The printout's sale price and part value are the host's sale (DXTRNC, value = quantity x price), not the
+// purchase price DXSPRC: the demo's largest part sale of September in branch 1 whose prices differ, as the host
+// holds it, is printed with its own price and value.
+TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
+{
+    ReportBench bench(kLib, 1);
+    const QString text = turnoverOfEveryBranchAndType(bench, QDate(2026, 9, 1), QDate(2026, 9, 30));
     QSqlQuery q(bench.host.database());
     ASSERT_TRUE(q.exec(QStringLiteral(
         "select DXCP03, DXTRQY, DXTRNC, DXTRQY * DXTRNC from PLQK0PD04.QKF102 where DXBRNN = 1 and DXCDE1 = 'I' "
@@ -630,6 +636,17 @@ TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
     EXPECT_TRUE(found) << "invoice " << invoice.toStdString() << ": " << cells.toStdString();
 }
 
+// The turnover's period total as the page lays it out: the label, then parts, hours and labour, columns apart.
+QStringList turnoverPeriodTotal(const QString &text)
+{
+    const QString label = S("RAZEM W OKRESIE:");
+    QStringList printed;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(label))
+            printed = line.mid(line.indexOf(label) + label.size()).split(QRegularExpression(S("\\s{2,}")), Qt::SkipEmptyParts);
+    return printed;
+}
+
 // The period total on the demo (dealer 04, November 2026, every branch and sales type, credit notes among the
 // lines) against the host's own sums of the lines: a part line of a credit movement (DXCDE2 'C') and a labour line
 // of an invoice that the invoice files flag 'C' count negative (the demo's November has no labour credit; the
@@ -637,21 +654,7 @@ TEST(CustomerTurnover, PartLinesPrintTheHostsSalePrice)
 TEST(CustomerTurnover, PeriodTotalTakesCreditNotesBackAsTheHostAddsThem)
 {
     ReportBench bench(kLib, 1);
-    DialogDriver dialog(bench);
-    dialog.drive = [](ParamDialog &d) {
-        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", QDate(2026, 11, 1), QDate(2026, 11, 30));
-        for (const char *list : {"ChLBoxCTOOddzialy", "ChLBoxCTPayCat"})
-            if (QListWidget *items = d.form().checkList(QString::fromLatin1(list)))
-                for (int i = 0; i < items->count(); ++i)
-                    items->item(i)->setCheckState(Qt::Checked);
-        d.btnOKClick();
-    };
-    // The total's line as the page lays it out: the label, then parts, hours and labour, columns apart.
-    const QString label = S("RAZEM W OKRESIE:");
-    QStringList printed;
-    for (const QString &line : bench.runAndRead(QStringLiteral("MICustomerTurnoverClick")).split(QLatin1Char('\n')))
-        if (line.contains(label))
-            printed = line.mid(line.indexOf(label) + label.size()).split(QRegularExpression(S("\\s{2,}")), Qt::SkipEmptyParts);
+    const QStringList printed = turnoverPeriodTotal(turnoverOfEveryBranchAndType(bench, QDate(2026, 11, 1), QDate(2026, 11, 30)));
     ASSERT_EQ(printed.size(), 3) << "the period total: parts, hours, labour";
 
     QString sql = S(
@@ -684,6 +687,74 @@ TEST(CustomerTurnover, PeriodTotalTakesCreditNotesBackAsTheHostAddsThem)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(hostSums::withoutBlanks(printed.at(i)).toStdString(), hostSums::printedAmount(host.value(i).toDouble()).toStdString())
             << what[i];
+}
+
+// Labour lines whose order lies in the other file: a line of the current QKF162 under an archived order and a line
+// of the archive QKF293 under a current order, a credit note and an invoice of each. Each line takes its credit mark
+// from its order, in whichever file holds it: the period's hours and labour as the host's own sum of the lines
+// signed by their orders gives them.
+TEST(CustomerTurnover, LabourLinesTakeTheCreditMarkOfTheirOrderInEitherFile)
+{
+    StandinHost host;
+    host.addRows(kLib, S("TFF301"), {row({{"LNBRAN", 1}, {"LNBRNA", S("Wrocław")}})});
+    host.addRows(kLib, S("QKF220"), {row({{"ILCONM", S("Tir-Mar Wrocław Sp. z o.o.")}})});
+    host.addRows(kLib, S("QKF221"), {row({{"IMBRKY", 1}, {"IMBRNM", S("Wrocław")}, {"IMADD1", S("ul. Krakowska 180")},
+                                          {"IMADD2", S("52-015 Wrocław")}})});
+    host.addRows(kLib, S("QKF233"), {row({{"IYKEY5", S("PRCD0")}, {"IYCA25", S("Pojazdy ciężarowe")}, {"IYCDE4", S("A")}})});
+    host.addRows(kLib, S("QKF228"), {row({{"ITKEY5", S("PCD10")}, {"ITEXTI", S("E")}})});
+    addCustomer(host, customer(701, "Kormoran Trans", "PL1", "1", "0.00", "0.00"));
+    struct Doc
+    {
+        int invoice;
+        const char *flag;
+        bool orderArchived, lineArchived;
+        const char *hours, *labour;
+    } docs[] = {
+        {8201, "C", true, false, "4.00", "940.00"},  {8202, "C", false, true, "2.00", "470.00"},
+        {8203, "F", true, false, "1.50", "352.50"},  {8204, "F", false, true, "3.00", "705.00"},
+    };
+    const QDate day(2026, 11, 10);
+    for (const Doc &d : docs) {
+        host.addRows(kLib, S("QKF164"), {row({{"FXBRNN", 1}, {"FXINVN", d.invoice}, {"FXORNO", d.invoice * 10}, {"FXCNUM", 701},
+                                              {"FXIDAT", day}, {"FXCDE2", S(d.flag)}})});
+        const char *o = d.orderArchived ? "AT" : "AJ";
+        QVariantMap order;
+        for (const auto &[column, value] : std::initializer_list<std::pair<const char *, QVariant>>{
+                 {"GNN2", 1}, {"ORNO", d.invoice * 10}, {"INVN", d.invoice}, {"CD2", S(d.flag)}, {"CNUM", 701},
+                 {"STCN", 6}, {"INDT", day}})
+            order.insert(QLatin1String(o) + QLatin1String(column), value);
+        host.addRows(kLib, d.orderArchived ? S("QKF020") : S("QKF010"), {order});
+        const char *l = d.lineArchived ? "LG" : "FV";
+        QVariantMap line;
+        for (const auto &[column, value] : std::initializer_list<std::pair<const char *, QVariant>>{
+                 {"BRNN", 1}, {"DATX", day}, {"CNUM", 701}, {"CDE3", S("E")}, {"PRCD", S("0")}, {"CRCD", S("PLN")},
+                 {"CDE6", S("M")}, {"HOUR", S(d.hours)}, {"SPRC", S(d.labour)}, {"INVN", d.invoice}})
+            line.insert(QLatin1String(l) + QLatin1String(column), value);
+        host.addRows(kLib, d.lineArchived ? S("QKF293") : S("QKF162"), {line});
+    }
+    ASSERT_TRUE(host.build()) << host.errorText().toStdString();
+    ReportBench bench(kLib, 1, ReportBench::Host::Own);
+    bench.now = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+    const QStringList printed = turnoverPeriodTotal(turnoverOfEveryBranchAndType(bench, QDate(2026, 11, 1), QDate(2026, 11, 30)));
+    ASSERT_EQ(printed.size(), 3) << "the period total: parts, hours, labour";
+
+    QSqlQuery q(bench.host.database());
+    ASSERT_TRUE(q.exec(S(
+        "with orders (b, i, f) as (select AJGNN2, AJINVN, AJCD2 from PLQK0PD04.QKF010 union all "
+        "select ATGNN2, ATINVN, ATCD2 from PLQK0PD04.QKF020), "
+        "lines (b, i, h, v) as (select FVBRNN, FVINVN, FVHOUR, FVSPRC from PLQK0PD04.QKF162 union all "
+        "select LGBRNN, LGINVN, LGHOUR, LGSPRC from PLQK0PD04.QKF293), "
+        "signed as (select h, v, case when exists (select 1 from orders o where o.b = l.b and o.i = l.i and o.f = 'C') "
+        "then -1 else 1 end g from lines l) "
+        "select sum(g * h), sum(g * v), (select count(*) from signed where g < 0) from signed")))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    ASSERT_EQ(q.value(2).toInt(), 2) << "two credit-note lines";
+    EXPECT_EQ(hostSums::withoutBlanks(printed.at(0)).toStdString(), "0,00") << "no part lines";
+    EXPECT_EQ(hostSums::withoutBlanks(printed.at(1)).toStdString(), hostSums::printedAmount(q.value(0).toDouble()).toStdString())
+        << "hours";
+    EXPECT_EQ(hostSums::withoutBlanks(printed.at(2)).toStdString(), hostSums::printedAmount(q.value(1).toDouble()).toStdString())
+        << "labour";
 }
 
 } // namespace

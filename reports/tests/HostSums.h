@@ -82,4 +82,13 @@ inline int headingColumn(xlsx::Worksheet &s, int row, const QString &heading)
     return 0;
 }
 
+// The claims statement's totals row: the row below the claims whose column K says "Razem:"; 0 when there is none.
+inline int claimTotalsRow(xlsx::Worksheet &s)
+{
+    for (int row = 10; row <= s.lastRow(); ++row)
+        if (s.text(row, 11) == QStringLiteral("Razem:"))
+            return row;
+    return 0;
+}
+
 } // namespace brx::testing::hostSums

@@ -527,10 +527,8 @@ TEST(HostSums, ClaimTotalsAsTheHostAddsThem)
     const auto book = statementWorkbook(bench, dialog, QStringLiteral("MIZestawienieWnioskowClick"), target);
     ASSERT_TRUE(book && book->sheet(1));
     xlsx::Worksheet &s = *book->sheet(1);
-    int total = 10;
-    while (total <= s.lastRow() && s.text(total, 11) != QStringLiteral("Razem:"))
-        ++total;
-    ASSERT_LE(total, s.lastRow()) << "the totals row";
+    const int total = claimTotalsRow(s);
+    ASSERT_GT(total, 0) << "the totals row";
     QSqlQuery host(bench.host.database());
     ASSERT_TRUE(host.exec(QStringLiteral(
                               "select sum(MATCLM), sum(LABCLM), sum(SUBCLM), sum(MATCRD), sum(LABCRD), sum(SUBCRD) "

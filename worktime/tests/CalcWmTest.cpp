@@ -14,6 +14,7 @@
 #include "testing/TempProgramFolder.h"
 #include "worktime/CalcWmFigures.h"
 #include "worktime/CalcWmWorkbook.h"
+#include "worktime/tests/CalcWmHostSums.h"
 #include "worktime/tests/WorkbookCells.h"
 #include "xlsx/CellRef.h"
 
@@ -142,7 +143,9 @@ TEST(CalcWmQueries, PlaceholdersPeriodAndBranch)
     EXPECT_TRUE(calcWmHostSql(t("x"), QDate(2024, 2, 1), QDate(2024, 2, 29), 0).isEmpty());
     // Every host select is restricted to the report month.
     for (const QString &text : {calcWmPartsSalesSqlText(), calcWmVasSqlText(), calcWmHoursSqlText()})
-        EXPECT_TRUE(text.contains(t("INDT between :P_STARTDATE and :P_ENDDATE"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(t("INDT) between :P_STARTDATE and :P_ENDDATE"))
+                    || text.contains(t("INDT between :P_STARTDATE and :P_ENDDATE")))
+            << text.toStdString();
 
     EXPECT_EQ(calcWmPlanSql(t("PL01"), 2, 2024, 3),
               t("select BP_LADA,  BP_W_P_E, BP_W_P_W, BP_W_P_C, BP_W_P_I,  BP_W_L_E, BP_W_L_W, BP_W_L_C, BP_W_L_I, "
@@ -178,6 +181,62 @@ TEST(CalcWmStandin, HostSelectsGiveTheMonthsCellsOfTheBranch)
         {"E20", 1.50},  {"E21", 0.00},  {"E22", 1.50},  {"E23", 4.00},  {"E24", 4.00},  {"F4", 0.00}};
     for (const auto &[cell, value] : expected)
         EXPECT_NEAR(c.decimals.value(t(cell), -1), value, 1e-9) << cell;
+}
+
+// The invoiced hours (E20 to E24) and the VAS sales (D25) of a month whose labour lines lie in the archive
+// QKF293, some under an archived order, one under a current order, and lines of the current QKF162 whose order
+// is archived: each line counts under the order that holds its invoice, in whichever file, a credit note negative,
+// as the host's own sum over both files gives it. Left out: a line of an order invoiced in February, one of
+// branch 2.
+TEST(CalcWmStandin, InvoicedHoursAndVasOfBothFilesUnderTheOrderInEitherFile)
+{
+    CalcHost h(false);
+    const QString lib = t("PLQK0PD01");
+    auto archived = [](int order, const char *cd2, int dept, QDate day, int invoice) {
+        return row({{"ATORNO", order}, {"ATGNN2", 1}, {"ATCD1", t("W")}, {"ATCD2", t(cd2)}, {"ATDPNO", dept},
+                    {"ATINDT", day}, {"ATINVN", invoice}});
+    };
+    // 900 (invoice 4900, department 0, 31 March) is in the fixture already.
+    h.host.addRows(lib, t("QKF020"), {archived(910, "C", 2, QDate(2024, 3, 20), 4910),
+                                      archived(911, " ", 0, QDate(2024, 2, 15), 4911)});
+    auto line = [](const char *p, int invoice, int branch, const char *type, const char *hours, const char *price,
+                   const char *op) {
+        const auto c = [p](const char *column) { return QByteArray(p).append(column); };
+        QVariantMap m;
+        m.insert(QString::fromLatin1(c("INVN")), invoice);
+        m.insert(QString::fromLatin1(c("BRNN")), branch);
+        m.insert(QString::fromLatin1(c("CDE3")), t(type));
+        m.insert(QString::fromLatin1(c("HOUR")), t(hours));
+        m.insert(QString::fromLatin1(c("SPRC")), t(price));
+        m.insert(QString::fromLatin1(c("COST")), t("0.00"));
+        m.insert(QString::fromLatin1(c("ONUM")), t(op));
+        m.insert(QString::fromLatin1(c("PRCD")), t("V"));
+        return m;
+    };
+    h.host.addRows(lib, t("QKF293"),
+                   {line("LG", 4900, 1, "E", "6.50", "400.00", "VAS1"), line("LG", 4900, 1, "W", "2.25", "0.00", ""),
+                    line("LG", 4910, 1, "E", "2.00", "80.00", "VAS1"), line("LG", 4911, 1, "E", "99.00", "999.00", "VAS1"),
+                    line("LG", 5001, 1, "M", "0.75", "0.00", ""), line("LG", 5002, 1, "I", "1.25", "30.00", "VAS1"),
+                    line("LG", 4900, 2, "E", "7.00", "700.00", "VAS1")});
+    h.host.addRows(lib, t("QKF162"),
+                   {line("FV", 4900, 1, "I", "3.00", "120.00", "VAS1"), line("FV", 4910, 1, "W", "1.00", "0.00", "")});
+    ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+    HostSide side(h.host);
+
+    CalcWmInputs in;
+    const QList<QVariantMap> vas = side.select(calcWmVasSqlText());
+    ASSERT_EQ(vas.size(), 1);
+    in.vas = vas.first();
+    in.hours = side.select(calcWmHoursSqlText());
+    const CalcWmCells c = calcWmCells(in);
+
+    QString error;
+    const auto host = brx::testing::calcWmHostLabour(side.connection.database(), t("PLQK0PD01"), 1, QDate(2024, 3, 1),
+                                                     QDate(2024, 3, 31), &error);
+    ASSERT_TRUE(host) << error.toStdString();
+    const char *cells[] = {"E20", "E21", "E22", "E23", "E24", "D25"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(c.decimals.value(t(cells[i]), -1), (*host)[i], 1e-9) << cells[i];
 }
 
 TEST(CalcWmCells, RowsPlanAndDays)

@@ -1,10 +1,11 @@
 // The Workshop Performance items of dealer 01 from the menu on the demo host: the branch and all-branch
 // statements and the WM hours calculator, each saved where the user chose; the calculator's available hours
 // frozen on the host by the month's first run and shown by the next one, its workshop parts and labour by
-// invoice type equal to the host's own sums.
+// invoice type, its invoiced hours and VAS sales equal to the host's own sums.
 
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "worktime/tests/CalcWmHostSums.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -195,4 +196,26 @@ TEST(WorkshopPerformanceOnDemo, CalculatorFreezesTheMonthsHoursOnItsFirstRun)
     EXPECT_TRUE(book->sheet(2)->formula(34, 8).isEmpty());
     EXPECT_NEAR(book->sheet(2)->value(34, 8).toDouble(), available, 0.005);
     EXPECT_EQ(frozenDecember().size(), 1);
+}
+
+// June 2026, run on its last day: the invoiced hours by type (E20 to E24) and the VAS sales (D25) of branch 1 as
+// the host holds them, in whichever file the dealer system keeps the month's labour lines and their orders.
+TEST(WorkshopPerformanceOnDemo, CalculatorHoursAndVasOfAMonthAsTheHostHoldsThem)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD01"));
+    bench.now = QDateTime(QDate(2026, 6, 30), QTime(16, 0));
+    QTemporaryDir out;
+    auto book = runFromMenu(bench, "MIWP_Forecast2Click", out.filePath(QStringLiteral("kalkulator.xlsx")),
+                            QStringLiteral("JKOWAL"), QStringLiteral("Koniec procedury Kalkulator godzin WM - prognoza v.2"));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(bench.state.gMonth, 6);
+    QString error;
+    const auto host = calcWmHostLabour(bench.host.database(), QStringLiteral("PLQK0PD01"), 1, QDate(2026, 6, 1),
+                                       QDate(2026, 6, 30), &error);
+    ASSERT_TRUE(host) << error.toStdString();
+    ASSERT_GT((*host)[0], 0) << "invoiced hours of type E in June";
+    const struct { int row, column; } cells[] = {{20, 5}, {21, 5}, {22, 5}, {23, 5}, {24, 5}, {25, 4}};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(book->sheet(2)->value(cells[i].row, cells[i].column).toDouble(), (*host)[i], 0.005)
+            << "row " << cells[i].row << ", column " << cells[i].column;
 }
