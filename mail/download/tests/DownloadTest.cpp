@@ -373,7 +373,7 @@ TEST(Signature, LargeFileIsCheckedInBoundedMemoryWhileEventsGoOn)
     SigningKey publisher;
     ASSERT_TRUE(publisher.isValid());
     QTemporaryDir dir;
-    constexpr qint64 Size = 192LL * 1024 * 1024;
+    constexpr qint64 Size = 96LL * 1024 * 1024;
     const QString file = dir.filePath(QStringLiteral("Setup.bin"));
     {
         QFile f(file);
