@@ -3,6 +3,7 @@
 #include "app/fMain.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "mail/download/Signature.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -170,6 +173,7 @@ UpdateContext UpdateContext::fromInstallation(const InstallSettings &settings, c
     c.startedWithArguments = startedWithArguments;
     c.baseUrl = settings.updateBaseUrl().trimmed();
     c.publisherKeyPem = settings.updatePublisherKey();
+    c.download.maxBytes = settings.updateMaxDownloadBytes();
     return c;
 }
 
@@ -237,7 +241,10 @@ void SelfUpdate::CheckNewVersion(QString &serverVersion, QString &setupFile)
     if (folder.isEmpty())
         return;
     const QString local = QDir(folder).filePath(QStringLiteral("WERSJA.TXT"));
-    const download::Result r = download::downloadFile(fileUrl(QStringLiteral("WERSJA.TXT")), local);
+    download::Options options = m_context.download;
+    options.maxBytes = UpdateContext::VersionFileMaxBytes;
+    options.maxSeconds = UpdateContext::VersionFileMaxSeconds;
+    const download::Result r = download::downloadFile(fileUrl(QStringLiteral("WERSJA.TXT")), local, {}, options);
     if (!r.ok) {
         writeLog(QStringLiteral("Sprawdzanie aktualizacji: ") + r.userMessage);
         return;
@@ -245,7 +252,7 @@ void SelfUpdate::CheckNewVersion(QString &serverVersion, QString &setupFile)
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const VersionOffer offer = parseVersionFile(file.readAll(), m_context.programVersion);
+    const VersionOffer offer = parseVersionFile(file.read(UpdateContext::VersionFileMaxBytes), m_context.programVersion);
     serverVersion = offer.serverVersion;
     if (offer.newer)
         setupFile = offer.setupFile;
@@ -271,19 +278,29 @@ QString SelfUpdate::DownloadUpdateFile(const QString &setupFile)
         if (!text.isEmpty())
             m_view.setCaption(text);
     };
-    const download::Result r = download::downloadFile(fileUrl(setupFile), local, progress);
+    const download::Result r = download::downloadFile(fileUrl(setupFile), local, progress, m_context.download);
     if (!r.ok) {
         m_view.setCaption(caption);
         writeLog(QStringLiteral("Pobieranie aktualizacji: ") + r.userMessage + QLatin1Char(' ') + r.detail);
-        info(QStringLiteral("Pobieranie zakończono kodem błędu: ") + QString::number(r.code) + QLatin1Char('\n')
-             + r.userMessage);
+        // Given up because the window was closed or the program is ending: nobody is there to read a message.
+        if (r.code == download::GivenUpCode)
+            return QString();
+        QString text = QStringLiteral("Pobieranie zakończono kodem błędu: ") + QString::number(r.code)
+            + QLatin1Char('\n') + r.userMessage;
+        if (r.code == download::TooLargeCode)
+            text += QStringLiteral("\nNajwiększy dopuszczalny plik instalacyjny określa ustawienie UpdateMaxDownloadMB "
+                                   "w pliku %1 folderu programu.").arg(InstallSettings::fileName());
+        info(text);
         return QString();
     }
     if (QFileInfo::exists(local))
         localPath = local;
     // The signature travels next to the file; a missing one is reported when the file is checked.
+    download::Options signatureOptions = m_context.download;
+    signatureOptions.maxBytes = UpdateContext::VersionFileMaxBytes;
+    signatureOptions.maxSeconds = UpdateContext::VersionFileMaxSeconds;
     const download::Result sig = download::downloadFile(fileUrl(setupFile + QStringLiteral(".sig")),
-                                                        local + QStringLiteral(".sig"));
+                                                        local + QStringLiteral(".sig"), {}, signatureOptions);
     if (!sig.ok)
         writeLog(QStringLiteral("Pobieranie podpisu aktualizacji: ") + sig.userMessage);
     m_view.setCaption(caption);
@@ -302,16 +319,37 @@ SelfUpdate::Outcome SelfUpdate::finish(Outcome outcome)
     return outcome;
 }
 
+bool SelfUpdate::givenUp() const
+{
+    return terminationSignal() != 0 || (m_context.download.giveUp && m_context.download.giveUp());
+}
+
 SelfUpdate::Outcome SelfUpdate::btnSprawdzWersjeClick(bool fromMenu)
 {
     if (m_context.startedWithArguments)
         return Outcome::NotRun;
+    // The check lets the window's events through while it waits; a menu item chosen meanwhile must not start
+    // a second check inside this one (the GUI thread is the only one that checks).
+    static bool running = false;
+    if (running) {
+        writeLog(QStringLiteral("Sprawdzanie aktualizacji już trwa; kolejne nie zostało rozpoczęte."));
+        return Outcome::AlreadyRunning;
+    }
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+    return check(fromMenu);
+}
+
+SelfUpdate::Outcome SelfUpdate::check(bool fromMenu)
+{
     m_view.setCheckButtonVisible(false);
     m_view.setUpdateLabel(QStringLiteral("P o b i e r a n i e ......."));
 
     QString serverVersion;
     QString setupFile;
     CheckNewVersion(serverVersion, setupFile);
+    if (givenUp())
+        return finish(Outcome::GivenUp);
     if (setupFile.isEmpty()) {
         if (fromMenu)
             info(QStringLiteral("Nowa wersja programu nie jest dostępna."));
@@ -329,6 +367,8 @@ SelfUpdate::Outcome SelfUpdate::btnSprawdzWersjeClick(bool fromMenu)
         return finish(Outcome::Declined);
 
     const QString localPath = DownloadUpdateFile(setupFile);
+    if (givenUp())
+        return finish(Outcome::GivenUp);
     QThread::msleep(ulong(m_context.pauseAfterDownloadMs));
     m_view.setUpdateLabel(QString());
     if (localPath.isEmpty() || !QFileInfo::exists(localPath))
@@ -342,8 +382,12 @@ SelfUpdate::Outcome SelfUpdate::btnSprawdzWersjeClick(bool fromMenu)
 
 SelfUpdate::Outcome SelfUpdate::startSetup(const QString &localPath)
 {
-    const download::Verification v = download::verifyDetachedSignature(
+    // The file is read in pieces on a thread of its own: a large setup file neither fills the memory nor
+    // freezes the window.
+    const download::Verification v = download::verifyDetachedSignatureKeepingEventsAlive(
         localPath, localPath + QStringLiteral(".sig"), m_context.publisherKeyPem);
+    if (givenUp())
+        return Outcome::GivenUp;
     if (!v.ok) {
         writeLog(QStringLiteral("Aktualizacja odrzucona: ") + v.userMessage);
         info(QStringLiteral("Pobrany plik instalacyjny nie zostanie uruchomiony, bo nie ma ważnego podpisu wydawcy "
@@ -373,6 +417,11 @@ SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const 
                           mainWindow.ProgressBarUpdate(), mainWindow.btnSprawdzWersje());
     UpdateContext context = UpdateContext::fromInstallation(InstallSettings::load(), library, startedWithArguments);
     context.debuggerAttached = TfrmMain::isDebuggerAttached();
+    // Closing the window ends the program: a download or a check still running is given up with it.
+    if (mainWindow.isVisible()) {
+        const QPointer<TfrmMain> window(&mainWindow);
+        context.download.giveUp = [window] { return !window || !window->isVisible(); };
+    }
     return SelfUpdate(context, view).btnSprawdzWersjeClick(sender != nullptr);
 }
 

@@ -94,11 +94,17 @@ struct UpdateContext
     // Where the private download folder is made (default: system temp); it is removed again unless the setup
     // program was started from it.
     QString downloadParent;
+    // The setup file's download: its cap (UpdateMaxDownloadMB), the low-speed bound and `giveUp`. The version
+    // file's download takes the same, with a cap of VersionFileMaxBytes and at most VersionFileMaxSeconds.
+    download::Options download;
     int pauseAfterDownloadMs = 1000;
     int pauseBeforeQuitMs = 500;
     bool debuggerAttached = false;     // shows btnSprawdzWersje again after the check
     // Asks the application to end once the setup program was started (default: quit the event loop).
     std::function<void()> requestQuit;
+
+    static constexpr qint64 VersionFileMaxBytes = 64 * 1024;
+    static constexpr int VersionFileMaxSeconds = 60;
 
     static UpdateContext fromInstallation(const InstallSettings &settings, const QString &library,
                                           bool startedWithArguments);
@@ -119,11 +125,15 @@ public:
         RefusedSignature,
         StartFailed,    // the setup could not be started (the program still ends)
         Started,
+        GivenUp,        // the window was closed or the program asked to end meanwhile: nothing more is shown
+        AlreadyRunning, // a check was running already (this one did nothing)
     };
 
     SelfUpdate(UpdateContext context, UpdateView &view);
 
-    // The check: automatic (`fromMenu` false: no message when nothing is offered) or from a menu item.
+    // The check: automatic (`fromMenu` false: no message when nothing is offered) or from a menu item. One at
+    // a time: while a check waits for the server or the signature, the window's events go on, and a check
+    // asked for meanwhile returns AlreadyRunning at once.
     Outcome btnSprawdzWersjeClick(bool fromMenu);
 
     // Reads the version file; `setupFile` is non-empty exactly when a newer version is offered.
@@ -138,6 +148,8 @@ private:
     bool askYesNo(const QString &text);
     Outcome finish(Outcome outcome);
     Outcome startSetup(const QString &localPath);
+    Outcome check(bool fromMenu);
+    bool givenUp() const;
 
     UpdateContext m_context;
     UpdateView &m_view;
@@ -147,7 +159,8 @@ private:
 // The update check of the main window's hook (the one-shot timer after start-up, the menus "Szukaj
 // aktualizacji" and the button `btnSprawdzWersje`): `sender` is null for the automatic check, otherwise the
 // menu item or button. Shows itself in the window's caption, `pnlUpdate`, `lbUpdProgram`, `ProgressBarUpdate`
-// and `btnSprawdzWersje`; takes the update address and publisher key from the installation settings.
+// and `btnSprawdzWersje`; takes the update address, publisher key and download cap from the installation
+// settings. Closing the window gives a running download up.
 SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
                                    bool startedWithArguments);
 

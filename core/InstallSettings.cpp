@@ -32,6 +32,7 @@ constexpr const char *TetaPrivilegedRecipients = "TetaPrivilegedRecipients";
 constexpr const char *LogStatementSql = "LogStatementSql";
 constexpr const char *UpdateBaseUrl = "UpdateBaseUrl";
 constexpr const char *UpdatePublisherKey = "UpdatePublisherKey";
+constexpr const char *UpdateMaxDownloadMB = "UpdateMaxDownloadMB";
 constexpr const char *GusLibraryPath = "GusLibraryPath";
 constexpr const char *GusLookupTimeoutSeconds = "GusLookupTimeoutSeconds";
 } // namespace key
@@ -148,6 +149,14 @@ bool InstallSettings::logStatementSql() const
 QString InstallSettings::updateBaseUrl() const { return text(key::UpdateBaseUrl, QString()); }
 QString InstallSettings::updatePublisherKey() const { return text(key::UpdatePublisherKey, QString()); }
 QString InstallSettings::gusLibraryPath() const { return text(key::GusLibraryPath, QString()); }
+
+qint64 InstallSettings::updateMaxDownloadBytes() const
+{
+    constexpr qint64 DefaultMB = 512;
+    bool ok = false;
+    const qint64 mb = text(key::UpdateMaxDownloadMB, QString::number(DefaultMB)).trimmed().toLongLong(&ok);
+    return (ok && mb >= 1 && mb <= 16384 ? mb : DefaultMB) * 1024 * 1024;
+}
 
 int InstallSettings::gusLookupTimeoutSeconds() const
 {

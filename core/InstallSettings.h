@@ -54,6 +54,9 @@ public:
 
     QString updateBaseUrl() const;
     QString updatePublisherKey() const; // Ed25519 public key, PEM
+    // The largest setup file the self-update downloads, in bytes (UpdateMaxDownloadMB, in MB, default 512; a
+    // value outside 1..16384 counts as the default). A larger one is refused before it fills the disk.
+    qint64 updateMaxDownloadBytes() const;
 
     // The GUS register library (export GUS_NIP) by its full path; empty: none installed, the tax-number check
     // stores no register data.

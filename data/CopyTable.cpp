@@ -199,6 +199,32 @@ QString statementText(const QString &table, const QList<Column> &columns, const 
         + QLatin1String(") VALUES (") + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// Why the database refused a row, in the user's words, where the row itself shows it: a text longer than its
+// column (the database's own message names neither the value nor the column). Empty when no value is too long.
+QString refusedRowReason(const fb::Statement &insert, const QList<Column> &columns, const QVariantList &values)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        const int most = insert.textLength(i);
+        const QVariant v = values.value(i);
+        if (most <= 0 || v.isNull() || !v.isValid())
+            continue;
+        const QString text = v.toString();
+        // Counted in characters, as the column's length is; blanks at the end that do not fit are dropped.
+        qsizetype length = text.toUcs4().size();
+        qsizetype trimmed = length;
+        for (qsizetype j = text.size() - 1; j >= 0 && text.at(j) == QLatin1Char(' '); --j)
+            --trimmed;
+        if (trimmed <= most)
+            continue;
+        const QString shown = length > 40 ? text.left(40) + QStringLiteral("…") : text;
+        return QStringLiteral("wartość „%1” jest dłuższa niż mieści kolumna %2 (długość %3, najwyżej %4)")
+            .arg(shown, columns.at(i).name)
+            .arg(length)
+            .arg(most);
+    }
+    return QString();
+}
+
 // The inserts run on a thread of their own while the GUI thread reads the host, so a copy takes about
 // as long as the slower of the two rather than both together. Rows travel in batches through a short
 // queue; the first failing row stops the worker and is kept for the message. Nothing else touches the
@@ -460,9 +486,11 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                      + QLatin1String(" ") + statement);
             if (failure->busy)
                 throw LocalDbBusyError(fb::busyMessage() + unchanged, failure->details);
+            const QString reason = refusedRowReason(insert, columns, failure->values);
             throw LocalDbError(QStringLiteral("Błąd kopiowania danych do tabeli ") + table
-                                   + QStringLiteral(" (wiersz ") + QString::number(failure->row)
-                                   + QStringLiteral("). Tabela pozostała bez zmian."),
+                                   + QStringLiteral(" (wiersz ") + QString::number(failure->row) + QLatin1Char(')')
+                                   + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char('.')
+                                   + unchanged,
                                failure->details);
         }
     }

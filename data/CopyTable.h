@@ -77,7 +77,9 @@ public:
 
     // Copies the rows of `selectSql` into `tableName`; returns the number of rows copied.
     // Throws LocalDbError (bad table name, local failure) or what the source throws (DataError from the
-    // host, a library that may not go into SQL).
+    // host, a library that may not go into SQL). A local failure of the copy itself (a row the table refuses,
+    // rows another process holds) says in its message, once, that the table stayed unchanged, and for a text
+    // too long for its column names the value and the column.
     int CopyTable(const QString &selectSql, const QString &tableName);
 
 private:

@@ -20,6 +20,20 @@ namespace {
 constexpr short CharsetUtf8 = 4;
 constexpr unsigned short Dialect3 = 3;
 
+// The most bytes one character takes in a character set, by Firebird's id: UNICODE_FSS 3, UTF8 4; the
+// others the program's databases use (NONE, OCTETS, ASCII, WIN1250) take one.
+int bytesPerCharacter(int charsetId)
+{
+    switch (charsetId) {
+    case 3:
+        return 3;
+    case CharsetUtf8:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 bool failed(const ISC_STATUS *status)
 {
     return status[0] == 1 && status[1] != 0;
@@ -160,6 +174,14 @@ Statement::Statement(Transaction &tr, const QString &sql)
         da = describe(da->sqld);
     m_count = da->sqld;
     m_values.resize(std::size_t(m_count));
+    // Read before the values are bound: binding describes each value by its own type.
+    m_textLengths.assign(std::size_t(m_count), 0);
+    for (int i = 0; i < m_count; ++i) {
+        const XSQLVAR &x = da->sqlvar[i];
+        const int type = x.sqltype & ~1;
+        if (type == SQL_TEXT || type == SQL_VARYING)
+            m_textLengths[std::size_t(i)] = x.sqllen / bytesPerCharacter(x.sqlsubtype & 0xff);
+    }
     for (int i = 0; i < m_count; ++i)
         setNull(i);
 }

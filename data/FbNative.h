@@ -73,6 +73,9 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     int parameterCount() const { return m_count; }
+    // The most characters a text parameter takes, as the database describes its column (VARCHAR(40): 40);
+    // 0 for a parameter that is no text.
+    int textLength(int index) const { return m_textLengths.at(std::size_t(index)); }
 
     void setNull(int index);
     void setText(int index, const QByteArray &utf8);
@@ -95,6 +98,7 @@ private:
     isc_stmt_handle m_stmt = 0;
     std::vector<char> m_sqlda;
     std::vector<Value> m_values;
+    std::vector<int> m_textLengths;
     int m_count = 0;
 };
 

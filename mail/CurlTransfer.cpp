@@ -21,7 +21,8 @@ BackgroundGlobalInit::~BackgroundGlobalInit()
     m_thread.join();
 }
 
-CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *), void *idleData)
+CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *), void *idleData,
+                                   const std::function<bool()> &giveUp)
 {
     globalInit();
     CURLM *multi = curl_multi_init();
@@ -51,8 +52,9 @@ CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *), void *idleD
             idle(idleData);
         if (finished)
             break;
-        // The program is asked to end: a transfer that may wait for minutes gives up now.
-        if (terminationSignal() != 0) {
+        // The program is asked to end, or the window the transfer belongs to is gone: a transfer that may wait
+        // for minutes gives up now.
+        if (terminationSignal() != 0 || (giveUp && giveUp())) {
             // Leaving the connection sends the protocol's goodbye (SMTP QUIT) and waits for the answer; a server
             // that answers nothing would hold the program for the whole server response time-out.
             curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);

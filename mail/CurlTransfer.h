@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <thread>
 
 namespace brx::curl {
@@ -29,8 +30,10 @@ private:
 // there is no worker thread. Returns the transfer's result code.
 //
 // `idle` (may be null) is called between waits with `idleData`, outside any libcurl callback; a caller uses it
-// to pass on what its callbacks only recorded. When the program is asked to end (SIGTERM, SIGINT), the transfer
-// stops and CURLE_ABORTED_BY_CALLBACK is returned.
-CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *) = nullptr, void *idleData = nullptr);
+// to pass on what its callbacks only recorded. When the program is asked to end (SIGTERM, SIGINT), or `giveUp`
+// (may be empty; asked after the events were let through) says so, the transfer stops and
+// CURLE_ABORTED_BY_CALLBACK is returned.
+CURLcode performKeepingEventsAlive(CURL *easy, void (*idle)(void *) = nullptr, void *idleData = nullptr,
+                                   const std::function<bool()> &giveUp = {});
 
 } // namespace brx::curl

@@ -108,7 +108,19 @@ QByteArray rfc2231Parameter(const QByteArray &name, const QString &value)
     return out;
 }
 
-QByteArray formatAddress(const QString &address)
+// The line after its last CR LF.
+qsizetype lastLineLength(const QByteArray &text)
+{
+    const qsizetype lf = text.lastIndexOf('\n');
+    return lf < 0 ? text.size() : text.size() - lf - 1;
+}
+
+// One address as its header writes it, starting at `column` of the header line (the header name and what
+// stands before it on that line). A display name with letters beyond ASCII is one encoded word when it fits
+// the line (parsers join several words of a display name with a blank, "Łukasz Żół ć"); a longer one is folded
+// between encoded words, each ending on a whole character. The address goes on the name's last line when it
+// fits there, else on a line of its own; `reserve` leaves room for what follows it (the list's comma).
+QByteArray formatAddress(const QString &address, int column, int reserve)
 {
     const QString a = address.trimmed();
     const int lt = a.lastIndexOf(QLatin1Char('<'));
@@ -120,17 +132,22 @@ QByteArray formatAddress(const QString &address)
     const QByteArray bare = envelopeAddress(a).toUtf8();
     if (name.isEmpty())
         return bare;
-    const QByteArray display = isPlainAscii(name) ? quoted(name) : encodeHeaderText(name, 40);
-    return display + " <" + bare + '>';
+    const QByteArray display = isPlainAscii(name) ? quoted(name) : encodeHeaderText(name, column - 2);
+    const qsizetype lastLine = display.contains('\n') ? lastLineLength(display) : column + display.size();
+    const QByteArray angle = '<' + bare + '>';
+    const bool fits = lastLine + 1 + angle.size() + reserve <= 78;
+    return display + (fits ? " " : "\r\n ") + angle;
 }
 
 QByteArray addressHeader(const char *name, const QStringList &addresses)
 {
-    QByteArray line = QByteArray(name) + ": ";
+    const QByteArray start = QByteArray(name) + ": ";
+    QByteArray line = start;
     for (int i = 0; i < addresses.size(); ++i) {
         if (i > 0)
             line += ",\r\n ";
-        line += formatAddress(addresses.at(i));
+        const int column = i == 0 ? int(start.size()) : 1;
+        line += formatAddress(addresses.at(i), column, i + 1 < addresses.size() ? 1 : 0);
     }
     return line + "\r\n";
 }
@@ -257,7 +274,7 @@ bool buildMessage(const Message &message, const QDateTime &date, QByteArray *out
     const QByteArray boundary = "=_BRX_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     QByteArray mail;
     mail += "Date: " + rfc5322Date(date) + "\r\n";
-    mail += "From: " + formatAddress(message.sender) + "\r\n";
+    mail += "From: " + formatAddress(message.sender, 6, 0) + "\r\n";
     if (!message.to.isEmpty())
         mail += addressHeader("To", message.to);
     if (!message.cc.isEmpty())

@@ -140,7 +140,7 @@ QStringList stockMailBody(const QDate &today, const QString &branchSuffix, const
                       QString(),
                       QStringLiteral("W załączeniu przesyłam stan magazynu na dzień: ")
                           + today.toString(QStringLiteral("yyyy-MM-dd")) + branchSuffix,
-                      QStringLiteral("W przypadkń pytan proszę kontaktować się z ") + contacts.join(QStringLiteral(" lub ")),
+                      QStringLiteral("W przypadku pytań proszę kontaktować się z ") + contacts.join(QStringLiteral(" lub ")),
                       QString(),
                       QStringLiteral("Mail generowany automatycznie. Proszę na niego nie odpowiadać."),
                       QString(),

@@ -201,13 +201,17 @@ bool developerQuestionsOn()
 namespace {
 
 // The user's text and the log's text of a failed copy.
-void describe(const std::exception_ptr &failure, QString *user, QString *log)
+// `tableNamed` tells whether the message already says that the local table stayed unchanged: the local
+// database's failures of a copy do (data/CopyTable.h), a failure of the host does not.
+void describe(const std::exception_ptr &failure, QString *user, QString *log, bool *tableNamed)
 {
+    *tableNamed = false;
     try {
         std::rethrow_exception(failure);
     } catch (const LocalDbError &e) {
         *user = e.userMessage();
         *log = e.fullText();
+        *tableNamed = true;
     } catch (const DataError &e) {
         *user = e.userMessage();
         *log = e.logText();
@@ -247,12 +251,15 @@ bool SettingsCopies::copyRights()
         m_hooks.copyTable(select, QStringLiteral("PIP_AUTH"));
     } catch (...) {
         QString user, log;
-        describe(std::current_exception(), &user, &log);
+        bool tableNamed = false;
+        describe(std::current_exception(), &user, &log, &tableNamed);
         writeLog(QStringLiteral("Kopia uprawnień (PIP_AUTH) nieudana: ") + log + QLatin1Char(' ') + select);
         QString text = QStringLiteral("Funkcja niedostępna dla: ") + library + QLatin1Char(' ') + user;
         if (!select.isEmpty())
             text += QLatin1Char(' ') + select;
-        tell(text + QStringLiteral("\nLokalna tabela uprawnień pozostała bez zmian."));
+        if (!tableNamed)
+            text += QStringLiteral("\nLokalna tabela uprawnień pozostała bez zmian.");
+        tell(text);
         return false;
     }
     tell(QStringLiteral("Wczytano aktualne uprawnienia użytkowników programu"));
@@ -268,10 +275,11 @@ bool SettingsCopies::copyBonus()
         m_hooks.copyTable(select, QStringLiteral("PIP_BONUS"));
     } catch (...) {
         QString user, log;
-        describe(std::current_exception(), &user, &log);
+        bool tableNamed = false;
+        describe(std::current_exception(), &user, &log, &tableNamed);
         writeLog(QStringLiteral("Kopia stawek bonusów (PIP_BONUS) nieudana: ") + log + QLatin1Char(' ') + select);
         tell(QStringLiteral("Nie udało się wczytać tabeli premiowej mechaników: ") + user
-             + QStringLiteral("\nLokalna tabela premiowa pozostała bez zmian."));
+             + (tableNamed ? QString() : QStringLiteral("\nLokalna tabela premiowa pozostała bez zmian.")));
         return false;
     }
     tell(QStringLiteral("Wczytano aktualną tabelę premiową mechaników"));

@@ -10,6 +10,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   unixodbc unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev sqlite3
   libzip-dev zlib1g-dev libpugixml-dev libzint-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
+  libsodium-dev
   libgtest-dev libgmock-dev
   libxlsxwriter-dev libicu-dev
   poppler-utils zbar-tools python3 python3-aiosmtpd

@@ -8,14 +8,17 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +338,132 @@ TEST_F(SelfUpdateTest, DeclinedOfferFailedDownloadAndRunsWithArguments)
         EXPECT_EQ(SelfUpdate(ctx, view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NotRun);
     }
     EXPECT_EQ(quitRequests, 0);
+}
+
+TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKept)
+{
+    offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), publisher.sign(setup));
+    server.put(dealerPath(QStringLiteral("Wolny.sh")), setup);
+    server.trickle(dealerPath(QStringLiteral("Wolny.sh")), 0.2);
+    const QString url = server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty/PL04/");
+
+    brx::UpdateContext capped = context();
+    capped.download.maxBytes = 100 * 1024;
+    brx::UpdateContext slow = context();
+    slow.download.stallTimeoutSeconds = 2;
+    const struct
+    {
+        const char *name;
+        const char *offered;
+        brx::UpdateContext context;
+        QString message;
+    } cases[] = {
+        {"larger than the cap", "6.04\tBRXSetup_604.sh", capped,
+         QStringLiteral("Pobieranie zakończono kodem błędu: 63\nPlik %1BRXSetup_604.sh jest większy niż dopuszczalne "
+                        "100 kB; pobieranie przerwano i nic nie zostało zapisane.\nNajwiększy dopuszczalny plik "
+                        "instalacyjny określa ustawienie UpdateMaxDownloadMB w pliku ReportsBRX.ini folderu programu.")
+             .arg(url)},
+        {"a byte every 0.2 s", "6.04\tWolny.sh", slow,
+         QStringLiteral("Pobieranie zakończono kodem błędu: 28\nSerwer 127.0.0.1:%1 przesyła plik %2Wolny.sh zbyt "
+                        "wolno (mniej niż 1 kB na sekundę przez 2 s); pobieranie przerwano.")
+             .arg(server.port())
+             .arg(url)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        offer(QString::fromUtf8(c.offered));
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(QStringLiteral("Czy wykonać aktualizację ?"), Answer::Yes).expectMessage(c.message);
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(SelfUpdate(c.context, view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::DownloadFailed);
+        EXPECT_LT(took.elapsed(), 8000);
+        EXPECT_EQ(dialogs.lastText(), c.message);
+        EXPECT_EQ(view.caption(), QStringLiteral("BRX - Raporty 6.03o"));
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+    }
+    EXPECT_EQ(quitRequests, 0);
+}
+
+TEST_F(SelfUpdateTest, DownloadCapComesFromTheInstallationSettings)
+{
+    const struct
+    {
+        const char *value; // nullptr: not in the file
+        qint64 megabytes;
+    } cases[] = {{nullptr, 512}, {"100", 100}, {" 2048 ", 2048}, {"0", 512}, {"-5", 512}, {"sto", 512}, {"99999", 512}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "absent");
+        brx::InstallSettings::Values values;
+        if (c.value)
+            values << qMakePair(QStringLiteral("UpdateMaxDownloadMB"), QString::fromUtf8(c.value));
+        const QString path = work.filePath(QStringLiteral("ReportsBRX.ini"));
+        ASSERT_TRUE(brx::InstallSettings::write(path, values));
+        const brx::UpdateContext ctx = brx::UpdateContext::fromInstallation(brx::InstallSettings(path), QStringLiteral("PLQK0PD04"), false);
+        EXPECT_EQ(ctx.download.maxBytes, c.megabytes * 1024 * 1024);
+    }
+}
+
+TEST_F(SelfUpdateTest, CheckChosenWhileOneRunsStartsNoSecondCheck)
+{
+    offer(QStringLiteral("6.03o\tBRXSetup_603o.sh"));
+    server.trickle(dealerPath(QStringLiteral("WERSJA.TXT")), 0.03); // about a second for the whole file
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Nowa wersja programu nie jest dostępna."));
+    SelfUpdate::Outcome second = SelfUpdate::Outcome::NotRun;
+    // As "Szukaj aktualizacji" chosen from the menu while the first check waits for the server.
+    QTimer::singleShot(300, [&] { second = SelfUpdate(context(), view).btnSprawdzWersjeClick(true); });
+    EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(true), SelfUpdate::Outcome::NoOffer);
+    EXPECT_EQ(second, SelfUpdate::Outcome::AlreadyRunning);
+    EXPECT_EQ(server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("WERSJA.TXT"))), 1);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    // Once it has ended, the next check runs.
+    EXPECT_EQ(SelfUpdate(context(), view).btnSprawdzWersjeClick(false), SelfUpdate::Outcome::NoOffer);
+    EXPECT_EQ(server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("WERSJA.TXT"))), 2);
+}
+
+TEST_F(SelfUpdateTest, ClosingTheMainWindowDuringADownloadGivesItUpAndTheProgramEnds)
+{
+    ASSERT_TRUE(brx::InstallSettings::write(program.filePath(brx::InstallSettings::fileName()),
+                                            {{QStringLiteral("UpdateBaseUrl"), server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty")},
+                                             {QStringLiteral("UpdatePublisherKey"), publisher.publicKeyPem()}}));
+    offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), publisher.sign(setup));
+    // A byte a second: the download would take days, and the low-speed bound a minute.
+    server.trickle(dealerPath(QStringLiteral("BRXSetup_604.sh")), 1.0);
+
+    brx::ReportRegistry registry;
+    brx::TfrmMain window(registry);
+    window.show();
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Czy wykonać aktualizację ?"), Answer::Yes);
+    SelfUpdate::Outcome outcome = SelfUpdate::Outcome::NotRun;
+    QTimer::singleShot(0, &window, [&] {
+        outcome = brx::runUpdateCheck(window, window.btnSprawdzWersje(), QStringLiteral("PLQK0PD04"), false);
+    });
+    QElapsedTimer sinceClose;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceClose.isValid() && window.windowTitle().startsWith(QStringLiteral("Trwa pobieranie"))) {
+            window.close();
+            sinceClose.start();
+        }
+    });
+    watch.start(50);
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    const int code = QApplication::exec();
+    watch.stop();
+
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 2000);
+    EXPECT_EQ(outcome, SelfUpdate::Outcome::GivenUp);
+    // Nothing was shown to a window that is gone, and nothing of the download stays.
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST_F(SelfUpdateTest, MainWindowShowsTheDownloadInItsOwnWidgets)

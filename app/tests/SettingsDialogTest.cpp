@@ -523,7 +523,8 @@ TEST_F(SettingsDialogTest, FailedCopiesLeaveTheLocalTablesAsTheyWere)
         d->btnAuthClick();
         const QString text = dialogs.lastText();
         EXPECT_TRUE(text.contains(QStringLiteral(".brxreports"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(fromUtf8("pozostała bez zmian"))) << text.toStdString();
+        // Said once, by the copy or by the dialog.
+        EXPECT_EQ(text.count(fromUtf8("pozostała bez zmian")), 1) << text.toStdString();
         EXPECT_EQ(authRows(), auth);
         d->reject();
     }
@@ -532,7 +533,8 @@ TEST_F(SettingsDialogTest, FailedCopiesLeaveTheLocalTablesAsTheyWere)
     auto d = openDialog();
     dialogs.expectMessage(fromUtf8("Nie udało się wczytać tabeli premiowej mechaników: "));
     QTest::mouseClick(d->btnBonus(), Qt::LeftButton);
-    EXPECT_TRUE(dialogs.lastText().contains(fromUtf8("Lokalna tabela premiowa pozostała bez zmian.")));
+    EXPECT_EQ(dialogs.lastText().count(fromUtf8("pozostała bez zmian")), 1) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(dialogs.lastText().contains(fromUtf8("Tabela PIP_BONUS pozostała bez zmian.")));
     EXPECT_EQ(bonusRows(), bonus);
 }
 

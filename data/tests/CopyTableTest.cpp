@@ -345,6 +345,51 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
     EXPECT_EQ(f.tableRows(), before);
 }
 
+// A text too long for its column is named with its column and length, and the message says once that the
+// table stayed unchanged; lengths count characters, not bytes.
+TEST(CopyTable, ATextTooLongForItsColumnIsNamedWithTheColumn)
+{
+    Fixture f;
+    const QString polish40 = QString(QStringLiteral("Żółć")).repeated(10);
+    const struct
+    {
+        const char *name;
+        QVariantList row;
+        QString reason; // empty: the row goes in
+    } cases[] = {
+        {"41 letters into VARCHAR(40)",
+         {QString(41, QLatin1Char('x')), QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("A"), Null},
+         QStringLiteral(": wartość „%1…” jest dłuższa niż mieści kolumna NAME (długość 41, najwyżej 40)")
+             .arg(QString(40, QLatin1Char('x')))},
+        {"four characters into CHAR(3)",
+         {QStringLiteral("X"), QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("ABCD"), Null},
+         QStringLiteral(": wartość „ABCD” jest dłuższa niż mieści kolumna CODE (długość 4, najwyżej 3)")},
+        {"41 Polish letters, 82 bytes",
+         {QString(polish40 + QStringLiteral("ą")), QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("A"), Null},
+         QStringLiteral(": wartość „%1…” jest dłuższa niż mieści kolumna NAME (długość 41, najwyżej 40)").arg(polish40)},
+        {"40 Polish letters fit", {polish40, QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("A"), Null}, QString()},
+        {"a refusal that is not a length", {QStringLiteral("X"), QStringLiteral("1"), 1, Null, Null, Null, Null, Null},
+         QString(QStringLiteral("."))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.host.rows.clear();
+        f.host.rows.appendRow({QStringLiteral("FIRST"), QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("A"), Null});
+        f.host.rows.appendRow(c.row);
+        const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([](bool) {});
+        try {
+            EXPECT_EQ(f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), 2);
+            EXPECT_TRUE(c.reason.isEmpty()) << "copy passed";
+        } catch (const LocalDbError &e) {
+            const QString expected = QStringLiteral("Błąd kopiowania danych do tabeli COPYTEST (wiersz 2)")
+                + (c.reason == QStringLiteral(".") ? QString() : c.reason)
+                + QStringLiteral(". Tabela COPYTEST pozostała bez zmian.");
+            EXPECT_EQ(e.userMessage(), expected);
+        }
+        SqlWaitCursor::setHook(previous);
+    }
+}
+
 TEST(CopyTable, TheCallersPendingWorkIsCommittedFirst)
 {
     Fixture f;

@@ -1,6 +1,6 @@
-// The OpenSSL functions the signature check calls, each passed on to libcrypto opened on first use: only a
-// self-update checks a signature, so no other start loads libcrypto for it. Without libcrypto no key is
-// read and every signature is refused.
+// The OpenSSL functions the signature check calls to read the publisher's key, each passed on to libcrypto
+// opened on first use: only a self-update checks a signature, so no other start loads libcrypto for it.
+// Without libcrypto no key is read and every signature is refused.
 #include "core/LazyLibrary.h"
 
 #include <openssl/evp.h>
@@ -50,32 +50,10 @@ void EVP_PKEY_free(EVP_PKEY *key)
         f(key);
 }
 
-EVP_MD_CTX *EVP_MD_CTX_new(void)
+int EVP_PKEY_get_raw_public_key(const EVP_PKEY *key, unsigned char *pub, size_t *length)
 {
-    static const auto f = resolve<EVP_MD_CTX *()>("EVP_MD_CTX_new");
-    return f ? f() : nullptr;
-}
-
-void EVP_MD_CTX_free(EVP_MD_CTX *ctx)
-{
-    static const auto f = resolve<void(EVP_MD_CTX *)>("EVP_MD_CTX_free");
-    if (f)
-        f(ctx);
-}
-
-int EVP_DigestVerifyInit(EVP_MD_CTX *ctx, EVP_PKEY_CTX **pctx, const EVP_MD *type, ENGINE *e, EVP_PKEY *key)
-{
-    static const auto f =
-        resolve<int(EVP_MD_CTX *, EVP_PKEY_CTX **, const EVP_MD *, ENGINE *, EVP_PKEY *)>("EVP_DigestVerifyInit");
-    return f ? f(ctx, pctx, type, e, key) : 0;
-}
-
-int EVP_DigestVerify(EVP_MD_CTX *ctx, const unsigned char *sig, size_t sigLength, const unsigned char *data,
-                     size_t dataLength)
-{
-    static const auto f =
-        resolve<int(EVP_MD_CTX *, const unsigned char *, size_t, const unsigned char *, size_t)>("EVP_DigestVerify");
-    return f ? f(ctx, sig, sigLength, data, dataLength) : -1;
+    static const auto f = resolve<int(const EVP_PKEY *, unsigned char *, size_t *)>("EVP_PKEY_get_raw_public_key");
+    return f ? f(key, pub, length) : 0;
 }
 
 } // extern "C"

@@ -5,11 +5,15 @@
 #include "mail/CurlTransfer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
 
 namespace brx::download {
+
+static_assert(TooLargeCode == CURLE_FILESIZE_EXCEEDED && TimedOutCode == CURLE_OPERATION_TIMEDOUT
+              && GivenUpCode == CURLE_ABORTED_BY_CALLBACK);
 
 QString makePrivateFolder(const QString &parent, QString *error)
 {
@@ -29,7 +33,10 @@ namespace {
 struct Transfer
 {
     OutputFile *file = nullptr;
+    qint64 maxBytes = 0;
+    qint64 written = 0;
     bool writeFailed = false;
+    bool tooLarge = false;
     bool connecting = false;
     bool begun = false;
     qint64 received = 0;
@@ -46,10 +53,16 @@ size_t writeData(char *data, size_t size, size_t count, void *userp)
     auto *t = static_cast<Transfer *>(userp);
     const qint64 n = qint64(size * count);
     t->begun = true;
+    // A server that announces no size, or a false one, is held to the cap by counting.
+    if (t->maxBytes > 0 && t->written + n > t->maxBytes) {
+        t->tooLarge = true;
+        return 0; // stops the transfer
+    }
     if (t->file->write(data, n) != n) {
         t->writeFailed = true;
         return 0; // stops the transfer
     }
+    t->written += n;
     return size_t(n);
 }
 
@@ -93,9 +106,20 @@ QString hostAndPort(const QUrl &url)
     return url.host() + QLatin1Char(':') + QString::number(url.port(defaultPort));
 }
 
-QString reasonFor(CURLcode code, long http, const QUrl &url)
+QString reasonFor(CURLcode code, long http, const QUrl &url, const Transfer &transfer, const Options &options,
+                  qint64 elapsedMs)
 {
     const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return QStringLiteral("Plik %1 jest większy niż dopuszczalne %2; pobieranie przerwano i nic nie zostało "
+                              "zapisane.").arg(where, sizeText(options.maxBytes));
+    if (code == CURLE_OPERATION_TIMEDOUT && options.maxSeconds > 0 && elapsedMs >= qint64(options.maxSeconds) * 1000)
+        return QStringLiteral("Pobieranie pliku %1 trwało dłużej niż %2 s; przerwano je.").arg(where).arg(options.maxSeconds);
+    if (code == CURLE_OPERATION_TIMEDOUT && transfer.begun)
+        return QStringLiteral("Serwer %1 przesyła plik %2 zbyt wolno (mniej niż %3 na sekundę przez %4 s); "
+                              "pobieranie przerwano.")
+            .arg(hostAndPort(url), where, sizeText(options.lowSpeedBytesPerSecond))
+            .arg(options.stallTimeoutSeconds);
     switch (code) {
     case CURLE_HTTP_RETURNED_ERROR:
         if (http == 404)
@@ -111,6 +135,8 @@ QString reasonFor(CURLcode code, long http, const QUrl &url)
         return QStringLiteral("Adres %1 nie jest adresem http ani https.").arg(where);
     case CURLE_WRITE_ERROR:
         return QStringLiteral("Nie można zapisać pobieranego pliku.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("Pobieranie pliku %1 przerwano.").arg(where);
     default:
         return QStringLiteral("Pobieranie pliku %1 nie powiodło się.").arg(where);
     }
@@ -127,13 +153,25 @@ struct ListDeleter
 
 } // namespace
 
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    if (bytes >= MiB && bytes % MiB == 0)
+        return QStringLiteral("%1 MB").arg(bytes / MiB);
+    if (bytes >= MiB)
+        return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / double(MiB), 'f', 1));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 kB").arg(bytes / 1024);
+    return QStringLiteral("%1 B").arg(bytes);
+}
+
 Result downloadFile(const QUrl &url, const QString &localPath, const Progress &progress, const Options &options)
 {
     Result result;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         result.code = CURLE_UNSUPPORTED_PROTOCOL;
-        result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url);
+        result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url, Transfer(), options, 0);
         return result;
     }
     // An older download of the same name must not pass for this one if it fails: the private folder keeps
@@ -156,6 +194,7 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
     CURL *h = easy.get();
     Transfer transfer;
     transfer.file = &file;
+    transfer.maxBytes = options.maxBytes;
     transfer.progress = &progress;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray urlText = url.toEncoded();
@@ -176,8 +215,13 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(qMax(options.lowSpeedBytesPerSecond, 1)));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(options.stallTimeoutSeconds));
+    if (options.maxSeconds > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, long(options.maxSeconds));
+    // A size the server announces past the cap is refused before the first byte.
+    if (options.maxBytes > 0)
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeData);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -189,16 +233,20 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
 
     if (progress)
         progress(Status::FindingResource, 0, 0);
-    const CURLcode code = curl::performKeepingEventsAlive(h, &report, &transfer);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CURLcode code = curl::performKeepingEventsAlive(h, &report, &transfer, options.giveUp);
     long http = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &http);
 
     if (code != CURLE_OK) {
         file.cancelWriting();
-        result.code = code == CURLE_HTTP_RETURNED_ERROR && http > 0 ? int(http) : int(code);
+        result.code = transfer.tooLarge ? TooLargeCode
+            : code == CURLE_HTTP_RETURNED_ERROR && http > 0 ? int(http)
+                                                           : int(code);
         result.userMessage = transfer.writeFailed
             ? QStringLiteral("Nie można zapisać pliku %1: %2").arg(localPath, file.errorString())
-            : reasonFor(code, http, url);
+            : reasonFor(code, http, url, transfer, options, elapsed.elapsed());
         result.detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         return result;
     }

@@ -31,8 +31,24 @@ struct Result
 struct Options
 {
     int connectTimeoutSeconds = 30;
-    int stallTimeoutSeconds = 60; // the download fails when nothing arrives for this long
+    // The download fails when fewer than `lowSpeedBytesPerSecond` bytes a second arrive over
+    // `stallTimeoutSeconds`: a server that trickles a byte a second is given up as one that sends nothing.
+    int stallTimeoutSeconds = 60;
+    int lowSpeedBytesPerSecond = 1024;
+    int maxSeconds = 0;  // the whole download at most this long; 0: no bound but the low speed
+    qint64 maxBytes = 0; // the file at most this large (announced or counted while it arrives); 0: no cap
+    // Asked while the download waits (on the calling thread, between events): true gives the download up at
+    // once (the window it belongs to was closed).
+    std::function<bool()> giveUp;
 };
+
+// Result codes of the bounds above (libcurl's own codes).
+inline constexpr int TooLargeCode = 63;   // CURLE_FILESIZE_EXCEEDED
+inline constexpr int TimedOutCode = 28;   // CURLE_OPERATION_TIMEDOUT
+inline constexpr int GivenUpCode = 42;    // CURLE_ABORTED_BY_CALLBACK: giveUp or a termination signal
+
+// "512 MB", "64 kB": a size as the messages name it.
+QString sizeText(qint64 bytes);
 
 // Makes a new run folder (core/RunFolder.h, mode 0700) below `parent` for the files of one download run; the
 // caller removes it. Returns its path, or an empty text with `error` set (Polish).
@@ -40,7 +56,8 @@ QString makePrivateFolder(const QString &parent, QString *error);
 
 // Downloads `url` (http or https only, redirects only to http or https, no cached copy) into `localPath`.
 // The file appears under its name only when the download succeeded: a broken download leaves no file and no
-// older file of that name. Keeps the application's events going while it waits.
+// older file of that name (a file past `maxBytes` included). Keeps the application's events going while it
+// waits.
 Result downloadFile(const QUrl &url, const QString &localPath, const Progress &progress = {},
                     const Options &options = {});
 

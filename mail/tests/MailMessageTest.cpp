@@ -1,4 +1,10 @@
 #include "mail/MailMessage.h"
+#include "mail/tests/Loopback.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,6 +32,39 @@ QString decodeWords(const QByteArray &header)
         pos = m.capturedEnd();
     }
     return out + text.mid(pos);
+}
+
+// The headers of a whole message as Python's own mail parser reads them (policy "default", as mail/tests/
+// smtp_sink.py reads what the test server receives).
+QJsonObject parsedHeaders(const QByteArray &message)
+{
+    QProcess python;
+    const QString folder = qEnvironmentVariable("BRX_SOURCE_DIR") + QStringLiteral("/mail/tests");
+    python.start(brx::mail::testing::systemPython(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, json; sys.path.insert(0, sys.argv[1]); import smtp_sink; "
+                                 "print(json.dumps(smtp_sink.summary(sys.stdin.buffer.read()), ensure_ascii=False))"),
+                  folder});
+    python.write(message);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The encoded words of a header, each as the text it decodes to by itself.
+QStringList encodedWords(const QByteArray &header)
+{
+    static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?="));
+    QStringList words;
+    auto it = word.globalMatch(QString::fromLatin1(header));
+    while (it.hasNext()) {
+        const QByteArray bytes = QByteArray::fromBase64(it.next().captured(1).toLatin1());
+        const QString text = QString::fromUtf8(bytes);
+        // A word that ends inside a character does not come back to the same bytes.
+        words << (text.toUtf8() == bytes ? text : QStringLiteral("<cut character>"));
+    }
+    return words;
 }
 
 } // namespace
@@ -100,6 +139,55 @@ TEST(MailHeaderEncoding, PolishAndLongTextsComeBackWholeAndLinesStayShort)
     }
     // A line break in a subject cannot start a new header.
     EXPECT_FALSE(encodeHeaderText(QStringLiteral("a\r\nBcc: x@y.pl")).contains("\nBcc"));
+}
+
+// A display name with Polish letters that fits its line is one encoded word, which mail readers (here Python's
+// parser) give back as it was; a name too long for one line is split between words on whole characters,
+// and the address follows on the line that has room for it.
+TEST(MailMessageBuild, DisplayNamesWithPolishLettersReadBackAsTheyWere)
+{
+    const QString shortName = QStringLiteral("Łukasz Żółć");
+    const QString fullLine = QStringLiteral("Księgowość Oddziału Wrocław – Żółć"); // 45 bytes: still one word
+    const QString longName = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe „Żółć” Spółka z o.o. – Dział Części");
+    Message m;
+    m.sender = QStringLiteral("Raporty Świętochłowice <brx@x.pl>");
+    m.to = {shortName + QStringLiteral(" <lukasz@x.pl>"), fullLine + QStringLiteral(" <ksiegowosc.wroclaw@dealer.example.pl>"),
+            longName + QStringLiteral(" <czesci@x.pl>")};
+    m.cc = {QStringLiteral("\"Zażółć\" <zolc@x.pl>")};
+    m.subject = QStringLiteral("Test");
+    QByteArray out;
+    QString error;
+    ASSERT_TRUE(buildMessage(m, QDateTime::currentDateTime(), &out, &error)) << error.toStdString();
+    const QByteArray headers = out.left(out.indexOf("\r\n\r\n") + 2);
+    for (const QByteArray &line : headers.split('\n'))
+        EXPECT_LE(line.size(), 79) << line.toStdString(); // 78 and the CR
+    auto header = [&headers](const char *name) {
+        const qsizetype start = headers.indexOf(QByteArray("\r\n" + QByteArray(name) + ": ")) + 2;
+        qsizetype end = headers.indexOf("\r\n", start);
+        while (end >= 0 && headers.mid(end + 2, 1) == " ")
+            end = headers.indexOf("\r\n", end + 2);
+        return headers.mid(start, end - start);
+    };
+
+    EXPECT_EQ(encodedWords(header("From")), QStringList{QStringLiteral("Raporty Świętochłowice")});
+    EXPECT_EQ(encodedWords(header("Cc")), QStringList{QStringLiteral("Zażółć")});
+    const QStringList to = encodedWords(header("To"));
+    ASSERT_GE(to.size(), 4);
+    EXPECT_EQ(to.at(0), shortName);
+    EXPECT_EQ(to.at(1), fullLine);
+    EXPECT_EQ(to.mid(2).join(QString()), longName);
+    EXPECT_FALSE(to.contains(QStringLiteral("<cut character>")));
+    EXPECT_TRUE(header("To").startsWith(QByteArray("To: =?UTF-8?B?" + shortName.toUtf8().toBase64() + "?= <lukasz@x.pl>,\r\n")));
+
+    const QJsonObject parsed = parsedHeaders(out);
+    ASSERT_FALSE(parsed.isEmpty());
+    EXPECT_EQ(parsed.value(QStringLiteral("defects")).toArray(), QJsonArray());
+    const QJsonObject fields = parsed.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(fields.value(QStringLiteral("From")).toString(), QStringLiteral("Raporty Świętochłowice <brx@x.pl>"));
+    EXPECT_EQ(fields.value(QStringLiteral("Cc")).toString(), QStringLiteral("Zażółć <zolc@x.pl>"));
+    EXPECT_TRUE(fields.value(QStringLiteral("To")).toString().startsWith(
+        shortName + QStringLiteral(" <lukasz@x.pl>, ") + fullLine + QStringLiteral(" <ksiegowosc.wroclaw@dealer.example.pl>, ")))
+        << fields.value(QStringLiteral("To")).toString().toStdString();
 }
 
 TEST(MailMessageBuild, DateHeaderUsesEnglishNamesAndTheZoneOffset)

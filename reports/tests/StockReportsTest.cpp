@@ -29,7 +29,7 @@ TEST(StockMail, BodyAndSubjectAsTheMailSendsThem)
         QStringLiteral("Dzień dobry,<br>"),
         QStringLiteral("<br>"),
         QStringLiteral("W załączeniu przesyłam stan magazynu na dzień: 2026-03-05 dla Wrocław<br>"),
-        QStringLiteral("W przypadkń pytan proszę kontaktować się z helpdesk@importer.example.pl lub "
+        QStringLiteral("W przypadku pytań proszę kontaktować się z helpdesk@importer.example.pl lub "
                        "serwis@importer.example.pl<br>"),
         QStringLiteral("<br>"),
         QStringLiteral("Mail generowany automatycznie. Proszę na niego nie odpowiadać.<br>"),

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +15,8 @@
 
 namespace brx::download::testing {
 
-// A real HTTP server on loopback for one test: "python3 -m http.server" serving a folder of its own.
+// A real HTTP server on loopback for one test: http_folder.py ("python3 -m http.server" that can also stall or
+// send without end) serving a folder of its own.
 class HttpFolderServer
 {
 public:
@@ -25,10 +27,9 @@ public:
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         const QString folder = m_dir.path();
-        m_error = mail::testing::startListening(m_process, mail::testing::systemPython(), [&folder](int port) {
-            return QStringList{QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
-                               QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
-                               folder};
+        const QString script = qEnvironmentVariable("BRX_SOURCE_DIR") + QStringLiteral("/mail/download/tests/http_folder.py");
+        m_error = mail::testing::startListening(m_process, mail::testing::systemPython(), [&](int port) {
+            return QStringList{script, QString::number(port), folder};
         }, &m_port);
     }
     ~HttpFolderServer()
@@ -57,6 +58,23 @@ public:
         if (f.open(QIODevice::WriteOnly))
             f.write(content);
         return path;
+    }
+
+    // The file `relative` is sent at one byte per `secondsPerByte`.
+    void trickle(const QString &relative, double secondsPerByte)
+    {
+        put(relative + QStringLiteral(".trickle"), QByteArray::number(secondsPerByte));
+    }
+    // The file `relative` is sent without its length, over and over, until the client goes away.
+    void endless(const QString &relative) { put(relative + QStringLiteral(".endless"), "1"); }
+
+    // How many requests asked for `path` ("/a/b/WERSJA.TXT") so far.
+    int requests(const QString &path) const
+    {
+        QFile log(m_dir.filePath(QStringLiteral("requests.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        return int(log.readAll().split('\n').count(path.toUtf8()));
     }
 
 private:
@@ -98,6 +116,18 @@ public:
         QFile::remove(out);
         if (!run(m_dir.path(), {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
                   privatePath(), QStringLiteral("-in"), in, QStringLiteral("-out"), out}))
+            return QByteArray();
+        QFile s(out);
+        return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+    }
+
+    // The 64 signature bytes of the file at `path` (read by the openssl tool, not by this process).
+    QByteArray signFile(const QString &path) const
+    {
+        const QString out = m_dir.filePath(QStringLiteral("signature"));
+        QFile::remove(out);
+        if (!run(m_dir.path(), {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
+                  privatePath(), QStringLiteral("-in"), path, QStringLiteral("-out"), out}))
             return QByteArray();
         QFile s(out);
         return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
