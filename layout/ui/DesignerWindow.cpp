@@ -2,6 +2,7 @@
 
 #include "core/DialogSeam.h"
 #include "core/ProgramFolder.h"
+#include "core/WindowFit.h"
 #include "layout/ui/DesignerPanels.h"
 #include "layout/ui/FieldList.h"
 #include "layout/ui/PreviewWindow.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr const char *kFilter = "Układy wydruku (*.fr3)";
 constexpr const char *kObjectsMime = "application/x-brx-layout-objects";
-constexpr int kTitleBarRoom = 40;
 
 void showError(const QString &text)
 {
@@ -247,10 +247,9 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     });
     loadPanels();
     updateTitle();
-    // Within the screen's free area, with room for the window's title bar: on a small screen the panel
-    // scrolls inside the window rather than the window running off the screen.
-    const QSize room = screen()->availableGeometry().size() - QSize(0, kTitleBarRoom);
-    resize(QSize(1280, 860).boundedTo(room));
+    // Within the screen's free area with its frame: on a small screen the panel scrolls inside the window
+    // rather than the window running off the screen.
+    setGeometry(fitWindow(QSize(1280, 860).grownBy(kUsualWindowFrame), kUsualWindowFrame, screen()->availableGeometry()));
 }
 
 QAction *DesignerWindow::addAction(QToolBar *bar, const QString &name, const QString &text,
