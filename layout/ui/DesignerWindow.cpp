@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -522,8 +523,18 @@ void DesignerWindow::applyProperties(const LayoutObject &edited)
     if (m_applying || !m_model.selected())
         return;
     const QScopedValueRollback<bool> applying(m_applying, true);
+    const LayoutObject before = *m_model.selected();
     m_model.applyToSelection(edited);
     loadPanels(); // also when the edit changed nothing (a position snapped back): the panel shows the object
+    // A position typed past the page's right edge places the object as far as it fits, and says so.
+    const LayoutObject *now = m_model.selected();
+    if (now && now->kind != ObjectKind::Line && edited.geometry.x() != before.geometry.x()
+        && edited.geometry.x() > now->geometry.x() + DesignerModel::kSnap / 2)
+        DialogSeam::inform(windowTitle(),
+                           QStringLiteral("Obiekt o szerokości %1 mm przy X = %2 mm wyszedłby poza stronę (do druku "
+                                          "ma ona %3 mm szerokości): stoi przy jej prawym brzegu, X = %4 mm.")
+                               .arg(QLocale().toString(now->geometry.width()), QLocale().toString(edited.geometry.x()),
+                                    QLocale().toString(m_model.sheetWidth()), QLocale().toString(now->geometry.x())));
 }
 
 void DesignerWindow::applyBandProperties(const BandProperties &edited)
