@@ -91,11 +91,11 @@ PrintQueue::PrintQueue(bool withQueue) : m_dir(QStringLiteral("/tmp/brx-druk-XXX
     if (!withQueue)
         return;
     const QString uri = QStringLiteral("file://") + d.filePath(QStringLiteral("out/job.pdf"));
-    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-E"), QStringLiteral("-v"), uri,
-                                         QStringLiteral("-P"), QString::fromLatin1(kPdfPrinterModel)})
-        || !run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-o"), QStringLiteral("PageSize=A4")})
-        || !run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name()}))
-        return;
+    // Each step stops at the first failure, which error() then names.
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-E"), QStringLiteral("-v"), uri,
+                                    QStringLiteral("-P"), QString::fromLatin1(kPdfPrinterModel)})
+        && run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-o"), QStringLiteral("PageSize=A4")})
+        && run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name()});
 }
 
 PrintQueue::~PrintQueue()
