@@ -4,6 +4,7 @@
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/WindowFit.h"
 #include "data/FileServices.h"
 #include "data/MessageHelpers.h"
 #include "data/UserSettings.h"
@@ -59,9 +60,7 @@ TfrmMain::TfrmMain(const ReportRegistry &registry, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(initialCaption());
-    resize(1273, 763);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeOnScreen(kUsualWindowFrame);
 
     buildMenu();
     buildCentralArea();
@@ -298,6 +297,27 @@ MenuState TfrmMain::currentMenuState() const
     for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
         state.insert(it.key(), MenuItemState{it.value()->isVisible(), it.value()->isEnabled()});
     return state;
+}
+
+void TfrmMain::placeOnScreen(const QMargins &frame)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(fitWindow(QSize(1273, 763), frame, screen->availableGeometry()));
+    m_placedFrame = frame;
+}
+
+void TfrmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager's frame is known once it has framed the shown window; the window is placed again
+    // once with the real frame, so that the framed window is 1273 x 763 and its status bar on the screen.
+    const QRect inner = geometry(), outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (!m_framePlaced && isVisible() && windowState() == Qt::WindowNoState && !frame.isNull() && frame != m_placedFrame) {
+        m_framePlaced = true;
+        placeOnScreen(frame);
+    }
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

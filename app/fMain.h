@@ -191,8 +191,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The window, 1273 x 763 with a frame of `frame`, centred on the primary screen's free area.
+    void placeOnScreen(const QMargins &frame);
     void buildMenu();
     void buildCentralArea();
     void buildStatusBar();
@@ -205,6 +208,8 @@ private:
     QStringList m_arguments;
     bool m_unattended = false;
     bool m_shownOnce = false;
+    QMargins m_placedFrame;
+    bool m_framePlaced = false;
     std::unique_ptr<QSettings> m_userSettings;
 
     QHash<QString, QAction *> m_items;

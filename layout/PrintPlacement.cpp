@@ -49,7 +49,19 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
     const int count = report.pageCount();
     if (to < 0 || to >= count)
         to = count - 1;
-    if (from < 0 || from > to) {
+    QList<int> pages;
+    for (int page = std::max(from, 0); page <= to; ++page)
+        pages.append(page);
+    if (from < 0 || from > to)
+        pages.clear();
+    return printReport(report, setup, device, error, pages, progress);
+}
+
+bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDevice &device, QString *error,
+                 const QList<int> &pages, const PageProgress &progress)
+{
+    const int count = report.pageCount();
+    if (pages.isEmpty() || std::any_of(pages.begin(), pages.end(), [count](int p) { return p < 0 || p >= count; })) {
         if (error)
             *error = QStringLiteral("Raport nie ma stron do wydrukowania.");
         return false;
@@ -61,15 +73,16 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
         return QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Millimeter),
                            landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     };
-    device.setPageLayout(deviceLayout(from));
+    device.setPageLayout(deviceLayout(pages.first()));
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
             *error = QStringLiteral("Nie można rozpocząć wydruku (urządzenie nie przyjmuje stron).");
         return false;
     }
-    for (int page = from; page <= to; ++page) {
-        if (page > from) {
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const int page = pages[i];
+        if (i > 0) {
             const QPageLayout next = deviceLayout(page);
             if (!device.pageLayout().isEquivalentTo(next))
                 device.setPageLayout(next);
@@ -86,7 +99,7 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
         report.paintPage(page, painter);
         painter.restore();
         if (progress)
-            progress(page - from + 1, to - from + 1);
+            progress(int(i + 1), int(pages.size()));
     }
     if (!painter.end()) {
         if (error)

@@ -31,6 +31,10 @@ PlacedPage placePage(const PreparedReport &report, int page, const PrintSetup &s
 // fails; what the data layer throws while pages are read again goes to the caller.
 bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDevice &device, QString *error,
                  int from = 0, int to = -1, const PageProgress &progress = {});
+// Prints the listed pages (0-based) in their order, a page as often as it is listed (copies made by the
+// program); the same placement and failures as above.
+bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDevice &device, QString *error,
+                 const QList<int> &pages, const PageProgress &progress = {});
 
 // Writes the report as a PDF file through QSaveFile, as the preview shows it; no dialog.
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,

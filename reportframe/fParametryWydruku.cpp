@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brx {
@@ -432,6 +433,13 @@ void TfrmParametryWydruku::attachGrid(const QString &gridName, DataSet *dataSet,
                      [model](const QModelIndex &current) {
                          if (current.isValid())
                              model->setCurrentRow(current.row());
+                     });
+    // A click on a row's check box makes that row current, as a click on any of its cells does: the view
+    // leaves the current row where it was when the click lands on the box.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view,
+                     [view](const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles) {
+                         if (roles.contains(Qt::CheckStateRole) && view->currentIndex().row() != topLeft.row())
+                             view->setCurrentIndex(topLeft.siblingAtColumn(std::max(0, view->currentIndex().column())));
                      });
 }
 

@@ -12,6 +12,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev libpugixml-dev libzint-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libsodium-dev
   libgtest-dev libgmock-dev
+  libcups2-dev cups-daemon cups-client cups-filters
   libxlsxwriter-dev libicu-dev
   poppler-utils zbar-tools python3 python3-aiosmtpd
   libreoffice-calc-nogui

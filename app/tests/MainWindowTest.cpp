@@ -1,4 +1,5 @@
 #include "app/fMain.h"
+#include "core/WindowFit.h"
 #include "run/MenuDefinition.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -66,7 +68,12 @@ TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
     ReportRegistry registry;
     TfrmMain w(registry);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("PROGRAM_WERSJA ustawiana w fTools"));
-    EXPECT_EQ(w.size(), QSize(1273, 763));
+    // The window with its frame is 1273 x 763 where the screen has room, and lies on the screen's free area
+    // with its status bar (the test screen is 800 x 600; the sizes at 1366 x 768 are in WindowFitTest).
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect framed = w.geometry().marginsAdded(brx::kUsualWindowFrame);
+    EXPECT_EQ(framed.size(), QSize(1273, 763).boundedTo(room.size()));
+    EXPECT_TRUE(room.contains(framed));
     EXPECT_EQ(w.sb()->objectName(), QStringLiteral("sb"));
     const int widths[] = {150, 300, 300};
     for (int i = 0; i < 3; ++i) {
@@ -99,6 +106,8 @@ TEST(MainWindow, TheLastStatusPanelShowsItsWholeText)
     ReportRegistry registry;
     TfrmMain w(registry);
     w.show();
+    QCoreApplication::processEvents();
+    w.resize(1273, 763); // its size where the screen has room (the test screen is narrower)
     for (const QString &text : {QStringLiteral("2026-11-23"), QStringLiteral("12/340"),
                                 QString::fromUtf8("123   PRZEDSIĘBIORSTWO TRANSPORTOWE KOWALSKI SP. Z O.O.")}) {
         SCOPED_TRACE(text.toStdString());

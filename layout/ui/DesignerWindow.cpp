@@ -2,6 +2,7 @@
 
 #include "core/DialogSeam.h"
 #include "core/ProgramFolder.h"
+#include "core/WindowFit.h"
 #include "layout/ui/DesignerPanels.h"
 #include "layout/ui/FieldList.h"
 #include "layout/ui/PreviewWindow.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -32,7 +34,6 @@ namespace {
 
 constexpr const char *kFilter = "Układy wydruku (*.fr3)";
 constexpr const char *kObjectsMime = "application/x-brx-layout-objects";
-constexpr int kTitleBarRoom = 40;
 
 void showError(const QString &text)
 {
@@ -247,10 +248,9 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     });
     loadPanels();
     updateTitle();
-    // Within the screen's free area, with room for the window's title bar: on a small screen the panel
-    // scrolls inside the window rather than the window running off the screen.
-    const QSize room = screen()->availableGeometry().size() - QSize(0, kTitleBarRoom);
-    resize(QSize(1280, 860).boundedTo(room));
+    // Within the screen's free area with its frame: on a small screen the panel scrolls inside the window
+    // rather than the window running off the screen.
+    setGeometry(fitWindow(QSize(1280, 860).grownBy(kUsualWindowFrame), kUsualWindowFrame, screen()->availableGeometry()));
 }
 
 QAction *DesignerWindow::addAction(QToolBar *bar, const QString &name, const QString &text,
@@ -523,8 +523,18 @@ void DesignerWindow::applyProperties(const LayoutObject &edited)
     if (m_applying || !m_model.selected())
         return;
     const QScopedValueRollback<bool> applying(m_applying, true);
+    const LayoutObject before = *m_model.selected();
     m_model.applyToSelection(edited);
     loadPanels(); // also when the edit changed nothing (a position snapped back): the panel shows the object
+    // A position typed past the page's right edge places the object as far as it fits, and says so.
+    const LayoutObject *now = m_model.selected();
+    if (now && now->kind != ObjectKind::Line && edited.geometry.x() != before.geometry.x()
+        && edited.geometry.x() > now->geometry.x() + DesignerModel::kSnap / 2)
+        DialogSeam::inform(windowTitle(),
+                           QStringLiteral("Obiekt o szerokości %1 mm przy X = %2 mm wyszedłby poza stronę (do druku "
+                                          "ma ona %3 mm szerokości): stoi przy jej prawym brzegu, X = %4 mm.")
+                               .arg(QLocale().toString(now->geometry.width()), QLocale().toString(edited.geometry.x()),
+                                    QLocale().toString(m_model.sheetWidth()), QLocale().toString(now->geometry.x())));
 }
 
 void DesignerWindow::applyBandProperties(const BandProperties &edited)

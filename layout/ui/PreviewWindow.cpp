@@ -2,10 +2,12 @@
 
 #include "core/DialogSeam.h"
 #include "core/Log.h"
+#include "core/WindowFit.h"
 #include "layout/ReportRenderer.h"
 #include "layout/ui/ListWorkbook.h"
 #include "layout/ui/PageSetupDialog.h"
 #include "layout/ui/PagesView.h"
+#include "layout/ui/PrintJob.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +19,10 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -104,7 +108,8 @@ PreviewWindow::PreviewWindow(std::unique_ptr<PreparedReport> report, QWidget *pa
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     build();
     setReport(std::move(report));
-    resize(1000, 800);
+    // Restored from maximised, the window with its frame stays on the screen's free area.
+    setGeometry(fitWindow(QSize(1000, 800).grownBy(kUsualWindowFrame), kUsualWindowFrame, screen()->availableGeometry()));
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -558,6 +563,12 @@ void PreviewWindow::print()
     const int count = m_report->pageCount();
     if (count == 0)
         return;
+    // Without a printer the dialog offers only a file; the user is told why before choosing one.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        DialogSeam::inform(windowTitle(), QStringLiteral("W systemie nie ma żadnej drukarki: raport można teraz tylko "
+                                                         "zapisać do pliku PDF. Aby drukować na papierze, dodaj "
+                                                         "drukarkę w ustawieniach drukarek systemu."),
+                           DialogSeam::Icon::Warning);
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(m_report->title());
@@ -567,17 +578,10 @@ void PreviewWindow::print()
     dialog.setMinMax(1, count);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 0, to = count - 1;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage() - 1;
-        to = printer.toPage() - 1;
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_page;
-    }
     guarded([&] {
         PageProgressWindow progress(this, QStringLiteral("Drukowanie..."));
         QString error;
-        if (!printReport(*m_report, m_setup, printer, &error, from, to, progress.callback()))
+        if (!printChosenPages(*m_report, m_setup, printer, m_page, &error, progress.callback()))
             showError(error);
         return true;
     });

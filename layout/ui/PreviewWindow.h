@@ -82,7 +82,8 @@ public:
     bool exportWorkbook();
     bool saveReport();
     bool openReport();
-    // Shows the print dialog and prints the chosen pages as the preview shows them.
+    // Shows the print dialog (after saying so when the system has no printer) and prints exactly the chosen
+    // pages as the preview shows them; a job that the print queue does not take is told to the user and logged.
     void print();
     void pageSetup();
 

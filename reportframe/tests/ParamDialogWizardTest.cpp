@@ -18,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QLabel>
 #include <QSqlError>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 
@@ -371,6 +373,47 @@ TEST(ParamDialogWizard, SingleGoodsReceiptByItsNumber)
     SCOPED_TRACE("Cancel leaves this wizard from any page");
     d.btnCancelClick();
     EXPECT_EQ(d.modalResult(), ParamDialog::mrCancel);
+}
+
+// A click on a row's check box makes that row current, as a click on its cells does: the receipt the user
+// ticks is the one the wizard goes on with and the copy prints, not the one the grid stood on.
+TEST(ParamDialogWizard, TickingAReceiptMakesItTheOnePrinted)
+{
+    WizardBench b;
+    ParamDialog d(b.env);
+    d.prepare(ParamMode::GoodsReceiptSingleCopy, 1, S("Dokument PZ - Kopia"));
+    b.setPeriod(d, "JvDEPZOdDaty", "JvDEPZDoDaty", QDate(2026, 5, 1), QDate(2026, 5, 10));
+    d.btnOKClick();
+    Query &list = b.query("qryListaPZsingle");
+    ASSERT_EQ(list.recordCount(), 2);
+    auto *view = d.form().control<QTableView>(S("SMDBGListaPZ"));
+    ASSERT_TRUE(view && view->model());
+    d.form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.form()));
+    view->setCurrentIndex(view->model()->index(0, 1));
+    list.seek(1);
+    const QString ticked = list.value(S("FUSTKM")).toString().trimmed();
+    list.seek(0);
+    ASSERT_NE(list.value(S("FUSTKM")).toString().trimmed(), ticked);
+
+    // Where the style draws the box of row 2.
+    const QModelIndex box = view->model()->index(1, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(box);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = box.data().toString();
+    const QRect check = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    ASSERT_TRUE(check.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, check.center());
+
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(list.row(), 1);
+    d.btnOKClick();
+    EXPECT_EQ(var(b, S("NrPZ")).toString(), ticked);
+    d.form().hide();
+    list.seek(1);
+    EXPECT_TRUE(d.marks(S("SMDBGListaPZ")).isMarked(list)) << "the click landed on the box";
 }
 
 // Mode 4: the pairing table, the chosen correction's lines through it, printing from the last page as often

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUndoStack>
@@ -400,6 +401,38 @@ TEST(DesignerWindow, ToolbarStaysInPlaceAndTabLeavesTheText)
     sendKey(text, Qt::Key_Tab);
     EXPECT_EQ(text->toPlainText(), was);
     EXPECT_FALSE(text->hasFocus());
+}
+
+// An X typed past the page's right edge places the object at the edge and tells the user why; an X that fits
+// is taken as typed, without a word.
+TEST(DesignerWindow, AnXPastThePageEdgeStandsAtTheEdgeAndIsTold)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    ListData report;
+    DesignerWindow w;
+    w.setData(report.data);
+    ASSERT_TRUE(w.openFile(writeFile(dir, "e.fr3", kList)));
+    showActive(w);
+    auto rowObject = [&](int index) { return w.model().bands()[1].band->objects[size_t(index)]; };
+    clickSheet(w.canvas(), QPointF(5, w.model().bands()[1].top + 3));
+    auto *x = w.objectPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("x"));
+    ASSERT_TRUE(x);
+    const double width = rowObject(0).geometry.width();
+    const double edge = w.model().sheetWidth() - width;
+
+    retype(x, QStringLiteral("20"));
+    sendKey(x, Qt::Key_Return);
+    EXPECT_EQ(rowObject(0).geometry.x(), 20.0);
+    EXPECT_EQ(dialogs.shown().size(), 0);
+
+    dialogs.expectMessage(QStringLiteral("wyszedłby poza stronę"));
+    retype(x, QStringLiteral("900"));
+    sendKey(x, Qt::Key_Return);
+    EXPECT_EQ(rowObject(0).geometry.x(), edge);
+    EXPECT_EQ(x->value(), edge);
+    EXPECT_TRUE(dialogs.lastText().contains(QStringLiteral("X = %1 mm.").arg(QLocale().toString(edge)))) << dialogs.lastText().toStdString();
+    EXPECT_EQ(rowObject(0).geometry.width(), width);
 }
 
 // A typed edit in the object panel applies when it is committed: the focus leaving the field (for the sheet,

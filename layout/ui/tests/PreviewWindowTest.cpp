@@ -1,5 +1,6 @@
 #include "layout/ReportRenderer.h"
 #include "layout/ui/PreviewWindow.h"
+#include "core/WindowFit.h"
 
 #include "dataset/DataSet.h"
 #include "testing/ScriptedDialogs.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -175,6 +177,23 @@ TEST(PreviewWindow, ScreenshotOfARealPage)
     window.showPage(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().toImage().save(QDir(qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath())).filePath(QStringLiteral("preview-2.png"))));
+}
+
+// Restored from maximised, the preview with its frame lies on the screen's free area, scroll bar included
+// (the test screen, 800 x 600, is smaller than the preview's usual 1000 x 800).
+TEST(PreviewWindow, RestoredFromMaximisedItFitsTheScreen)
+{
+    ReceiptData data;
+    auto renderer = prepared(data);
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(renderer.get(), QStringLiteral("Paragon"));
+    // What the window is restored to: its geometry as the program opens it maximised.
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    const QRect room = window.screen()->availableGeometry();
+    const QRect framed = window.normalGeometry().marginsAdded(brx::kUsualWindowFrame);
+    EXPECT_TRUE(room.contains(framed)) << framed.width() << "x" << framed.height() << " on " << room.width() << "x"
+                                       << room.height();
+    EXPECT_EQ(framed.size(), QSize(1000, 800).grownBy(brx::kUsualWindowFrame).boundedTo(room.size()));
 }
 
 // What the print button does after the print dialog: the chosen pages go to the printer, here one that

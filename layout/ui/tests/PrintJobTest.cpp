@@ -1,0 +1,276 @@
+#include "layout/ui/PrintJob.h"
+#include "layout/ui/PreviewWindow.h"
+#include "layout/ui/tests/PreviewFixture.h"
+
+#include "testing/PrintQueue.h"
+#include "testing/ScriptedDialogs.h"
+#include "testing/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace brx;
+using namespace brx::layout;
+using brx::layout::test::CityList;
+
+namespace {
+
+QList<int> fromOne(std::initializer_list<int> pages)
+{
+    QList<int> out;
+    for (int p : pages)
+        out.append(p - 1);
+    return out;
+}
+
+// The text of each page of a PDF file.
+QStringList pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Answers the real print dialog of the next print(): `fill` sets its fields as a user would, then it is
+// accepted with its Print button (or closed, `accept` false).
+void answerPrintDialog(const std::function<void(QPrintDialog &)> &fill, bool *seen, bool accept = true)
+{
+    QTimer::singleShot(0, [fill, seen, accept] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerPrintDialog(fill, seen, accept);
+            return;
+        }
+        *seen = true;
+        fill(*dialog);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+template <typename T>
+T *field(QPrintDialog &dialog, const char *name)
+{
+    T *w = dialog.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QString logText(const brx::testing::TempProgramFolder &folder)
+{
+    QFile f(folder.filePath(QStringLiteral("log/log_txt.log")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// The pages a choice of the print dialog sends out, in their order; copies here are those the program
+// paints itself (a file), collated or not.
+TEST(PrintPages, ChoicesGiveExactlyTheirPagesInOrder)
+{
+    using Set = PrintChoice::PageSet;
+    const struct
+    {
+        const char *name;
+        QPrinter::PrintRange range;
+        const char *list;
+        Set set;
+        bool lastFirst;
+        int copies;
+        bool collate;
+        QList<int> expected;
+    } cases[] = {
+        {"all pages", QPrinter::AllPages, "", Set::All, false, 1, true, fromOne({1, 2, 3, 4, 5, 6})},
+        {"a list not starting at the first page", QPrinter::PageRange, "3,5", Set::All, false, 1, true, fromOne({3, 5})},
+        {"a range and a page beyond the report", QPrinter::PageRange, "1-3,7", Set::All, false, 1, true, fromOne({1, 2, 3})},
+        {"a range with collated copies", QPrinter::PageRange, "2-3", Set::All, false, 2, true, fromOne({2, 3, 2, 3})},
+        {"a range with copies page by page", QPrinter::PageRange, "2-3", Set::All, false, 2, false, fromOne({2, 2, 3, 3})},
+        {"odd pages by their numbers", QPrinter::PageRange, "2-6", Set::Odd, false, 1, true, fromOne({3, 5})},
+        {"even pages of a list", QPrinter::PageRange, "1,2,5,6", Set::Even, false, 1, true, fromOne({2, 6})},
+        {"last page first", QPrinter::PageRange, "2-4", Set::All, true, 1, true, fromOne({4, 3, 2})},
+        {"the page shown", QPrinter::CurrentPage, "", Set::All, false, 1, true, fromOne({4})},
+        {"pages beyond the report", QPrinter::PageRange, "9-12", Set::All, false, 1, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintChoice choice;
+        choice.range = c.range;
+        choice.pages = QPageRanges::fromString(QString::fromLatin1(c.list));
+        choice.currentPage = 3;
+        choice.pageSet = c.set;
+        choice.lastPageFirst = c.lastFirst;
+        choice.copies = c.copies;
+        choice.collate = c.collate;
+        EXPECT_EQ(pagesToPrint(choice, 6), c.expected);
+    }
+    EXPECT_EQ(pageListText(fromOne({1, 2, 3, 5, 2})), QStringLiteral("1-3, 5, 2"));
+}
+
+// Through a print queue of the system: the pages listed in the dialog come out of the printer, each as the
+// preview's PDF shows it, copies and page sets included.
+TEST(PrintQueueJob, TheListedPagesComeOutOfThePrinter)
+{
+    brx::testing::PrintQueue queue;
+    ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+    CityList data;
+    auto renderer = data.prepare();
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+    ASSERT_EQ(window.report().pageCount(), 4);
+    QTemporaryDir dir;
+    const QString previewPdf = dir.filePath(QStringLiteral("podglad.pdf"));
+    QString error;
+    ASSERT_TRUE(exportReportPdf(window.report(), window.printSetup(), previewPdf, &error)) << error.toStdString();
+    const QStringList preview = pdfPages(previewPdf);
+    ASSERT_EQ(preview.size(), window.report().pageCount());
+
+    const struct
+    {
+        const char *name;
+        const char *list; // the dialog's page list; empty: its from-to range
+        int from, to;
+        const char *pageSet;
+        int copies;
+        QList<int> expected;
+    } cases[] = {
+        {"a page list not starting at the first page", "2,4", 0, 0, "", 1, fromOne({2, 4})},
+        {"a range and a page", "1,3-4", 0, 0, "", 1, fromOne({1, 3, 4})},
+        {"a range with two collated copies", "", 2, 3, "", 2, fromOne({2, 3, 2, 3})},
+        {"odd pages of a range starting on an even page", "", 2, 4, "Odd Pages", 1, fromOne({3})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        answerPrintDialog(
+            [&](QPrintDialog &dialog) {
+                EXPECT_EQ(field<QComboBox>(dialog, "printers")->currentText(), queue.name());
+                if (*c.list) {
+                    field<QRadioButton>(dialog, "pagesRadioButton")->setChecked(true);
+                    field<QLineEdit>(dialog, "pagesLineEdit")->setText(QString::fromLatin1(c.list));
+                } else {
+                    field<QRadioButton>(dialog, "printRange")->setChecked(true);
+                    field<QSpinBox>(dialog, "from")->setValue(c.from);
+                    field<QSpinBox>(dialog, "to")->setValue(c.to);
+                }
+                if (*c.pageSet) {
+                    auto *set = field<QComboBox>(dialog, "pageSetCombo");
+                    set->setCurrentIndex(set->findText(QString::fromLatin1(c.pageSet)));
+                    EXPECT_GE(set->currentIndex(), 0);
+                }
+                field<QSpinBox>(dialog, "copies")->setValue(c.copies);
+                field<QCheckBox>(dialog, "collate")->setChecked(true);
+            },
+            &seen);
+        window.print();
+        EXPECT_TRUE(seen);
+        const QString out = queue.waitForOutput();
+        ASSERT_FALSE(out.isEmpty()) << "no job came out of the queue: " << queue.log().toStdString();
+        const QStringList printed = pdfPages(out);
+        QStringList expected;
+        for (int page : c.expected)
+            expected << preview[page];
+        EXPECT_EQ(printed.join(QStringLiteral("\f\n")).toStdString(), expected.join(QStringLiteral("\f\n")).toStdString());
+        QFile::remove(out);
+    }
+    EXPECT_EQ(dialogs.shown().size(), 0);
+}
+
+// A job the queue does not take is told to the user with the printer's name and the queue's reason, and
+// written to the log with its pages: a queue that refuses jobs, chosen in the dialog; a print service that
+// stopped after the printer was chosen, or while the dialog was open.
+TEST(PrintQueueJob, AJobTheQueueDoesNotTakeIsToldAndLogged)
+{
+    enum class Way { RefusedInTheDialog, StoppedAfterTheDialog, StoppedInTheDialog };
+    const struct
+    {
+        const char *name;
+        Way way;
+        const char *reason;
+    } cases[] = {
+        {"the queue refuses jobs", Way::RefusedInTheDialog, "not accepting jobs"},
+        {"the print service stopped after the dialog", Way::StoppedAfterTheDialog, ""},
+        {"the print service stopped while the dialog was open", Way::StoppedInTheDialog, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::testing::TempProgramFolder folder;
+        brx::testing::PrintQueue queue;
+        ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+        CityList data;
+        auto renderer = data.prepare();
+        brx::testing::ScriptedDialogs dialogs;
+        PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+        QString text;
+        if (c.way == Way::StoppedAfterTheDialog) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPrinterName(queue.name());
+            ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+            printer.setDocName(QStringLiteral("Lista części"));
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2,4")));
+            queue.stop();
+            EXPECT_FALSE(printChosenPages(window.report(), window.printSetup(), printer, 0, &text));
+        } else {
+            dialogs.expectMessage(QStringLiteral("Nic nie zostało wydrukowane"));
+            bool seen = false;
+            answerPrintDialog(
+                [&](QPrintDialog &dialog) {
+                    field<QRadioButton>(dialog, "pagesRadioButton")->setChecked(true);
+                    field<QLineEdit>(dialog, "pagesLineEdit")->setText(QStringLiteral("2,4"));
+                    if (c.way == Way::StoppedInTheDialog)
+                        queue.stop();
+                    else
+                        EXPECT_TRUE(queue.refuseJobs()) << queue.error().toStdString();
+                },
+                &seen);
+            window.print();
+            EXPECT_TRUE(seen);
+            ASSERT_EQ(dialogs.pending(), 0);
+            text = dialogs.lastText();
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("Drukarka „%1” nie przyjęła wydruku „Lista części”").arg(queue.name())))
+                << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Nic nie zostało wydrukowane"))) << text.toStdString();
+        const QString log = logText(folder);
+        EXPECT_TRUE(log.contains(QStringLiteral("Wydruk \"Lista części\" (strony 2, 4) nie został"))) << log.toStdString();
+    }
+}
+
+// With no printer at all the user is told so before the dialog, which then offers only a file.
+TEST(PrintQueueJob, NoPrinterIsTold)
+{
+    brx::testing::PrintQueue queue(false);
+    ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+    CityList data;
+    auto renderer = data.prepare();
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("nie ma żadnej drukarki"));
+    PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+    bool seen = false;
+    // The message comes first, then the dialog, which the user closes.
+    answerPrintDialog([](QPrintDialog &) {}, &seen, false);
+    window.print();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
