@@ -138,6 +138,11 @@ int branchOf(const DataSet &rows)
 
 } // namespace
 
+xlsx::SheetsNeeded creditCardTemplateSheets()
+{
+    return {{kBlockSheet}, 2};
+}
+
 void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditCardFill &fill)
 {
     ExcelWorksheet sheet = excel.ExcelSheet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/SalesQueries.h"
+#include "xlsx/TemplateSheets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,6 +47,9 @@ struct CreditCardFill
     std::function<QString(const QString &dealerKey, int branch)> branchName;
     ShellServices *shell = nullptr; // status panel 3 and the row error box; may be null
 };
+
+// What the template must hold: the register's sheet first and the block sheet "Wzor" second.
+xlsx::SheetsNeeded creditCardTemplateSheets();
 
 // Fills the opened workbook (excel.ExcelSheet is its first sheet) from the rows (on their first record, maybe
 // none) and deletes the block sheet "Wzor". Throws xlsx::XlsxError ("blad: ...") on failure; the caller

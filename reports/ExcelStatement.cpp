@@ -194,6 +194,13 @@ bool ExcelStatement::runSteps()
         m_shell.ShowInfo(m_options.missingTemplateText + templatePath);
         return true;
     }
+    // The template's sheets before the user is asked for a file: one that lacks a sheet fails the statement and
+    // nothing is written. (A template missing here is found by the copy below when it is not checked above.)
+    xlsx::Error sheetsError;
+    if (QFileInfo::exists(templatePath) && !xlsx::openTemplate(templatePath, m_options.sheets, &sheetsError)) {
+        m_error = sheetsError.text();
+        return false;
+    }
     m_target = m_options.unattended ? defaultName : m_shell.saveFileName(defaultName, qtSaveFilter(m_options.filter));
     if (m_target.isEmpty())
         return true;

@@ -3,6 +3,7 @@
 #include "core/RunFolder.h"
 #include "forms/SalesQueries.h"
 #include "reportframe/ExcelAutomation.h"
+#include "xlsx/TemplateSheets.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +17,7 @@ class DataSet;
 class ShellServices;
 
 // The one sequence every Excel statement of the main window runs: parameters, default name, template
-// check, save dialog, working copy, query, empty-result rule, workbook filled on the statement's own
+// check, its sheets checked, save dialog, working copy, query, empty-result rule, workbook filled on the statement's own
 // cells, save, publish and the question whether to open the file. A statement is its options plus three
 // steps: the dialog, the query and the filling of the first sheet.
 
@@ -32,6 +33,9 @@ struct ExcelStatementOptions
     QString filter = QStringLiteral("Excel|*.xlsx");
     bool checkTemplate = true;
     QString missingTemplateText = QStringLiteral("Brak zbioru: "); // followed by the template's path
+    // The sheets the steps take, checked before the save dialog: a template that lacks one fails the
+    // statement, named as it lies in Skeleton/ with what it lacks, and nothing is written.
+    xlsx::SheetsNeeded sheets;
     EmptyResult empty = EmptyResult::Stop;
     Cursor cursor = Cursor::SqlWait;
     // Status line texts written before the query and before the workbook is filled (empty: none).

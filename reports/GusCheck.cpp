@@ -203,7 +203,9 @@ QString gusRemark(const QString &fullName, const QString &gusNip, const QString 
 
 void gusCheck(ReportContext &c)
 {
-    ExcelStatement statement(shellOf(c), hostStatementOptions(QStringLiteral("Klienci-GUS.xlsx"), QStringLiteral("Klienci-GUS_")));
+    ExcelStatementOptions options = hostStatementOptions(QStringLiteral("Klienci-GUS.xlsx"), QStringLiteral("Klienci-GUS_"));
+    options.sheets.count = 2; // the check sheet, then all the columns
+    ExcelStatement statement(shellOf(c), options);
     statement.showDialog =
         paramDialogStep(c, ParamMode::PeriodPage31, 0, L("Wybór klientów na których były wystawiona faktury w okresie"));
     QDate from, to;

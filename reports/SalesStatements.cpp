@@ -30,6 +30,7 @@ void creditCardRegister(ReportContext &c)
     o.templateName = QStringLiteral("Sprzedaz-KartaKredytowa.xlsx");
     o.prefix = QStringLiteral("Sprzedaz-KartaKredytowa_");
     o.checkTemplate = true;
+    o.sheets = creditCardTemplateSheets();
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);

@@ -160,6 +160,7 @@ void stockCard(ReportContext &c)
     o.templateName = QStringLiteral("Kartoteka.xlsx");
     o.prefix = QStringLiteral("Kartoteka_");
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
+    o.sheets.count = 3; // one sheet per kind of total, by position
     ExcelStatement statement(shellOf(c), o);
     statement.clock = [&c] { return c.now(); };
     QString fromText, toText;

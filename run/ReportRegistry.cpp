@@ -4,6 +4,7 @@
 #include "data/fDM.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
+#include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
 
 #include <utility>
@@ -51,7 +52,7 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
         message = handler->errorString().trimmed();
         logText = handler->errorLogText().trimmed();
     } catch (const FailureAlreadyReported &e) {
-        endLocalWork(context, false);
+        endFailedRun(context);
         return {Outcome::Failed, QString::fromUtf8(e.what()), {}, true};
     } catch (const std::exception &e) {
         const ReportFailure failure = reportFailure(e);
@@ -60,11 +61,20 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
         // Cut short because the program is asked to end: logged, not shown.
         quiet = dynamic_cast<const LocalDbCancelledError *>(&e) != nullptr;
     }
-    endLocalWork(context, false);
+    endFailedRun(context);
     if (message.isEmpty())
         message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);
     writeLog(name + QStringLiteral(": ") + (logText.isEmpty() ? message : logText));
     return {Outcome::Failed, message, {}, quiet};
+}
+
+void ReportRegistry::endFailedRun(ReportContext &context)
+{
+    endLocalWork(context, false);
+    // The text of the step that failed ("... - proszę czekać - 106") no longer holds: the failure's message
+    // comes on an empty status line.
+    if (context.shell)
+        context.shell->setStatusLine(QString());
 }
 
 void ReportRegistry::endLocalWork(ReportContext &context, bool succeeded)

@@ -156,8 +156,9 @@ public:
         bool reported = false; // the failure was already shown and logged where it happened
     };
     // Creates the handler of `name` and runs it. A failure is written to the log here, once, with its
-    // details; the caller shows `message`. The run's local work ends here: committed when the handler ended
-    // well, rolled back when it failed, so no run leaves a local transaction open. `menuCaption` names the report in the message given when no
+    // details, and empties the status line of the step that failed; the caller shows `message`. The run's
+    // local work ends here: committed when the handler ended well, rolled back when it failed, so no run
+    // leaves a local transaction open. `menuCaption` names the report in the message given when no
     // handler is registered (empty: the name is used).
     Result run(const QString &name, ReportContext &context, const QString &menuCaption = QString()) const;
 
@@ -167,6 +168,8 @@ public:
 private:
     // Ends what the run left open in the local database; errors are logged.
     static void endLocalWork(ReportContext &context, bool succeeded);
+    // A failed run: its local work rolled back, its status line emptied.
+    static void endFailedRun(ReportContext &context);
 
     QMap<QString, Factory> m_factories;
 };

@@ -74,13 +74,13 @@ QString periodText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The template opened for the run's own work file.
-std::unique_ptr<xlsx::Workbook> openTemplate(const QString &templateFile, const QString &workPath)
+// The template opened for the run's own work file: sheets by position up to the first mechanic's.
+std::unique_ptr<xlsx::Workbook> openTemplate(const QString &templateFile, const QString &workPath, int firstSheet)
 {
     const QString templatePath = programPath(templateFile);
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu zestawienia: ") + templatePath);
-    return openCardWorkbook(templatePath, workPath);
+    return openCardWorkbook(templatePath, workPath, xlsx::SheetsNeeded{{}, firstSheet + 1});
 }
 
 // Removes the template's spare rows from the second row below the closing label through row 198; the row
@@ -137,7 +137,7 @@ MechHoursRun startRun(ReportContext &context, const QString &prefix, const QStri
     MechHoursRun run{*context.localDb, *context.state, {}, {}, {}, {}, {}};
     run.workFile = mechHoursWorkFile(prefix, context.settings.branch, context.now());
     run.workPath = programPath(run.workFile);
-    run.book = openTemplate(templateFile, run.workPath);
+    run.book = openTemplate(templateFile, run.workPath, firstSheet);
     run.mechanics = localRows(run.dm, worktimeCardMechanicsSql());
     ensureCardSheets(*run.book, firstSheet, int(run.mechanics.size()));
     run.company = employerName(run.dm);

@@ -3,6 +3,7 @@
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
+#include "data/MessageHelpers.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -86,7 +87,7 @@ QString writePipCardWorkbook(ReportContext &context)
 
     // The workbook and the persons first: nothing of PIP_SUM is touched when either is wrong.
     const QString workPath = programPath(files.workFile);
-    auto book = openCardWorkbook(programPath(files.templateFile), workPath);
+    auto book = openCardWorkbook(programPath(files.templateFile), workPath, cardTemplateSheets(2));
     const QList<QVariantMap> mechanics = localRows(dm, worktimeCardMechanicsSql());
     ensureCardSheets(*book, 2, int(mechanics.size()));
 
@@ -101,7 +102,7 @@ QString writePipCardWorkbook(ReportContext &context)
     rebuildPipSumMonth(dm, st.gMonth, st.gYear);
 
     xlsx::Worksheet &summary = cardSheet(*book, 0);
-    xlsx::Worksheet &control = cardSheet(*book, 1);
+    xlsx::Worksheet &control = cardControlSheet(*book);
     renameCardSheet(*book, 0, date.toString(QStringLiteral("MM yyyy")));
     setCardText(summary, 0, 2, employer);
     if (modeP)
@@ -362,7 +363,7 @@ QString offerWorkbook(ReportContext &context, const QString &workFile)
     QString error;
     if (QFileInfo(chosen) != QFileInfo(workFile) && !moveFileReplacing(workFile, chosen, &error))
         throw DataError(error + QStringLiteral(" Gotowy plik pozostał w: ") + workFile);
-    if (shell.AskYesNo(QStringLiteral("Powstał zbiór: ") + chosen + QStringLiteral(". Czy chcesz go otworzyć ?")))
+    if (AskQuestion(QStringLiteral("Powstał zbiór: ") + chosen + QStringLiteral(". Czy chcesz go otworzyć ?")))
         shell.openProducedFile(chosen);
     return chosen;
 }

@@ -186,7 +186,7 @@ QString writePipCard11Workbook(ReportContext &context)
 
     // The workbook and the persons first: nothing of PIP_SUM is touched when either is wrong.
     const QString workPath = programPath(workFile);
-    auto book = openCardWorkbook(programPath(kTemplate), workPath);
+    auto book = openCardWorkbook(programPath(kTemplate), workPath, cardTemplateSheets(3));
     const QList<QVariantMap> persons = localRows(dm, worktimeCardMechanicsSql());
     ensureCardSheets(*book, 3, batch ? std::min<int>(int(persons.size()), 1) : int(persons.size()));
 
@@ -203,7 +203,7 @@ QString writePipCard11Workbook(ReportContext &context)
     renameCardSheet(*book, 0, monthName + QStringLiteral(" Mechanicy"));
     renameCardSheet(*book, 1, monthName + QStringLiteral(" BOK"));
     xlsx::Worksheet *summaries[2] = {&cardSheet(*book, 0), &cardSheet(*book, 1)};
-    xlsx::Worksheet &control = cardSheet(*book, 2);
+    xlsx::Worksheet &control = cardControlSheet(*book);
     for (xlsx::Worksheet *ws : {summaries[0], summaries[1], &control})
         writeHeader(*ws, employer, monthText, printed);
 

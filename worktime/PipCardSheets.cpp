@@ -21,7 +21,14 @@ QString dealerNumberOfRun(const ReportContext &context)
     return dealerNumberOf(context.settings.library);
 }
 
-std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath)
+namespace {
+
+const QString kControlSheet = QStringLiteral("Kontrola");
+
+} // namespace
+
+std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath,
+                                                 const xlsx::SheetsNeeded &needed)
 {
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu karty ewidencji czasu pracy: ") + templatePath);
@@ -29,10 +36,23 @@ std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, co
     if (!QDir().mkpath(QFileInfo(workPath).absolutePath()))
         throw DataError(QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(workPath).absolutePath());
     xlsx::Error error;
-    auto book = xlsx::Workbook::open(templatePath, &error);
+    auto book = xlsx::openTemplate(templatePath, needed, &error);
     if (!book)
         throw DataError(error.text());
     return book;
+}
+
+xlsx::SheetsNeeded cardTemplateSheets(int firstCardSheet)
+{
+    return {{kControlSheet}, firstCardSheet + 1};
+}
+
+xlsx::Worksheet &cardControlSheet(xlsx::Workbook &book)
+{
+    xlsx::Worksheet *ws = book.sheet(kControlSheet);
+    if (!ws)
+        throw DataError(QStringLiteral("W szablonie karty brak arkusza ") + kControlSheet + QLatin1Char('.'));
+    return *ws;
 }
 
 void ensureCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons)

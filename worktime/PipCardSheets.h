@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xlsx/TemplateSheets.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -25,8 +26,15 @@ QString dealerNumberOfRun(const ReportContext &context);
 
 // Opens the template for a run whose workbook goes to `workPath` (its folder made when missing); the template
 // itself is never written, saveCardWorkbook writes the work file. Throws DataError ("Brak szablonu ...") when
-// the template is missing or cannot be read.
-std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath);
+// the template is missing or cannot be read, and the damaged template's message naming what it lacks when it
+// does not hold the sheets `needed`: nothing is written then.
+std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath,
+                                                 const xlsx::SheetsNeeded &needed);
+// What a card template holds: the control sheet "Kontrola", taken by its name, and sheets by position up to
+// the first card sheet (`firstCardSheet`, counted from 0), which is copied for every further person.
+xlsx::SheetsNeeded cardTemplateSheets(int firstCardSheet);
+// The control sheet of a card workbook opened with cardTemplateSheets.
+xlsx::Worksheet &cardControlSheet(xlsx::Workbook &book);
 // Copies the template's first card sheet (`firstCardSheet`, counted from 0; cells, formats and page set-up)
 // after the last sheet until there are `persons` card sheets from it on: the template's count is where a
 // branch starts, not a limit. Call before anything is written on a card sheet.

@@ -1,7 +1,6 @@
 #include "worktime/SalesReportXJ.h"
 
 #include "core/Log.h"
-#include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
@@ -11,25 +10,30 @@
 #include "run/ReportRegistry.h"
 #include "worktime/PipCard.h"
 #include "worktime/WorktimeProcedures.h"
+#include "xlsx/TemplateSheets.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace brx {
 
-namespace {
-
-const int kSheets = 12;
-
-} // namespace
-
-int salesXJSheetOfBranch(int branch)
+QString salesXJSheetOfBranch(int branch)
 {
-    static const int sheets[19] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 0, 0, 0, 0, 12};
-    return branch >= 1 && branch <= 19 ? sheets[branch - 1] : 0;
+    // The branches with a sheet of their own: 1 to 9, 13, 14 and 19.
+    static const bool hasSheet[19] = {true, true, true, true, true, true, true, true, true, false,
+                                      false, false, true, true, false, false, false, false, true};
+    return branch >= 1 && branch <= 19 && hasSheet[branch - 1] ? QStringLiteral("Oddział %1").arg(branch) : QString();
+}
+
+xlsx::SheetsNeeded salesXJTemplateSheets()
+{
+    xlsx::SheetsNeeded needed;
+    for (int branch = 1; branch <= 19; ++branch)
+        if (!salesXJSheetOfBranch(branch).isEmpty())
+            needed.names << salesXJSheetOfBranch(branch);
+    return needed;
 }
 
 int salesXJRowOfLine(int line)
@@ -47,15 +51,16 @@ QString salesXJWorkFile(int year, int month)
 int fillSalesXJWorkbook(xlsx::Workbook &book, DataSet &rows, const QString &monthText,
                         const std::function<void(const QString &why)> &skipped)
 {
-    for (int s = 1; s <= std::min(kSheets, book.sheetCount()); ++s)
-        book.sheet(s)->setText(3, 1, QStringLiteral("Miesiąc: ") + monthText);
+    for (const QString &name : salesXJTemplateSheets().names)
+        if (xlsx::Worksheet *sheet = book.sheet(name))
+            sheet->setText(3, 1, QStringLiteral("Miesiąc: ") + monthText);
     int written = 0;
     for (bool more = rows.first(); more; more = rows.next()) {
         const int branch = rows.value(QStringLiteral("ATGNN2")).toInt();
         const int line = rows.value(QStringLiteral("SQL_NR")).toInt();
-        const int sheetNo = salesXJSheetOfBranch(branch);
+        const QString sheetName = salesXJSheetOfBranch(branch);
         const int row = salesXJRowOfLine(line);
-        xlsx::Worksheet *sheet = sheetNo > 0 ? book.sheet(sheetNo) : nullptr;
+        xlsx::Worksheet *sheet = sheetName.isEmpty() ? nullptr : book.sheet(sheetName);
         if (!sheet || row == 0) {
             if (skipped)
                 skipped(!sheet ? QStringLiteral("oddział %1 nie ma arkusza w szablonie (linia %2)").arg(branch).arg(line)
@@ -79,15 +84,10 @@ QString MakeSalesReportXJ(ReportContext &context)
     const int month = context.state->gMonth;
     const QString templatePath = programPath(QStringLiteral("Skeleton/Raport_sprzedazy_XJ.xlsx"));
     const QString workPath = programPath(salesXJWorkFile(year, month));
-    if (!QFileInfo::exists(templatePath))
-        throw DataError(QStringLiteral("Brak zbioru: ") + templatePath);
-    QDir().mkpath(QFileInfo(workPath).absolutePath());
-    QString copyError;
-    if (!copyFileReplacing(templatePath, workPath, &copyError))
-        throw DataError(copyError);
+    // Read from the template, checked for its branch sheets; the work file is written whole at the end, so a
+    // template that lacks a sheet leaves the earlier file of the month as it was.
     xlsx::Error error;
-    // A broken template is named as the user knows it, not as its work copy.
-    auto book = xlsx::Workbook::open(workPath, &error, templatePath);
+    auto book = xlsx::openTemplate(templatePath, salesXJTemplateSheets(), &error);
     if (!book)
         throw DataError(error.text());
 
@@ -98,7 +98,9 @@ QString MakeSalesReportXJ(ReportContext &context)
         writeLog(QStringLiteral("Raport sprzedaży XJ: wiersz pominięty - ") + why);
     });
     rows.close();
-    if (!book->save(&error))
+    if (!QDir().mkpath(QFileInfo(workPath).absolutePath()))
+        throw DataError(QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(workPath).absolutePath());
+    if (!book->save(workPath, &error))
         throw DataError(error.message, error.detail);
     writeLog(QStringLiteral("Raport sprzedaży XJ %1: wierszy %2").arg(monthText).arg(written));
     return offerWorkbook(context, workPath);

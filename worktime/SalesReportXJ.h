@@ -1,6 +1,7 @@
 #pragma once
 
 #include "worktime/WorktimeFrontEnd.h"
+#include "xlsx/TemplateSheets.h"
 
 #include <QString>
 
@@ -10,17 +11,16 @@ namespace brx {
 
 class DataSet;
 struct ReportContext;
-namespace xlsx {
-class Workbook;
-}
 
 // The dealer group's monthly sales report: the group library's three copies, PROC_SALE_XJ and the workbook
 // with one sheet per branch.
 
-// The worksheet (from 1) of a branch, 0 for a branch without one; the worksheet row (from 1) of a report line
-// SQL_NR 1 to 15, 0 outside.
-int salesXJSheetOfBranch(int branch);
+// The worksheet of a branch by its name ("Oddział 13"), empty for a branch without one; the worksheet row
+// (from 1) of a report line SQL_NR 1 to 15, 0 outside.
+QString salesXJSheetOfBranch(int branch);
 int salesXJRowOfLine(int line);
+// The template's branch sheets, every one checked before anything is written.
+xlsx::SheetsNeeded salesXJTemplateSheets();
 // "Wydruki/Raport_sprzedazy_XJ_20253.xlsx": year and month as plain numbers, below the program folder.
 QString salesXJWorkFile(int year, int month);
 

@@ -115,9 +115,14 @@ std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *erro
     return nullptr;
 }
 
+QString damagedWorkbookText(const QString &shownName)
+{
+    return QStringLiteral("Skoroszyt jest uszkodzony: ") + shownName;
+}
+
 bool Workbook::load(const QString &shownName, Error *error)
 {
-    error->message = QStringLiteral("Skoroszyt jest uszkodzony: ") + shownName;
+    error->message = damagedWorkbookText(shownName);
     pugi::xml_document rootRels;
     if (!loadXml(m_contentTypes, m_package->part(QStringLiteral("[Content_Types].xml")))) {
         error->detail = QStringLiteral("brak [Content_Types].xml");

@@ -48,6 +48,10 @@ struct Error
     QString text() const { return detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'); }
 };
 
+// "Skoroszyt jest uszkodzony: <shownName>": a workbook without a part or a sheet that it should hold, named as
+// the user knows it (a template rather than its work copy).
+QString damagedWorkbookText(const QString &shownName);
+
 // Thrown by cell and sheet operations on impossible arguments (a row 0, a sheet that was deleted).
 class XlsxError : public std::runtime_error
 {

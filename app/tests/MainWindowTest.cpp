@@ -1,5 +1,6 @@
 #include "app/fMain.h"
 #include "core/WindowFit.h"
+#include "dataset/DataError.h"
 #include "run/MenuDefinition.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -165,6 +166,29 @@ TEST(MainWindow, AStatusTextStaysWhileItsStepWaitsForTheUser)
                                          QStringLiteral("Koniec procedury exportu plików do TETA")}));
     EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec procedury exportu plików do TETA"));
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Label5()->text().isEmpty(); }, 2000));
+}
+
+// A step that fails on a full disk leaves no "proszę czekać" above its message: the failure is shown on an empty
+// status line.
+TEST(MainWindow, AFailedStepsMessageComesOnAnEmptyStatusLine)
+{
+    ReportRegistry registry;
+    registry.add(QStringLiteral("MIPIPCalMonthClick"), [] {
+        return std::make_unique<StepsHandler>([](ReportContext &c) {
+            c.shell->setStatusLine(QStringLiteral("Trwa wyprowadzanie danych raportu do pliku "
+                                                  "Wydruki/PIP-RKN1-202611_20261214_0730.xlsx - proszę czekać - 106"));
+            throw DataError(QStringLiteral("Brak miejsca na dysku: nie można zapisać pliku "
+                                           "Wydruki/PIP-RKN1-202611_20261214_0730.xlsx."));
+        });
+    });
+    TfrmMain w(registry);
+    w.setRun({}, false);
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Brak miejsca na dysku"));
+    QStringList underMessage;
+    dialogs.whenShown = [&](const brx::testing::ScriptedDialogs::Shown &) { underMessage << w.Label5()->text(); };
+    EXPECT_EQ(w.runHandler(QStringLiteral("MIPIPCalMonthClick")).outcome, ReportRegistry::Outcome::Failed);
+    EXPECT_EQ(underMessage, QStringList{QString()});
 }
 
 TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndSlot)

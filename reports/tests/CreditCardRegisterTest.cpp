@@ -394,4 +394,27 @@ TEST(CreditCardRegister, CancelsAndMissingTemplate)
     }
 }
 
+// A template without its block sheet "Wzor" (a user's edit) fails before the save dialog, naming the template
+// as it lies in Skeleton/ and the sheet it lacks; no work folder is made, nothing is written.
+TEST(CreditCardRegister, ATemplateWithoutItsBlockSheetWritesNothing)
+{
+    RegisterRun r;
+    const QString skeleton = r.bench->folder.filePath(QStringLiteral("Skeleton/Sprzedaz-KartaKredytowa.xlsx"));
+    {
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(skeleton, &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        ASSERT_TRUE(book->deleteSheet(book->sheetIndex(QStringLiteral("Wzor")), &error)) << error.text().toStdString();
+        ASSERT_TRUE(book->save(&error)) << error.text().toStdString();
+    }
+    const QStringList temporary = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ScriptedDialogs dialogs;
+    const ReportRegistry::Result result = r.run();
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
+    const QString expected = QStringLiteral("Skoroszyt jest uszkodzony: ") + skeleton + QStringLiteral(" (brak arkusza Wzor)");
+    EXPECT_EQ(result.message.toStdString(), expected.toStdString());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "no save dialog";
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), temporary);
+}
+
 } // namespace

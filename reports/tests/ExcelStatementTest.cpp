@@ -316,7 +316,8 @@ TEST(ExcelStatement, SecondStatementIsRefusedWhileOneRuns)
 } // namespace
 
 // A template whose sheet inflates a thousand times its size (a zip bomb) is refused by the template's name
-// once it has inflated a hundred times its size, not after it has taken all it declares.
+// once it has inflated a hundred times its size, not after it has taken all it declares; it is refused when
+// it is checked, before the save dialog.
 TEST(ExcelStatement, ATemplateThatInflatesWithoutBoundIsRefusedByName)
 {
     QTemporaryDir out;
@@ -342,9 +343,10 @@ TEST(ExcelStatement, ATemplateThatInflatesWithoutBoundIsRefusedByName)
         f.write(zip);
     }
     ScriptedDialogs dialogs;
-    dialogs.expectSaveFile(target);
     QString error;
     EXPECT_FALSE(st.run(&error));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(error.startsWith(S("Nie można otworzyć szablonu ") + templ + S(": część xl/worksheets/sheet1.xml po rozpakowaniu "
                                                                                  "jest zbyt duża")))
         << error.toStdString();

@@ -445,6 +445,9 @@ TEST_F(PipCard, CancelledSaveLeavesTheWorkbookInPrintsAndSaysWhere)
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::Yes);
     const QString saved = MakePIPCard(context);
     EXPECT_EQ(saved, target);
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.shown().last().message.title, QStringLiteral("PYTANIE..."))
+        << "the question's own title, not the main window's caption";
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(shell.opened, QStringList{target});
     EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Wydruki"))).entryList(QDir::Files),

@@ -18,10 +18,13 @@ using namespace brx::testing;
 
 TEST(SalesReportXJ, BranchSheetsLineRowsAndWorkFile)
 {
-    struct Place { int branch, sheet; };
-    for (const Place &p : {Place{1, 1}, Place{9, 9}, Place{10, 0}, Place{12, 0}, Place{13, 10}, Place{14, 11},
-                           Place{15, 0}, Place{18, 0}, Place{19, 12}, Place{0, 0}, Place{20, 0}, Place{-1, 0}})
-        EXPECT_EQ(salesXJSheetOfBranch(p.branch), p.sheet) << p.branch;
+    struct Place { int branch; const char *sheet; };
+    for (const Place &p : {Place{1, "Oddział 1"}, Place{9, "Oddział 9"}, Place{10, ""}, Place{12, ""},
+                           Place{13, "Oddział 13"}, Place{14, "Oddział 14"}, Place{15, ""}, Place{18, ""},
+                           Place{19, "Oddział 19"}, Place{0, ""}, Place{20, ""}, Place{-1, ""}})
+        EXPECT_EQ(salesXJSheetOfBranch(p.branch), QString::fromUtf8(p.sheet)) << p.branch;
+    EXPECT_EQ(salesXJTemplateSheets().names.size(), 12);
+    EXPECT_EQ(salesXJTemplateSheets().count, 1);
     struct Line { int line, row; };
     for (const Line &l : {Line{1, 7}, Line{5, 11}, Line{6, 13}, Line{10, 17}, Line{11, 23}, Line{15, 27}, Line{0, 0},
                           Line{16, 0}})
@@ -72,6 +75,31 @@ TEST(SalesReportXJ, RowsWithoutAPlaceAreSkippedAndTold)
         EXPECT_EQ(s12.text(27, column), QStringLiteral("0")) << column;
     // Nothing of branch 10 reached sheet 1.
     EXPECT_TRUE(book->sheet(1)->text(7, 4).isEmpty());
+}
+
+// A template whose sheets were moved about: branch 1's figures go to the sheet named "Oddział 1", now the last
+// one, and nothing reaches the first sheet, "Oddział 2".
+TEST(SalesReportXJ, FiguresGoToTheSheetOfTheirBranchWhereverItLies)
+{
+    TempProgramFolder program;
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(program.filePath(QStringLiteral("Skeleton/Raport_sprzedazy_XJ.xlsx")), &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    ASSERT_TRUE(book->deleteSheet(book->sheetIndex(QStringLiteral("Oddział 1")), &error)) << error.text().toStdString();
+    ASSERT_TRUE(book->copySheet(1, QStringLiteral("Oddział 1"), &error)) << error.text().toStdString();
+    ASSERT_EQ(book->sheetNames().first(), QStringLiteral("Oddział 2"));
+    ASSERT_EQ(book->sheetNames().last(), QStringLiteral("Oddział 1"));
+
+    MemoryDataSet rows(QStringLiteral("qrySaleXJ"),
+                       {{QStringLiteral("ATGNN2"), FieldType::Integer}, {QStringLiteral("SQL_NR"), FieldType::Integer},
+                        {QStringLiteral("INV_QTY"), FieldType::Integer}, {QStringLiteral("NMHOUR"), FieldType::Decimal},
+                        {QStringLiteral("NMAMNT"), FieldType::Decimal}, {QStringLiteral("NLAMNT"), FieldType::Decimal},
+                        {QStringLiteral("MARGIN"), FieldType::Decimal}});
+    rows.appendRow({1, 1, 3, 1.5, 100.0, 50.0, 10.0});
+    EXPECT_EQ(fillSalesXJWorkbook(*book, rows, QStringLiteral("2026-03"), nullptr), 1);
+    EXPECT_EQ(book->sheet(QStringLiteral("Oddział 1"))->value(7, 4).toLongLong(), 3);
+    EXPECT_DOUBLE_EQ(book->sheet(QStringLiteral("Oddział 1"))->value(7, 6).toDouble(), 100.0);
+    EXPECT_TRUE(book->sheet(QStringLiteral("Oddział 2"))->text(7, 4).isEmpty());
 }
 
 namespace {

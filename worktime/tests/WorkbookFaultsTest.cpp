@@ -1,16 +1,23 @@
 // The working-time workbooks when their files fail: a full Wydruki/ folder (each run in a process of its own
-// with that folder on a small disk) and a template without its sheets. The run fails with what happened and
-// names the file as the user knows it.
+// with that folder on a small disk) and a template without its sheets. The run fails with what happened, names
+// the file as the user knows it and leaves no progress text on the status line; a template that lacks a sheet
+// writes nothing.
 
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "testing/SmallDisk.h"
 #include "testing/StandinHost.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace brx;
 using namespace brx::testing;
@@ -19,27 +26,26 @@ namespace {
 
 QString t(const char *s) { return QString::fromUtf8(s); }
 
-// The card of dealer 01 is read from its template and written whole at the end; the group's sales report
-// copies its template into Wydruki/ first and saves over the copy.
+// The card of dealer 01 and the group's sales report are read from their templates and written whole at the
+// end.
 struct WorkbookCase
 {
     const char *name, *library, *handler;
     std::function<void(ParamDialog &)> drive;
     const char *templateFile;
-    bool copiedFirst;
     const char *file; // the written file's name up to its time stamp
 };
 
 const WorkbookCase kWorkbooks[] = {
     {"card of dealer 01", "PLQK0PD01", "MIPIPCalMonthClick", [](ParamDialog &d) { d.btnOKClick(); },
-     "Skeleton/PIP-Karta01.xlsx", false, "Wydruki/PIP-RKN1-202611_"},
+     "Skeleton/PIP-Karta01.xlsx", "Wydruki/PIP-RKN1-202611_"},
     {"group sales report", "PLQK0PD11", "MISalesReportXJClick",
      [](ParamDialog &d) {
          d.form().setRadioIndex(t("RGYear"), 1);
          d.form().setRadioIndex(t("RGMonth"), 2);
          d.btnOKClick();
      },
-     "Skeleton/Raport_sprzedazy_XJ.xlsx", true, "Wydruki/Raport_sprzedazy_XJ_20263"},
+     "Skeleton/Raport_sprzedazy_XJ.xlsx", "Wydruki/Raport_sprzedazy_XJ_20263"},
 };
 
 ReportRegistry::Result runCase(ReportBench &bench, const WorkbookCase &c)
@@ -53,7 +59,8 @@ ReportRegistry::Result runCase(ReportBench &bench, const WorkbookCase &c)
 
 } // namespace
 
-// The disk has no byte left, or, where the template is copied first, room for that copy and one page more.
+// The disk has no byte left. The status line said "proszę czekać" while the workbook was written and is empty
+// once the run has failed, before its message is shown.
 TEST(WorkbookFaults, AFullDiskSaysNoSpaceAndNamesTheFile)
 {
     for (const WorkbookCase &c : kWorkbooks) {
@@ -62,19 +69,20 @@ TEST(WorkbookFaults, AFullDiskSaysNoSpaceAndNamesTheFile)
             ReportBench bench(QLatin1String(c.library));
             const QString wydruki = bench.folder.filePath(t("Wydruki"));
             ASSERT_TRUE(QDir().mkpath(wydruki));
-            const qint64 page = 4096;
-            const QString templatePath = bench.folder.filePath(QLatin1String(c.templateFile));
-            const qint64 copy = c.copiedFirst ? QFileInfo(templatePath).size() : 0;
             QString why;
-            ASSERT_TRUE(mountSmallDisk(wydruki, (copy + page - 1) / page * page + page, &why)) << why.toStdString();
-            if (!c.copiedFirst)
-                ASSERT_TRUE(fillDisk(wydruki + t("/wypelnienie")));
+            ASSERT_TRUE(mountSmallDisk(wydruki, 4096, &why)) << why.toStdString();
+            ASSERT_TRUE(fillDisk(wydruki + t("/wypelnienie")));
             const ReportRegistry::Result result = runCase(bench, c);
             EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
             const QString told = t("Brak miejsca na dysku: nie można zapisać pliku ")
                                  + bench.folder.filePath(QLatin1String(c.file));
             EXPECT_TRUE(result.message.startsWith(told) && result.message.endsWith(t(".xlsx.")))
                 << result.message.toStdString();
+            const QStringList &lines = bench.shell.statusLines;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains(t("proszę czekać")); }))
+                << lines.join(QLatin1Char('|')).toStdString();
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.last(), QString());
         });
         if (run.skipped)
             GTEST_SKIP() << run.output.toStdString();
@@ -105,5 +113,70 @@ TEST(WorkbookFaults, ABrokenTemplateIsNamedWithWhatItLacks)
         EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
         EXPECT_TRUE(result.message.startsWith(t("Skoroszyt jest uszkodzony: ") + skeleton + t(" (brak arkusza ")))
             << result.message.toStdString();
+    }
+}
+
+namespace {
+
+// Deletes the sheets that `drop` picks (position from 1, name) from the template, which stays where it lies.
+void dropSheets(const QString &skeleton, const std::function<bool(int, const QString &)> &drop)
+{
+    xlsx::Error error;
+    auto book = xlsx::Workbook::open(skeleton, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    for (int i = book->sheetCount(); i >= 1; --i)
+        if (drop(i, book->sheet(i)->name()))
+            ASSERT_TRUE(book->deleteSheet(i, &error)) << error.text().toStdString();
+    ASSERT_TRUE(book->save(&error)) << error.text().toStdString();
+}
+
+} // namespace
+
+// A template that lacks a sheet its filler takes, by name or by position: the run fails naming the template as
+// it lies in Skeleton/ and what it lacks, before the save dialog; Wydruki/ holds the earlier file of the same
+// name as it was and nothing else, not even a hidden work file.
+TEST(WorkbookFaults, ATemplateWithoutASheetItNeedsWritesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        const WorkbookCase &workbook;
+        std::function<bool(int, const QString &)> drop;
+        const char *lacks;
+    };
+    const Case cases[] = {
+        {"card without its control sheet", kWorkbooks[0], [](int, const QString &n) { return n == t("Kontrola"); },
+         "brak arkusza Kontrola"},
+        {"card without its card sheets", kWorkbooks[0], [](int i, const QString &) { return i > 2; },
+         "brak arkusza nr 3"},
+        {"group sales without branch 1", kWorkbooks[1], [](int, const QString &n) { return n == t("Oddział 1"); },
+         "brak arkusza Oddział 1"},
+        {"group sales without branches 13 and 19", kWorkbooks[1],
+         [](int, const QString &n) { return n == t("Oddział 13") || n == t("Oddział 19"); },
+         "brak arkuszy Oddział 13, Oddział 19"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportBench bench(QLatin1String(c.workbook.library));
+        const QString skeleton = bench.folder.filePath(QLatin1String(c.workbook.templateFile));
+        dropSheets(skeleton, c.drop);
+        // The card's name carries the run's time stamp; the group report's is the month's alone.
+        const bool stamped = QLatin1String(c.workbook.file).endsWith(QLatin1Char('_'));
+        const QString earlier = bench.folder.filePath(QLatin1String(c.workbook.file))
+                                + (stamped ? bench.now.toString(t("yyyyMMdd_HHmm")) : QString()) + t(".xlsx");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(earlier).absolutePath()));
+        {
+            QFile f(earlier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
+        }
+        const ReportRegistry::Result result = runCase(bench, c.workbook);
+        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
+        EXPECT_EQ(result.message,
+                  t("Skoroszyt jest uszkodzony: ") + skeleton + t(" (") + QString::fromUtf8(c.lacks) + QLatin1Char(')'));
+        EXPECT_EQ(QDir(QFileInfo(earlier).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(earlier).fileName()});
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("poprzedni"));
     }
 }

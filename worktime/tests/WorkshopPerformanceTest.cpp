@@ -225,7 +225,7 @@ TEST_F(WorkshopPerformance, NoStatementRowsEndsWithBrakDanychAfterTheRebuild)
 
 TEST_F(WorkshopPerformance, AFailedWorkbookLeavesNoFileUnderTheTargetName)
 {
-    // A template that is no workbook fails when it is opened, after the rows were rebuilt.
+    // A template that is no workbook fails when it is checked, before the save dialog.
     QFile broken(folder.filePath(QStringLiteral("Skeleton/PIP-WP.xlsx")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("not a workbook");
@@ -236,8 +236,8 @@ TEST_F(WorkshopPerformance, AFailedWorkbookLeavesNoFileUnderTheTargetName)
     old.write("last month's statement");
     old.close();
     brx::testing::ScriptedDialogs dialogs;
-    dialogs.expectSaveFile(target);
     EXPECT_THROW(MakeWPWorkbook(context, QStringLiteral("WP")), DataError);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("last month's statement"));

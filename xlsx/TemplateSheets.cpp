@@ -1,0 +1,42 @@
+#include "xlsx/TemplateSheets.h"
+
+namespace brx::xlsx {
+
+QString missingSheets(const Workbook &book, const SheetsNeeded &needed)
+{
+    QStringList parts;
+    QStringList names;
+    for (const QString &name : needed.names)
+        if (!book.sheet(name))
+            names << name.trimmed();
+    if (names.size() == 1)
+        parts << QStringLiteral("brak arkusza ") + names.first();
+    else if (names.size() > 1)
+        parts << QStringLiteral("brak arkuszy ") + names.join(QStringLiteral(", "));
+    // A missing named sheet is one of the sheets counted too: it is told once, by its name.
+    const int first = book.sheetCount() + int(names.size()) + 1;
+    if (first == needed.count)
+        parts << QStringLiteral("brak arkusza nr %1").arg(first);
+    else if (first < needed.count)
+        parts << QStringLiteral("brak arkuszy nr %1-%2").arg(first).arg(needed.count);
+    return parts.join(QStringLiteral("; "));
+}
+
+std::unique_ptr<Workbook> openTemplate(const QString &path, const SheetsNeeded &needed, Error *error,
+                                       const QString &templatePath)
+{
+    const QString shown = templatePath.isEmpty() ? path : templatePath;
+    Error e;
+    std::unique_ptr<Workbook> book = Workbook::open(path, &e, shown);
+    if (book) {
+        const QString lacks = missingSheets(*book, needed);
+        if (lacks.isEmpty())
+            return book;
+        e = {damagedWorkbookText(shown), lacks};
+    }
+    if (error)
+        *error = e;
+    return nullptr;
+}
+
+} // namespace brx::xlsx
