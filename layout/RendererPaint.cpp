@@ -56,6 +56,17 @@ int ReportRenderer::Impl::textFlags(const CObject &o)
     return int(o.src->align) | (o.src->wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
+bool ReportRenderer::Impl::isAmount(const CObject &o, const Value &sole)
+{
+    return o.format == FormatKind::Number || o.format == FormatKind::Fixed || sole.isNumber();
+}
+
+int ReportRenderer::Impl::paintFlags(const CObject &o, const Value &sole)
+{
+    // A number broken at its thousands would read as two.
+    return isAmount(o, sole) ? (textFlags(o) & ~Qt::TextWordWrap) | Qt::TextSingleLine : textFlags(o);
+}
+
 double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
 {
     double h = b.src->height;
@@ -66,7 +77,10 @@ double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
     for (const CObject &o : b.objects) {
         if (o.src->kind != ObjectKind::Text || !o.src->canGrow)
             continue;
-        const QString text = objectText(o);
+        Value sole;
+        const QString text = objectText(o, &sole);
+        if (isAmount(o, sole))
+            continue; // one line, never taller than its box
         const double width = std::max(0.0, o.src->geometry.width() - 2 * kTextPadding) * kUnitsPerMm;
         const double needed = textSize(o, text, width).height() / kUnitsPerMm;
         // A text that grows keeps the inner padding of its frame above and below, as it does left and right,
@@ -124,12 +138,10 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
             const QString text = objectText(o, &sole);
             // One measure decides both whether the text fits and how it is painted.
             const QRectF box = r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0);
-            // An amount never loses digits: it keeps to one line (a number broken at its thousands reads as
-            // two), and one wider than its box prints smaller.
-            const bool amount = o.format == FormatKind::Number || o.format == FormatKind::Fixed || sole.isNumber();
-            const int flags = amount ? (textFlags(o) & ~Qt::TextWordWrap) | Qt::TextSingleLine : textFlags(o);
+            // An amount never loses digits: it keeps to one line, and one wider than its box prints smaller.
+            const int flags = paintFlags(o, sole);
             TextPlacement place = text.isEmpty() ? TextPlacement() : placeText(*o.measure, box, flags, text);
-            if (amount)
+            if (isAmount(o, sole))
                 place = shrinkToBox(place, *o.measure, box, flags);
             if (!text.isEmpty())
                 checkFit(b, o, text, r, place.needed);

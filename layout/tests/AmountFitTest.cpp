@@ -177,3 +177,38 @@ TEST(AmountFit, AnAmountWiderThanItsFieldPrintsWholeInsideIt)
             EXPECT_NEAR(it->ink.right(), room.right(), 0.05) << "right-aligned amounts keep their right edge";
     }
 }
+
+// A field that may grow keeps an amount on one line: the row does not grow to break a number at its
+// thousands, while a name in the same kind of field still wraps and grows its row.
+TEST(AmountFit, AGrowingFieldKeepsAnAmountOnOneLine)
+{
+    MemoryDataSet rows{QStringLiteral("frxT"), {{QStringLiteral("KWOTA"), FieldType::Decimal, 15, 2},
+                                                {QStringLiteral("OPIS"), FieldType::Text}}};
+    rows.appendRow({QStringLiteral("1000000000.00"), QStringLiteral("Przedsiębiorstwo Transportowe Pszczółka")});
+    DataSources sources;
+    sources.add(QStringLiteral("frxT"), &rows);
+    struct Case
+    {
+        const char *name;
+        const char *object; // attributes and text
+        bool grows;
+    };
+    for (const Case &c : {Case{"amount", R"(format="number:2">[frxT.KWOTA])", false}, Case{"name", ">[frxT.OPIS]", true}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = QByteArray(R"(<layout><page size="A4"><data dataset="frxT"><row height="5">
+            <text x="0" y="0" width="20" height="5" size="8" align="right" wrap="true" canGrow="true" )")
+            + c.object + "</text></row></data></page></layout>";
+        Layout layout;
+        LayoutError le;
+        ASSERT_TRUE(parseLayout(xml, &layout, &le)) << le.message.toStdString();
+        ReportRenderer r;
+        QString error;
+        ASSERT_TRUE(r.setLayout(layout, sources, {}, QString(), &error) && r.prepare(&error)) << error.toStdString();
+        const QList<PrintedText> printed = r.printedTexts(0);
+        ASSERT_EQ(printed.size(), 1);
+        if (c.grows)
+            EXPECT_GT(printed[0].rect.height(), 6.0);
+        else
+            EXPECT_NEAR(printed[0].rect.height(), 5.0, 0.01);
+    }
+}
