@@ -267,12 +267,7 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
         }
         if (!parseFormat(o.format, co))
             failBind(ctx.where, QStringLiteral("nieznany format „%1”").arg(o.format));
-        co.font = QFont(o.font.family);
-        co.font.setPixelSize(std::max(1, int(std::lround(o.font.size * kUnitsPerPoint))));
-        co.font.setBold(o.font.bold);
-        co.font.setItalic(o.font.italic);
-        co.font.setUnderline(o.font.underline);
-        co.font.setHintingPreference(QFont::PreferNoHinting);
+        co.font = printFont(o.font);
         co.measure = measureOf(co.font);
         if (o.kind == ObjectKind::Picture && !o.file.isEmpty()) {
             const QString path = QDir(baseDir).filePath(o.file);

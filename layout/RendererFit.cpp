@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brx::layout {
 
@@ -54,6 +55,29 @@ void ReportRenderer::Impl::checkFit(const CBand &b, const CObject &o, const QStr
                      .arg(c.room.width(), 0, 'f', 1)
                      .arg(c.room.height(), 0, 'f', 1));
     clipped.push_back(std::move(c));
+}
+
+QFont printFont(const FontSpec &spec)
+{
+    QFont font(spec.family);
+    font.setPixelSize(std::max(1, int(std::lround(spec.size * kUnitsPerPoint))));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+LineFit measureLine(const LayoutObject &object, const QString &text)
+{
+    TextMeasure measure(printFont(object.font));
+    LineFit fit;
+    fit.room = std::max(0.0, object.geometry.width() - 2 * kTextPadding);
+    const QRectF box(0, 0, fit.room * kUnitsPerMm, object.geometry.height() * kUnitsPerMm);
+    const int flags = int(object.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine;
+    fit.needed = placeText(measure, box, flags, text).needed.width() / kUnitsPerMm;
+    fit.fits = fit.needed <= fit.room + kFitTolerance / kUnitsPerMm;
+    return fit;
 }
 
 const std::vector<ClippedText> &ReportRenderer::clippedTexts() const

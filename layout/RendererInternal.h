@@ -211,6 +211,10 @@ struct ReportRenderer::Impl : public EvalEnvironment
     // `sole` receives the value when the text is one expression alone.
     QString objectText(const CObject &o, Value *sole = nullptr);
     static int textFlags(const CObject &o);
+    // An amount (a text of a number format, or whose one expression, `sole`, gives a number) prints on one
+    // line, shrunk when wider than its box: the flags it is painted with.
+    static bool isAmount(const CObject &o, const Value &sole);
+    static int paintFlags(const CObject &o, const Value &sole);
 
     // ---- the band stream -----------------------------------------------------------------------------
 

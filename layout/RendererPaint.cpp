@@ -14,6 +14,18 @@
 
 namespace brx::layout {
 
+namespace {
+
+// `font` at `scale` of its size, for finding a shrunk text on its page.
+QFont scaledFont(const QFont &font, qreal scale)
+{
+    QFont f = font;
+    f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return f;
+}
+
+} // namespace
+
 QString ReportRenderer::Impl::objectText(const CObject &o, Value *sole)
 {
     QString out;
@@ -44,6 +56,17 @@ int ReportRenderer::Impl::textFlags(const CObject &o)
     return int(o.src->align) | (o.src->wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
+bool ReportRenderer::Impl::isAmount(const CObject &o, const Value &sole)
+{
+    return o.format == FormatKind::Number || o.format == FormatKind::Fixed || sole.isNumber();
+}
+
+int ReportRenderer::Impl::paintFlags(const CObject &o, const Value &sole)
+{
+    // A number broken at its thousands would read as two.
+    return isAmount(o, sole) ? (textFlags(o) & ~Qt::TextWordWrap) | Qt::TextSingleLine : textFlags(o);
+}
+
 double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
 {
     double h = b.src->height;
@@ -54,7 +77,10 @@ double ReportRenderer::Impl::bandHeight(const CBand &b, RunState &s)
     for (const CObject &o : b.objects) {
         if (o.src->kind != ObjectKind::Text || !o.src->canGrow)
             continue;
-        const QString text = objectText(o);
+        Value sole;
+        const QString text = objectText(o, &sole);
+        if (isAmount(o, sole))
+            continue; // one line, never taller than its box
         const double width = std::max(0.0, o.src->geometry.width() - 2 * kTextPadding) * kUnitsPerMm;
         const double needed = textSize(o, text, width).height() / kUnitsPerMm;
         // A text that grows keeps the inner padding of its frame above and below, as it does left and right,
@@ -109,16 +135,20 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
         switch (src.kind) {
         case ObjectKind::Text: {
             Value sole;
-            const QString text = objectText(o, out.printed ? &sole : nullptr);
+            const QString text = objectText(o, &sole);
             // One measure decides both whether the text fits and how it is painted.
             const QRectF box = r.adjusted(kTextPadding * u, 0, -kTextPadding * u, 0);
-            const TextPlacement place = text.isEmpty() ? TextPlacement() : placeText(*o.measure, box, textFlags(o), text);
+            // An amount never loses digits: it keeps to one line, and one wider than its box prints smaller.
+            const int flags = paintFlags(o, sole);
+            TextPlacement place = text.isEmpty() ? TextPlacement() : placeText(*o.measure, box, flags, text);
+            if (isAmount(o, sole))
+                place = shrinkToBox(place, *o.measure, box, flags);
             if (!text.isEmpty())
                 checkFit(b, o, text, r, place.needed);
             if (out.texts && !text.isEmpty())
                 out.texts->append(text);
             if (out.printed && !text.isEmpty())
-                record(text, box, o.font, textFlags(o), sole);
+                record(text, box, place.scale < 1 ? scaledFont(o.font, place.scale) : o.font, flags, sole);
             if (!p)
                 break;
             if (src.fill.isValid())
@@ -127,10 +157,17 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
                 p->setPen(src.color);
                 if (p->font() != o.font)
                     p->setFont(o.font);
-                if (place.direct)
+                if (place.scale < 1) {
+                    p->save();
+                    p->translate(place.baseline);
+                    p->scale(place.scale, place.scale);
+                    p->drawText(QPointF(0, 0), text);
+                    p->restore();
+                } else if (place.direct) {
                     p->drawText(place.baseline, text);
-                else
-                    p->drawText(box, textFlags(o), text);
+                } else {
+                    p->drawText(box, flags, text);
+                }
             }
             if (src.borders)
                 paintBorders(*p, r, src);

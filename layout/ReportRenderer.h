@@ -54,6 +54,18 @@ struct ClippedText
     QSizeF room;    // millimetres its box offers
 };
 
+// The font a text object prints in: its pixel size in the renderer's painter units (hundredths of a mm).
+QFont printFont(const FontSpec &font);
+
+// One line of a text in a text object's font, measured as the renderer measures it when it paints.
+struct LineFit
+{
+    double needed = 0; // millimetres the line takes
+    double room = 0;   // millimetres the object's box offers: its width less the inner padding
+    bool fits = true;  // the line fits its box (glyph rounding of a twentieth of a millimetre allowed)
+};
+LineFit measureLine(const LayoutObject &object, const QString &text);
+
 // A text as a page prints it: where, in which font, and from which band. Find marks matches with it, and a
 // list report becomes workbook rows through it.
 struct PrintedText
@@ -116,7 +128,8 @@ public:
     // The texts that `page` shows, in painting order (search, tests).
     QStringList pageTexts(int page);
     // The texts found not to fit their boxes on the pages painted or read so far (paintPage, pageTexts,
-    // render), each object's text once per page, at most a few hundred. The first text of each object that
+    // render), each object's text once per page, at most a few hundred. An amount (a text of a number format
+    // or whose value is a number) wider than its box is not among them: it prints smaller, never cut. The first text of each object that
     // does not fit is also written to the program's log, once per renderer.
     const std::vector<ClippedText> &clippedTexts() const;
     // The same with their places and bands.

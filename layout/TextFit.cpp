@@ -125,6 +125,25 @@ TextPlacement placeText(TextMeasure &measure, const QRectF &box, int flags, cons
     return place;
 }
 
+TextPlacement shrinkToBox(const TextPlacement &place, TextMeasure &measure, const QRectF &box, int flags)
+{
+    if ((flags & Qt::TextWordWrap) || place.needed.width() <= box.width() || place.needed.width() <= 0)
+        return place;
+    TextPlacement shrunk = place;
+    shrunk.scale = box.width() / place.needed.width();
+    const qreal height = (measure.ascent() + measure.descent()) * shrunk.scale;
+    qreal y = 0;
+    if (flags & Qt::AlignBottom)
+        y = box.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        y = (box.height() - height) / 2;
+    shrunk.needed = QSizeF(box.width(), height);
+    shrunk.baseline = QPointF(box.x(), box.y() + y + measure.ascent() * shrunk.scale);
+    shrunk.direct = true;
+    shrunk.fits = height <= box.height();
+    return shrunk;
+}
+
 void setDirectTextPath(bool on)
 {
     directPath = on;

@@ -25,6 +25,9 @@ struct TextPlacement
     QSizeF needed;
     // Whether the text lies inside its box (false: Qt clips it).
     bool fits = true;
+    // Below 1: the line is painted at this fraction of its font's size, its baseline at `baseline`
+    // (shrinkToBox).
+    qreal scale = 1;
 };
 
 // The measure of texts in one font. Shaping a text costs about as much as painting it, and a report's
@@ -70,6 +73,13 @@ private:
 // (ascent + descent) aligned vertically, the baseline at the top of that line plus the ascent. `needed` is
 // then the width used to decide: the shaped advance, or for such a left-aligned line its character sum.
 TextPlacement placeText(TextMeasure &measure, const QRectF &box, int flags, const QString &text);
+
+// A single line wider than its box, made to fit by shrinking it: the whole line at `scale` of its size, as
+// wide as the box, its shrunk height aligned in the box as the flags say; `needed` is the shrunk size and the
+// line is painted directly. A line that fits, or wrapped text, comes back as it is. For amounts: a number
+// that loses its leading digits to a clip reads as another, believable number.
+// Example: "1 006 823,33" needing 22 mm in a box 20 mm wide prints at 20/22 of its size.
+TextPlacement shrinkToBox(const TextPlacement &place, TextMeasure &measure, const QRectF &box, int flags);
 
 // On by default. Tests turn it off to paint every text through the general path and compare the pages.
 void setDirectTextPath(bool on);
