@@ -40,7 +40,7 @@ QStringList kept;
 constexpr const char *WritesLabel = "zapisy"; // the record is "tmp/brx-zapisy-pid…-XXXXXX/zapisy"
 std::atomic<bool> noting{false};
 std::mutex notedMutex;
-QSet<QString> noted;
+QSet<QString> noted; // also the folders the sweep looks at anyway, which need no note
 QString writesRecord; // empty until the first note; "-" when the record could not be made
 
 // The folders an ended process noted in its record (the folder `runFolder`).
@@ -135,6 +135,9 @@ void noteWorkFileFolder(const QString &folder)
     if (!noting.load())
         return;
     const QString path = QFileInfo(folder).absoluteFilePath();
+    // A run folder goes whole with its process.
+    if (runFolderName().match(QFileInfo(path).fileName()).hasMatch())
+        return;
     bool recordFailed = false;
     {
         std::lock_guard<std::mutex> lock(notedMutex);
@@ -195,6 +198,11 @@ RunFolderSweep::RunFolderSweep()
         removed += removeAbandonedRunFolders(parent);
     if (removed > 0)
         writeLog(QStringLiteral("Usunięto foldery robocze przerwanych uruchomień programu: %1").arg(removed));
+    {
+        std::lock_guard<std::mutex> lock(notedMutex);
+        for (const QString &folder : programsOwnFolders())
+            noted.insert(QFileInfo(folder).absoluteFilePath());
+    }
     noting.store(true);
 }
 

@@ -52,7 +52,8 @@ int removeAbandonedRunFolders(const QString &parent);
 
 // Notes `folder` as one this process writes a work file into (OutputFile does, before it makes one), so
 // that the next start finds the work file should this process be killed before the write ends. Once per
-// folder, in a record of this process's own: "<program folder>/tmp/brx-zapisy-pid…-XXXXXX/zapisy". Does
+// folder, in a record of this process's own: "<program folder>/tmp/brx-zapisy-pid…-XXXXXX/zapisy", made at
+// the first note; the folders the sweep looks at anyway and run folders (they go whole) are not noted. Does
 // nothing unless a RunFolderSweep lives (the program's main()): tests and tools leave no record.
 void noteWorkFileFolder(const QString &folder);
 
