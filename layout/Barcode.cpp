@@ -69,7 +69,8 @@ bool paintBarcode(QPainter &painter, const QRectF &rect, double unitsPerMm, cons
         // Code 128 is 46 modules, 23 mm at 0.5 mm; spread over a 70 mm box it had 1.5 mm modules and the
         // border lines of its cell 6.6 modules away.
         const qreal modules = symbol->width;
-        const qreal module = std::min(kBarcodeModuleMm * unitsPerMm, bars.width() / (modules + 2 * kBarcodeQuietZoneModules));
+        const qreal module =
+            std::min(kBarcodeModuleMm * unitsPerMm, bars.width() / (modules + 2 * kBarcodeQuietZoneModules));
         sx = module * modules / v->width;
         origin.rx() += (bars.width() - v->width * sx) / 2;
     }

@@ -3,10 +3,10 @@
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/Windows1250.h"
 #include "data/HostConnection.h"
 #include "data/LocalDbError.h"
 #include "data/SettingsStore.h"
-#include "core/Windows1250.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 
