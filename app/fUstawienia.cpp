@@ -385,8 +385,9 @@ void TfrmUstawienia::btnOKClick()
     }
     values.password = m_edHaslo->text();
     values.dealer = *choice;
-    if (!storeSettings(*m_ctx.settings, values, &error)) {
-        warn(m_edHaslo, error);
+    QString refusedField;
+    if (!storeSettings(*m_ctx.settings, values, &error, &refusedField)) {
+        warn(refusedField.isEmpty() ? m_edHaslo : m_edits.value(refusedField), error);
         return;
     }
     if (m_ctx.retargetQueries)

@@ -2,13 +2,17 @@
 
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
+#include "core/RunFolder.h"
+#include "core/Windows1250.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
+#include <QStringDecoder>
 
 #include <memory>
+#include <optional>
 
 namespace brx {
 
@@ -39,18 +43,66 @@ constexpr const char *GusLookupTimeoutSeconds = "GusLookupTimeoutSeconds";
 
 namespace {
 
+// Every key the file may hold: a file with none of them holds no setting.
+constexpr const char *AllKeys[] = {
+    key::PrivilegedUserIds, key::BatchUserId, key::BatchPassword, key::PasswordCipherKey, key::LocalDatabasePassword,
+    key::SmtpHost, key::SmtpPort, key::SmtpTls, key::SmtpUser, key::SmtpPassword, key::ReportMailSender,
+    key::ReportMailFallbackRecipient, key::MailContactAddresses, key::TetaFallbackRecipient,
+    key::TetaPrivilegedRecipients, key::LogStatementSql, key::UpdateBaseUrl, key::UpdatePublisherKey,
+    key::GusLibraryPath, key::GusLookupTimeoutSeconds};
+
 // QSettings reads a binary file without complaint, as no keys: only a text file can be settings. A control
 // character other than tab and line ends marks binary content (a value in another encoding is still text).
-bool isTextFile(const QString &path)
+bool isText(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
             return false;
     return true;
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    Q_UNUSED(decoded)
+    return !utf8.hasError();
+}
+
+// The values of an INI file by key ("General/" dropped); nothing when QSettings cannot parse it.
+std::optional<QHash<QString, QString>> iniValues(const QString &path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return std::nullopt;
+    QHash<QString, QString> values;
+    const QStringList keys = ini.allKeys();
+    for (const QString &k : keys) {
+        // QSettings splits unquoted commas into a list; the settings are plain texts.
+        const QVariant v = ini.value(k);
+        values.insert(k.startsWith(QLatin1String("General/")) ? k.mid(8) : k,
+                      v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString());
+    }
+    return values;
+}
+
+// QSettings reads INI files as UTF-8. A file carried over from the Windows installation is in Windows-1250:
+// its text goes to QSettings as a UTF-8 copy in a run folder of its own (mode 0700, the copy 0600; it holds
+// the secrets), removed at once.
+std::optional<QHash<QString, QString>> iniValuesFromWindows1250(const QByteArray &bytes)
+{
+    RunFolder folder(QDir::tempPath(), QStringLiteral("ustawienia"));
+    if (!folder.isValid())
+        return std::nullopt;
+    const QString copy = folder.filePath(InstallSettings::fileName());
+    {
+        QFile file(copy);
+        const QByteArray utf8 = cp1250::decode(bytes).toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(utf8) != utf8.size())
+            return std::nullopt;
+    }
+    return iniValues(copy);
 }
 
 } // namespace
@@ -64,19 +116,19 @@ InstallSettings::InstallSettings(const QString &iniPath)
     : m_path(iniPath)
 {
     auto store = std::make_shared<Store>();
-    if (QFileInfo::exists(iniPath)) {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        m_readable = ini.status() == QSettings::NoError && isTextFile(iniPath);
-        if (m_readable) {
-            const QStringList keys = ini.allKeys();
-            for (const QString &k : keys) {
-                // QSettings splits unquoted commas into a list; the settings are plain texts.
-                const QVariant v = ini.value(k);
-                store->values.insert(k.startsWith(QLatin1String("General/")) ? k.mid(8) : k,
-                                     v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                                           : v.toString());
-            }
+    QFile file(iniPath);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        std::optional<QHash<QString, QString>> values;
+        if (isText(bytes))
+            values = isUtf8(bytes) ? iniValues(iniPath) : iniValuesFromWindows1250(bytes);
+        if (values) {
+            for (const char *k : AllKeys)
+                m_readable = m_readable || values->contains(QString::fromLatin1(k));
         }
+        if (m_readable)
+            store->values = std::move(*values);
     }
     m_store = store;
 }

@@ -20,14 +20,16 @@ public:
     enum class SmtpTlsMode { Try, Required, Off };
 
     // Reads `iniPath`; a missing file gives every default. Keys that are present but empty keep the empty
-    // value (an empty cipher key is legal and leaves the password as it is).
+    // value (an empty cipher key is legal and leaves the password as it is). A file that is valid UTF-8 is
+    // read as UTF-8, any other as Windows-1250 (the files carried over from the Windows installation).
     explicit InstallSettings(const QString &iniPath);
 
     // The settings of the program folder ("<program folder>/ReportsBRX.ini").
     static InstallSettings load();
     static QString fileName(); // "ReportsBRX.ini"
 
-    // True when the file exists, is text and QSettings could parse it; otherwise every default.
+    // True when the file exists, is text, QSettings could parse it and it holds at least one of the settings
+    // below; otherwise every default (an empty file, or one of ordinary words, holds no setting).
     bool isReadable() const { return m_readable; }
     QString path() const { return m_path; }
 

@@ -1,14 +1,19 @@
 #include "core/OutputFile.h"
 
+#include "core/ProcessStamp.h"
+#include "core/RunFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +45,27 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
         return errno;
     ::unlink(from.constData());
     return 0;
+}
+
+// The work file of a write: hidden, beside the target, named for the target and for the process that writes,
+// new for each try ("Wydruki/.PIP-RKN1-202606.xlsx.brx-pid4711-5230817-4y56afuw"). A target's name too long
+// for the suffix is shortened in the work file's name only.
+QString workFileName(const QString &targetName)
+{
+    const QString suffix = QStringLiteral(".brx-") + thisProcessStamp().text() + QLatin1Char('-')
+                           + QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
+    QString name = targetName;
+    while (!name.isEmpty() && encoded(QLatin1Char('.') + name + suffix).size() > NAME_MAX)
+        name.chop(name.size() > 1 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QLatin1Char('.') + name + suffix;
+}
+
+const QRegularExpression &workFilePattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\..*\\.brx-pid(\\d+)-(\\d+)-[0-9a-z]{1,8}")),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
 }
 
 } // namespace
@@ -104,10 +130,11 @@ bool OutputFile::open(OpenMode mode)
     m_error = 0;
     setErrorString(QString());
     const QFileInfo info(m_target);
-    const QString base = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    // Should this process be killed before the write ends, the next start looks for the work file there.
+    noteWorkFileFolder(info.absolutePath());
     // A hidden name beside the target, new for each try: two writers of one target never share it.
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temporary = base + QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
+        m_temporary = info.absolutePath() + QLatin1Char('/') + workFileName(info.fileName());
         const mode_t permissions = m_readers == Readers::OwnerOnly ? 0600 : 0666;
         m_fd = ::open(encoded(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         if (m_fd < 0 && errno != EEXIST) {
@@ -254,6 +281,28 @@ void OutputFile::discard()
     m_buffer.clear();
     if (isOpen())
         QIODevice::close();
+}
+
+int removeAbandonedWorkFiles(const QString &folder)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral(".*.brx-pid*")},
+                                                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch m = workFilePattern().match(entry.fileName());
+        if (!m.hasMatch())
+            continue;
+        // lstat: a link of that name, or anything but a file of this user, stays.
+        struct stat st;
+        const QByteArray path = encoded(entry.absoluteFilePath());
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (stillRuns({m.captured(1).toLongLong(), m.captured(2).toULongLong()}))
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool writeFileReplacing(const QString &target, const QByteArray &bytes, QString *error, OutputFile::Replace replace)

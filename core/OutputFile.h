@@ -1,10 +1,11 @@
 #pragma once
 
 // The one way every output of the program reaches its final name: written beside the target under a
-// temporary name, flushed to disk, then renamed over the target. The previous file stays whole under its name
-// until the new one is complete; a failed or abandoned write removes the temporary file and leaves the target
-// as it was. A failure keeps the system's error number, so the user is told what happened (no space, no
-// access, no folder) rather than a guess.
+// temporary name (a hidden work file that names the writing process), flushed to disk, then renamed over the
+// target. The previous file stays whole under its name until the new one is complete; a failed or abandoned
+// write removes the temporary file and leaves the target as it was; a write killed outright leaves it to the
+// next start (RunFolderSweep). A failure keeps the system's error number, so the user is told what happened
+// (no space, no access, no folder) rather than a guess.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -74,6 +75,12 @@ private:
     int m_error = 0;
     QByteArray m_buffer;
 };
+
+// The work files that writes of ended processes left in `folder` (a process killed before its commit),
+// removed. Only regular files of this user named exactly as OutputFile names its work files
+// (".<target's name>.brx-pid<process id>-<start time>-<random>", see core/ProcessStamp.h) whose process no
+// longer runs; nothing else in the folder is touched, nothing below it looked at. Returns how many went.
+int removeAbandonedWorkFiles(const QString &folder);
 
 // `bytes` written as `target` through OutputFile. False with *error (errorText) when it failed.
 bool writeFileReplacing(const QString &target, const QByteArray &bytes, QString *error,

@@ -1,6 +1,8 @@
 #include "core/RunFolder.h"
 
 #include "core/Log.h"
+#include "core/OutputFile.h"
+#include "core/ProcessStamp.h"
 #include "core/ProgramFolder.h"
 
 #include <QDir>
@@ -9,65 +11,18 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <mutex>
-#include <optional>
+#include <QSet>
+#include <QStandardPaths>
 
-#include <signal.h>
+#include <atomic>
+#include <mutex>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace brx {
 
 namespace {
-
-// The start time of a process in clock ticks since the system's boot (field 22 of /proc/<pid>/stat), or
-// nothing when the process does not exist or the system does not say.
-std::optional<quint64> startTimeOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    // The command name (field 2) is in brackets and may hold blanks and brackets itself.
-    const qsizetype nameEnd = line.lastIndexOf(')');
-    if (nameEnd < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-    constexpr int StartTime = 22 - 3; // counted from field 3, the first after the name
-    if (fields.size() <= StartTime)
-        return std::nullopt;
-    bool ok = false;
-    const quint64 start = fields.at(StartTime).toULongLong(&ok);
-    return ok ? std::optional<quint64>(start) : std::nullopt;
-}
-
-struct Process
-{
-    qint64 pid = 0;
-    quint64 start = 0; // 0: not known
-};
-
-const Process &thisProcess()
-{
-    static const Process self = [] {
-        Process p;
-        p.pid = qint64(::getpid());
-        p.start = startTimeOf(p.pid).value_or(0);
-        return p;
-    }();
-    return self;
-}
-
-bool runs(const Process &owner)
-{
-    if (owner.pid <= 0)
-        return false;
-    if (const std::optional<quint64> start = startTimeOf(owner.pid))
-        return owner.start == 0 || *start == owner.start;
-    if (QFileInfo::exists(QStringLiteral("/proc/self/stat")))
-        return false; // the system lists its processes and this one is not among them
-    return ::kill(pid_t(owner.pid), 0) == 0 || errno == EPERM;
-}
 
 const QRegularExpression &runFolderName()
 {
@@ -79,13 +34,48 @@ const QRegularExpression &runFolderName()
 std::mutex keptMutex;
 QStringList kept;
 
+// The record of the folders this process writes into: a run folder of the program's tmp/ holding one file,
+// the folders' paths each ended by a zero byte (no path holds one). Kept while a RunFolderSweep lives;
+// noting starts once its sweep is done.
+constexpr const char *WritesLabel = "zapisy"; // the record is "tmp/brx-zapisy-pid…-XXXXXX/zapisy"
+std::atomic<bool> noting{false};
+std::mutex notedMutex;
+QSet<QString> noted; // also the folders the sweep looks at anyway, which need no note
+QString writesRecord; // empty until the first note; "-" when the record could not be made
+
+// The folders an ended process noted in its record (the folder `runFolder`).
+QStringList notedFolders(const QString &runFolder)
+{
+    QFile record(QDir(runFolder).filePath(QLatin1String(WritesLabel)));
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    QStringList folders;
+    for (const QByteArray &path : record.readAll().split('\0')) {
+        // A process killed while noting leaves a part of a path: only whole absolute paths count.
+        const QString folder = QFile::decodeName(path);
+        if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+            folders << folder;
+    }
+    return folders;
+}
+
+// The folders the program writes into whatever it was told: the program folder, its Wydruki/ and tmp/, and
+// the user's documents folder.
+QStringList programsOwnFolders()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return {programDir(), programPath(QLatin1String(folders::Printouts)), programPath(QLatin1String(folders::Temp)),
+            documents};
+}
+
 } // namespace
 
 RunFolder::RunFolder(const QString &parent, const QString &label)
 {
-    const Process &self = thisProcess();
-    QTemporaryDir folder(QDir(parent).filePath(QStringLiteral("brx-%1-pid%2-%3-XXXXXX")
-                                                   .arg(label.left(80)).arg(self.pid).arg(self.start)));
+    QTemporaryDir folder(QDir(parent).filePath(QStringLiteral("brx-%1-%2-XXXXXX")
+                                                   .arg(label.left(80), thisProcessStamp().text())));
     if (!folder.isValid()) {
         m_error = folder.errorString();
         return;
@@ -131,8 +121,8 @@ int removeAbandonedRunFolders(const QString &parent)
         const QRegularExpressionMatch m = runFolderName().match(entry.fileName());
         if (!m.hasMatch() || entry.ownerId() != uint(::geteuid()))
             continue;
-        const Process owner{m.captured(1).toLongLong(), m.captured(2).toULongLong()};
-        if (runs(owner))
+        const ProcessStamp owner{m.captured(1).toLongLong(), m.captured(2).toULongLong()};
+        if (stillRuns(owner))
             continue;
         if (QDir(entry.absoluteFilePath()).removeRecursively())
             ++removed;
@@ -140,17 +130,90 @@ int removeAbandonedRunFolders(const QString &parent)
     return removed;
 }
 
+void noteWorkFileFolder(const QString &folder)
+{
+    if (!noting.load())
+        return;
+    const QString path = QFileInfo(folder).absoluteFilePath();
+    // A run folder goes whole with its process.
+    if (runFolderName().match(QFileInfo(path).fileName()).hasMatch())
+        return;
+    bool recordFailed = false;
+    {
+        std::lock_guard<std::mutex> lock(notedMutex);
+        if (noted.contains(path) || writesRecord == QLatin1String("-"))
+            return;
+        if (writesRecord.isEmpty()) {
+            writesRecord = pathInRunFolder(programPath(QLatin1String(folders::Temp)) + QLatin1Char('/')
+                                           + QLatin1String(WritesLabel));
+            recordFailed = writesRecord.isEmpty();
+            if (recordFailed)
+                writesRecord = QStringLiteral("-");
+        }
+        if (!recordFailed) {
+            // One write of the whole path with O_APPEND: two threads, or a kill, never interleave two paths.
+            const int fd = ::open(QFile::encodeName(writesRecord).constData(),
+                                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            const QByteArray entry = QFile::encodeName(path) + '\0';
+            if (fd >= 0 && ::write(fd, entry.constData(), size_t(entry.size())) == ssize_t(entry.size()))
+                noted.insert(path);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    if (recordFailed)
+        writeLog(QStringLiteral("Nie można założyć zapisu folderów roboczych w %1: plik roboczy zapisu przerwanego "
+                                "w folderze spoza folderów programu może pozostać.")
+                     .arg(QDir::toNativeSeparators(programPath(QLatin1String(folders::Temp)))));
+}
+
 RunFolderSweep::RunFolderSweep()
 {
+    // The work files first: the records of ended processes, which say where they wrote, go with their run
+    // folders below.
+    QStringList folders = programsOwnFolders();
+    const QString temp = programPath(QLatin1String(folders::Temp));
+    const QFileInfoList records = QDir(temp).entryInfoList({QStringLiteral("brx-%1-pid*").arg(QLatin1String(WritesLabel))},
+                                                           QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo &record : records) {
+        const QRegularExpressionMatch m = runFolderName().match(record.fileName());
+        if (m.hasMatch() && record.ownerId() == uint(::geteuid())
+            && !stillRuns({m.captured(1).toLongLong(), m.captured(2).toULongLong()}))
+            folders << notedFolders(record.absoluteFilePath());
+    }
+    int workFiles = 0;
+    QSet<QString> swept;
+    for (const QString &folder : std::as_const(folders)) {
+        const QString path = QFileInfo(folder).absoluteFilePath();
+        if (!swept.contains(path)) {
+            swept.insert(path);
+            workFiles += removeAbandonedWorkFiles(path);
+        }
+    }
+    if (workFiles > 0)
+        writeLog(QStringLiteral("Usunięto pliki robocze przerwanych zapisów: %1").arg(workFiles));
+
     int removed = 0;
-    for (const QString &parent : {programPath(QLatin1String(folders::Temp)), QDir::tempPath()})
+    for (const QString &parent : {temp, QDir::tempPath()})
         removed += removeAbandonedRunFolders(parent);
     if (removed > 0)
         writeLog(QStringLiteral("Usunięto foldery robocze przerwanych uruchomień programu: %1").arg(removed));
+    {
+        std::lock_guard<std::mutex> lock(notedMutex);
+        for (const QString &folder : programsOwnFolders())
+            noted.insert(QFileInfo(folder).absoluteFilePath());
+    }
+    noting.store(true);
 }
 
 RunFolderSweep::~RunFolderSweep()
 {
+    noting.store(false);
+    {
+        std::lock_guard<std::mutex> lock(notedMutex);
+        noted.clear();
+        writesRecord.clear();
+    }
     std::lock_guard<std::mutex> lock(keptMutex);
     for (const QString &path : std::as_const(kept))
         QDir(path).removeRecursively();

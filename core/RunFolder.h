@@ -50,8 +50,20 @@ QString pathInRunFolder(const QString &path);
 // user, never a link. Returns how many were removed.
 int removeAbandonedRunFolders(const QString &parent);
 
-// One in the program's main(): on construction removes the abandoned run folders of the program's tmp/ and
-// of the system's temporary folder; on destruction the folders that pathInRunFolder kept for this process.
+// Notes `folder` as one this process writes a work file into (OutputFile does, before it makes one), so
+// that the next start finds the work file should this process be killed before the write ends. Once per
+// folder, in a record of this process's own: "<program folder>/tmp/brx-zapisy-pid…-XXXXXX/zapisy", made at
+// the first note; the folders the sweep looks at anyway and run folders (they go whole) are not noted. Does
+// nothing unless a RunFolderSweep lives (the program's main()): tests and tools leave no record.
+void noteWorkFileFolder(const QString &folder);
+
+// One in the program's main(). On construction removes, of processes that no longer run:
+// - the work files of their writes (removeAbandonedWorkFiles) in the folders the program writes into
+//   whatever it is told (the program folder, its Wydruki/ and tmp/, the user's documents folder) and in the
+//   folders they noted (a TETA folder, a folder chosen in a save dialog);
+// - their run folders in the program's tmp/ and in the system's temporary folder (their records with them).
+// Then noting starts. On destruction removes the folders that pathInRunFolder kept for this process, its
+// record among them.
 class RunFolderSweep
 {
 public:

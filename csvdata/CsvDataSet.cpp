@@ -1,7 +1,7 @@
 #include "csvdata/CsvDataSet.h"
 
 #include "core/OutputFile.h"
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 
 #include <QFile>
 #include <QFileInfo>

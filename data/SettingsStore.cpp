@@ -2,7 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/ProgramFolder.h"
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 #include "data/VigenereCipher.h"
 #include "data/fTools.h"
 

@@ -22,8 +22,8 @@ int barcodeSymbology(const QString &type)
     return 0;
 }
 
-bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &type, const QString &data, bool showText,
-                  const QFont &font, QString *error)
+bool paintBarcode(QPainter &painter, const QRectF &rect, double unitsPerMm, const QString &type, const QString &data,
+                  bool showText, const QFont &font, QString *error)
 {
     const int symbology = barcodeSymbology(type);
     if (!symbology) {
@@ -64,6 +64,15 @@ bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &type, co
         const qreal s = std::min(sx, sy);
         origin += QPointF((bars.width() - v->width * s) / 2, (bars.height() - v->height * s) / 2);
         sx = sy = s;
+    } else if (symbol->width > 0) {
+        // A module of the nominal width unless the symbol with its quiet zones is wider than the box: "7" in
+        // Code 128 is 46 modules, 23 mm at 0.5 mm; spread over a 70 mm box it had 1.5 mm modules and the
+        // border lines of its cell 6.6 modules away.
+        const qreal modules = symbol->width;
+        const qreal module =
+            std::min(kBarcodeModuleMm * unitsPerMm, bars.width() / (modules + 2 * kBarcodeQuietZoneModules));
+        sx = module * modules / v->width;
+        origin.rx() += (bars.width() - v->width * sx) / 2;
     }
     painter.save();
     painter.setPen(Qt::NoPen);

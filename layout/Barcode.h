@@ -11,10 +11,21 @@ namespace brx::layout {
 // The libzint symbology for a layout's barcode type ("code128", "code39", "ean13", "qr", ...); 0 if unknown.
 int barcodeSymbology(const QString &type);
 
-// Paints `data` as a barcode of `type` filling `rect` (in the painter's units), with the human-readable
-// text below the bars in `font` when `showText`. Returns false with libzint's reason when the data cannot
-// be encoded in that symbology; nothing is painted then.
-bool paintBarcode(QPainter &painter, const QRectF &rect, const QString &type, const QString &data, bool showText,
-                  const QFont &font, QString *error);
+// The narrowest bar or space of a linear symbol, and the light margin a scanner needs on either side of it,
+// in those modules (Code 128 asks for 10).
+constexpr double kBarcodeModuleMm = 0.5;
+constexpr int kBarcodeQuietZoneModules = 10;
+
+// Paints `data` as a barcode of `type` in `rect` (in the painter's units, `unitsPerMm` of them to a
+// millimetre), with the human-readable text below the bars in `font` when `showText`.
+// A linear symbol's bars take the rectangle's height; its modules are kBarcodeModuleMm wide whatever the
+// content (a short code does not get wider bars), narrower only when the symbol and its two quiet zones
+// would not fit the width otherwise, and the symbol is centred, so at least kBarcodeQuietZoneModules
+// modules of light margin lie inside the rectangle on either side. A two-dimensional symbol is as large as
+// the rectangle lets square modules be, centred.
+// Returns false with libzint's reason when the data cannot be encoded in that symbology; nothing is painted
+// then.
+bool paintBarcode(QPainter &painter, const QRectF &rect, double unitsPerMm, const QString &type, const QString &data,
+                  bool showText, const QFont &font, QString *error);
 
 } // namespace brx::layout

@@ -216,7 +216,7 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
             if (!p || data.isEmpty())
                 break;
             QString error;
-            if (!paintBarcode(*p, r, src.symbology, data, src.showText, o.font, &error)) {
+            if (!paintBarcode(*p, r, kUnitsPerMm, src.symbology, data, src.showText, o.font, &error)) {
                 // The page still prints; the place of the code says why it is missing.
                 p->setPen(Qt::red);
                 p->setFont(o.font);

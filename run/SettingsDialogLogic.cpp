@@ -3,6 +3,7 @@
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/Windows1250.h"
 #include "data/HostConnection.h"
 #include "data/LocalDbError.h"
 #include "data/SettingsStore.h"
@@ -150,8 +151,47 @@ const QList<SettingsEditField> &settingsEditFields()
     return fields;
 }
 
-bool storeSettings(SettingsStore &store, const SettingsDialogValues &values, QString *error)
+namespace {
+
+// The characters of `text` that the settings file's code page has no byte for, each once: "ų" of "Savanorių".
+QString unstorableCharacters(const QString &text)
 {
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!cp1250::canEncode(character) && !found.contains(character))
+            found += character;
+        i += length - 1;
+    }
+    return found;
+}
+
+QString fieldCaption(const QString &field)
+{
+    for (const SettingsEditField &f : settingsEditFields())
+        if (field == QLatin1String(f.field))
+            return QString::fromUtf8(f.caption).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return field;
+}
+
+} // namespace
+
+bool storeSettings(SettingsStore &store, const SettingsDialogValues &values, QString *error, QString *refusedField)
+{
+    // The file would hold "?" for such a letter: refused as the password is, before anything changes.
+    for (const auto &f : values.fields) {
+        const QString unstorable = unstorableCharacters(f.second);
+        if (unstorable.isEmpty())
+            continue;
+        if (error)
+            *error = QStringLiteral("Nie zapisano ustawień. Pole „%1” zawiera znaki, których nie można zapisać w pliku "
+                                    "ustawień (%2). Użyj liter, cyfr i znaków z polskiej klawiatury.")
+                         .arg(fieldCaption(f.first), unstorable);
+        if (refusedField)
+            *refusedField = f.first;
+        return false;
+    }
     const QString previousPassword = store.FPassword();
     store.edit();
     for (const auto &f : values.fields)

@@ -88,8 +88,11 @@ struct SettingsDialogValues
 
 // Stores the confirmed values: every edited field, LIBRARY, NAZWA_SK, DEALER (when found) and FPassword, then
 // posts (enciphering the password) and reopens the record. False with a Polish message when the record
-// cannot be stored; the record and FPassword are then as they were before.
-bool storeSettings(SettingsStore &store, const SettingsDialogValues &values, QString *error);
+// cannot be stored; the record and FPassword are then as they were before. A field holding a character the
+// settings file cannot hold (Windows-1250: "ų" of "Savanorių") is refused as such a password is, naming the
+// field by its caption; `refusedField` then receives its name.
+bool storeSettings(SettingsStore &store, const SettingsDialogValues &values, QString *error,
+                   QString *refusedField = nullptr);
 
 // ---- Copies of report rights and bonus rates -------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/OutputFile.h"
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/Query.h"

@@ -475,6 +475,31 @@ TEST_F(SettingsDialogTest, PasswordTheRecordCannotHoldIsRefused)
     EXPECT_FALSE(dialogs.lastText().contains(QString(51, QLatin1Char('x'))));
 }
 
+// A letter the settings file has no byte for would be stored as "?": OK refuses it as it refuses such a
+// password, naming the field, and stores nothing; Polish letters are stored as typed.
+TEST_F(SettingsDialogTest, ALetterTheSettingsFileCannotHoldIsRefused)
+{
+    storeLibrary(QStringLiteral("PLQK0PD04"));
+    const QByteArray before = readFile(SettingsStore::filePath());
+    auto d = openDialog();
+    d->edit(QStringLiteral("MIASTO"))->setText(QStringLiteral("Łódź"));
+    d->edit(QStringLiteral("ULICA"))->setText(QStringLiteral("Savanorių pr. 7"));
+    dialogs.expectMessage(QStringLiteral("Nie zapisano ustawień. Pole „Ulica” zawiera znaki, których nie można zapisać "
+                                         "w pliku ustawień (ų). Użyj liter, cyfr i znaków z polskiej klawiatury."));
+    d->btnOK()->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(readFile(SettingsStore::filePath()), before);
+
+    d->edit(QStringLiteral("ULICA"))->setText(QStringLiteral("Savanoriu pr. 7"));
+    dialogs.expectMessage(QStringLiteral("Uruchom ponownie program"));
+    d->btnOK()->click();
+    EXPECT_FALSE(d->isVisible());
+    SettingsStore after(Key);
+    EXPECT_EQ(after.value(ust::ULICA), QStringLiteral("Savanoriu pr. 7"));
+    EXPECT_EQ(after.value(ust::MIASTO), QStringLiteral("Łódź"));
+}
+
 TEST_F(SettingsDialogTest, RightsAndBonusRatesAreCopiedFromTheHost)
 {
     ASSERT_TRUE(s_built) << s_error.toStdString();

@@ -64,7 +64,7 @@ TEST(InstallSettingsCheck, StartUpTellsOnceThroughTheLogAndTheSeam)
         reportInstallSettingsFile(InstallSettings(path), false);
         EXPECT_EQ(logText(folder).count(QStringLiteral("Brak pliku ustawień instalacji")), 1);
     }
-    ASSERT_TRUE(InstallSettings::write(path, {}));
+    ASSERT_TRUE(InstallSettings::write(path, {{QStringLiteral("SmtpHost"), QStringLiteral("poczta.example.pl")}}));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     {
         brx::testing::ScriptedDialogs dialogs; // a tightened file is only logged
@@ -85,6 +85,9 @@ TEST(InstallSettingsCheck, GarbageTextOrBinaryIsUnreadableAndGivesTheDefaults)
         bool readable;
     } cases[] = {
         {"text garbage", "[General\nto nie są ustawienia\n", false},
+        {"an empty file", "", false},
+        {"ordinary words", "Ala ma kota,\na kot ma Alę.\n", false},
+        {"only the section", "[General]\n", false},
         // QSettings itself takes binary bytes without a line break but with a "=" for one key.
         {"binary garbage", QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03\x9c\x01=\xfe\x02\xa7\0\x11", 18), false},
         {"binary after a key", QByteArray("SmtpHost=zly.example.pl\0\x01\x02\xff", 27), false},

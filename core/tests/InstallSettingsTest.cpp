@@ -1,5 +1,6 @@
 #include "core/InstallSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,4 +50,46 @@ TEST(InstallSettings, BadPortFallsBackTo25)
     const QString path = dir.filePath(QStringLiteral("x.ini"));
     ASSERT_TRUE(InstallSettings::write(path, {qMakePair(QStringLiteral("SmtpPort"), QStringLiteral("70000"))}));
     EXPECT_EQ(InstallSettings(path).smtpPort(), 25);
+}
+
+// A file carried over from the Windows installation is in Windows-1250; one saved here is UTF-8 (with or
+// without a byte order mark). Either way the letters arrive as written, whatever key holds them.
+TEST(InstallSettings, PolishLettersReadFromWindows1250AndFromUtf8)
+{
+    const QString contact = QString::fromUtf8("Biuro Łódź Żółć <biuro@dealer.example.pl>");
+    const QString password = QString::fromUtf8("Zażółć-gęślą");
+    const QString library = QString::fromUtf8("/opt/gus/rejestr_śląsk.so");
+    const QByteArray windows1250 = "[General]\r\n"
+                                   "MailContactAddresses = \"Biuro \xa3\xf3" "d\x9f \xaf\xf3\xb3\xe6 <biuro@dealer.example.pl>\"\r\n"
+                                   "SmtpPassword=Za\xbf\xf3\xb3\xe6-g\xea\x9cl\xb9\r\n"
+                                   "GusLibraryPath=/opt/gus/rejestr_\x9cl\xb9sk.so\r\n";
+    const QByteArray utf8 = "[General]\n"
+                            "MailContactAddresses = \"" + contact.toUtf8() + "\"\n"
+                            "SmtpPassword=" + password.toUtf8() + "\n"
+                            "GusLibraryPath=" + library.toUtf8() + "\n";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"Windows-1250", windows1250},
+        {"UTF-8", utf8},
+        {"UTF-8 with a byte order mark", "\xef\xbb\xbf" + utf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ReportsBRX.ini"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.bytes) == c.bytes.size());
+        f.close();
+        const InstallSettings s(path);
+        EXPECT_TRUE(s.isReadable());
+        EXPECT_EQ(s.mailContactAddresses().toStdString(), contact.toStdString());
+        EXPECT_EQ(s.smtpPassword().toStdString(), password.toStdString());
+        EXPECT_EQ(s.gusLibraryPath().toStdString(), library.toStdString());
+        // The UTF-8 copy of a Windows-1250 file, which holds the secrets, is gone.
+        EXPECT_EQ(QDir::temp().entryList({QStringLiteral("brx-ustawienia-*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
 }

@@ -1,5 +1,5 @@
 #include "csvdata/CsvDataSet.h"
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 
 #include <QDir>
 #include <QFile>

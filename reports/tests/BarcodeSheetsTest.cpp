@@ -2,6 +2,7 @@
 // reads back (zbarimg) as the mechanic's number or the non-productive code.
 #include "reports/tests/ReportTestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -98,6 +99,65 @@ TEST(BarcodeSheets, NonProductiveCodesTrimmedAndReadBack)
     EXPECT_TRUE(page.contains(S("Sprzątanie stanowiska")));
     EXPECT_FALSE(page.join(S("|")).contains(S("Nieużywany")));
     EXPECT_EQ(decodedBarcodes(bench.lastPdf), (QStringList{S("CODE-128:XCLEA"), S("CODE-128:XLNCH")}));
+}
+
+// Every page of `pdf` as a 300 dpi scan, borders and all, and every symbol zbarimg finds on them, sorted.
+QStringList scannedBarcodes(const QString &pdf)
+{
+    QTemporaryDir dir;
+    QProcess toPng;
+    toPng.start(S("pdftoppm"), {S("-r"), S("300"), S("-gray"), S("-png"), pdf, dir.filePath(S("page"))});
+    if (!toPng.waitForFinished(60000) || toPng.exitCode() != 0)
+        return {S("pdftoppm failed")};
+    QStringList pages = QDir(dir.path()).entryList({S("page*.png")}, QDir::Files, QDir::Name);
+    for (QString &page : pages)
+        page = dir.filePath(page);
+    QProcess zbar;
+    zbar.start(S("zbarimg"), QStringList{S("-q")} + pages);
+    zbar.waitForFinished(60000);
+    QStringList found = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    found.sort();
+    return found;
+}
+
+// Short codes printed as large as the long ones came out with wide modules and too little light margin in
+// modules before their cell's border lines (7, 1000-1009, 1101, 9999 and "SP" did not scan, 101 did); now
+// every code of both sheets reads from the whole page, as a scanner reads it.
+TEST(BarcodeSheets, EveryCodeOfBothSheetsScansFromThePageAt300Dpi)
+{
+    StandinHost host;
+    const QString lib = S("PLQK0PD04");
+    QList<QVariantMap> mechanics;
+    QStringList numbers = {S("7"), S("101"), S("1101"), S("9999")};
+    for (int n = 1000; n <= 1009; ++n)
+        numbers << QString::number(n);
+    for (const QString &n : std::as_const(numbers))
+        mechanics << mechanic(1, n.toInt(), qPrintable(S("Mechanik ") + n), "9999-12-31");
+    host.addRows(lib, S("QKF028"), mechanics);
+    const QStringList codes = {S("SP"), S("XLNCH"), S("XCLEA"), S("P1")};
+    QList<QVariantMap> codeRows;
+    for (const QString &code : codes)
+        codeRows << QVariantMap{{S("JAKEY5"), code}, {S("JACA31"), QString(S("Czynność ") + code)}, {S("JAUONL"), S("T")}};
+    host.addRows(lib, S("QKF235"), codeRows);
+    host.addRows(lib, S("QKF221"), {{{S("IMBRKY"), 1}, {S("IMBRNM"), S("Wrocław")}}});
+    ASSERT_TRUE(host.build()) << host.errorText().toStdString();
+
+    const struct
+    {
+        const char *handler;
+        QStringList printed;
+    } sheets[] = {{"Mechanicy1Click", numbers}, {"KodyNueproduktywne1Click", codes}};
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.handler);
+        ReportBench bench(lib, 1, ReportBench::Host::Own);
+        bench.runAndRead(S(sheet.handler));
+        QStringList expected;
+        for (const QString &code : sheet.printed)
+            expected << S("CODE-128:") + code;
+        expected.sort();
+        EXPECT_EQ(scannedBarcodes(bench.lastPdf).join(QLatin1Char(' ')).toStdString(),
+                  expected.join(QLatin1Char(' ')).toStdString());
+    }
 }
 
 TEST(BarcodeSheets, BranchWithoutActiveMechanicsPrintsAnEmptySheet)

@@ -5,7 +5,7 @@
 // keeps the files local.
 
 #include "core/InstallSettings.h"
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"

@@ -3,7 +3,7 @@
 // (written by hand from the fixture below: Windows-1250, CR LF, ";" after every field), the writer's
 // failures, the delivery into a TETA folder and the mail's recipient and body.
 
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"

@@ -1,4 +1,4 @@
-#include "csvdata/Windows1250.h"
+#include "core/Windows1250.h"
 
 #include <array>
 
