@@ -7,6 +7,7 @@
 #include "dataset/FieldTypes.h"
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
+#include "dataset/ResultColumns.h"
 #include "dataset/RowStore.h"
 #include "dataset/SqlLexer.h"
 
@@ -55,6 +56,8 @@ struct Query::Private
     QString preparedFor;
     bool preparedForSqlite = false;
     sql::PositionalSql positional;
+    // The types the text declares by casting its result columns (by upper-cased name).
+    QHash<QString, DeclaredType> castTypes;
 
     // The statement kept prepared (setKeepPrepared) while no cursor uses it, and its text.
     bool keepPrepared = false;
@@ -161,6 +164,7 @@ struct Query::Private
         if (preparedFor == text && preparedForSqlite == sqlite && !positional.text.isEmpty())
             return;
         positional = sql::toPositional(sqlite ? rewriteHostSqlForSqlite(text) : text);
+        castTypes = declaredColumnTypes(text);
         preparedFor = text;
         preparedForSqlite = sqlite;
     }
@@ -287,11 +291,19 @@ struct Query::Private
         for (const ColumnDescription &c : columns) {
             int scale = -1;
             FieldDef def = fieldDefFor(c, &scale);
-            const auto declared = declaredTypes.constFind(def.name.toUpper());
-            if (declared != declaredTypes.cend() && *declared != def.type) {
-                def.type = *declared;
+            // A type told by setFieldType, else the one the text declares by a cast, over the driver's: a
+            // driver may type a computed column by its first value.
+            const QString key = def.name.toUpper();
+            const auto told = declaredTypes.constFind(key);
+            const auto cast = castTypes.constFind(key);
+            if (told != declaredTypes.cend() && *told != def.type) {
+                def.type = *told;
                 def.scale = 0;
                 scale = -1;
+            } else if (told == declaredTypes.cend() && cast != castTypes.cend()) {
+                def.type = cast->type;
+                def.scale = cast->type == FieldType::Decimal ? cast->scale : 0;
+                scale = cast->type == FieldType::Decimal ? cast->scale : -1;
             }
             fields << def;
             types.push_back(def.type);
