@@ -48,7 +48,6 @@ struct Query::Private
         RowFunction compute;
     };
     std::vector<Calc> calcs;
-    QHash<QString, FieldType> declaredTypes; // by upper-cased name
     bool forwardOnly = false;
     std::function<void()> beforeOpen;
 
@@ -291,16 +290,10 @@ struct Query::Private
         for (const ColumnDescription &c : columns) {
             int scale = -1;
             FieldDef def = fieldDefFor(c, &scale);
-            // A type told by setFieldType, else the one the text declares by a cast, over the driver's: a
-            // driver may type a computed column by its first value.
-            const QString key = def.name.toUpper();
-            const auto told = declaredTypes.constFind(key);
-            const auto cast = castTypes.constFind(key);
-            if (told != declaredTypes.cend() && *told != def.type) {
-                def.type = *told;
-                def.scale = 0;
-                scale = -1;
-            } else if (told == declaredTypes.cend() && cast != castTypes.cend()) {
+            // The type the text declares by a cast, over the driver's: a driver may type a computed column by
+            // its first value.
+            const auto cast = castTypes.constFind(def.name.toUpper());
+            if (cast != castTypes.cend()) {
                 def.type = cast->type;
                 def.scale = cast->type == FieldType::Decimal ? cast->scale : 0;
                 scale = cast->type == FieldType::Decimal ? cast->scale : -1;

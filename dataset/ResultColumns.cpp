@@ -107,21 +107,63 @@ std::vector<SelectItem> outerSelectItems(const QString &sqlText)
     return items;
 }
 
-std::optional<DeclaredType> castType(const std::vector<Token> &e)
+namespace {
+
+// The positions of the tokens that stand directly inside the bracket opened at e[1], when that bracket closes
+// at the end of `e` ("F ( a , b ( c ) )": a and the comma and b); nullopt otherwise.
+std::optional<std::vector<size_t>> insideBracket(const std::vector<Token> &e)
 {
-    if (e.size() < 6 || !isWord(e[0], "CAST") || !isPunct(e[1], "(") || !isPunct(e.back(), ")"))
+    if (e.size() < 4 || !isPunct(e[1], "(") || !isPunct(e.back(), ")"))
         return std::nullopt;
-    // The AS of the cast's own bracket, which must close at the end.
+    std::vector<size_t> inside;
     int depth = 0;
-    size_t as = 0;
     for (size_t i = 1; i < e.size(); ++i) {
+        if (depth == 1 && !isPunct(e[i], ")"))
+            inside.push_back(i);
         if (isPunct(e[i], "("))
             ++depth;
         else if (isPunct(e[i], ")") && --depth == 0 && i + 1 != e.size())
             return std::nullopt;
-        else if (depth == 1 && isWord(e[i], "AS"))
-            as = i;
     }
+    return inside;
+}
+
+// The host's typing functions over the whole expression: DEC/DECIMAL(x, p, s) a Decimal of scale s (0 when
+// not given), DATE(x) a Date.
+std::optional<DeclaredType> typingFunction(const std::vector<Token> &e)
+{
+    const std::optional<std::vector<size_t>> inside = insideBracket(e);
+    if (!inside)
+        return std::nullopt;
+    std::vector<size_t> commas;
+    for (size_t i : *inside)
+        if (isPunct(e[i], ","))
+            commas.push_back(i);
+    if (isWord(e[0], "DATE") && commas.empty())
+        return DeclaredType{FieldType::Date, -1};
+    if (isAnyWord(e[0], {"DEC", "DECIMAL"}) && commas.size() <= 2) {
+        DeclaredType d{FieldType::Decimal, 0};
+        if (commas.size() == 2 && commas[1] + 2 == e.size() - 1 && e[commas[1] + 1].kind == Token::Number)
+            d.scale = e[commas[1] + 1].text.toInt();
+        return d;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<DeclaredType> castType(const std::vector<Token> &e)
+{
+    if (e.empty() || !isWord(e[0], "CAST"))
+        return typingFunction(e);
+    const std::optional<std::vector<size_t>> inside = insideBracket(e);
+    if (!inside)
+        return std::nullopt;
+    // The AS of the cast's own bracket.
+    size_t as = 0;
+    for (size_t i : *inside)
+        if (isWord(e[i], "AS"))
+            as = i;
     if (as == 0 || as + 2 > e.size() - 1)
         return std::nullopt;
     const Token &type = e[as + 1];

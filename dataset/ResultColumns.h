@@ -32,8 +32,9 @@ std::vector<SelectItem> outerSelectItems(const QString &sql);
 
 // The type a cast declares: `CAST(x AS DECIMAL(p, s))` (also DEC, NUMERIC) a Decimal of scale s (0 when not
 // given), INTEGER/INT/SMALLINT/BIGINT an Integer, DATE a Date, TIMESTAMP a DateTime, TIME a Time,
-// DOUBLE/FLOAT/REAL a Float, CHAR/VARCHAR/CHARACTER a Text. nullopt when the expression is not one whole
-// cast.
+// DOUBLE/FLOAT/REAL a Float, CHAR/VARCHAR/CHARACTER a Text; the host's typing functions declare too:
+// DEC/DECIMAL(x, p, s) a Decimal of scale s, DATE(x) a Date. nullopt when the expression is not one whole cast
+// or typing function.
 struct DeclaredType
 {
     FieldType type = FieldType::Text;

@@ -227,6 +227,54 @@ TEST(HostSums, ClosedOrdersPerEmployeeWhoseFirstOrderHasNoPartLines)
     EXPECT_TRUE(first) << "the demo's employee whose first order has no part line";
 }
 
+// The KSeF lists on dealer 04 in July 2026, all branches: the euro values keep their cents (W10 1480,19 and
+// W45 2489,88 among them) and labour, parts and sublet stay numbers, whatever the first invoice holds; each
+// column adds up to the host's own sum of the orders' values over the invoices the list shows.
+TEST(HostSums, KsefListsOfJulyKeepTheOrderValuesWhole)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 7, 1), QDate(2026, 7, 31));
+        d.btnOKClick();
+    };
+    const struct
+    {
+        const char *handler, *filter;
+    } lists[] = {{"Zestawieniefalturexcel1Click", "(k = 'D' or e = 'E')"}, {"ZestawieniefakturyzaliczkowychexcelN1Click", "k = 'D'"}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.handler);
+        QTemporaryDir out;
+        const auto book = statementWorkbook(bench, dialog, QString::fromLatin1(list.handler), out.filePath(QStringLiteral("ksef.xlsx")));
+        ASSERT_TRUE(book && book->sheet(1));
+        xlsx::Worksheet &s = *book->sheet(1);
+        int end = 8;
+        while (end <= s.lastRow() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC")))
+            ++end;
+        ASSERT_LE(end, s.lastRow());
+        QSqlQuery host(bench.host.database());
+        ASSERT_TRUE(host.exec(ksefOrderValues(QStringLiteral("PLQK0PD04"), QStringLiteral("'2026-07-01' and '2026-07-31'"),
+                                              QLatin1String(list.filter))))
+            << host.lastError().text().toStdString();
+        ASSERT_TRUE(host.next());
+        int value = 0;
+        for (const char *heading : {"Wartość EUR", "Robocizna", "Części", "Usługi obce"}) {
+            SCOPED_TRACE(heading);
+            const int column = headingColumn(s, 7, QString::fromUtf8(heading));
+            ASSERT_GT(column, 0);
+            qint64 cents = 0;
+            for (int row = 8; row < end; ++row) {
+                const QVariant v = s.value(row, column);
+                if (!v.isValid())
+                    continue;
+                EXPECT_EQ(v.typeId(), QMetaType::Double) << "row " << row << ": " << v.toString().toStdString();
+                cents += qRound64(v.toDouble() * 100);
+            }
+            EXPECT_EQ(cents, qRound64(host.value(value++).toDouble() * 100));
+        }
+    }
+}
+
 // The turnover split on the demo: every part and labour line of the orders invoiced in the month, once for each
 // payment type that carries its payment code. Its net column adds up to the host's net of those lines, and its
 // ten split columns to the net of the lines whose class is one of the five (none cut to whole numbers).

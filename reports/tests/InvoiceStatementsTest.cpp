@@ -1,4 +1,5 @@
 #include "reports/InvoiceStatements.h"
+#include "reports/tests/HostSums.h"
 #include "reports/tests/ReportTestSupport.h"
 
 #include "core/InstallSettings.h"
@@ -383,16 +384,6 @@ double columnSum(xlsx::Worksheet &s, int column)
 TEST(KsefInvoiceStatement, AmountsAreNumbersWithTheirCentsWhateverTheFirstInvoice)
 {
     FixtureBench f(addFirstRowRows);
-    // Invoices and order headers, each current and archived.
-    const QString listed = QStringLiteral(
-        "from (select FXBRNN b, FXORNO o, FXCNUM c, FXIDAT d, FXCDE1 k, FXCDE2 x from PLQK0PD04.QKF164 union all "
-        "select EFBRNN, EFORNO, EFCNUM, EFIDAT, EFCDE1, EFCDE2 from PLQK0PD04.QKF110) "
-        "join PLQK0PD04.QKF070 on CRCUNO = c join PLQK0PD04.QKF071 on CSCUNO = CRCUNO "
-        "join PLQK0PD04.QKF237 on substr(JCKEY5, 4, 2) = CRCCCN "
-        "left join (select AJGNN2 g, AJORNO n, AJCDC e, AJEINV eu, AJERAT rate, AJETOT total, AJTOLV l, AJTOPV p, "
-        "AJTOSV v from PLQK0PD04.QKF010 union all select ATGNN2, ATORNO, ATCDC, ATEINV, ATERAT, ATETOT, ATTOLV, ATTOPV, "
-        "ATTOSV from PLQK0PD04.QKF020) on g = b and n = o "
-        "where d between '2026-03-01' and '2026-03-31' and %1");
     struct Case
     {
         const char *handler, *filter;
@@ -409,12 +400,9 @@ TEST(KsefInvoiceStatement, AmountsAreNumbersWithTheirCentsWhateverTheFirstInvoic
         xlsx::Worksheet &s = r.sheet();
         ASSERT_EQ(s.text(8, 1), QStringLiteral("4990")) << "the invoice without an order comes first";
         QSqlQuery host(f.bench->host.database());
-        ASSERT_TRUE(host.exec(
-            QStringLiteral("select sum(case when eu <> 'N' and rate > 1 then total else 0 end), "
-                           "sum(case when x in ('C', 'A') or k = 'D' then 0 else l end), "
-                           "sum(case when x in ('C', 'A') or k = 'D' then 0 else p end), "
-                           "sum(case when x in ('C', 'A') or k = 'D' then 0 else v end) ")
-            + listed.arg(QLatin1String(c.filter)))) << host.lastError().text().toStdString();
+        ASSERT_TRUE(host.exec(brx::testing::hostSums::ksefOrderValues(
+            kLib, QStringLiteral("'2026-03-01' and '2026-03-31'"), QLatin1String(c.filter))))
+            << host.lastError().text().toStdString();
         ASSERT_TRUE(host.next());
         int column = 0;
         for (const char *heading : {"Wartość EUR", "Robocizna", "Części", "Usługi obce"}) {
