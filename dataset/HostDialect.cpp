@@ -209,10 +209,11 @@ bool isIntegerLiteral(const QString &s)
 }
 
 // CAST(x AS DECIMAL(p, s)) (also DEC, NUMERIC, NUMERIC(p), a bare DECIMAL) as the stand-in extension's DEC(x, p, s),
-// which cuts to the scale as the host does; nullopt for a cast to any other type. SQLite's own cast gives a
-// whole number such as 0 or 5826.00 an integer, and the ODBC driver types an expression column by its first
-// value: a union whose first row carries CAST(0 AS DECIMAL(15, 2)) would have its amounts cut to whole numbers.
-std::optional<QString> decimalCastSql(const std::vector<Node> &content)
+// which cuts to the scale as the host does, and CAST(x AS DATE) as DATE(x); nullopt for a cast to any other
+// type. SQLite's own cast gives a whole number such as 0 or 5826.00 an integer, and the ODBC driver types an
+// expression column by its first value: a union whose first row carries CAST(0 AS DECIMAL(15, 2)) would have
+// its amounts cut to whole numbers.
+std::optional<QString> castSql(const std::vector<Node> &content)
 {
     size_t as = npos;
     for (size_t i = 0; i < content.size(); ++i)
@@ -221,6 +222,10 @@ std::optional<QString> decimalCastSql(const std::vector<Node> &content)
     if (as == npos)
         return std::nullopt;
     const size_t type = nextSig(content, as);
+    // DATE(x) is the host's own function, a date of a date or of its text; SQLite's cast to DATE would read
+    // "2026-03-19" as the number 2026.
+    if (type != npos && content[type].isWord("DATE") && nextSig(content, type) == npos)
+        return QStringLiteral("DATE(") + render(content, 0, as).trimmed() + QLatin1Char(')');
     if (type == npos || !(content[type].isWord("DECIMAL") || content[type].isWord("DEC") || content[type].isWord("NUMERIC")))
         return std::nullopt;
     QString precision = QStringLiteral("5"), scale = QStringLiteral("0");
@@ -293,7 +298,7 @@ void rewriteLevel(std::vector<Node> &v)
             const size_t g = nextSig(v, i);
             if (g == npos || v[g].kind != Node::Group)
                 continue;
-            const std::optional<QString> text = decimalCastSql(v[g].children);
+            const std::optional<QString> text = castSql(v[g].children);
             if (!text)
                 continue;
             v.erase(v.begin() + long(i) + 1, v.begin() + long(g) + 1);

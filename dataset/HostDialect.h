@@ -16,6 +16,7 @@ namespace brx {
 //   SUBSTRING(x FROM a FOR b)          -> substr(x, a, b)
 //   POSITION(a IN b)                   -> instr(b, a)
 //   CAST(x AS DECIMAL(p, s))           -> DEC(x, p, s)   (also DEC, NUMERIC; a decimal as the host types it)
+//   CAST(x AS DATE)                    -> DATE(x)        (a date, where SQLite's cast would give a number)
 //
 // Durations chain as the host reads them: x + 1 MONTH - 1 DAY is BRX_ADD_DAYS(BRX_ADD_MONTHS(x, 1), -1).
 // Literals, quoted names and comments are never touched; everything else goes out as written. The query

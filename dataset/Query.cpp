@@ -195,13 +195,6 @@ void Query::clearCalculatedFields()
     d->calcs.clear();
 }
 
-void Query::setFieldType(const QString &name, FieldType type)
-{
-    close();
-    d->declaredTypes.insert(name.toUpper(), type);
-    d->describedKept = -1;
-}
-
 void Query::setForwardOnly(bool forwardOnly)
 {
     close();

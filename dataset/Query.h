@@ -24,6 +24,9 @@ namespace brx {
 // A date goes in as a QDate and is bound as a date. A parameter that was not set takes its value from the
 // master's field of the same name (see `setMaster`); one that has neither makes `open` fail.
 //
+// Field types: the driver's, but a column the text casts in its outermost select list has the cast's type
+// (dataset/ResultColumns.h), so a computed column's type never depends on the rows.
+//
 // Reading: `open` executes and stands on the first row. Rows are read from the driver as the cursor needs
 // them, with a forward-only driver cursor. By default the rows read so far are kept in a compact form, so
 // `seek` can go back and `recordCount` is exact (it reads the rest). With `setForwardOnly(true)` nothing is
@@ -79,10 +82,6 @@ public:
     // Calculated fields follow the driver's fields. Add them while the query is closed.
     void addCalculatedField(const FieldDef &field, const RowFunction &compute);
     void clearCalculatedFields();
-    // A driver's column read as `type`, whatever the driver says (name without letter case). A driver that
-    // types an expression by its first value gives a date the host computes (FXIDAT + RHDAYS DAYS,
-    // max(FXIDAT)) as its "yyyy-mm-dd" text; declared a Date, it reads as a date. Closes the query.
-    void setFieldType(const QString &name, FieldType type);
 
     void setForwardOnly(bool forwardOnly);
     bool isForwardOnly() const;

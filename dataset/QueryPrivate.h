@@ -7,6 +7,7 @@
 #include "dataset/FieldTypes.h"
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
+#include "dataset/ResultColumns.h"
 #include "dataset/RowStore.h"
 #include "dataset/SqlLexer.h"
 
@@ -47,7 +48,6 @@ struct Query::Private
         RowFunction compute;
     };
     std::vector<Calc> calcs;
-    QHash<QString, FieldType> declaredTypes; // by upper-cased name
     bool forwardOnly = false;
     std::function<void()> beforeOpen;
 
@@ -55,6 +55,8 @@ struct Query::Private
     QString preparedFor;
     bool preparedForSqlite = false;
     sql::PositionalSql positional;
+    // The types the text declares by casting its result columns (by upper-cased name).
+    QHash<QString, DeclaredType> castTypes;
 
     // The statement kept prepared (setKeepPrepared) while no cursor uses it, and its text.
     bool keepPrepared = false;
@@ -161,6 +163,7 @@ struct Query::Private
         if (preparedFor == text && preparedForSqlite == sqlite && !positional.text.isEmpty())
             return;
         positional = sql::toPositional(sqlite ? rewriteHostSqlForSqlite(text) : text);
+        castTypes = declaredColumnTypes(text);
         preparedFor = text;
         preparedForSqlite = sqlite;
     }
@@ -287,11 +290,13 @@ struct Query::Private
         for (const ColumnDescription &c : columns) {
             int scale = -1;
             FieldDef def = fieldDefFor(c, &scale);
-            const auto declared = declaredTypes.constFind(def.name.toUpper());
-            if (declared != declaredTypes.cend() && *declared != def.type) {
-                def.type = *declared;
-                def.scale = 0;
-                scale = -1;
+            // The type the text declares by a cast, over the driver's: a driver may type a computed column by
+            // its first value.
+            const auto cast = castTypes.constFind(def.name.toUpper());
+            if (cast != castTypes.cend()) {
+                def.type = cast->type;
+                def.scale = cast->type == FieldType::Decimal ? cast->scale : 0;
+                scale = cast->type == FieldType::Decimal ? cast->scale : -1;
             }
             fields << def;
             types.push_back(def.type);

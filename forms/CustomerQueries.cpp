@@ -206,7 +206,8 @@ QString activeCustomersSql(const QDate &from, const QDate &to)
             .arg(n.join(QStringLiteral(", ")), QLatin1String(code));
     };
     const QString period = isoLiteral(from) + QStringLiteral(" and ") + isoLiteral(to);
-    return QStringLiteral("select %1, sum(V.KT) as KT, sum(V.KU) as KU, sum(V.ZT) as ZT from plqk0pd01.QKF071 join (")
+    return QStringLiteral("select %1, cast(sum(V.KT) as integer) as KT, cast(sum(V.KU) as integer) as KU, "
+                          "cast(sum(V.ZT) as integer) as ZT from plqk0pd01.QKF071 join (")
                .arg(customer)
            + count("0", 0) + QStringLiteral(" union all ") + count("2", 1) + QStringLiteral(" union all ") + count("5", 2)
            + QStringLiteral(") V on V.AACNUM = CSCUNO where CSCUNO in (select FXCNUM from plqk0pd01.QKF164 where FXIDAT "
@@ -227,7 +228,7 @@ QString gusCustomersSql(const QDate &from, const QDate &to)
     };
     return QStringLiteral("with TMP as (") + branch("Qkf164", "FX") + QStringLiteral(" union ") + branch("Qkf110", "EF")
            + QStringLiteral(") select CRCUNO, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1, CRBRN2, CRBALN, CRCRDL, "
-                            "CRVATN, CSCUSH, max(FXIDAT) as FXIDAT from TMP group by %1 order by %1")
+                            "CRVATN, CSCUSH, cast(max(FXIDAT) as date) as FXIDAT from TMP group by %1 order by %1")
                  .arg(cols);
 }
 

@@ -35,7 +35,7 @@ select CQBTID as DXBTID, CQPRPR as DXPRPR, CQPRTN as DXPRTN, CQQTP1 as DXQTP1, C
 }
 
 const char *const kListaPZ = R"(
-select FUBRAN, FUUSID, FUPODT, FUSTKM, sum(FUDRVP) as FUDRVP, FUREFE
+select FUBRAN, FUUSID, FUPODT, FUSTKM, cast(sum(FUDRVP) as decimal(31, 2)) as FUDRVP, FUREFE
   from plqk0pd01.QKF151
  where CAST(FUBRAN AS integer) = :LNBRAN and futrat = 'GR' and FUPODT between :OdDaty and :DoDaty
  group by FUBRAN, FUUSID, FUPODT, FUSTKM, FUREFE
@@ -111,18 +111,18 @@ select DVPDE1, DVPLOC from plqk0pd01.QKF100 where DVBRNN = :pNrOddz and DVPRPR =
 )"), QStringLiteral("qryPZCzesciDost")};
     // Stock corrections (PR).
     t << MainFormQueryText{QStringLiteral("qryListaPR"), sqlText(R"(
-select FUBRAN, FUUSID, FUPODT, FUSTKM, sum(FUDRVP * (case when FUYNC1 = 'N' then -1 else 1 end)) as FUDRVP
+select FUBRAN, FUUSID, FUPODT, FUSTKM, cast(sum(FUDRVP * (case when FUYNC1 = 'N' then -1 else 1 end)) as decimal(31, 2)) as FUDRVP
   from plqk0pd01.QKF151
  where fubran = :pNrOddz and futrat in ('SA', 'CA', 'SC') and FUPODT between :OdDaty and :DoDaty
  group by FUBRAN, FUUSID, FUPODT, FUSTKM
  order by FUBRAN, FUPODT, FUSTKM
 )"), {}};
     t << MainFormQueryText{QStringLiteral("qryPRCzesci"), sqlText(R"(
-select DXBRNN, DXDATP, DXSTKM, sum(DXTRQY*DXTRNC) as DXAMOUNT from plqk0pd01.QKF102
+select DXBRNN, DXDATP, DXSTKM, cast(sum(DXTRQY*DXTRNC) as decimal(31, 7)) as DXAMOUNT from plqk0pd01.QKF102
  where DXBRNN = :pNrOddz and DXCDE1 = 'E' and DXDATP between :OdDaty and :DoDaty
  group by DXBRNN, DXDATP, DXSTKM
 union all
-select CQBRNN as DXBRNN, CQDATP as DXDATP, CQSTKM as DXSTKM, sum(CQTRQY*CQTRNC) as DXAMOUNT from plqk0pd01.QKF069
+select CQBRNN as DXBRNN, CQDATP as DXDATP, CQSTKM as DXSTKM, cast(sum(CQTRQY*CQTRNC) as decimal(31, 7)) as DXAMOUNT from plqk0pd01.QKF069
  where CQBRNN = :pNrOddz and CQCDE1 = 'E' and CQDATP between :OdDaty and :DoDaty
  group by CQBRNN, CQDATP, CQSTKM
  order by 1, 2, 3

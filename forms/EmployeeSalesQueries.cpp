@@ -152,8 +152,11 @@ QList<MainFormQueryText> employeeSalesQueryTexts()
     // Closed orders per employee: one row per employee, the orders of one employee, the last clocking on one.
     t << MainFormQueryText{QStringLiteral("qryZlecPracHdr"),
                            sqlText(closedOrdersTmp(true, QString())
-                                   + QStringLiteral("select ATUSID, IZNAMY, sum(NLAMNT) NLAMNT, sum(AVERA) AVERA, "
-                                                    "sum(ATTOLV) ATTOLV, sum(ATTOPV) ATTOPV, sum(ATTOSV) ATTOSV, "
+                                   + QStringLiteral("select ATUSID, IZNAMY, cast(sum(NLAMNT) as decimal(31, 2)) NLAMNT, "
+                                                    "cast(sum(AVERA) as decimal(31, 7)) AVERA, "
+                                                    "cast(sum(ATTOLV) as decimal(31, 2)) ATTOLV, "
+                                                    "cast(sum(ATTOPV) as decimal(31, 2)) ATTOPV, "
+                                                    "cast(sum(ATTOSV) as decimal(31, 2)) ATTOSV, "
                                                     "count(ATORNO) lp from TMP where ATUSID <> '' "
                                                     "group by ATUSID, IZNAMY order by ATUSID, IZNAMY")),
                            {}};
@@ -162,19 +165,23 @@ QList<MainFormQueryText> employeeSalesQueryTexts()
         sqlText(closedOrdersTmp(false, QStringLiteral(" and H.%1USID = :ATUSID"))
                 + QStringLiteral(
                     "select ATGNN2, ATORNO, LPAD(trim(CAST(ATORNO AS CHAR(7))), 7, '0') as ATORNO_STR, ATNMI1, ATUSID, "
-                    "ATNMI2, ATINDT, ATINVN, ATTOLV, ATTOPV, ATTOSV, GP_ZL, GP_PR, NLAMNT, AVERA, "
+                    "ATNMI2, ATINDT, ATINVN, cast(ATTOLV as decimal(31, 2)) ATTOLV, "
+                    "cast(ATTOPV as decimal(31, 2)) ATTOPV, cast(ATTOSV as decimal(31, 2)) ATTOSV, "
+                    "cast(GP_ZL as decimal(31, 7)) GP_ZL, cast(GP_PR as decimal(31, 6)) GP_PR, "
+                    "cast(NLAMNT as decimal(31, 2)) NLAMNT, cast(AVERA as decimal(31, 7)) AVERA, "
                     "case when trim(I9EXIN) <> '' then I9EXIN else CAST(ATINVN as VARCHAR(26)) end as I9EXIN "
                     "from TMP left outer join plqk0pd01.QKF875 on ATGNN2 = I9BRNN and ATINVN = I9INVN "
                     "order by ATINDT, ATINVN")),
         QStringLiteral("qryZlecPracHdr")};
     t << MainFormQueryText{QStringLiteral("qryZlecPracqkf012"),
-                           sqlText(QStringLiteral("SELECT max( r.ALJBDT ) as DATA_RCP from plqk0pd01.qkf012 r "
+                           sqlText(QStringLiteral("SELECT cast(max( r.ALJBDT ) as date) as DATA_RCP from plqk0pd01.qkf012 r "
                                                   "where r.ALBRNN = :ATGNN2 and r.ALJNUM = :ATORNO_STR")),
                            QStringLiteral("qryZlecPracDet")};
 
     // Parts sold per employee: the employees, the parts of one employee, and one listed part for all of them.
-    const QString sums = QStringLiteral("sum(QUANTITY) QUANTITY, sum(GP_ZL) GP_ZL, sum(GP_PR) GP_PR, sum(NLAMNT) NLAMNT, "
-                                        "sum(AVERA) AVERA ");
+    const QString sums = QStringLiteral("cast(sum(QUANTITY) as decimal(31, 3)) QUANTITY, cast(sum(GP_ZL) as decimal(31, 7)) GP_ZL, "
+                                        "cast(sum(GP_PR) as decimal(31, 6)) GP_PR, cast(sum(NLAMNT) as decimal(31, 2)) NLAMNT, "
+                                        "cast(sum(AVERA) as decimal(31, 7)) AVERA ");
     t << MainFormQueryText{QStringLiteral("qryZlecPracPartHdr"),
                            sqlText(partsSoldTmp(QStringLiteral(" parPart350"), QStringLiteral(" parPart310"))
                                    + QStringLiteral("select ATUSID, IZNAMY from TMP group by ATUSID, IZNAMY "
@@ -201,8 +208,9 @@ QList<MainFormQueryText> employeeSalesQueryTexts()
                            {}};
     t << MainFormQueryText{QStringLiteral("qryPKPracDet"),
                            sqlText(kitsTmp(true)
-                                   + QStringLiteral("select AJUSID, IZNAMY, LZTEXT, sum(LXAMNT) LXAMNT, sum(GP_ZL) GP_ZL, "
-                                                    "sum(LXICVL) QUANTITY from TMP where ")
+                                   + QStringLiteral("select AJUSID, IZNAMY, LZTEXT, cast(sum(LXAMNT) as decimal(31, 2)) LXAMNT, "
+                                                    "cast(sum(GP_ZL) as decimal(31, 7)) GP_ZL, "
+                                                    "cast(sum(LXICVL) as decimal(31, 0)) QUANTITY from TMP where ")
                                    + kits
                                    + QStringLiteral(" in parPK group by AJUSID, IZNAMY, LZTEXT "
                                                     "order by AJUSID, IZNAMY, LZTEXT")),

@@ -60,6 +60,17 @@ QString firstNonEmpty(const QString &a, const QString &b, const QString &c)
     return QStringLiteral("case when %1 <> '' then %1 when %2 <> '' then %2 else %3 end").arg(a, b, c);
 }
 
+// An amount the query computes, typed as the host types it (the sums of amounts of 13 digits).
+QString amount(const QString &expression, const QString &name)
+{
+    return QStringLiteral("cast(%1 as decimal(31, 2)) %2").arg(expression, name);
+}
+
+QString amount(const QString &expression, const char *name)
+{
+    return amount(expression, QLatin1String(name));
+}
+
 // The select list of the invoice query; `customerName` adds CSCNMZ after AJORNO.
 QString invoiceColumns(bool customerName)
 {
@@ -77,8 +88,9 @@ QString invoiceColumns(bool customerName)
       << QStringLiteral("CSF064 E_MAIL") << QStringLiteral("CSFREE KOD_KRAJ") << QStringLiteral("CRCRDL LIMIT_KREDYTU")
       << QStringLiteral("CSBODY OSOBA_KONTAKTOWA") << QStringLiteral("A.FXIDAT FAKTURA_DATE")
       << QStringLiteral("RHDESC FORMA_PLATNOSCI") << QStringLiteral("RHDAYS DNI_KREDYTU")
-      << QStringLiteral("A.FXIDAT + RHDAYS DAYS DATA_PLATNOSCI") << QStringLiteral("A.FXCDE2 Credit_Invoice")
-      << QStringLiteral("case when HDR.AjEINV <> 'N' and HDR.AjERAT > 1 then HDR.AjETOT else 0 end EURO_Total")
+      << QStringLiteral("cast(A.FXIDAT + RHDAYS DAYS as date) DATA_PLATNOSCI") << QStringLiteral("A.FXCDE2 Credit_Invoice")
+      << QStringLiteral("cast(case when HDR.AjEINV <> 'N' and HDR.AjERAT > 1 then HDR.AjETOT else 0 end as decimal(13, 2)) "
+                        "EURO_Total")
       << QStringLiteral("HDR.AjERAT EURO_rate");
     const auto signedSum = [](const QString &prefix) {
         QStringList parts;
@@ -86,17 +98,19 @@ QString invoiceColumns(bool customerName)
             parts << QStringLiteral("A.") + prefix + QString::number(n) + QLatin1Char('*') + kSign;
         return parts.join(QStringLiteral(" + "));
     };
-    s << signedSum(QStringLiteral("FXTAM")) + QStringLiteral(" NETTO") << signedSum(QStringLiteral("FXVAT")) + QStringLiteral(" VAT")
-      << signedSum(QStringLiteral("FXTAM")) + QStringLiteral(" + ") + signedSum(QStringLiteral("FXVAT")) + QStringLiteral(" BRUTTO");
+    s << amount(signedSum(QStringLiteral("FXTAM")), "NETTO") << amount(signedSum(QStringLiteral("FXVAT")), "VAT")
+      << amount(signedSum(QStringLiteral("FXTAM")) + QStringLiteral(" + ") + signedSum(QStringLiteral("FXVAT")), "BRUTTO");
     for (int n = 1; n <= 9; ++n)
-        s << QStringLiteral("A.FXTAM%1*%2 NETTO_%1").arg(n).arg(kSign);
+        s << amount(QStringLiteral("A.FXTAM%1*%2").arg(n).arg(kSign), QStringLiteral("NETTO_%1").arg(n));
     for (int n = 1; n <= 9; ++n)
-        s << QStringLiteral("A.FXVAT%1*%2 VAT_%1").arg(n).arg(kSign);
+        s << amount(QStringLiteral("A.FXVAT%1*%2").arg(n).arg(kSign), QStringLiteral("VAT_%1").arg(n));
     s << QStringLiteral("R.I9EXIN EXTENDED_INVOICE_NR") << QStringLiteral("A.FXCDE1 TYPE_OF_INVOICE")
-      << QStringLiteral("case when A.FXCDE1 <> 'D' then HDR.AJINVC else RMINVNC end Corrected_Invoice_Number")
+      << QStringLiteral("cast(case when A.FXCDE1 <> 'D' then HDR.AJINVC else RMINVNC end as decimal(7, 0)) "
+                        "Corrected_Invoice_Number")
       << QStringLiteral("A.FXORNO Order_Number");
     const auto flag = [](const char *name, const char *fo, const char *aj, const char *other) {
-        return QStringLiteral("case when A.FXCDE1 = 'M' then %2 when A.FXCDE1 <> 'D' then HDR.%3 else %4 end %1")
+        return QStringLiteral("cast(case when A.FXCDE1 = 'M' then %2 when A.FXCDE1 <> 'D' then HDR.%3 else %4 end "
+                              "as decimal(1, 0)) %1")
             .arg(QLatin1String(name), QLatin1String(fo), QLatin1String(aj), QLatin1String(other));
     };
     s << flag("Is_Technical_Correction", "FOCORRT", "AJCORRT", "RMCORRT")
@@ -110,9 +124,10 @@ QString invoiceColumns(bool customerName)
     s << QStringLiteral("HDR.AJVIN1 || HDR.AJVIN2 || HDR.AJVIN3 VIN") << QStringLiteral("HDR.AJCD1");
     // Corrections carry wrong order values, advance invoices no parts, labour or sublet.
     for (const char *c : {"AJTOLV", "AJTOPV", "AJTOSV"})
-        s << QStringLiteral("HDR.%1 * (case when A.FXCDE2 = 'C' then 0 when A.FXCDE2 = 'A' then 0 "
-                            "when A.FXCDE1 = 'D' then 0 else 1 end) %1")
-                 .arg(QLatin1String(c));
+        s << amount(QStringLiteral("HDR.%1 * (case when A.FXCDE2 = 'C' then 0 when A.FXCDE2 = 'A' then 0 "
+                                   "when A.FXCDE1 = 'D' then 0 else 1 end)")
+                        .arg(QLatin1String(c)),
+                    QLatin1String(c));
     s << QStringLiteral("HDR.AJORNO");
     if (customerName)
         s << QStringLiteral("CSCNMZ");
@@ -153,19 +168,32 @@ QString ksefInvoicesSql(KsefInvoiceList list)
 QString ksefCorrectionsSql()
 {
     QStringList s;
-    for (const char *c : {"ODDZIAL_NO", "ODDZIAL_NAME", "KLIENT_NR", "KLIENT_NAZWA", "ADRES_1", "ADRES_2", "ADRES_3",
-                          "MIASTO", "KOD_POCZTOWY", "NIP", "TEL1", "TEL2", "TEL_KOMORKOWY", "E_MAIL", "KOD_KRAJ",
-                          "LIMIT_KREDYTU", "OSOBA_KONTAKTOWA", "FAKTURA_DATE", "FORMA_PLATNOSCI", "DNI_KREDYTU",
-                          "DATA_PLATNOSCI", "CREDIT_INVOICE", "EURO_TOTAL", "EURO_RATE"})
-        s << QStringLiteral("max(K.%1) %1").arg(QLatin1String(c));
-    s << QStringLiteral("sum(K.NETTO) NETTO") << QStringLiteral("sum(K.VAT) VAT") << QStringLiteral("sum(K.BRUTTO) BRUTTO");
+    // The highest value of each order's invoices, typed as the host types the column (a text as it is).
+    struct Column
+    {
+        const char *name, *type;
+    };
+    const Column highest[] = {
+        {"ODDZIAL_NO", "decimal(3, 0)"}, {"ODDZIAL_NAME", nullptr}, {"KLIENT_NR", "decimal(7, 0)"},
+        {"KLIENT_NAZWA", nullptr}, {"ADRES_1", nullptr}, {"ADRES_2", nullptr}, {"ADRES_3", nullptr}, {"MIASTO", nullptr},
+        {"KOD_POCZTOWY", nullptr}, {"NIP", nullptr}, {"TEL1", nullptr}, {"TEL2", nullptr}, {"TEL_KOMORKOWY", nullptr},
+        {"E_MAIL", nullptr}, {"KOD_KRAJ", nullptr}, {"LIMIT_KREDYTU", "decimal(13, 2)"}, {"OSOBA_KONTAKTOWA", nullptr},
+        {"FAKTURA_DATE", "date"}, {"FORMA_PLATNOSCI", nullptr}, {"DNI_KREDYTU", "decimal(3, 0)"},
+        {"DATA_PLATNOSCI", "date"}, {"CREDIT_INVOICE", nullptr}, {"EURO_TOTAL", "decimal(13, 2)"},
+        {"EURO_RATE", "decimal(9, 4)"}};
+    for (const Column &c : highest)
+        s << (c.type ? QStringLiteral("cast(max(K.%1) as %2) %1").arg(QLatin1String(c.name), QLatin1String(c.type))
+                     : QStringLiteral("max(K.%1) %1").arg(QLatin1String(c.name)));
+    s << amount(QStringLiteral("sum(K.NETTO)"), "NETTO") << amount(QStringLiteral("sum(K.VAT)"), "VAT")
+      << amount(QStringLiteral("sum(K.BRUTTO)"), "BRUTTO");
     for (int n = 1; n <= 9; ++n)
-        s << QStringLiteral("sum(K.NETTO_%1) NETTO_%1").arg(n);
+        s << amount(QStringLiteral("sum(K.NETTO_%1)").arg(n), QStringLiteral("NETTO_%1").arg(n));
     for (int n = 1; n <= 9; ++n)
-        s << QStringLiteral("sum(K.VAT_%1) VAT_%1").arg(n);
-    s << QStringLiteral("max(K.NR_FAKTURY_KORYGOWANEJ) NR_FAKTURY_KORYGOWANEJ") << QStringLiteral("max(K.Order_Number) Order_Number")
-      << QStringLiteral("max(HDR_1.FXINVN) FXINVN") << QStringLiteral("max(HDR_1.FXCDE2) Credit_Invoice")
-      << QStringLiteral("max(HDR_1.FXCDE1) TYPE_OF_INVOICE") << QStringLiteral("max(K.AJORDT) AJORDT")
+        s << amount(QStringLiteral("sum(K.VAT_%1)").arg(n), QStringLiteral("VAT_%1").arg(n));
+    s << QStringLiteral("max(K.NR_FAKTURY_KORYGOWANEJ) NR_FAKTURY_KORYGOWANEJ")
+      << QStringLiteral("cast(max(K.Order_Number) as decimal(7, 0)) Order_Number")
+      << QStringLiteral("cast(max(HDR_1.FXINVN) as decimal(7, 0)) FXINVN") << QStringLiteral("max(HDR_1.FXCDE2) Credit_Invoice")
+      << QStringLiteral("max(HDR_1.FXCDE1) TYPE_OF_INVOICE") << QStringLiteral("cast(max(K.AJORDT) as date) AJORDT")
       << QStringLiteral("max(K.AJRGNO) AJRGNO") << QStringLiteral("max(K.VIN) VIN") << QStringLiteral("max(HDR_1.I9EXIN) FAKTURA_NO");
     // The period's invoices of each branch and order, one row per order, so that a correction meets its order's
     // other invoices once and its amounts are added once.
@@ -194,8 +222,8 @@ QString invoiceRegisterSql(const QString &branchList)
         QStringList cols;
         for (const char *c : {"BRNN", "CDE1", "INVN", "ORNO", "IDAT", "CNUM", "CDE2"})
             cols << i + QLatin1String(c) + QStringLiteral(" FX") + QLatin1String(c);
-        cols << i + QStringLiteral("FAM1*") + sign + QStringLiteral(" NOTY") << i + QStringLiteral("ITO1*") + sign + QStringLiteral(" NETTO")
-             << i + QStringLiteral("ITO2*") + sign + QStringLiteral(" BRUTTO");
+        cols << amount(i + QStringLiteral("FAM1*") + sign, "NOTY") << amount(i + QStringLiteral("ITO1*") + sign, "NETTO")
+             << amount(i + QStringLiteral("ITO2*") + sign, "BRUTTO");
         for (const char *c : {"CA30", "ADD1", "ADD2", "ADD3", "CITY", "PSCD", "TELO", "RGNO"})
             cols << o + QLatin1String(c) + QStringLiteral(" AJ") + QLatin1String(c);
         cols << QStringLiteral("case when I9EXIN <> '' then I9EXIN else CAST(%1INVN as VARCHAR(26)) end I9EXIN").arg(i);
@@ -277,7 +305,8 @@ QString discountedPartsSalesSql()
 {
     const QString contract = QStringLiteral("FYCOTP in ('850', '851')");
     return QStringLiteral(
-               "select BRANCH, PARTCODE, PART, DESCRIPTION, QUANTITY, TAXABLE_AMOUNT, DISCOUNT_PERC, ORDER_NO, INVOICE_NO, "
+               "select BRANCH, PARTCODE, PART, DESCRIPTION, cast(QUANTITY as decimal(31, 3)) QUANTITY, "
+               "cast(TAXABLE_AMOUNT as decimal(31, 2)) TAXABLE_AMOUNT, DISCOUNT_PERC, ORDER_NO, INVOICE_NO, "
                "INVOICE_DATE, CUSTOMER_NO, CUSTOMER_NAME, VIN, AAVPYR, FZLINE, ITEXTI, FYCOTP FYCOTP1, "
                "case when %1 then FYCOTP else '  ' end FYCOTP, "
                "case when trim(FZLINE) = '3414' then 'KONTRAKT AKTYWNY' else '  ' end kk, "

@@ -146,20 +146,20 @@ QString gb110Orders(const char *kindCondition)
 {
     const QString text = QString::fromUtf8(R"(
 select ATORNO as AJORNO, ATINVN as AJINVN, ATCNUM as AJCNUM, ATCA30 as AJCA30, ATINDT as AJINDT,
-       ATSUBV * (case when ATCD2 = 'C' then -1 else 1 end) as AJSUBV,
-       ATVATX * (case when ATCD2 = 'C' then -1 else 1 end) as AJVATX,
-       ATITOT * (case when ATCD2 = 'C' then -1 else 1 end) as AJITOT, ATCD2 as AJCD2,
-       ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as AJFAM1,
+       cast(ATSUBV * (case when ATCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJSUBV,
+       cast(ATVATX * (case when ATCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJVATX,
+       cast(ATITOT * (case when ATCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJITOT, ATCD2 as AJCD2,
+       cast(ATFAM1 * (case when ATCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJFAM1,
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(ATINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF020
   left join plqk0pd01.QKF875 on I9BRNN = ATGNN2 and I9INVN = ATINVN
  where ATINDT between :OdDaty and :DoDaty and ATGNN2 = :pNrOddz and ATSTCN in (5, 6) and %1
 union all
 select AJORNO, AJINVN, AJCNUM, AJCA30, AJINDT,
-       AJSUBV * (case when AJCD2 = 'C' then -1 else 1 end) as AJSUBV,
-       AJVATX * (case when AJCD2 = 'C' then -1 else 1 end) as AJVATX,
-       AJITOT * (case when AJCD2 = 'C' then -1 else 1 end) as AJITOT, AJCD2 as AJCD2,
-       AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as AJFAM1,
+       cast(AJSUBV * (case when AJCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJSUBV,
+       cast(AJVATX * (case when AJCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJVATX,
+       cast(AJITOT * (case when AJCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJITOT, AJCD2 as AJCD2,
+       cast(AJFAM1 * (case when AJCD2 = 'C' then -1 else 1 end) as decimal(31, 2)) as AJFAM1,
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(AJINVN as VARCHAR(26)) end as I9EXIN
   from plqk0pd01.QKF010
   left join plqk0pd01.QKF875 on I9BRNN = AJGNN2 and I9INVN = AJINVN
@@ -173,18 +173,18 @@ order by 2
 
 const char *const kGB110 = R"(
 select FXORNO, FXINVN, FXCNUM, FXIDAT,
-       FXITO2 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXITO2,
-       FXDISX * (case when FXCDE2 = 'C' then -1 else 1 end) as FXDISX,
-       FXITO1 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXITO1,
-       FXVAT1 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT1,
-       FXVAT2 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT2,
-       FXVAT3 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT3,
-       FXVAT4 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT4,
-       FXVAT5 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT5,
-       FXVAT6 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT6,
-       FXVAT7 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT7,
-       FXVAT8 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT8,
-       FXVAT9 * (case when FXCDE2 = 'C' then -1 else 1 end) as FXVAT9,
+       cast(FXITO2 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXITO2,
+       cast(FXDISX * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXDISX,
+       cast(FXITO1 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXITO1,
+       cast(FXVAT1 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT1,
+       cast(FXVAT2 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT2,
+       cast(FXVAT3 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT3,
+       cast(FXVAT4 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT4,
+       cast(FXVAT5 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT5,
+       cast(FXVAT6 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT6,
+       cast(FXVAT7 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT7,
+       cast(FXVAT8 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT8,
+       cast(FXVAT9 * (case when FXCDE2 = 'C' then -1 else 1 end) as decimal(31, 2)) as FXVAT9,
        case when trim(I9EXIN) <> '' then I9EXIN else CAST(FXINVN as VARCHAR(26)) end as I9EXIN
 from (
   select FXORNO, FXINVN, FXCNUM, FXIDAT, FXITO2, FXDISX, FXITO1, FXVAT1, FXVAT2, FXVAT3, FXVAT4, FXVAT5, FXVAT6,
@@ -225,7 +225,8 @@ with TMP as (
    where CQBRNN = :LNBRAN and CQDATP between :OdDaty and :DoDaty and CQCDE1 in ('N', 'S') and CQMM02 = '60'
    group by CQCDE1, CQDATP, CQSTKM, CQMM02, CQBTID, CQBRNN, CQREFN
 )
-select TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT, TMP.DXBRNN, TMP.DXREFN,
+select TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, cast(TMP.DXAMOUNT as decimal(31, 7)) as DXAMOUNT, TMP.DXBRNN,
+       TMP.DXREFN,
        max(FUSTKM) as FUSTKM
   from TMP
   left join plqk0pd01.QKF151 on TMP.DXDATP = FUPODT and CAST(FUBRAN AS integer) = TMP.DXBRNN
@@ -236,7 +237,7 @@ select TMP.DXCDE1, TMP.DXDATP, TMP.DXSTKM, TMP.DXMM02, TMP.DXBTID, TMP.DXAMOUNT,
 )";
 
 const char *const kPartsOnOrders = R"(
-select A.DXBRNN, A.dxprpr, A.dxprtn, sum(A.dxtrqy) as ilosc, B.DVCOS1 as CENA_ZAK, B.DVSTKN, B.DVPDE1, B.DVOOQT
+select A.DXBRNN, A.dxprpr, A.dxprtn, cast(sum(A.dxtrqy) as decimal(31, 3)) as ilosc, B.DVCOS1 as CENA_ZAK, B.DVSTKN, B.DVPDE1, B.DVOOQT
   from plqk0pd01.qkf102 A
   join plqk0pd01.qkf100 B on A.DXBRNN = B.DVBRNN and A.dxprpr = B.DVPRPR and A.dxprtn = B.DVPRTN
  where (A.dxcde1 = 'A' or A.dxcde1 = 'G') and A.DXBRNN = :pNrOddz and A.DXDATP between :OdDaty and :DoDaty
@@ -310,14 +311,14 @@ const QList<MainFormQueryText> &mainFormQueryTexts()
         t << MainFormQueryText{QStringLiteral("qryFirma"), sqlText("select * from plqk1pd01.QKF220"), {}};
         t << MainFormQueryText{QStringLiteral("qryWartMagNaDzien"), QString(), {}};
         t << MainFormQueryText{QStringLiteral("qryZestawieniePZ"), sqlText(R"(
-select FUBRAN, FUUSID, FUPODT, FUSTKM, sum(FUDRVP) as FUDRVP, FUREFE
+select FUBRAN, FUUSID, FUPODT, FUSTKM, cast(sum(FUDRVP) as decimal(31, 2)) as FUDRVP, FUREFE
   from plqk0pd01.QKF151
  where CAST(FUBRAN AS integer) = :LNBRAN and futrat = 'GR' and FUPODT between :OdDaty and :DoDaty
  group by FUBRAN, FUUSID, FUPODT, FUSTKM, FUREFE
  order by FUPODT, FUSTKM
 )"), oddzialy};
         t << MainFormQueryText{QStringLiteral("qryZestawieniePR"), sqlText(R"(
-select FUBRAN, FUPODT, FUSTKM, FUUSID, sum(FUDRVP * (case when FUYNC1 = 'N' then -1 else 1 end)) as FUDRVP
+select FUBRAN, FUPODT, FUSTKM, FUUSID, cast(sum(FUDRVP * (case when FUYNC1 = 'N' then -1 else 1 end)) as decimal(31, 2)) as FUDRVP
   from plqk0pd01.QKF151
  where CAST(FUBRAN AS integer) = :LNBRAN and futrat in ('SA', 'CA', 'SC') and FUPODT between :OdDaty and :DoDaty
  group by FUBRAN, FUPODT, FUSTKM, FUUSID
@@ -373,7 +374,7 @@ select ATRGNO as AJRGNO, ATMILE as AJMILE, ATCHNO as AJCHNO, AAVPYR from plqk1pd
                                sqlText("select * from plqk0pd01.QKF100 where DVBRNN = :pNrOddz and DVSTKN < DVSTKM parPRCD"),
                                {}};
         t << MainFormQueryText{QStringLiteral("qryOrderPartsList"), sqlText(R"(
-select LXBRNN, LXORNO, LXLNNO, LXPRP1, LXPRT1, (LXQTP7 - LXBOQY) as LXQTP7, LXPDES, LXPLOC, LXCA02, LXCNUM, LXICVL,
+select LXBRNN, LXORNO, LXLNNO, LXPRP1, LXPRT1, cast(LXQTP7 - LXBOQY as decimal(13, 3)) as LXQTP7, LXPDES, LXPLOC, LXCA02, LXCNUM, LXICVL,
        CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSPSCD, IMBRNM, DVCUSC
   from plqk0pd01.QKF310
   join plqk0pd01.QKF071 on LXCNUM = CSCUNO

@@ -50,7 +50,10 @@ QString partsIssuesSql(int branch, const QDate &from, const QDate &to)
     const QString b = QString::number(branch);
     return QStringLiteral(
                "SELECT DVBRNN, DVPRPR, DVPRTN, DVCDE1, DVPDE1, DVCOS1, DVOOQT, DVBPQY, DVLSDT, DVLRDT, DVPLOC, DVSTKN, "
-               "DVASTK, DVPWIP, X.PZ, X.PR_MINUS, X.INVOICE, X.CREDIT, X.MM_MINUS, X.BUYBACK, X.INWENT "
+               "DVASTK, DVPWIP, cast(X.PZ as decimal(31, 3)) PZ, cast(X.PR_MINUS as decimal(31, 3)) PR_MINUS, "
+               "cast(X.INVOICE as decimal(31, 3)) INVOICE, cast(X.CREDIT as decimal(31, 3)) CREDIT, "
+               "cast(X.MM_MINUS as decimal(31, 3)) MM_MINUS, cast(X.BUYBACK as decimal(31, 3)) BUYBACK, "
+               "cast(X.INWENT as decimal(31, 3)) INWENT "
                "FROM plqk0pd01.qkf100 "
                "JOIN ( SELECT DXBRNN, DXPRPR, DXPRTN, "
                "sum(CASE WHEN DXCDE1 = 'D' THEN DXTRQY ELSE 0 END) PZ, "

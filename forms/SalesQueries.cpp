@@ -26,9 +26,9 @@ QString paymentFormSelect(const QString &orders, const QString &o, const QString
     for (const char *c : {"ORNO", "INVN", "CNUM", "CA30", "INDT", "SUBV", "VATX", "ITOT", "CD2"})
         s += o + QLatin1String(c) + QStringLiteral(" AJ") + QLatin1String(c) + QStringLiteral(", ");
     s += i + QStringLiteral("DLDT FXDLDT, ");
-    s += sign + QLatin1Char('*') + sum("TAM") + QStringLiteral(" NETTO, ");
-    s += sign + QLatin1Char('*') + sum("VAT") + QStringLiteral(" VAT, ");
-    s += sign + QLatin1Char('*') + i + QStringLiteral("ITO2 BRUTTO, ");
+    s += QStringLiteral("cast(") + sign + QLatin1Char('*') + sum("TAM") + QStringLiteral(" as decimal(31, 2)) NETTO, ");
+    s += QStringLiteral("cast(") + sign + QLatin1Char('*') + sum("VAT") + QStringLiteral(" as decimal(31, 2)) VAT, ");
+    s += QStringLiteral("cast(") + sign + QLatin1Char('*') + i + QStringLiteral("ITO2 as decimal(31, 2)) BRUTTO, ");
     s += QStringLiteral("case when trim(I9EXIN) <> '' then I9EXIN else CAST(%1INVN as VARCHAR(26)) end I9EXIN ").arg(i);
     s += QStringLiteral("from plqk0pd01.%1 join plqk0pd01.%2 on %3ORNO = %4ORNO and %3GNN2 = %4BRNN "
                         "left outer join plqk0pd01.QKF875 on %4BRNN = I9BRNN and %4INVN = I9INVN ")
@@ -113,7 +113,8 @@ order by 1,2)")), ordType};
     // sundry invoice, with a blank between every two clauses so the text stays valid SQL.
     t << MainFormQueryText{QStringLiteral("qryZestSundry"), QString(), {}};
     t << MainFormQueryText{QStringLiteral("qryZestSundryDet"),
-                           QStringLiteral("select sum(FPNETT)  as netamount, sum(FPTXAM) as vatamount from plqk1pd01.qkf146 "
+                           QStringLiteral("select cast(sum(FPNETT) as decimal(31, 2)) as netamount, "
+                                          "cast(sum(FPTXAM) as decimal(31, 2)) as vatamount from plqk1pd01.qkf146 "
                                           "where FPBRNN = :FOBRNN and FPINVN = :FOINVN"),
                            QStringLiteral("qryZestSundry")};
     return t;
@@ -143,8 +144,9 @@ QString generationSelect(const QString &orders, const QString &o, const QString 
     for (const char *c : {"GNN2", "ORNO", "INVN", "CNUM", "CA30", "INDT", "SUBV", "VATX", "ITOT", "CD2", "USID"})
         s += o + QLatin1String(c) + QLatin1Char(' ') + QStringLiteral("AJ") + QLatin1String(c) + QStringLiteral(", ");
     s += i + QStringLiteral("DLDT FXDLDT, ") + o + QStringLiteral("NOTE AJNOTE, ");
-    s += net + QStringLiteral(" NETTO, ") + vat + QStringLiteral(" VAT, ") + net + QLatin1Char('+') + vat
-         + QStringLiteral(" BRUTTO, CSIVLK, ");
+    s += QStringLiteral("cast(%1 as decimal(31, 2)) NETTO, cast(%2 as decimal(31, 2)) VAT, "
+                        "cast(%1 + %2 as decimal(31, 2)) BRUTTO, CSIVLK, ")
+             .arg(net, vat);
     s += QStringLiteral("case when trim(I9EXIN) <> '' then I9EXIN else CAST(%1INVN as VARCHAR(26)) end I9EXIN ").arg(i);
     s += QStringLiteral("from plqk0pd01.%1 join plqk0pd01.%2 on %3ORNO = %4ORNO and %3GNN2 = %4BRNN ")
              .arg(orders, invoices, o, i);

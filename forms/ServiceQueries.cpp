@@ -5,23 +5,24 @@ namespace brx {
 namespace {
 
 // Two single-row sums, current and archived lines of the claimed job, added up.
-QString twoGenerationSum(const char *result, const char *current, const char *archive)
+QString twoGenerationSum(const char *result, int scale, const char *current, const char *archive)
 {
-    return QStringLiteral("with TMP (PartCost) as (%2 union all %3) select sum(PartCost) as %1 from TMP")
-        .arg(QLatin1String(result), QLatin1String(current), QLatin1String(archive));
+    return QStringLiteral("with TMP (PartCost) as (%2 union all %3) select cast(sum(PartCost) as decimal(31, %4)) as %1 "
+                          "from TMP")
+        .arg(QLatin1String(result), QLatin1String(current), QLatin1String(archive), QString::number(scale));
 }
 
 } // namespace
 
 QString claimCreditNoteSql()
 {
-    return QStringLiteral("select max(MNCRDZ) as MNCRDZ from plqk0pd01.qkf326 "
+    return QStringLiteral("select cast(max(MNCRDZ) as decimal(7, 0)) as MNCRDZ from plqk0pd01.qkf326 "
                           "where MNBRNZ = :BRNZ and MNCLMZ = :CLMZ and MNJOBZ = :JOBZ");
 }
 
 QString claimPartsCostSql()
 {
-    return twoGenerationSum("PARTCOST",
+    return twoGenerationSum("PARTCOST", 7,
                             "select sum(LXDLQA * LXCOST) from plqk0pd01.qkf310 "
                             "where LXBRNN = :BRNZ and LXORNO = :ORDZ and LXJBNO = :JOBZ - 100",
                             "select sum(NLDLQA * NLCOST) from plqk0pd01.qkf350 "
@@ -30,7 +31,7 @@ QString claimPartsCostSql()
 
 QString claimLabourHoursSql()
 {
-    return twoGenerationSum("LABHOURS",
+    return twoGenerationSum("LABHOURS", 2,
                             "select sum(LYHOUR) from plqk0pd01.qkf311 "
                             "where LYBRNN = :BRNZ and LYORNO = :ORDZ and LYJBNO = :JOBZ - 100 and LYVOP1 <> 'F'",
                             "select sum(NMHOUR) from plqk0pd01.qkf351 "
@@ -39,7 +40,7 @@ QString claimLabourHoursSql()
 
 QString claimSubletCostSql()
 {
-    return twoGenerationSum("SUBCOST",
+    return twoGenerationSum("SUBCOST", 2,
                             "select sum(LYLBHR) from plqk0pd01.qkf311 "
                             "where LYBRNN = :BRNZ and LYORNO = :ORDZ and LYJBNO = :JOBZ - 100 and LYVOP1 = 'F'",
                             "select sum(NMLBHR) from plqk0pd01.qkf351 "
@@ -130,7 +131,7 @@ QString packageFirstPartSql(bool archived)
 
 QString packageLastVisitSql()
 {
-    return QStringLiteral("select max(ATINDT) as LAST_VISIT from plqk0pd01.qkf020 where ATSTCN = 6 and "
+    return QStringLiteral("select cast(max(ATINDT) as date) as LAST_VISIT from plqk0pd01.qkf020 where ATSTCN = 6 and "
                           "ATINDT < :P_INV_DATE and ATVIN1 || ATVIN2 || ATVIN3 = :P_VIN");
 }
 

@@ -42,11 +42,11 @@ QString wip(const QString &text)
 QString gb110PartsCost(const char *orderField)
 {
     return sqlText(R"(
-select coalesce(sum(DXTRNC * DXTRQY * %2), cast(0 as decimal(15, 2))) as s
+select cast(coalesce(sum(DXTRNC * DXTRQY * %2), cast(0 as decimal(15, 2))) as decimal(31, 7)) as s
   from plqk0pd01.QKF102
  where DXORNP = :%1 and DXMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
 union all
-select coalesce(sum(CQTRNC * CQTRQY * %3), cast(0 as decimal(15, 2))) as s
+select cast(coalesce(sum(CQTRNC * CQTRQY * %3), cast(0 as decimal(15, 2))) as decimal(31, 7)) as s
   from plqk0pd01.QKF069
  where CQORNP = :%1 and CQMM02 in ('40', '41', '42', '43', '44', '45', '46', '47', '48', '49')
 )").arg(QLatin1String(orderField), creditSign(QStringLiteral("DXCDE2")), creditSign(QStringLiteral("CQCDE2")));
@@ -78,8 +78,8 @@ QString partsCCU()
     archive.replace(QLatin1String(") as NLQTP7"), QLatin1String(") as LXQTP7"))
         .replace(QLatin1String(") as NLAMNT"), QLatin1String(") as LXAMNT"));
     const QString latest = QStringLiteral(
-        "(select max(%1DATP) from plqk0pd01.%2 where %1BRNN = dvbrnn and %1PRPR = dvprpr and %1PRTN = dvprtn "
-        "and %3 and %1DATP <= :DoDaty) as %4");
+        "cast((select max(%1DATP) from plqk0pd01.%2 where %1BRNN = dvbrnn and %1PRPR = dvprpr and %1PRTN = dvprtn "
+        "and %3 and %1DATP <= :DoDaty) as date) as %4");
     return QStringLiteral("with TMP as ( ") + current + QStringLiteral(" union all ") + archive
            + QLatin1Char(' ') + sqlText(R"( union all
   select dvbrnn, dvprpr, dvprtn, DVPDE1, DVCOS1, DVCOS2, DVREPA, DVSTKN, cast(0 as decimal(15, 4)) as LXQTP7,
@@ -88,8 +88,8 @@ QString partsCCU()
    where DVLRDT <= :OdDaty and DVSTKN <> 0
 )
 select dvbrnn as oddzial, dvprpr as PartCode, dvprtn as Part, DVPDE1 as nazwa, DVCOS1 as cena_zakupu,
-       DVCOS2 as cena_usr, DVREPA as cena_sprzdazy, DVSTKN as stan_magazynu, sum(LXQTP7) as ilosc_sprzedana,
-       sum(LXAMNT) as wartosc_sprzedana, DVLRDT as data_zakupu,)")
+       DVCOS2 as cena_usr, DVREPA as cena_sprzdazy, DVSTKN as stan_magazynu, cast(sum(LXQTP7) as decimal(31, 4)) as ilosc_sprzedana,
+       cast(sum(LXAMNT) as decimal(31, 4)) as wartosc_sprzedana, DVLRDT as data_zakupu,)")
            + QLatin1Char(' ')
            + latest.arg(QStringLiteral("DX"), QStringLiteral("QKF102"), QStringLiteral("DXCDE1 = 'E' and DXTRQY > 0"),
                         QStringLiteral("data_PR"))
@@ -158,7 +158,7 @@ QString stockCardHostSql(const QDate &from, const QDate &to)
 QString goodsReceiptStatementSql()
 {
     return sqlText(R"(
-select CAST(FUBRAN AS integer) as FUBRAN, FUUSID, FUPODT, FUSTKM, sum(FUDRVP) FUDRVP, FUREFE
+select CAST(FUBRAN AS integer) as FUBRAN, FUUSID, FUPODT, FUSTKM, cast(sum(FUDRVP) as decimal(31, 2)) FUDRVP, FUREFE
   from plqk1pd01.Qkf151
  where CAST(FUBRAN AS integer) = :pOddzial and futrat = 'GR' and FUPODT >= :OdDaty AND FUPODT <= :DoDaty
  group by FUBRAN, FUUSID, FUPODT, FUSTKM, FUREFE
@@ -204,19 +204,19 @@ QList<MainFormQueryText> stockQueryTexts()
     const QString prefixes = QStringLiteral("qryStanMagNaDzienPR");
     QList<MainFormQueryText> t;
     t << MainFormQueryText{QStringLiteral("qryStanMagNaDzien"), sqlText(R"(
-select DVPRPR, DVPRTN, DVPDE1, DVCOS2, DVSTKN, DVCOS2*DVSTKN as WARTOSC
+select DVPRPR, DVPRTN, DVPDE1, DVCOS2, DVSTKN, cast(DVCOS2*DVSTKN as decimal(31, 7)) as WARTOSC
   from plqk0pd01.QKF100
  where DVBRNN = :pNrOddz and DVSTKN <> 0
  order by DVPRPR, DVPRTN
 )"), {}};
     t << MainFormQueryText{QStringLiteral("qryStanMagLok"), sqlText(R"(
-select DVPRPR, DVPRTN, DVPDE1, DVCOS2, DVSTKN, DVCOS2*DVSTKN as WARTOSC, DVPLOC
+select DVPRPR, DVPRTN, DVPDE1, DVCOS2, DVSTKN, cast(DVCOS2*DVSTKN as decimal(31, 7)) as WARTOSC, DVPLOC
   from plqk0pd01.QKF100
  where DVBRNN = :pNrOddz and DVSTKN <> 0
  order by DVPLOC, DVPRPR, DVPRTN
 )"), {}};
     t << MainFormQueryText{QStringLiteral("qryPartsOnOrder"), wip(QStringLiteral(R"(
-select LXPRP1, LXPRT1, LXPDES, LXAVCS, sum($QTY) as ilosc, sum($AMOUNT) as WIPAMOUNT
+select LXPRP1, LXPRT1, LXPDES, LXAVCS, cast(sum($QTY) as decimal(31, 4)) as ilosc, cast(sum($AMOUNT) as decimal(31, 4)) as WIPAMOUNT
 $FROM
  group by LXPRP1, LXPRT1, LXPDES, LXAVCS
  order by LXPRP1, LXPRT1, LXPDES, LXAVCS
@@ -234,14 +234,14 @@ select DVPRPR as pc, J2PRFX, J2PRDS
  order by 1
 )"), {}};
     t << MainFormQueryText{QStringLiteral("qryStanMagNaDzienS"), sqlText(R"(
-select sum(DVCOS2*DVSTKN) as WARTOSC
+select cast(sum(DVCOS2*DVSTKN) as decimal(31, 7)) as WARTOSC
   from plqk0pd01.QKF100
  where DVBRNN = :pNrOddz and DVSTKN <> 0 and DVPRPR = :PC
  group by DVPRPR
  order by DVPRPR
 )"), prefixes};
     t << MainFormQueryText{QStringLiteral("qryStanMagNaDzienSWIP"), wip(QStringLiteral(R"(
-select sum($AMOUNT) as WIPAMOUNT
+select cast(sum($AMOUNT) as decimal(31, 4)) as WIPAMOUNT
 $FROM
    and LXPRP1 = :PC
  group by LXPRP1
@@ -267,7 +267,7 @@ $FROM
     t << MainFormQueryText{QStringLiteral("qryListaInw"), QString(), {}};
     t << MainFormQueryText{QStringLiteral("qryInwCzesci"), sqlText(R"(
 select DXBRNN, DXPRPR || DXPRTN as DXPART, DXTRQY, DXQTP2, DXDATP, DXBTID, DXTRNC, DXSTKM,
-       ABS(DXTRQY * DXTRNC) as DXAMOUNT, DVPDE1
+       cast(ABS(DXTRQY * DXTRNC) as decimal(31, 7)) as DXAMOUNT, DVPDE1
   from plqk0pd01.QKF102
   join plqk0pd01.QKF100 on DVPRPR = DXPRPR and DVPRTN = DXPRTN and DVBRNN = DXBRNN
  where DXBRNN = :pNrOddz and DXSTKM = :DXSTKM and DXCDE1 = 'F'

@@ -149,7 +149,7 @@ QString labourPart(const LabourPart &p, const QString &condition)
 {
     const QString ly = p.lineTable == QLatin1String("QKF311") ? QStringLiteral("LY") : QStringLiteral("NM");
     return QStringLiteral("select ") + kCols053 + QStringLiteral(", ") + p.dateCol + QStringLiteral(" as FXIDAT, ")
-           + QStringLiteral("(CASE when ") + p.signCol + QStringLiteral(" = 'C' then -1 else 1 END) as NMQNT1, ") + ly
+           + QStringLiteral("cast(CASE when ") + p.signCol + QStringLiteral(" = 'C' then -1 else 1 END as decimal(1, 0)) as NMQNT1, ") + ly
            + QStringLiteral("PCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.") + p.docTable + QStringLiteral(", plqk1pd01.")
            + p.lineTable + QStringLiteral(" where CAORNO = ") + p.orderCol + QStringLiteral(" and CABRNN = ") + p.branchCol
            + QStringLiteral(" and ") + ly + QStringLiteral("ORNO = CAORNO and ") + ly + QStringLiteral("BRNN = CABRNN and ")
@@ -294,8 +294,10 @@ QString pcOrdersPart(bool archive, bool selected, const WorktimeSqlValues &v)
 QString pcOrders(const WorktimeSqlValues &v)
 {
     const QString keys = QStringLiteral("AJGNN2, ajorno, AJINVN, AJCNUM, AJCA30");
-    return QStringLiteral(" select AJGNN2 BRANCH, ajorno, AJINVN, AJCNUM, AJCA30, sum(semaphor ) HOURS_PC_SELECTED, "
-                          "sum(no_semaphor) HOURS_PC_OTHERS, 0 as PC_SHARE, sum (semaphor_AMOUNT) LAB_AMOUNT ")
+    return QStringLiteral(" select AJGNN2 BRANCH, ajorno, AJINVN, AJCNUM, AJCA30, "
+                          "cast(sum(semaphor ) as decimal(31, 4)) HOURS_PC_SELECTED, "
+                          "cast(sum(no_semaphor) as decimal(31, 4)) HOURS_PC_OTHERS, cast(0 as decimal(5, 2)) as PC_SHARE, "
+                          "cast(sum (semaphor_AMOUNT) as decimal(31, 2)) LAB_AMOUNT ")
            + QStringLiteral(" from ( ") + pcOrdersPart(false, true, v) + QStringLiteral(" union all ")
            + pcOrdersPart(false, false, v) + QStringLiteral(" union all ") + pcOrdersPart(true, true, v)
            + QStringLiteral(" union all ") + pcOrdersPart(true, false, v) + QStringLiteral(" ) x group by ") + keys
@@ -318,8 +320,8 @@ QString pcOrderParts(const WorktimeSqlValues &v)
                        "t350.NLORNO = t020.ATORNO and t020.atstcn = 6 and ")
         + inPeriod(QStringLiteral("t020.ATINDT"), v.periodStart, v.periodEnd) + QStringLiteral(" and t020.ATGNN2 = ")
         + v.branch + QStringLiteral(" group by t020.ATGNN2, t020.atorno, t020.ATINVN");
-    return QStringLiteral(" select AJGNN2 BRANCH, ajorno, AJINVN, sum(semaphor_AMOUNT ) PARTS_AMOUNT, "
-                          "sum(semaphor_COST) PARTS_COST ")
+    return QStringLiteral(" select AJGNN2 BRANCH, ajorno, AJINVN, cast(sum(semaphor_AMOUNT ) as decimal(31, 2)) PARTS_AMOUNT, "
+                          "cast(sum(semaphor_COST) as decimal(31, 7)) PARTS_COST ")
            + QStringLiteral(" from ( ") + current + QStringLiteral(" union all ") + archive
            + QStringLiteral(" ) x group by AJGNN2, ajorno, AJINVN having sum(semaphor_AMOUNT) <> 0 ")
            + QStringLiteral(" order by AJGNN2, ajorno, AJINVN");

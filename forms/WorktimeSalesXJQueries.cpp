@@ -63,7 +63,8 @@ QString saleXJ2Sql(const WorktimeSqlValues &v)
                          "sum(case when NMHOUR <> 0 or NMONUM = 'UTYL' then NMAMNT else 0 end) as NMAMNT")
         + uncorrected(linesOfOrders("QKF351", "NMORNO", "NMBRNN", "NMPCNO", v), "NMBRNN", "NMORNO", "NMLNN1")
         + QLatin1String(kOrderGroup);
-    return perGroup(QStringLiteral("sum(NMHOUR) as NMHOUR, sum(NMAMNT) as NMAMNT"), perOrder);
+    return perGroup(QStringLiteral("cast(sum(NMHOUR) as decimal(31, 4)) as NMHOUR, cast(sum(NMAMNT) as decimal(31, 2)) as NMAMNT"),
+                    perOrder);
 }
 
 QString saleXJ3Sql(const WorktimeSqlValues &v)
@@ -72,7 +73,8 @@ QString saleXJ3Sql(const WorktimeSqlValues &v)
         QLatin1String(kOrderColumns) + QStringLiteral(", sum(NLAMNT) as NLAMNT, sum(NLDLQA * NLCOST) as NLCOST")
         + uncorrected(linesOfOrders("QKF350", "NLORNO", "NLBRNN", "NLPCNO", v), "NLBRNN", "NLORNO", "NLLNNO")
         + QLatin1String(kOrderGroup);
-    return perGroup(QStringLiteral("sum(NLAMNT) as NLAMNT, sum(NLCOST) as NLCOST"), perOrder);
+    return perGroup(QStringLiteral("cast(sum(NLAMNT) as decimal(31, 2)) as NLAMNT, cast(sum(NLCOST) as decimal(31, 7)) as NLCOST"),
+                    perOrder);
 }
 
 QString saleXJResultSql()

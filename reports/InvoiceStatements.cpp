@@ -128,11 +128,6 @@ void runMarkerStatement(ReportContext &c, const MarkerStatement &def)
     statement.openQuery = [&] {
         HostConnection &host = hostOf(c);
         auto q = std::make_unique<Query>(QStringLiteral("qryTmp"), host.database());
-        // Dates the host computes (the payment date, the corrections' grouped invoice date) are dates in the
-        // workbook too, as the invoice date is.
-        if (ksef)
-            for (const char *column : {"FAKTURA_DATE", "DATA_PLATNOSCI"})
-                q->setFieldType(QLatin1String(column), FieldType::Date);
         if (def.params == QueryParams::PeriodAndBranch) {
             q->setParam(QStringLiteral("P_FROM_DATE"), from);
             q->setParam(QStringLiteral("P_TO_DATE"), to);

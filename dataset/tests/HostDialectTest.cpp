@@ -65,6 +65,7 @@ const Case kCases[] = {
     {"cast to a text stays", "select cast('' as char(10)) as CASE_ID, CAST(N as VARCHAR(26)) from T",
      "select cast('' as char(10)) as CASE_ID, CAST(N as VARCHAR(26)) from T"},
     {"cast to an integer stays", "where CAST(FUBRAN AS integer) = :B", "where CAST(FUBRAN AS integer) = :B"},
+    {"cast as a date: the host's DATE", "select cast(D + 5 days as date) P from T", "select DATE(BRX_ADD_DAYS(D, 5)) P from T"},
     {"unbalanced bracket kept", "select (1 from T) ) x", "select (1 from T) ) x"},
 };
 

@@ -91,4 +91,27 @@ inline int claimTotalsRow(xlsx::Worksheet &s)
     return 0;
 }
 
+// The KSeF lists' order values as the host adds them over the invoices a list shows (current and archived
+// invoices of the period `between` ("'2026-07-01' and '2026-07-31'") of customers with a payment type, whose
+// order header, current or archived, is joined; `filter` chooses the list: "(k = 'D' or e = 'E')" all external
+// invoices, "k = 'D'" the advance ones): the euro value, labour, parts and sublet, each one column.
+inline QString ksefOrderValues(const QString &library, const QString &between, const QString &filter)
+{
+    QString sql = QStringLiteral(
+        "select sum(case when eu <> 'N' and rate > 1 then total else 0 end), "
+        "sum(case when x in ('C', 'A') or k = 'D' then 0 else l end), "
+        "sum(case when x in ('C', 'A') or k = 'D' then 0 else p end), "
+        "sum(case when x in ('C', 'A') or k = 'D' then 0 else v end) "
+        "from (select FXBRNN b, FXORNO o, FXCNUM c, FXIDAT d, FXCDE1 k, FXCDE2 x from LIB.QKF164 union all "
+        "select EFBRNN, EFORNO, EFCNUM, EFIDAT, EFCDE1, EFCDE2 from LIB.QKF110) "
+        "join LIB.QKF070 on CRCUNO = c join LIB.QKF071 on CSCUNO = CRCUNO "
+        "join LIB.QKF237 on substr(JCKEY5, 4, 2) = CRCCCN "
+        "join LIB.QKF221 on IMBRKY = b "
+        "left join (select AJGNN2 g, AJORNO n, AJCDC e, AJEINV eu, AJERAT rate, AJETOT total, AJTOLV l, AJTOPV p, "
+        "AJTOSV v from LIB.QKF010 union all select ATGNN2, ATORNO, ATCDC, ATEINV, ATERAT, ATETOT, ATTOLV, ATTOPV, "
+        "ATTOSV from LIB.QKF020) on g = b and n = o "
+        "where d between BETWEEN and FILTER");
+    return sql.replace(QStringLiteral("LIB"), library).replace(QStringLiteral("BETWEEN"), between).replace(QStringLiteral("FILTER"), filter);
+}
+
 } // namespace brx::testing::hostSums

@@ -180,6 +180,101 @@ TEST(HostSums, EmployeeSalesPrintoutsAsTheHostAddsThem)
     expectPrintedTotals(std::begin(kEmployeeSales), std::end(kEmployeeSales));
 }
 
+// Closed orders per employee on dealer 01, 1 to 3 July 2026, every type, channel, payment type and branch:
+// MZIELIN's first order has no part line, so the first row of her orders carries NULL part-line sums (and
+// bare zeros where a line's amount adds up to nothing). Each employee's part lines, their cost and margin and
+// the grand totals print as the host adds them.
+TEST(HostSums, ClosedOrdersPerEmployeeWhoseFirstOrderHasNoPartLines)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        employeeSales(d, "27", QDate(2026, 7, 1), QDate(2026, 7, 3));
+        for (const char *list : {"ChLBoxZnP", "ChLBoxZnPCashCredit", "ChLBoxZnPChannel", "ChLBoxZnPOddzialy"})
+            checkAll(d, QString::fromLatin1(list));
+        d.btnOKClick();
+    };
+    const QString text = withoutBlanks(bench.runAndRead(QStringLiteral("Zamknitezlecenianapracownika1Click")));
+    ASSERT_FALSE(text.isEmpty());
+    // Each order's part lines with an amount (net and cost), a credit note's negative, by employee.
+    QString half = QStringLiteral(
+        "select @USID u, case when @CD2 = 'C' then -1 else 1 end g, "
+        "(select coalesce(sum(#AMNT), 0) from PLQK0PD01.LINES where #BRNN = @GNN2 and #ORNO = @ORNO and #AMNT <> 0) n, "
+        "(select coalesce(sum(#QTP7 * #AVCS), 0) from PLQK0PD01.LINES where #BRNN = @GNN2 and #ORNO = @ORNO "
+        "and #AMNT <> 0) a from PLQK0PD01.ORDERS where @STCN in (5, 6) and @INDT between '2026-07-01' and '2026-07-03' "
+        "and trim(@USID) <> '' and exists (select 1 from PLQK0PD01.QKF070 where CRCUNO = @CNUM)");
+    const auto of = [&half](const char *orders, const char *o, const char *lines, const char *l) {
+        QString sql = half;
+        sql.replace(QStringLiteral("LINES"), QLatin1String(lines)).replace(QStringLiteral("ORDERS"), QLatin1String(orders));
+        return sql.replace(QLatin1Char('#'), QLatin1String(l)).replace(QLatin1Char('@'), QLatin1String(o));
+    };
+    const QString orders = of("QKF020", "AT", "QKF350", "NL") + QStringLiteral(" union all ") + of("QKF010", "AJ", "QKF310", "LX");
+    QSqlQuery host(bench.host.database());
+    ASSERT_TRUE(host.exec(QStringLiteral("select u, round(sum(g * n), 2), round(sum(g * a), 2), round(sum(g * (n - a)), 2) "
+                                         "from (") + orders + QStringLiteral(") group by u union all select 'Ogółem', "
+                                         "round(sum(g * n), 2), round(sum(g * a), 2), round(sum(g * (n - a)), 2) from (")
+                          + orders + QStringLiteral(")")))
+        << host.lastError().text().toStdString();
+    bool first = false;
+    while (host.next()) {
+        SCOPED_TRACE(host.value(0).toString().toStdString());
+        first = first || host.value(0).toString().trimmed() == QLatin1String("MZIELIN");
+        for (int column = 1; column <= 3; ++column) {
+            const QString printed = printedAmount(host.value(column).toDouble());
+            EXPECT_TRUE(text.contains(printed)) << printed.toStdString();
+        }
+    }
+    EXPECT_TRUE(first) << "the demo's employee whose first order has no part line";
+}
+
+// The KSeF lists on dealer 04 in July 2026, all branches: the euro values keep their cents (W10 1480,19 and
+// W45 2489,88 among them) and labour, parts and sublet stay numbers, whatever the first invoice holds; each
+// column adds up to the host's own sum of the orders' values over the invoices the list shows.
+TEST(HostSums, KsefListsOfJulyKeepTheOrderValuesWhole)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 7, 1), QDate(2026, 7, 31));
+        d.btnOKClick();
+    };
+    const struct
+    {
+        const char *handler, *filter;
+    } lists[] = {{"Zestawieniefalturexcel1Click", "(k = 'D' or e = 'E')"}, {"ZestawieniefakturyzaliczkowychexcelN1Click", "k = 'D'"}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.handler);
+        QTemporaryDir out;
+        const auto book = statementWorkbook(bench, dialog, QString::fromLatin1(list.handler), out.filePath(QStringLiteral("ksef.xlsx")));
+        ASSERT_TRUE(book && book->sheet(1));
+        xlsx::Worksheet &s = *book->sheet(1);
+        int end = 8;
+        while (end <= s.lastRow() && !s.text(end, 1).startsWith(QStringLiteral("KONIEC")))
+            ++end;
+        ASSERT_LE(end, s.lastRow());
+        QSqlQuery host(bench.host.database());
+        ASSERT_TRUE(host.exec(ksefOrderValues(QStringLiteral("PLQK0PD04"), QStringLiteral("'2026-07-01' and '2026-07-31'"),
+                                              QLatin1String(list.filter))))
+            << host.lastError().text().toStdString();
+        ASSERT_TRUE(host.next());
+        int value = 0;
+        for (const char *heading : {"Wartość EUR", "Robocizna", "Części", "Usługi obce"}) {
+            SCOPED_TRACE(heading);
+            const int column = headingColumn(s, 7, QString::fromUtf8(heading));
+            ASSERT_GT(column, 0);
+            qint64 cents = 0;
+            for (int row = 8; row < end; ++row) {
+                const QVariant v = s.value(row, column);
+                if (!v.isValid())
+                    continue;
+                EXPECT_EQ(v.typeId(), QMetaType::Double) << "row " << row << ": " << v.toString().toStdString();
+                cents += qRound64(v.toDouble() * 100);
+            }
+            EXPECT_EQ(cents, qRound64(host.value(value++).toDouble() * 100));
+        }
+    }
+}
+
 // The turnover split on the demo: every part and labour line of the orders invoiced in the month, once for each
 // payment type that carries its payment code. Its net column adds up to the host's net of those lines, and its
 // ten split columns to the net of the lines whose class is one of the five (none cut to whole numbers).

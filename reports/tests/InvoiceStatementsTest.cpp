@@ -1,4 +1,5 @@
 #include "reports/InvoiceStatements.h"
+#include "reports/tests/HostSums.h"
 #include "reports/tests/ReportTestSupport.h"
 
 #include "core/InstallSettings.h"
@@ -339,6 +340,77 @@ TEST(KsefInvoiceStatement, ExternalInvoicesOfTheMonth)
         << "14 days of the payment terms";
     EXPECT_EQ(s.numberFormat(8, col("Termin płatności")), QStringLiteral("yyyy-mm-dd"));
     EXPECT_EQ(s.text(14, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
+}
+
+// The invoices of addInvoiceRows and three more whose order decides what the driver makes of a computed
+// column: the first invoice of the list (4990, an advance invoice) has no order header, so its labour, parts
+// and sublet are NULL and its euro value a bare 0; the later ones are of a euro order with cents (2489.88)
+// and a labour value of 123.45.
+void addFirstRowRows(StandinHost &host)
+{
+    addInvoiceRows(host);
+    host.addRows(kLib, QStringLiteral("QKF010"),
+                 {row({{"AJGNN2", 2}, {"AJORNO", 202}, {"AJCNUM", 12}, {"AJCDC", "E"}, {"AJCA30", S("Spedycja Żółw")},
+                       {"AJPTCD", "014"}, {"AJEINV", "T"}, {"AJERAT", "4.3000"}, {"AJETOT", "2489.88"},
+                       {"AJTOLV", "123.45"}, {"AJTOPV", "678.91"}, {"AJTOSV", "0.55"}, {"AJSTCN", 6}})});
+    const auto invoice = [](int branch, int number, int order, const QDate &day, const char *kind) {
+        return row({{"BRNN", branch}, {"INVN", number}, {"ORNO", order}, {"CNUM", 12}, {"IDAT", day}, {"CDE1", kind},
+                    {"CDE2", "F"}, {"TAM1", "500.00"}, {"VAT1", "115.00"}, {"ITO1", "500.00"}, {"ITO2", "615.00"}},
+                   "FX");
+    };
+    host.addRows(kLib, QStringLiteral("QKF164"),
+                 {invoice(1, 4990, 0, QDate(2026, 3, 2), "D"), invoice(2, 6002, 202, QDate(2026, 3, 21), ""),
+                  invoice(2, 6003, 202, QDate(2026, 3, 22), "D")});
+}
+
+// The sum of a column over the statement's rows (8 up to the empty row above the end line); every filled
+// cell must be a number, not a text.
+double columnSum(xlsx::Worksheet &s, int column)
+{
+    double sum = 0;
+    for (int r = 8; r <= s.lastRow() && !s.text(r, 1).startsWith(QStringLiteral("KONIEC")); ++r) {
+        const QVariant v = s.value(r, column);
+        if (!v.isValid())
+            continue;
+        EXPECT_EQ(v.typeId(), QMetaType::Double) << "row " << r << ": " << v.toString().toStdString();
+        sum += v.toDouble();
+    }
+    return sum;
+}
+
+// The euro value and the order values of both KSeF lists keep their cents and stay numbers although their
+// first invoice carries a bare 0 and NULLs, checked against the host's own sums of the orders' columns over
+// the invoices each list shows (kind D, or an external order; customers with a payment type).
+TEST(KsefInvoiceStatement, AmountsAreNumbersWithTheirCentsWhateverTheFirstInvoice)
+{
+    FixtureBench f(addFirstRowRows);
+    struct Case
+    {
+        const char *handler, *filter;
+    } cases[] = {
+        {"Zestawieniefalturexcel1Click", "(k = 'D' or e = 'E')"},
+        {"ZestawieniefakturyzaliczkowychexcelN1Click", "k = 'D'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handler);
+        QTemporaryDir dir;
+        const StatementRun r = runStatement(*f.bench, QString::fromLatin1(c.handler), kMarch1, kMarch31, dir);
+        ASSERT_EQ(r.result.outcome, ReportRegistry::Outcome::Done) << r.result.message.toStdString();
+        ASSERT_TRUE(r.book);
+        xlsx::Worksheet &s = r.sheet();
+        ASSERT_EQ(s.text(8, 1), QStringLiteral("4990")) << "the invoice without an order comes first";
+        QSqlQuery host(f.bench->host.database());
+        ASSERT_TRUE(host.exec(brx::testing::hostSums::ksefOrderValues(
+            kLib, QStringLiteral("'2026-03-01' and '2026-03-31'"), QLatin1String(c.filter))))
+            << host.lastError().text().toStdString();
+        ASSERT_TRUE(host.next());
+        int column = 0;
+        for (const char *heading : {"Wartość EUR", "Robocizna", "Części", "Usługi obce"}) {
+            SCOPED_TRACE(heading);
+            EXPECT_NEAR(columnSum(s, headingColumn(s, 7, S(heading))), host.value(column++).toDouble(), 0.001);
+        }
+        EXPECT_GT(host.value(0).toDouble(), 2489) << "the fixture has a euro value with cents in the list";
+    }
 }
 
 QString logText()

@@ -186,11 +186,12 @@ TEST(WorktimeCopies, SqlTexts)
          "(TCSTRD >= '2024-01-01' or TCEXPD >= '2024-01-01') and  (TCSTRD <= '2024-04-30' or TCEXPD <= '2024-04-30')"
          " order by TCMECH, TCNPRO"},
         {"labour lines of the branch's invoices", K::PIPBranch, "QKF053",
-         "select CABRNN, CAORNO, CALNNO, CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, (CASE when FXCDE2 = 'C' "
-         "then -1 else 1 END) as NMQNT1, NMPCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.QKF164, plqk1pd01.QKF351 "
+         "select CABRNN, CAORNO, CALNNO, CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, cast(CASE when FXCDE2 = 'C' "
+         "then -1 else 1 END as decimal(1, 0)) as NMQNT1, NMPCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.QKF164, plqk1pd01.QKF351 "
          "where CAORNO = FXORNO and CABRNN = FXBRNN and NMORNO = CAORNO and NMBRNN = CABRNN and NMLNN1 = CALNNO and "
          "CABRNN = 2 and FXIDAT >= '2024-03-01' and FXIDAT <= '2024-03-31' union select CABRNN, CAORNO, CALNNO, "
-         "CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, (CASE when FXCDE2 = 'C' then -1 else 1 END) as NMQNT1, "
+         "CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, cast(CASE when FXCDE2 = 'C' then -1 else 1 END as decimal(1, 0)) "
+         "as NMQNT1, "
          "LYPCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.QKF164, plqk1pd01.QKF311 where CAORNO = FXORNO and "
          "CABRNN = FXBRNN and LYORNO = CAORNO and LYBRNN = CABRNN and LYLNN1 = CALNNO and CABRNN = 2 and FXIDAT >= "
          "'2024-03-01' and FXIDAT <= '2024-03-31'"},
