@@ -115,13 +115,20 @@ QString qkf012Wip(const WorktimeSqlValues &v)
            + QStringLiteral(" (AJSTCN = 0 or AJSTCN = 1)");
 }
 
+// An advance invoice (kind D) bills money ahead of the work: the order's labour and clockings belong to the order's
+// own invoice, so the copies that join them to invoices leave advances (and their credit notes) out.
+QString notAnAdvance(const QString &kindColumn)
+{
+    return QStringLiteral(" and ") + kindColumn + QStringLiteral(" <> 'D'");
+}
+
 QString qkf012I(WorktimeCopyKind k, const WorktimeSqlValues &v)
 {
     QString sql = QStringLiteral("select ") + kCols012 + QStringLiteral(" from plqk1pd01.QKF012, plqk1pd01.QKF164 where ");
     if (isBranchCopy(k))
         sql += QStringLiteral("FXBRNN = ") + v.branch + QStringLiteral(" and ");
     sql += inPeriod(QStringLiteral("FXIDAT"), v.periodStart, v.periodEnd) + QStringLiteral(" and ALJNUM = ")
-           + jobOf(QStringLiteral("FXORNO")) + QStringLiteral(" and ALBRNN = FXBRNN");
+           + jobOf(QStringLiteral("FXORNO")) + QStringLiteral(" and ALBRNN = FXBRNN") + notAnAdvance(QStringLiteral("FXCDE1"));
     switch (k) {
     case WorktimeCopyKind::TETABranch:
         return sql + QStringLiteral(" order by ALMECH, ALJBDT, ALTM41");
@@ -132,17 +139,18 @@ QString qkf012I(WorktimeCopyKind k, const WorktimeSqlValues &v)
                + QStringLiteral(" from plqk1pd01.QKF012, plqk1pd01.QKF110")
                + QStringLiteral(" where ALJNUM = ") + jobOf(QStringLiteral("EFORNO")) + QStringLiteral(" and ALBRNN = EFBRNN")
                + QStringLiteral(" and ") + inPeriod(QStringLiteral("EFIDAT"), v.periodStart, v.periodEnd)
-               + QStringLiteral(" order by ALBRNN, ALMECH, ALJBDT, ALTM41");
+               + notAnAdvance(QStringLiteral("EFCDE1")) + QStringLiteral(" order by ALBRNN, ALMECH, ALJBDT, ALTM41");
     default:
         return sql;
     }
 }
 
 // One part of the labour-line copy: QKF053 joined with an invoice or order table (`docTable`, its order and
-// branch columns) and a labour-line table (LY current, NM archive).
+// branch columns; `kindCol` the invoice kind of an invoice table, empty for an order table) and a labour-line
+// table (LY current, NM archive).
 struct LabourPart
 {
-    QString docTable, orderCol, branchCol, dateCol, signCol, lineTable;
+    QString docTable, orderCol, branchCol, dateCol, signCol, lineTable, kindCol;
 };
 
 QString labourPart(const LabourPart &p, const QString &condition)
@@ -153,21 +161,25 @@ QString labourPart(const LabourPart &p, const QString &condition)
            + QStringLiteral("PCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.") + p.docTable + QStringLiteral(", plqk1pd01.")
            + p.lineTable + QStringLiteral(" where CAORNO = ") + p.orderCol + QStringLiteral(" and CABRNN = ") + p.branchCol
            + QStringLiteral(" and ") + ly + QStringLiteral("ORNO = CAORNO and ") + ly + QStringLiteral("BRNN = CABRNN and ")
-           + ly + QStringLiteral("LNN1 = CALNNO and ") + condition;
+           + ly + QStringLiteral("LNN1 = CALNNO and ") + condition
+           + (p.kindCol.isEmpty() ? QString() : notAnAdvance(p.kindCol));
 }
 
 QString qkf053(WorktimeCopyKind k, const WorktimeSqlValues &v)
 {
     const LabourPart fxNm{QStringLiteral("QKF164"), QStringLiteral("FXORNO"), QStringLiteral("FXBRNN"),
-                          QStringLiteral("FXIDAT"), QStringLiteral("FXCDE2"), QStringLiteral("QKF351")};
+                          QStringLiteral("FXIDAT"), QStringLiteral("FXCDE2"), QStringLiteral("QKF351"),
+                          QStringLiteral("FXCDE1")};
     const LabourPart fxLy{QStringLiteral("QKF164"), QStringLiteral("FXORNO"), QStringLiteral("FXBRNN"),
-                          QStringLiteral("FXIDAT"), QStringLiteral("FXCDE2"), QStringLiteral("QKF311")};
+                          QStringLiteral("FXIDAT"), QStringLiteral("FXCDE2"), QStringLiteral("QKF311"),
+                          QStringLiteral("FXCDE1")};
     const LabourPart efNm{QStringLiteral("QKF110"), QStringLiteral("EFORNO"), QStringLiteral("EFBRNN"),
-                          QStringLiteral("EFIDAT"), QStringLiteral("EFCDE2"), QStringLiteral("QKF351")};
+                          QStringLiteral("EFIDAT"), QStringLiteral("EFCDE2"), QStringLiteral("QKF351"),
+                          QStringLiteral("EFCDE1")};
     const LabourPart ajLy{QStringLiteral("QKF010"), QStringLiteral("AJORNO"), QStringLiteral("AJGNN2"),
-                          QStringLiteral("AJINDT"), QStringLiteral("AJCD2"), QStringLiteral("QKF311")};
+                          QStringLiteral("AJINDT"), QStringLiteral("AJCD2"), QStringLiteral("QKF311"), {}};
     const LabourPart atNm{QStringLiteral("QKF020"), QStringLiteral("ATORNO"), QStringLiteral("ATGNN2"),
-                          QStringLiteral("ATINDT"), QStringLiteral("ATCD2"), QStringLiteral("QKF351")};
+                          QStringLiteral("ATINDT"), QStringLiteral("ATCD2"), QStringLiteral("QKF351"), {}};
     const QString branch = QStringLiteral("CABRNN = ") + v.branch + QStringLiteral(" and ");
     const QString fxPeriod = inPeriod(QStringLiteral("FXIDAT"), v.periodStart, v.periodEnd);
     const QString union_ = QStringLiteral(" union ");

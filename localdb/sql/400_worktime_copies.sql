@@ -69,7 +69,8 @@ CREATE TABLE QKF012WIP (
 );
 CREATE INDEX IX_QKF012WIP_MECH ON QKF012WIP (ALMECH);
 
-/* Clockings (of any date) on the orders invoiced in the period; one row per invoice of the order. */
+/* Clockings (of any date) on the orders invoiced in the period; one row per invoice of the order, advance
+   invoices left out. */
 CREATE TABLE QKF012I (
   ALBRNN INTEGER,
   ALJNUM VARCHAR(10),
@@ -86,7 +87,8 @@ CREATE TABLE QKF012I (
 CREATE INDEX IX_QKF012I_MECH ON QKF012I (ALMECH);
 CREATE INDEX IX_QKF012I_JOB ON QKF012I (ALJNUM);
 
-/* Invoiced labour lines per mechanic: NMQNT1 is -1 on a credit note, NMPCNO the payment code. */
+/* Invoiced labour lines per mechanic, once per invoice of the order that is not an advance: NMQNT1 is -1 on a
+   credit note, NMPCNO the payment code. */
 CREATE TABLE QKF053 (
   CABRNN INTEGER,
   CAORNO INTEGER,

@@ -12,6 +12,7 @@
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/WorktimeCopies.h"
+#include "worktime/WorktimeProcedures.h"
 
 #include <QDate>
 
@@ -175,7 +176,7 @@ TEST(WorktimeCopies, SqlTexts)
         {"clockings of the orders invoiced in the period", K::PIPBranch, "QKF012I",
          "select ALBRNN, ALJNUM, ALMECH, ALJBDT, ALTM41, ALTM42, ALSP42, ALCDE1, ALCS72, ALAVAL, ALSRCE from "
          "plqk1pd01.QKF012, plqk1pd01.QKF164 where FXBRNN = 2 and FXIDAT >= '2024-03-01' and FXIDAT <= '2024-03-31' "
-         "and ALJNUM = LPAD(  trim( CAST( FXORNO AS CHAR(7) ) )  ,7,'0' ) and ALBRNN = FXBRNN"},
+         "and ALJNUM = LPAD(  trim( CAST( FXORNO AS CHAR(7) ) )  ,7,'0' ) and ALBRNN = FXBRNN and FXCDE1 <> 'D'"},
         {"clockings on open orders", K::PIPBranch, "QKF012WIP",
          "select ALBRNN, ALJNUM, ALMECH, ALJBDT, ALTM41, ALTM42, ALSP42, ALCDE1, ALCS72, ALAVAL, ALSRCE from "
          "plqk1pd01.QKF012, plqk1pd01.QKF010 where ALBRNN = 2 and  SUBSTRING(ALJNUM from 1 for 1) <> 'X' and  "
@@ -189,12 +190,12 @@ TEST(WorktimeCopies, SqlTexts)
          "select CABRNN, CAORNO, CALNNO, CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, cast(CASE when FXCDE2 = 'C' "
          "then -1 else 1 END as decimal(1, 0)) as NMQNT1, NMPCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.QKF164, plqk1pd01.QKF351 "
          "where CAORNO = FXORNO and CABRNN = FXBRNN and NMORNO = CAORNO and NMBRNN = CABRNN and NMLNN1 = CALNNO and "
-         "CABRNN = 2 and FXIDAT >= '2024-03-01' and FXIDAT <= '2024-03-31' union select CABRNN, CAORNO, CALNNO, "
-         "CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, cast(CASE when FXCDE2 = 'C' then -1 else 1 END as decimal(1, 0)) "
-         "as NMQNT1, "
+         "CABRNN = 2 and FXIDAT >= '2024-03-01' and FXIDAT <= '2024-03-31' and FXCDE1 <> 'D' union select CABRNN, "
+         "CAORNO, CALNNO, CAMLIN, CAMMEC, CAMTIM, CATTIM, FXIDAT as FXIDAT, cast(CASE when FXCDE2 = 'C' then -1 else 1 "
+         "END as decimal(1, 0)) as NMQNT1, "
          "LYPCNO as NMPCNO from plqk1pd01.QKF053, plqk1pd01.QKF164, plqk1pd01.QKF311 where CAORNO = FXORNO and "
          "CABRNN = FXBRNN and LYORNO = CAORNO and LYBRNN = CABRNN and LYLNN1 = CALNNO and CABRNN = 2 and FXIDAT >= "
-         "'2024-03-01' and FXIDAT <= '2024-03-31'"},
+         "'2024-03-01' and FXIDAT <= '2024-03-31' and FXCDE1 <> 'D'"},
         {"bonus grades from the importer's library", K::TETAAll, "PIP_BONUS",
          "select GRADE, GRADE_DESC, BONUS from plqk0pq01.PIP_BONUS "},
     };
@@ -347,6 +348,98 @@ TEST(WorktimeCopiesStandin, MechanicHoursFindTheClockingsOfOpenAndInvoicedOrders
     local.settings.branch = 2;
     runWorktimeCopy(WorktimeCopyKind::MechHours, local.settings, local.dm, local.host);
     EXPECT_EQ(local.rows(QStringLiteral("select ALJNUM, ALSP42, AJINDT from QKF012")), names({"0201001|2.00|2024-03-08"}));
+}
+
+// Orders of mechanic 101 billed ahead by an advance invoice (kind D), beside the invoice and the credit note of
+// the common fixture. An advance bills money, not work: each order's labour lines and clockings go with the
+// order's own invoice, in that invoice's month, once.
+//   101010: advance 4 March, invoice 20 March (current lines, 2.50 h invoiced, 3.00 h clocked)
+//   101020: advance 20 February, invoice 12 March (archived lines, 1.50 h invoiced, 2.00 h clocked in February)
+//   101030: advance 5 March taken back by a credit note of kind D on 7 March, invoice 25 March (0.75 h)
+//   101040: archived advance 2 March and archived invoice 15 March (archived lines, 1.00 h invoiced and clocked),
+//           which only the all-branch copy reads
+TEST(WorktimeCopiesStandin, AnAdvanceInvoiceBringsNoLabourOrClockings)
+{
+    CopyHost h(true);
+    const QString lib = QStringLiteral("PLQK0PD04");
+    const auto t = [](const char *s) { return QString::fromUtf8(s); };
+    const auto invoice = [&](const char *p, int order, int number, const QDate &day, const char *kind, const char *sign) {
+        const QString f = QString::fromLatin1(p);
+        return QVariantMap{{f + t("BRNN"), 1},     {f + t("ORNO"), order},    {f + t("INVN"), number},
+                           {f + t("IDAT"), day},   {f + t("CDE1"), t(kind)}, {f + t("CDE2"), t(sign)}};
+    };
+    h.host.addRows(lib, t("QKF164"),
+                   {invoice("FX", 101010, 5010, QDate(2024, 3, 4), "D", "F"),
+                    invoice("FX", 101010, 5011, QDate(2024, 3, 20), "", "F"),
+                    invoice("FX", 101020, 5020, QDate(2024, 2, 20), "D", "F"),
+                    invoice("FX", 101020, 5021, QDate(2024, 3, 12), "", "F"),
+                    invoice("FX", 101030, 5030, QDate(2024, 3, 5), "D", "F"),
+                    invoice("FX", 101030, 5031, QDate(2024, 3, 7), "D", "C"),
+                    invoice("FX", 101030, 5032, QDate(2024, 3, 25), "", "F")});
+    h.host.addRows(lib, t("QKF110"),
+                   {invoice("EF", 101040, 5040, QDate(2024, 3, 2), "D", "F"),
+                    invoice("EF", 101040, 5041, QDate(2024, 3, 15), "", "F")});
+    const auto labour = [](int order, const char *hours) {
+        return row({{"CABRNN", 1}, {"CAORNO", order}, {"CALNNO", 1}, {"CAMMEC", 101},
+                    {"CAMTIM", QString::fromLatin1(hours)}});
+    };
+    h.host.addRows(lib, t("QKF053"),
+                   {labour(101010, "2.50"), labour(101020, "1.50"), labour(101030, "0.75"), labour(101040, "1.00")});
+    h.host.addRows(lib, t("QKF311"),
+                   {row({{"LYBRNN", 1}, {"LYORNO", 101010}, {"LYLNN1", 1}}),
+                    row({{"LYBRNN", 1}, {"LYORNO", 101030}, {"LYLNN1", 1}})});
+    h.host.addRows(lib, t("QKF351"),
+                   {row({{"NMBRNN", 1}, {"NMORNO", 101020}, {"NMLNN1", 1}}),
+                    row({{"NMBRNN", 1}, {"NMORNO", 101040}, {"NMLNN1", 1}})});
+    const auto clocking = [&](const char *job, const QDate &day, const char *hours) {
+        return row({{"ALBRNN", 1}, {"ALJNUM", t(job)}, {"ALMECH", 101}, {"ALJBDT", day}, {"ALTM41", t("7.00")},
+                    {"ALSP42", t(hours)}});
+    };
+    h.host.addRows(lib, t("QKF012"),
+                   {clocking("0101010", QDate(2024, 3, 11), "3.00"), clocking("0101020", QDate(2024, 2, 16), "2.00"),
+                    clocking("0101040", QDate(2024, 3, 1), "1.00")});
+    ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+    LocalSide local(h.host);
+
+    using K = WorktimeCopyKind;
+    const QStringList marchLabour = names({"101001|2024-03-05|1", "101002|2024-03-06|-1", "101010|2024-03-20|1",
+                                           "101020|2024-03-12|1", "101030|2024-03-25|1"});
+    const QStringList marchClockings = names({"0101001", "0101010", "0101020"});
+    struct Case
+    {
+        const char *name;
+        K kind;
+        QDate start, end;
+        QStringList labour, clockings, invoiced; // QKF053, QKF012I, mechanic 101's HOURS|BOOKED_HOURS
+    };
+    const Case cases[] = {
+        {"card of March", K::PIPBranch, QDate(2024, 3, 1), QDate(2024, 3, 31), marchLabour, marchClockings,
+         names({"7.75|8.50"})},
+        {"card of February: only the advance of 101020", K::PIPBranch, QDate(2024, 2, 1), QDate(2024, 2, 29), {}, {},
+         {}},
+        {"TETA files of March", K::TETABranch, QDate(2024, 3, 1), QDate(2024, 3, 31), marchLabour, marchClockings,
+         names({"7.75|8.50"})},
+        {"all branches in March, archived invoices too", K::PIPAll, QDate(2024, 3, 1), QDate(2024, 3, 31),
+         marchLabour + names({"101040|2024-03-15|1"}), marchClockings + names({"0101040"}), names({"8.75|9.50"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        local.settings.periodStart = c.start;
+        local.settings.periodEnd = c.end;
+        local.settings.quarterStart = QDate(c.start.year(), 1, 1);
+        runWorktimeCopy(c.kind, local.settings, local.dm, local.host);
+        QStringList labourRows = local.rows(QStringLiteral("select CAORNO, FXIDAT, NMQNT1 from QKF053 where CABRNN = 1"));
+        labourRows.sort();
+        EXPECT_EQ(labourRows, c.labour);
+        QStringList clockingRows = local.rows(QStringLiteral("select ALJNUM from QKF012I where ALBRNN = 1 and "
+                                                             "ALMECH = 101 and ALJNUM <> 'XLNCH'"));
+        clockingRows.sort();
+        EXPECT_EQ(clockingRows, c.clockings);
+        runPipInvHours(local.dm, c.start, c.end, 1, QStringLiteral("ZZ"));
+        EXPECT_EQ(local.rows(QStringLiteral("select cast(HOURS as numeric(9, 2)), cast(BOOKED_HOURS as numeric(9, 2)) "
+                                            "from PIP_INVOICED_HOURS where MECHNO = 101")),
+                  c.invoiced);
+    }
 }
 
 TEST(WorktimeCopiesStandin, AFailedBonusCopyKeepsTheOldGradesAndTheRunGoesOn)

@@ -127,29 +127,29 @@ TEST_P(DemoWorkingTime, CardOfAMonth)
 }
 
 // June's card counts the labour invoiced in June: per person of branch 1 the invoiced time of his labour lines on
-// the orders with an invoice dated in June, a credit note negative, whichever generation the order, its lines and
-// its invoice are in. The card counts an order's lines once for each of its invoices in the month, an advance
-// invoice included, and so does this sum.
+// the orders invoiced in June, a credit note negative, whichever generation the order and its lines are in. Each
+// line counts once, in the month of its order's invoice: the sum goes by the order's header (its invoice date and
+// credit flag), one per order, so an advance invoice of the order, in June or before, adds nothing.
 TEST_P(DemoWorkingTime, CardOfJuneCountsTheMonthsInvoicedHours)
 {
     period(QDate(2026, 6, 1), QDate(2026, 6, 30));
     runWorktimeCopy(WorktimeCopyKind::PIPBranch, settings, dm, host);
     runPipMain(dm, settings.periodStart, settings.periodEnd, 1, QStringLiteral("PIP_M"));
     const QString lib = settings.library;
-    const auto generation = [&lib](const char *lines, const char *l) {
-        return QStringLiteral("select CAMTIM * case when k = 'C' then -1 else 1 end h from LIB.QKF053 join (select "
-                              "FXBRNN b, FXORNO o, FXCDE2 k from LIB.QKF164 where FXIDAT between '2026-06-01' and "
-                              "'2026-06-30' union all select EFBRNN, EFORNO, EFCDE2 from LIB.QKF110 where EFIDAT between "
-                              "'2026-06-01' and '2026-06-30') i on b = CABRNN and o = CAORNO join LIB.LINES on #BRNN = "
-                              "CABRNN and #ORNO = CAORNO and #LNN1 = CALNNO where CABRNN = 1 and CAMMEC in (select "
-                              "BBMECH from LIB.QKF028 where BBBRAN = 1)")
+    const auto generation = [&lib](const char *orders, const char *h, const char *lines, const char *l) {
+        return QStringLiteral("select CAMTIM * case when #CD2 = 'C' then -1 else 1 end h from LIB.QKF053 join "
+                              "LIB.ORDERS on #GNN2 = CABRNN and #ORNO = CAORNO join LIB.LINES on $BRNN = CABRNN and "
+                              "$ORNO = CAORNO and $LNN1 = CALNNO where #INDT between '2026-06-01' and '2026-06-30' and "
+                              "CABRNN = 1 and CAMMEC in (select BBMECH from LIB.QKF028 where BBBRAN = 1)")
+            .replace(QStringLiteral("ORDERS"), QLatin1String(orders))
             .replace(QStringLiteral("LINES"), QLatin1String(lines))
-            .replace(QLatin1Char('#'), QLatin1String(l))
+            .replace(QLatin1Char('#'), QLatin1String(h))
+            .replace(QLatin1Char('$'), QLatin1String(l))
             .replace(QStringLiteral("LIB"), lib);
     };
-    const qlonglong expected = hostHundredths(QStringLiteral("select sum(h) from (") + generation("QKF311", "LY")
-                                              + QStringLiteral(" union all ") + generation("QKF351", "NM")
-                                              + QLatin1Char(')'));
+    const qlonglong expected = hostHundredths(QStringLiteral("select sum(h) from (")
+                                              + generation("QKF010", "AJ", "QKF311", "LY") + QStringLiteral(" union all ")
+                                              + generation("QKF020", "AT", "QKF351", "NM") + QLatin1Char(')'));
     ASSERT_GT(expected, 0) << "the demo invoices labour in June";
     EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(HOURS) * 100) as integer) from PIP_INVOICED_HOURS")), expected);
 }
