@@ -49,7 +49,7 @@ constexpr const char *AllKeys[] = {
     key::SmtpHost, key::SmtpPort, key::SmtpTls, key::SmtpUser, key::SmtpPassword, key::ReportMailSender,
     key::ReportMailFallbackRecipient, key::MailContactAddresses, key::TetaFallbackRecipient,
     key::TetaPrivilegedRecipients, key::LogStatementSql, key::UpdateBaseUrl, key::UpdatePublisherKey,
-    key::GusLibraryPath, key::GusLookupTimeoutSeconds};
+    key::UpdateMaxDownloadMB, key::GusLibraryPath, key::GusLookupTimeoutSeconds};
 
 // QSettings reads a binary file without complaint, as no keys: only a text file can be settings. A control
 // character other than tab and line ends marks binary content (a value in another encoding is still text).
