@@ -251,6 +251,29 @@ std::optional<Decimal> fieldLargest(const QString &dataSet, const QString &field
     return host.contains(upper) ? std::optional<Decimal>(host.value(upper)) : std::nullopt;
 }
 
+// Every field an expression reads.
+void fieldsOf(const layout::ExprNode &n, QStringList *out)
+{
+    if (n.kind == layout::ExprNode::Kind::Field)
+        *out << n.first + QLatin1Char('.') + n.second;
+    for (const auto &a : n.args)
+        fieldsOf(*a, out);
+}
+
+// A data set the program fills with a fixed number of rows, so that a sum over it is bounded by that many
+// of its largest value: the workshop's hours by weekday (worktime/WorkshopUtilisation.cpp), one row a day.
+int fixedRowCount(const layout::ExprNode &n)
+{
+    QStringList fields;
+    fieldsOf(n, &fields);
+    if (fields.isEmpty())
+        return 0;
+    for (const QString &f : fields)
+        if (!f.startsWith(QLatin1String("frxWSUtilization."), Qt::CaseInsensitive))
+            return 0;
+    return 7;
+}
+
 // The largest value of a layout expression.
 std::optional<Decimal> expressionLargest(const layout::ExprNode &n, const QHash<QString, Decimal> &host)
 {
@@ -269,7 +292,15 @@ std::optional<Decimal> expressionLargest(const layout::ExprNode &n, const QHash<
     case K::Call: {
         if (n.first == QLatin1String("SUM") && !n.args.empty()) {
             const auto inner = expressionLargest(*n.args[0], host);
-            return inner ? std::optional<Decimal>(larger(*inner, kTotalAtLeast)) : std::nullopt;
+            if (!inner)
+                return std::nullopt;
+            if (const int rows = fixedRowCount(*n.args[0])) {
+                Decimal total = *inner;
+                for (int i = 1; i < rows; ++i)
+                    total = total + *inner;
+                return total;
+            }
+            return larger(*inner, kTotalAtLeast);
         }
         if ((n.first == QLatin1String("MIN") || n.first == QLatin1String("MAX")) && !n.args.empty())
             return expressionLargest(*n.args[0], host);
@@ -293,14 +324,6 @@ std::optional<Decimal> expressionLargest(const layout::ExprNode &n, const QHash<
     return std::nullopt;
 }
 
-// Every field an expression reads.
-void fieldsOf(const layout::ExprNode &n, QStringList *out)
-{
-    if (n.kind == layout::ExprNode::Kind::Field)
-        *out << n.first + QLatin1Char('.') + n.second;
-    for (const auto &a : n.args)
-        fieldsOf(*a, out);
-}
 
 // What a text object prints at its largest: each amount of its template at its largest value, as the
 // object formats it, its literal text as it is; other expressions print nothing here. Empty when the
