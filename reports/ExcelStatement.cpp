@@ -141,11 +141,6 @@ void writeEndOfStatement(ExcelRange cell)
     cell.setHorizontalAlignment(-4131);
 }
 
-QString producedFileQuestion(const QString &fileName)
-{
-    return QStringLiteral("Powstał zbiór: ") + fileName + QStringLiteral(". Czy chcesz go otworzyć ?");
-}
-
 ExcelStatement::ExcelStatement(ShellServices &shell, ExcelStatementOptions options)
     : m_shell(shell), m_options(std::move(options))
 {
@@ -254,8 +249,8 @@ bool ExcelStatement::runSteps()
     m_produced = true;
     if (workDone)
         workDone();
-    if (!m_options.unattended && m_shell.AskYesNo(producedFileQuestion(m_target)))
-        m_shell.openProducedFile(m_target);
+    if (!m_options.unattended)
+        offerToOpenProducedFile(m_shell, m_target, m_options.openQuestion);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/RunFolder.h"
 #include "forms/SalesQueries.h"
+#include "reports/OpenQuestion.h"
 #include "reportframe/ExcelAutomation.h"
 #include "xlsx/TemplateSheets.h"
 
@@ -44,6 +45,8 @@ struct ExcelStatementOptions
     // A command-line job: no dialog of any kind; the default name is the target, and a missing template or an
     // empty result fails the run (the job must end with an error, nobody reads a message).
     bool unattended = false;
+    // The title of the question whether to open the file.
+    OpenQuestionTitle openQuestion = OpenQuestionTitle::MainWindow;
 };
 
 // Documents folder + "/" + prefix + yyyymmdd_hhmm + extension.
@@ -68,9 +71,6 @@ QString rowProgressText(int lp);
 
 // A data set the statement reads but does not own (a query of the main window).
 std::shared_ptr<DataSet> borrowedRows(DataSet &rows);
-
-// "Powstał zbiór: <file>. Czy chcesz go otworzyć ?"
-QString producedFileQuestion(const QString &fileName);
 
 inline const QString &endOfStatementText()
 {

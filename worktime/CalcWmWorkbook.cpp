@@ -162,6 +162,7 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     o.sheets.count = 2; // the mechanics, then the calculator
+    o.openQuestion = OpenQuestionTitle::Question;
     ExcelStatement statement(shellOf(context), o);
     statement.showDialog = [] { return 1; }; // the front end asked for the month
 

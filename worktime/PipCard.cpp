@@ -3,13 +3,13 @@
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
-#include "data/MessageHelpers.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCardQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
+#include "reports/OpenQuestion.h"
 #include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
 #include "worktime/PipCardSheets.h"
@@ -363,8 +363,7 @@ QString offerWorkbook(ReportContext &context, const QString &workFile)
     QString error;
     if (QFileInfo(chosen) != QFileInfo(workFile) && !moveFileReplacing(workFile, chosen, &error))
         throw DataError(error + QStringLiteral(" Gotowy plik pozostał w: ") + workFile);
-    if (AskQuestion(QStringLiteral("Powstał zbiór: ") + chosen + QStringLiteral(". Czy chcesz go otworzyć ?")))
-        shell.openProducedFile(chosen);
+    offerToOpenProducedFile(shell, chosen, OpenQuestionTitle::Question);
     return chosen;
 }
 

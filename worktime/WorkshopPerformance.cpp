@@ -81,6 +81,7 @@ void MakeWPWorkbook(ReportContext &context, const QString &mode)
     o.prefix = wpOutputPrefix(mode, context.settings.branch, month);
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
+    o.openQuestion = OpenQuestionTitle::Question;
     ExcelStatement statement(shellOf(context), o);
     statement.showDialog = [] { return 1; }; // the front end asked for the month
     statement.openQuery = [&]() -> std::shared_ptr<DataSet> {
