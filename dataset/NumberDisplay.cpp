@@ -42,7 +42,8 @@ QString displayNumber(const QVariant &value, NumberDisplay how)
         const qsizetype point = text.indexOf(QLatin1Char('.'));
         const int places = value.typeId() == QMetaType::Double ? 6 : point < 0 ? 0 : int(text.size() - point - 1);
         QString shown = QLocale::c().toString(number, 'f', places);
-        while (shown.endsWith(QLatin1Char('0')))
+        // Only zeros behind the point: "10" stays "10".
+        while (shown.contains(QLatin1Char('.')) && shown.endsWith(QLatin1Char('0')))
             shown.chop(1);
         if (shown.endsWith(QLatin1Char('.')))
             shown.chop(1);

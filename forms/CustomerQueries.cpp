@@ -1,7 +1,9 @@
 #include "forms/CustomerQueries.h"
+#include "dataset/ResultColumns.h"
 #include "forms/CreditSign.h"
 #include "forms/MainFormQueries.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace brx {
@@ -31,32 +33,32 @@ select FXCNUM as fcnum, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1,
 )";
 
 // Four rows of one sum each, added up by the caller. "union all": the current and the archive file can hold
-// the same sum in the period, and both count. The zeros are typed amounts: the first row decides the column's
-// type on the stand-in.
+// the same sum in the period, and both count. The sums and the zeros are typed amounts: the first row decides
+// an untyped column's type on the stand-in.
 const char *const kCustTOperiod = R"(
 select AJCNUM as CusNo,
-       sum((AJITOT - AJVATX + AJFAM1) * (case when AJCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
+       cast(sum((AJITOT - AJVATX + AJFAM1) * (case when AJCD2 = 'C' then -1 else 1 end)) as decimal(31, 2)) as TOT_YTD,
        cast(0 as decimal(15, 2)) as TOT_PYTD, cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF010
  where AJCNUM = :fcnum and AJSTCN in (5, 6) and AJINDT between :OdDaty2 and :DoDaty2
  group by AJCNUM
 union all
 select ATCNUM as CusNo,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_YTD,
+       cast(sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as decimal(31, 2)) as TOT_YTD,
        cast(0 as decimal(15, 2)) as TOT_PYTD, cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty2 and :DoDaty2
  group by ATCNUM
 union all
 select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PYTD,
+       cast(sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as decimal(31, 2)) as TOT_PYTD,
        cast(0 as decimal(15, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty3 and :DoDaty3
  group by ATCNUM
 union all
 select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD, cast(0 as decimal(15, 2)) as TOT_PYTD,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PY
+       cast(sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as decimal(31, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty4 and :DoDaty4
  group by ATCNUM
@@ -64,7 +66,7 @@ select ATCNUM as CusNo, cast(0 as decimal(15, 2)) as TOT_YTD, cast(0 as decimal(
 
 const char *const kCustTOPY = R"(
 select ATCNUM as CusNo,
-       sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as TOT_PY
+       cast(sum((ATITOT - ATVATX + ATFAM1) * (case when ATCD2 = 'C' then -1 else 1 end)) as decimal(31, 2)) as TOT_PY
   from plqk0pd01.QKF020
  where ATCNUM = :fcnum and ATSTCN in (5, 6) and ATINDT between :OdDaty and :DoDaty
  group by ATCNUM
@@ -180,12 +182,40 @@ QString splitSelect(bool current, bool parts)
     return sql;
 }
 
+// The types the host gives the computed number columns of the split (the union of the four selects): amounts of
+// scale 2, a part's quantity (scale 3) or a labour line's hours times quantity (scale 4), the calendar numbers.
+// The outer select declares them, so that no column is typed by its first row on the stand-in.
+QString turnoverColumnType(const QString &name)
+{
+    static const QHash<QString, QString> types = [] {
+        QHash<QString, QString> t{{QStringLiteral("INVOICE_YEAR"), QStringLiteral("integer")},
+                                  {QStringLiteral("INVOICE_MONTH"), QStringLiteral("integer")},
+                                  {QStringLiteral("QUANTITY"), QStringLiteral("decimal(31, 4)")},
+                                  {QStringLiteral("DVCOS1"), QStringLiteral("decimal(13, 4)")},
+                                  {QStringLiteral("STAWKA_RBG"), QStringLiteral("decimal(11, 2)")}};
+        QStringList amounts{QStringLiteral("TAXABLE_AMOUNT"), QStringLiteral("PACKAGE_AMOUNT"), QStringLiteral("L99B")};
+        for (const char *kind : {"PART", "LABOUR"})
+            for (const char *cls : {"E", "I", "M", "S", "W"})
+                amounts << QLatin1String(kind) + QLatin1Char('_') + QLatin1String(cls);
+        for (const QString &a : amounts)
+            t.insert(a, QStringLiteral("decimal(31, 2)"));
+        return t;
+    }();
+    return types.value(name);
+}
+
 QString turnoverSplitSql()
 {
-    return QStringLiteral("with TMP as (") + splitSelect(false, true) + QStringLiteral(" union all ")
-           + splitSelect(false, false) + QStringLiteral(" union all ") + splitSelect(true, true)
-           + QStringLiteral(" union all ") + splitSelect(true, false)
-           + QStringLiteral(") select * from TMP order by CUSTOMER_NO, INVOICE_DATE, INVOICE_NO");
+    const QString first = splitSelect(false, true);
+    QStringList columns;
+    for (const SelectItem &item : outerSelectItems(first)) {
+        const QString type = turnoverColumnType(item.name);
+        columns << (type.isEmpty() ? item.name : QStringLiteral("cast(%1 as %2) as %1").arg(item.name, type));
+    }
+    return QStringLiteral("with TMP as (") + first + QStringLiteral(" union all ") + splitSelect(false, false)
+           + QStringLiteral(" union all ") + splitSelect(true, true) + QStringLiteral(" union all ")
+           + splitSelect(true, false) + QStringLiteral(") select ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" from TMP order by CUSTOMER_NO, INVOICE_DATE, INVOICE_NO");
 }
 
 const char *const kCustomerColumns = "CRCUNO, CSCNMZ, CSSAD1, CSSAD2, CSADD3, CSCITY, CSPSCD, CSTEL1, CRBRN2, CRBALN, "

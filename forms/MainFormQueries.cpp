@@ -253,8 +253,9 @@ having sum(A.dxtrqy) <> 0
 // count them against the sales. %1 .. %4 are the signs of the four sources, %5 and %6 the joins of the two
 // labour sources to their order.
 const char *const kCustParts = R"(
-select a.DXBRNN, a.DXVAPC, a.DXCP03, a.DXTRQY * %1 as DXTRQY, a.DXTRNC, a.DXSPRC, a.DXCDE2, a.DXTRND, a.DXCDE3,
-       a.DXCDE5, b.IYCDE4, '' as FVCRCD, '' as FVCDE6, 0.0 as FVHOUR, 0.0 as FVSPRC
+select a.DXBRNN, a.DXVAPC, a.DXCP03, cast(a.DXTRQY * %1 as decimal(31, 3)) as DXTRQY, a.DXTRNC, a.DXSPRC, a.DXCDE2,
+       a.DXTRND, a.DXCDE3, a.DXCDE5, b.IYCDE4, '' as FVCRCD, '' as FVCDE6, cast(0 as decimal(31, 2)) as FVHOUR,
+       cast(0 as decimal(31, 2)) as FVSPRC
   from plqk0pd01.QKF102 a, plqk0pd01.QKF233 b, plqk0pd01.QKF228 c
  where a.DXBRNN in parBranch and a.DXCDE1 in ('I', 'J') and a.DXDATP between :OdDaty and :DoDaty
    and a.DXCS06 = :fcnum and b.IYKEY5 = 'PRCD' || a.DXCDE5 and a.DXPCCZ = substring(c.ITKEY5 from 4 for 2)

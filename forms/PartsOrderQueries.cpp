@@ -13,6 +13,8 @@ QString quoted(const QDate &day)
 
 } // namespace
 
+// The invoiced labour lines of both generations without a row of QKF840: the columns of TMP, the signed hours and
+// amounts declared as the host types them (scale 2), then the (empty) columns of QKF840.
 QString invoicedKstLabourSql(int branch, const QDate &from, const QDate &to)
 {
     const QString b = QString::number(branch);
@@ -38,7 +40,9 @@ QString invoicedKstLabourSql(int branch, const QDate &from, const QDate &to)
                "LEFT OUTER JOIN plqk0pd01.QKF875 on ajgnn2 = I9BRNN and AJINVN = I9INVN "
                "WHERE lyBRNN = ajgnn2 and lyORNO = ajorno and lyRWSV = BDCNO and lyCNUM = CSCUNO "
                "and lySTCN = 6 and lyBRNN = %1 and ajINDT >= %2 and ajINDT <= %3 ) "
-               " SELECT * from TMP  "
+               " SELECT NMBRNN, NMORNO, NMONUM, NMLNN1, NMOTXT, cast(NMHOUR as decimal(31, 2)) NMHOUR, "
+               "cast(NMAMNT as decimal(31, 2)) NMAMNT, NMLBRP, NMPRC1, NMPCNO, NMQNT1, NMCDE9, NMCNUM, NMRWSV, ATINDT, "
+               "ATINVN, BDCDES, CSCNMZ, I9EXIN, r.* from TMP "
                "LEFT OUTER JOIN PLQK0PD01.qkf840 r on NMBRNN = r.HFBRNN and NMORNO = r.HFORNO and NMLNN1 = r.HFLNNO "
                "WHERE r.HFORNO  IS NULL "
                " ORDER BY ATINDT, NMORNO ")

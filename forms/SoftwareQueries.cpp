@@ -25,7 +25,7 @@ select NLBRNN, NLPRP1, NLPRT1, cast(0 as decimal(15, 3)), sum(NLLPPA), cast(0 as
  where ATSTCN = 6 and NLCA02 <> 'SW' and DVCA02 = 'SW' and ATINDT >= :P_OD_DATY and ATINDT <= :P_DO_DATY
  group by NLBRNN, NLPRP1, NLPRT1
 )
-select DXBRNN, DXPRPR, DXPRTN, sum(DXTRQY) as PZ, sum(INV) as INV,
+select DXBRNN, DXPRPR, DXPRTN, cast(sum(DXTRQY) as decimal(31, 3)) as PZ, cast(sum(INV) as decimal(31, 3)) as INV,
        cast(sum(KOSZT_ZAK) as decimal(31, 7)) as KOSZT_ZAK, cast(sum(KOSZT_SP) as decimal(31, 7)) as KOSZT_SP, DVPDE1
   from tmp
   join plqk0pd01.QKF100 on DXBRNN = DVBRNN and DXPRPR = DVPRPR and DXPRTN = DVPRTN

@@ -69,21 +69,23 @@ QString calcWmPartsSalesSqlText()
                     QStringLiteral("LYORNO"), QStringLiteral("LYBRNN"), QStringLiteral("QKF010"),
                     QStringLiteral("AJ"), false)}
                               .join(QStringLiteral(" union all "));
+    // The sums of amounts of scale 2, declared as the host types them.
+    QStringList sums;
+    for (const char *column : {"TAXABLE_AMOUNT", "PART_E", "PART_I", "PART_M", "PART_S", "PART_W", "LABOUR_E", "LABOUR_I",
+                               "LABOUR_M", "LABOUR_S", "LABOUR_W"})
+        sums << QStringLiteral("cast(sum(%1) as decimal(31, 2)) as %1").arg(QLatin1String(column));
     return QStringLiteral(
                "with TMP (ITEXTI, ORDTYPE, DPNO, TAXABLE_AMOUNT, PART_E, PART_I, PART_M, PART_S, PART_W, "
                "LABOUR_E, LABOUR_I, LABOUR_M, LABOUR_S, LABOUR_W) as (%1) "
-               "select ITEXTI, ORDTYPE, DPNO, sum(TAXABLE_AMOUNT) as TAXABLE_AMOUNT, sum(PART_E) as PART_E, "
-               "sum(PART_I) as PART_I, sum(PART_M) as PART_M, sum(PART_S) as PART_S, sum(PART_W) as PART_W, "
-               "sum(LABOUR_E) as LABOUR_E, sum(LABOUR_I) as LABOUR_I, sum(LABOUR_M) as LABOUR_M, "
-               "sum(LABOUR_S) as LABOUR_S, sum(LABOUR_W) as LABOUR_W from TMP group by ITEXTI, ORDTYPE, DPNO")
-        .arg(tmp);
+               "select ITEXTI, ORDTYPE, DPNO, %2 from TMP group by ITEXTI, ORDTYPE, DPNO")
+        .arg(tmp, sums.join(QStringLiteral(", ")));
 }
 
 QString calcWmVasSqlText()
 {
     const QString credit = orderOfInvoiceColumn("CD2");
-    return QStringLiteral("select sum(case when %1 = 'C' then -V.SPRC else V.SPRC end) as SALES_PRICE_VAS, "
-                          "sum(case when %1 = 'C' then -V.COST else V.COST end) as COST_VAS "
+    return QStringLiteral("select cast(sum(case when %1 = 'C' then -V.SPRC else V.SPRC end) as decimal(31, 2)) as SALES_PRICE_VAS, "
+                          "cast(sum(case when %1 = 'C' then -V.COST else V.COST end) as decimal(31, 2)) as COST_VAS "
                           "from %2 "
                           "join plqk0pd01.qkf025 O on V.ONUM = O.AYONUM and V.PRCD = O.AYCDE1 and O.AYACTC = 2%3 "
                           "where V.BRNN = :P_BRANCH and %4 between :P_STARTDATE and :P_ENDDATE")
@@ -93,7 +95,8 @@ QString calcWmVasSqlText()
 
 QString calcWmHoursSqlText()
 {
-    const QString hours = QStringLiteral("sum(case when %1 = 'C' then -V.HOUR else V.HOUR end)").arg(orderOfInvoiceColumn("CD2"));
+    const QString hours = QStringLiteral("cast(sum(case when %1 = 'C' then -V.HOUR else V.HOUR end) as decimal(31, 2))")
+                              .arg(orderOfInvoiceColumn("CD2"));
     const QString from = QStringLiteral("from %1%2 where V.BRNN = :P_BRANCH and %3 between :P_STARTDATE and :P_ENDDATE")
                              .arg(invoicedLabourLines(),
                                   orderOfInvoiceJoins(QStringLiteral("V.BRNN"), QStringLiteral("V.INVN")),

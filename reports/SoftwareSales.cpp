@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "data/HostConnection.h"
 #include "dataset/DataError.h"
+#include "dataset/NumberDisplay.h"
 #include "dataset/Query.h"
 #include "forms/SalesQueries.h"
 #include "forms/SoftwareQueries.h"
@@ -36,8 +37,8 @@ void useJobLibrary(ReportContext &c)
 }
 
 // The rows into the marker row and below, each value into the column its marker names (case ignored): in a
-// "##0,00" cell a number, 0 left empty; elsewhere the value's text. No end line. `rowWritten` gets the number
-// of each record written, counted from 0.
+// "##0,00" cell a number, 0 left empty; elsewhere the value's text, a decimal's without trailing zeros. No end
+// line. `rowWritten` gets the number of each record written, counted from 0.
 void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, const QDate &to, const QDateTime &now,
                        DataSet &company, const std::function<void(int)> &rowWritten)
 {
@@ -78,6 +79,9 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
                 if (cell.NumberFormat() == amountFormat) {
                     const double d = v.toDouble();
                     cell.setValue(d == 0 ? QVariant(QString()) : QVariant(d));
+                } else if (rows.field(f).type == FieldType::Decimal) {
+                    // A quantity as its text without trailing zeros: "2" for 2.000, "1,5" for 1.500.
+                    cell.setValue(displayNumber(v, NumberDisplay::Quantity));
                 } else {
                     cell.setValue(v.toString());
                 }

@@ -337,13 +337,6 @@ TEST(ComputedColumnTypes, TheCheckTellsATextFromAnExpressionTypedByItsFirstRow)
     }
 }
 
-// Columns of host queries not cast yet, as "COLUMN in query": each is still typed by the stand-in's driver from
-// its first row. Cast them as the queries are changed; the list may only shrink: an entry that is no longer
-// found fails as well.
-const char *const kNotCastYet[] = {
-#include "forms/tests/NotCastYet.inc"
-};
-
 // Every host query: each column without a declared type is cast, a count or certainly a text. Add a cast
 // (`cast(sum(X) as decimal(31, 2)) NAME`, `cast(D + 5 days as date) NAME`) to the column named in a failure.
 TEST(ComputedColumnTypes, NoHostQueryLeavesAColumnTypeToItsFirstRow)
@@ -358,16 +351,5 @@ TEST(ComputedColumnTypes, NoHostQueryLeavesAColumnTypeToItsFirstRow)
         ++queries;
     }
     EXPECT_GT(queries, 100);
-    QStringList known;
-    for (const char *entry : kNotCastYet)
-        known << QString::fromLatin1(entry);
-    QStringList unexpected, gone = known;
-    for (const QString &f : found) {
-        const QString key = f.section(QStringLiteral(": "), 0, 0);
-        if (!known.contains(key))
-            unexpected << f;
-        gone.removeAll(key);
-    }
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.size() << " columns:\n" << unexpected.join(QStringLiteral("\n")).toStdString();
-    EXPECT_TRUE(gone.isEmpty()) << "cast now, take them off the list:\n" << gone.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " columns:\n" << found.join(QStringLiteral("\n")).toStdString();
 }
