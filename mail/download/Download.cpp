@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cstdlib>
 #include <memory>
 
 namespace brx::download {
@@ -106,6 +107,18 @@ QString hostAndPort(const QUrl &url)
     return url.host() + QLatin1Char(':') + QString::number(url.port(defaultPort));
 }
 
+// Which of the two time limits ended a timed-out transfer: libcurl says only "timed out", and its clock and
+// ours differ by a few milliseconds, so the limit nearer to the time the transfer took is the one that ran
+// out (the slow-transfer limit cannot end a transfer before its own span has passed).
+bool totalTimeRanOut(const Options &options, qint64 elapsedMs)
+{
+    const qint64 total = qint64(options.maxSeconds) * 1000;
+    const qint64 stall = qint64(options.stallTimeoutSeconds) * 1000;
+    if (stall <= 0 || elapsedMs < stall)
+        return true;
+    return std::abs(elapsedMs - total) <= std::abs(elapsedMs - stall);
+}
+
 QString reasonFor(CURLcode code, long http, const QUrl &url, const Transfer &transfer, const Options &options,
                   qint64 elapsedMs)
 {
@@ -113,7 +126,7 @@ QString reasonFor(CURLcode code, long http, const QUrl &url, const Transfer &tra
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return QStringLiteral("Plik %1 jest większy niż dopuszczalne %2; pobieranie przerwano i nic nie zostało "
                               "zapisane.").arg(where, sizeText(options.maxBytes));
-    if (code == CURLE_OPERATION_TIMEDOUT && options.maxSeconds > 0 && elapsedMs >= qint64(options.maxSeconds) * 1000)
+    if (code == CURLE_OPERATION_TIMEDOUT && options.maxSeconds > 0 && totalTimeRanOut(options, elapsedMs))
         return QStringLiteral("Pobieranie pliku %1 trwało dłużej niż %2 s; przerwano je.").arg(where).arg(options.maxSeconds);
     if (code == CURLE_OPERATION_TIMEDOUT && transfer.begun)
         return QStringLiteral("Serwer %1 przesyła plik %2 zbyt wolno (mniej niż %3 na sekundę przez %4 s); "
