@@ -3,16 +3,8 @@
 // the first row's value, and the host refuses a union of a number and a text. Every host query of the program
 // with a union gives such a column a typed value (cast(0 as decimal(15, 2)), cast('' as char(10))).
 #include "dataset/SqlLexer.h"
-#include "forms/CustomerQueries.h"
-#include "forms/InvoiceStatementQueries.h"
-#include "forms/MainFormQueries.h"
-#include "forms/ParamDialogQueries.h"
-#include "forms/SoftwareQueries.h"
-#include "forms/StockQueries.h"
-#include "forms/WorktimeCalcQueries.h"
-#include "forms/WorktimeQueries.h"
+#include "forms/tests/HostQueryList.h"
 
-#include <QDate>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -156,36 +148,8 @@ TEST(UnionTypedZeros, TheCheckFindsABareIntegerInAUnionArmOnly)
 
 TEST(UnionTypedZeros, NoHostQueryOfTheProgramHasABareIntegerInAUnionArm)
 {
-    const QDate from(2026, 3, 1), to(2026, 3, 31);
-    QList<QPair<QString, QString>> queries;
-    for (const MainFormQueryText &t : mainFormQueryTexts())
-        queries << qMakePair(t.name, t.sql);
-    queries << qMakePair(QStringLiteral("activeCustomersSql"), activeCustomersSql(from, to))
-            << qMakePair(QStringLiteral("gusCustomersSql"), gusCustomersSql(from, to))
-            << qMakePair(QStringLiteral("ksefCorrectionsSql"), ksefCorrectionsSql())
-            << qMakePair(QStringLiteral("invoiceRegisterSql"), invoiceRegisterSql(QStringLiteral("1, 2")))
-            << qMakePair(QStringLiteral("partsPurchaseSql"), partsPurchaseSql())
-            << qMakePair(QStringLiteral("partsSalesSql"), partsSalesSql())
-            << qMakePair(QStringLiteral("discountedPartsSalesSql"), discountedPartsSalesSql())
-            << qMakePair(QStringLiteral("softwareSalesSql"), softwareSalesSql())
-            << qMakePair(QStringLiteral("deadStockSql"), deadStockSql())
-            << qMakePair(QStringLiteral("stockCardHostSql"), stockCardHostSql(from, to))
-            << qMakePair(QStringLiteral("calcWmHoursSqlText"), calcWmHoursSqlText())
-            << qMakePair(QStringLiteral("partsAuditSql"),
-                         partsAuditSql(QStringLiteral("PLQK0PD04"), 1, PartsAuditFilter::ByPeriod, from, to));
-    WorktimeSqlValues values;
-    values.branch = QStringLiteral("1");
-    values.periodStart = QStringLiteral("'2026-03-01'");
-    values.periodEnd = QStringLiteral("'2026-03-31'");
-    values.wideStart = values.clockingsStart = values.periodStart;
-    values.wideEnd = values.periodEnd;
-    values.tetaClass = QStringLiteral("'A1'");
-    using K = WorktimeCopyKind;
-    for (K kind : {K::PIPBranch, K::PIPAll, K::TETABranch, K::TETAAll, K::MechHours, K::MechHoursPC, K::Clockings, K::SalesXJ})
-        for (const WorktimeCopyStep &step : worktimeCopySteps(kind, values))
-            queries << qMakePair(QStringLiteral("copy of ") + step.table, step.sql);
     QStringList found;
-    for (const auto &q : queries)
-        found << bareIntegersIn(q.first, q.second);
+    for (const brx::testing::HostQuery &q : brx::testing::everyHostQuery())
+        found << bareIntegersIn(q.name, q.sql);
     EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
 }
