@@ -57,13 +57,13 @@ void ReportRenderer::Impl::checkFit(const CBand &b, const CObject &o, const QStr
     clipped.push_back(std::move(c));
 }
 
-QFont printFont(const FontSpec &spec)
+QFont printFont(const FontSpec &face)
 {
-    QFont font(spec.family);
-    font.setPixelSize(std::max(1, int(std::lround(spec.size * kUnitsPerPoint))));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(face.family);
+    font.setPixelSize(std::max(1, int(std::lround(face.size * kUnitsPerPoint))));
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    font.setUnderline(face.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

@@ -55,7 +55,7 @@ struct ClippedText
 };
 
 // The font a text object prints in: its pixel size in the renderer's painter units (hundredths of a mm).
-QFont printFont(const FontSpec &font);
+QFont printFont(const FontSpec &face);
 
 // One line of a text in a text object's font, measured as the renderer measures it when it paints.
 struct LineFit
