@@ -125,7 +125,8 @@ public:
         RefusedSignature,
         StartFailed,    // the setup could not be started (the program still ends)
         Started,
-        GivenUp,        // the window was closed or the program asked to end meanwhile: nothing more is shown
+        GivenUp,        // the window it was started from was closed, or the program was asked to end, meanwhile:
+                        // nothing more is shown
         AlreadyRunning, // a check was running already (this one did nothing)
     };
 
@@ -157,10 +158,11 @@ private:
 };
 
 // The update check of the main window's hook (the one-shot timer after start-up, the menus "Szukaj
-// aktualizacji" and the button `btnSprawdzWersje`): `sender` is null for the automatic check, otherwise the
-// menu item or button. Shows itself in the window's caption, `pnlUpdate`, `lbUpdProgram`, `ProgressBarUpdate`
-// and `btnSprawdzWersje`; takes the update address, publisher key and download cap from the installation
-// settings. Closing the window gives a running download up.
+// aktualizacji" of the main and the login window, and the button `btnSprawdzWersje`): `sender` is null for
+// the automatic check, otherwise the menu item or button. Shows itself in the main window's caption,
+// `pnlUpdate`, `lbUpdProgram`, `ProgressBarUpdate` and `btnSprawdzWersje`; takes the update address,
+// publisher key and download cap from the installation settings. The check belongs to the window it was
+// started from (the sender's, or the main window for the automatic check): closing that window gives it up.
 SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
                                    bool startedWithArguments);
 

@@ -1,19 +1,25 @@
 #include "app/SelfUpdate.h"
 
+#include "app/ProgramServices.h"
+#include "app/Startup.h"
 #include "app/fMain.h"
+#include "app/fMyLogin.h"
 #include "core/InstallSettings.h"
+#include "data/SettingsStore.h"
 #include "run/ReportRegistry.h"
 
 #include "mail/download/tests/TestServers.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -464,6 +470,96 @@ TEST_F(SelfUpdateTest, ClosingTheMainWindowDuringADownloadGivesItUpAndTheProgram
     // Nothing was shown to a window that is gone, and nothing of the download stays.
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndEndsTheProgram)
+{
+    ASSERT_TRUE(brx::InstallSettings::write(program.filePath(brx::InstallSettings::fileName()),
+                                            {{QStringLiteral("UpdateBaseUrl"), server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty")},
+                                             {QStringLiteral("UpdatePublisherKey"), publisher.publicKeyPem()}}));
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), publisher.sign(setup));
+    // Both files would be there within seconds: what the user would be asked then must not come after the
+    // window is gone.
+    server.rate(dealerPath(QStringLiteral("BRXSetup_604.sh")), 40 * 1024);
+
+    offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+
+    const struct
+    {
+        const char *name;
+        bool stallVersionFile; // from this case on, the version file comes a byte every 0.2 s
+        bool cancelButton;     // Cancel, else the window's own close
+        QStringList asked;
+    } cases[] = {
+        {"the setup file is on its way, the window closed", false, false, {QStringLiteral("Czy wykonać aktualizację ?")}},
+        {"the version file is on its way, Cancel", true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stallVersionFile)
+            server.trickle(dealerPath(QStringLiteral("WERSJA.TXT")), 0.2);
+        const int setupRequests = server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("BRXSetup_604.sh")));
+
+        ScriptedDialogs dialogs;
+        for (const QString &question : c.asked)
+            dialogs.expectMessage(question, Answer::Yes);
+        const brx::StartupArguments arguments = brx::StartupArguments::recognise({});
+        const brx::InstallSettings installation = brx::InstallSettings::load();
+        brx::ProgramServices services(arguments, installation);
+        brx::ReportRegistry registry;
+        brx::Startup startup(arguments, registry, installation.privilegedUserIds(), services.startupServices());
+
+        // "O programie" → "Szukaj aktualizacji" once the login window is up; the window is closed once the
+        // server has been asked for the version file, or once the setup file is arriving.
+        QPointer<brx::TfrmMyLogin> login;
+        const QString versionFile = QStringLiteral("/") + dealerPath(QStringLiteral("WERSJA.TXT"));
+        const int versionRequestsBefore = server.requests(versionFile);
+        const auto onItsWay = [&] {
+            if (c.stallVersionFile)
+                return server.requests(versionFile) > versionRequestsBefore;
+            return startup.mainWindow()->windowTitle().startsWith(QStringLiteral("Trwa pobieranie"));
+        };
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QElapsedTimer sinceClose;
+        bool closedOnItsWay = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!login) {
+                login = qobject_cast<brx::TfrmMyLogin *>(QApplication::activeModalWidget());
+                if (login) {
+                    EXPECT_EQ(services.settings().value(brx::ust::LIBRARY), QStringLiteral("PLQK0PD04"));
+                    QTimer::singleShot(0, login, [&] {
+                        login->findChild<QAction *>(QStringLiteral("Szukajaktualizacj1"))->trigger();
+                    });
+                }
+                return;
+            }
+            if (!sinceClose.isValid() && (onItsWay() || sinceStart.elapsed() > 20000)) {
+                closedOnItsWay = onItsWay();
+                sinceClose.start();
+                if (c.cancelButton)
+                    login->BtnCancel()->click();
+                else
+                    login->close();
+            }
+        });
+        watch.start(50);
+        EXPECT_FALSE(startup.prepare());
+        watch.stop();
+
+        // The program ends as a cancelled login ends, at once, and nothing is asked or started afterwards.
+        EXPECT_EQ(startup.exitCode(), 0);
+        ASSERT_TRUE(sinceClose.isValid());
+        EXPECT_TRUE(closedOnItsWay);
+        EXPECT_LT(sinceClose.elapsed(), 2000);
+        EXPECT_EQ(dialogs.shown().size(), c.asked.size());
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        if (c.stallVersionFile)
+            EXPECT_EQ(server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("BRXSetup_604.sh"))), setupRequests);
+        EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(SelfUpdateTest, MainWindowShowsTheDownloadInItsOwnWidgets)
