@@ -174,7 +174,15 @@ UpdateContext UpdateContext::fromInstallation(const InstallSettings &settings, c
     c.baseUrl = settings.updateBaseUrl().trimmed();
     c.publisherKeyPem = settings.updatePublisherKey();
     c.download.maxBytes = settings.updateMaxDownloadBytes();
+    c.download.maxSeconds = setupDownloadSeconds(c.download.maxBytes);
     return c;
+}
+
+int UpdateContext::setupDownloadSeconds(qint64 maxBytes)
+{
+    const qint64 seconds = (qMax<qint64>(maxBytes, 0) + SetupMinimumBytesPerSecond - 1) / SetupMinimumBytesPerSecond;
+    const qint64 minutes = (seconds + 59) / 60;
+    return int(qMin<qint64>(qMax<qint64>(SetupMinimumSeconds, minutes * 60), std::numeric_limits<int>::max()));
 }
 
 SelfUpdate::SelfUpdate(UpdateContext context, UpdateView &view)

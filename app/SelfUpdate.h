@@ -94,8 +94,9 @@ struct UpdateContext
     // Where the private download folder is made (default: system temp); it is removed again unless the setup
     // program was started from it.
     QString downloadParent;
-    // The setup file's download: its cap (UpdateMaxDownloadMB), the low-speed bound and `giveUp`. The version
-    // file's download takes the same, with a cap of VersionFileMaxBytes and at most VersionFileMaxSeconds.
+    // The setup file's download: its cap (UpdateMaxDownloadMB), its time bound in all (setupDownloadSeconds of
+    // the cap), the low-speed bound and `giveUp`. The version file's download takes the same, with a cap of
+    // VersionFileMaxBytes and at most VersionFileMaxSeconds.
     download::Options download;
     int pauseAfterDownloadMs = 1000;
     int pauseBeforeQuitMs = 500;
@@ -105,6 +106,13 @@ struct UpdateContext
 
     static constexpr qint64 VersionFileMaxBytes = 64 * 1024;
     static constexpr int VersionFileMaxSeconds = 60;
+
+    // How long the setup file's download may take in all: as long as a file of the cap `maxBytes` takes at a
+    // mean of SetupMinimumBytesPerSecond, rounded up to whole minutes, and at least SetupMinimumSeconds (512 MB:
+    // 69 minutes). A server that sends just enough to pass the low-speed bound cannot hold the check for days.
+    static constexpr qint64 SetupMinimumBytesPerSecond = 128 * 1024;
+    static constexpr int SetupMinimumSeconds = 10 * 60;
+    static int setupDownloadSeconds(qint64 maxBytes);
 
     static UpdateContext fromInstallation(const InstallSettings &settings, const QString &library,
                                           bool startedWithArguments);

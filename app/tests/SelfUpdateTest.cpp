@@ -355,10 +355,17 @@ TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKe
     server.trickle(dealerPath(QStringLiteral("Wolny.sh")), 0.2);
     const QString url = server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty/PL04/");
 
+    // Just over 1 kB a second, steadily: never slow enough for the low-speed bound, only the whole download's
+    // time bound ends it.
+    server.put(dealerPath(QStringLiteral("Powolny.sh")), setup);
+    server.rate(dealerPath(QStringLiteral("Powolny.sh")), 1100);
+
     brx::UpdateContext capped = context();
     capped.download.maxBytes = 100 * 1024;
     brx::UpdateContext slow = context();
     slow.download.stallTimeoutSeconds = 2;
+    brx::UpdateContext bounded = context();
+    bounded.download.maxSeconds = 3;
     const struct
     {
         const char *name;
@@ -376,6 +383,9 @@ TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKe
                         "wolno (mniej niż 1 kB na sekundę przez 2 s); pobieranie przerwano.")
              .arg(server.port())
              .arg(url)},
+        {"just over 1 kB a second, longer than the bound", "6.04\tPowolny.sh", bounded,
+         QStringLiteral("Pobieranie zakończono kodem błędu: 28\nPobieranie pliku %1Powolny.sh trwało dłużej niż 3 s; "
+                        "przerwano je.").arg(url)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,13 +403,18 @@ TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKe
     EXPECT_EQ(quitRequests, 0);
 }
 
-TEST_F(SelfUpdateTest, DownloadCapComesFromTheInstallationSettings)
+TEST_F(SelfUpdateTest, DownloadCapAndTimeBoundComeFromTheInstallationSettings)
 {
+    // The whole download may take as long as a file of the cap takes at 128 kB a second, in whole minutes,
+    // and at least 10 minutes: 512 MB take 4096 s, so 69 minutes.
     const struct
     {
         const char *value; // nullptr: not in the file
         qint64 megabytes;
-    } cases[] = {{nullptr, 512}, {"100", 100}, {" 2048 ", 2048}, {"0", 512}, {"-5", 512}, {"sto", 512}, {"99999", 512}};
+        int seconds;
+    } cases[] = {{nullptr, 512, 69 * 60}, {"100", 100, 14 * 60}, {" 2048 ", 2048, 274 * 60}, {"1", 1, 10 * 60},
+                 {"75", 75, 10 * 60},     {"0", 512, 69 * 60},   {"-5", 512, 69 * 60},      {"sto", 512, 69 * 60},
+                 {"99999", 512, 69 * 60}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "absent");
         brx::InstallSettings::Values values;
@@ -409,6 +424,7 @@ TEST_F(SelfUpdateTest, DownloadCapComesFromTheInstallationSettings)
         ASSERT_TRUE(brx::InstallSettings::write(path, values));
         const brx::UpdateContext ctx = brx::UpdateContext::fromInstallation(brx::InstallSettings(path), QStringLiteral("PLQK0PD04"), false);
         EXPECT_EQ(ctx.download.maxBytes, c.megabytes * 1024 * 1024);
+        EXPECT_EQ(ctx.download.maxSeconds, c.seconds);
     }
 }
 

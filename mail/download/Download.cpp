@@ -128,7 +128,8 @@ QString reasonFor(CURLcode code, long http, const QUrl &url, const QUrl &finalUr
         return QStringLiteral("Plik %1 jest większy niż dopuszczalne %2; pobieranie przerwano i nic nie zostało "
                               "zapisane.").arg(where, sizeText(options.maxBytes));
     if (code == CURLE_OPERATION_TIMEDOUT && options.maxSeconds > 0 && totalTimeRanOut(options, elapsedMs))
-        return QStringLiteral("Pobieranie pliku %1 trwało dłużej niż %2 s; przerwano je.").arg(where).arg(options.maxSeconds);
+        return QStringLiteral("Pobieranie pliku %1 trwało dłużej niż %2; przerwano je.")
+            .arg(where, durationText(options.maxSeconds));
     if (code == CURLE_OPERATION_TIMEDOUT && transfer.begun)
         return QStringLiteral("Serwer %1 przesyła plik %2 zbyt wolno (mniej niż %3 na sekundę przez %4 s); "
                               "pobieranie przerwano.")
@@ -180,6 +181,15 @@ QString sizeText(qint64 bytes)
     if (bytes >= 1024 && bytes % 1024 == 0)
         return QStringLiteral("%1 kB").arg(bytes / 1024);
     return QStringLiteral("%1 B").arg(bytes);
+}
+
+QString durationText(int seconds)
+{
+    if (seconds < 120)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds % 60 == 0)
+        return QStringLiteral("%1 min").arg(seconds / 60);
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
 Result downloadFile(const QUrl &url, const QString &localPath, const Progress &progress, const Options &options)

@@ -250,6 +250,14 @@ TEST(Download, StalledOrEndlessTransfersAreGivenUpWithTheReason)
         EXPECT_EQ(r.userMessage, c.message);
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
+    // A longer bound is named in minutes.
+    const struct
+    {
+        int seconds;
+        const char *text;
+    } durations[] = {{2, "2 s"}, {119, "119 s"}, {120, "2 min"}, {150, "2 min 30 s"}, {69 * 60, "69 min"}};
+    for (const auto &d : durations)
+        EXPECT_EQ(durationText(d.seconds), QString::fromUtf8(d.text));
 }
 
 TEST(Signature, OnlyThePublishersSignatureOfTheseExactBytesVerifies)
