@@ -174,7 +174,15 @@ UpdateContext UpdateContext::fromInstallation(const InstallSettings &settings, c
     c.baseUrl = settings.updateBaseUrl().trimmed();
     c.publisherKeyPem = settings.updatePublisherKey();
     c.download.maxBytes = settings.updateMaxDownloadBytes();
+    c.download.maxSeconds = setupDownloadSeconds(c.download.maxBytes);
     return c;
+}
+
+int UpdateContext::setupDownloadSeconds(qint64 maxBytes)
+{
+    const qint64 seconds = (qMax<qint64>(maxBytes, 0) + SetupMinimumBytesPerSecond - 1) / SetupMinimumBytesPerSecond;
+    const qint64 minutes = (seconds + 59) / 60;
+    return int(qMin<qint64>(qMax<qint64>(SetupMinimumSeconds, minutes * 60), std::numeric_limits<int>::max()));
 }
 
 SelfUpdate::SelfUpdate(UpdateContext context, UpdateView &view)
@@ -188,6 +196,9 @@ SelfUpdate::SelfUpdate(UpdateContext context, UpdateView &view)
 
 void SelfUpdate::info(const QString &text)
 {
+    // Nobody is there to read it once the check was given up.
+    if (givenUp())
+        return;
     DialogSeam::Message m;
     m.title = m_view.caption();
     m.text = text;
@@ -199,6 +210,8 @@ void SelfUpdate::info(const QString &text)
 
 bool SelfUpdate::askYesNo(const QString &text)
 {
+    if (givenUp())
+        return false;
     DialogSeam::Message m;
     m.title = m_view.caption();
     m.text = text;
@@ -410,6 +423,26 @@ SelfUpdate::Outcome SelfUpdate::startSetup(const QString &localPath)
     return error >= 0 ? Outcome::StartFailed : Outcome::Started;
 }
 
+namespace {
+
+// The window a menu item or button belongs to; a drop-down menu counts as the window it drops from. Null for
+// none.
+QWidget *startingWindow(QObject *sender)
+{
+    for (QObject *o = sender; o; o = o->parent()) {
+        auto *widget = qobject_cast<QWidget *>(o);
+        if (!widget)
+            continue;
+        QWidget *window = widget->window();
+        if (window->windowType() != Qt::Popup)
+            return window;
+        o = window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
                                    bool startedWithArguments)
 {
@@ -417,9 +450,14 @@ SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const 
                           mainWindow.ProgressBarUpdate(), mainWindow.btnSprawdzWersje());
     UpdateContext context = UpdateContext::fromInstallation(InstallSettings::load(), library, startedWithArguments);
     context.debuggerAttached = TfrmMain::isDebuggerAttached();
-    // Closing the window ends the program: a download or a check still running is given up with it.
-    if (mainWindow.isVisible()) {
-        const QPointer<TfrmMain> window(&mainWindow);
+    // The check belongs to the window it was started from: the main window's close ends the program, the login
+    // window's Cancel or close ends it too, and either gives a running check or download up, with nothing shown
+    // afterwards and nothing started.
+    QWidget *owner = startingWindow(sender);
+    if (!owner)
+        owner = &mainWindow;
+    if (owner->isVisible()) {
+        const QPointer<QWidget> window(owner);
         context.download.giveUp = [window] { return !window || !window->isVisible(); };
     }
     return SelfUpdate(context, view).btnSprawdzWersjeClick(sender != nullptr);

@@ -94,8 +94,9 @@ struct UpdateContext
     // Where the private download folder is made (default: system temp); it is removed again unless the setup
     // program was started from it.
     QString downloadParent;
-    // The setup file's download: its cap (UpdateMaxDownloadMB), the low-speed bound and `giveUp`. The version
-    // file's download takes the same, with a cap of VersionFileMaxBytes and at most VersionFileMaxSeconds.
+    // The setup file's download: its cap (UpdateMaxDownloadMB), its time bound in all (setupDownloadSeconds of
+    // the cap), the low-speed bound and `giveUp`. The version file's download takes the same, with a cap of
+    // VersionFileMaxBytes and at most VersionFileMaxSeconds.
     download::Options download;
     int pauseAfterDownloadMs = 1000;
     int pauseBeforeQuitMs = 500;
@@ -105,6 +106,13 @@ struct UpdateContext
 
     static constexpr qint64 VersionFileMaxBytes = 64 * 1024;
     static constexpr int VersionFileMaxSeconds = 60;
+
+    // How long the setup file's download may take in all: as long as a file of the cap `maxBytes` takes at a
+    // mean of SetupMinimumBytesPerSecond, rounded up to whole minutes, and at least SetupMinimumSeconds (512 MB:
+    // 69 minutes). A server that sends just enough to pass the low-speed bound cannot hold the check for days.
+    static constexpr qint64 SetupMinimumBytesPerSecond = 128 * 1024;
+    static constexpr int SetupMinimumSeconds = 10 * 60;
+    static int setupDownloadSeconds(qint64 maxBytes);
 
     static UpdateContext fromInstallation(const InstallSettings &settings, const QString &library,
                                           bool startedWithArguments);
@@ -125,7 +133,8 @@ public:
         RefusedSignature,
         StartFailed,    // the setup could not be started (the program still ends)
         Started,
-        GivenUp,        // the window was closed or the program asked to end meanwhile: nothing more is shown
+        GivenUp,        // the window it was started from was closed, or the program was asked to end, meanwhile:
+                        // nothing more is shown
         AlreadyRunning, // a check was running already (this one did nothing)
     };
 
@@ -157,10 +166,11 @@ private:
 };
 
 // The update check of the main window's hook (the one-shot timer after start-up, the menus "Szukaj
-// aktualizacji" and the button `btnSprawdzWersje`): `sender` is null for the automatic check, otherwise the
-// menu item or button. Shows itself in the window's caption, `pnlUpdate`, `lbUpdProgram`, `ProgressBarUpdate`
-// and `btnSprawdzWersje`; takes the update address, publisher key and download cap from the installation
-// settings. Closing the window gives a running download up.
+// aktualizacji" of the main and the login window, and the button `btnSprawdzWersje`): `sender` is null for
+// the automatic check, otherwise the menu item or button. Shows itself in the main window's caption,
+// `pnlUpdate`, `lbUpdProgram`, `ProgressBarUpdate` and `btnSprawdzWersje`; takes the update address,
+// publisher key and download cap from the installation settings. The check belongs to the window it was
+// started from (the sender's, or the main window for the automatic check): closing that window gives it up.
 SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
                                    bool startedWithArguments);
 

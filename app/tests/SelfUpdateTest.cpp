@@ -1,19 +1,25 @@
 #include "app/SelfUpdate.h"
 
+#include "app/ProgramServices.h"
+#include "app/Startup.h"
 #include "app/fMain.h"
+#include "app/fMyLogin.h"
 #include "core/InstallSettings.h"
+#include "data/SettingsStore.h"
 #include "run/ReportRegistry.h"
 
 #include "mail/download/tests/TestServers.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -349,10 +355,17 @@ TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKe
     server.trickle(dealerPath(QStringLiteral("Wolny.sh")), 0.2);
     const QString url = server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty/PL04/");
 
+    // Just over 1 kB a second, steadily: never slow enough for the low-speed bound, only the whole download's
+    // time bound ends it.
+    server.put(dealerPath(QStringLiteral("Powolny.sh")), setup);
+    server.rate(dealerPath(QStringLiteral("Powolny.sh")), 1100);
+
     brx::UpdateContext capped = context();
     capped.download.maxBytes = 100 * 1024;
     brx::UpdateContext slow = context();
     slow.download.stallTimeoutSeconds = 2;
+    brx::UpdateContext bounded = context();
+    bounded.download.maxSeconds = 3;
     const struct
     {
         const char *name;
@@ -370,6 +383,9 @@ TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKe
                         "wolno (mniej niż 1 kB na sekundę przez 2 s); pobieranie przerwano.")
              .arg(server.port())
              .arg(url)},
+        {"just over 1 kB a second, longer than the bound", "6.04\tPowolny.sh", bounded,
+         QStringLiteral("Pobieranie zakończono kodem błędu: 28\nPobieranie pliku %1Powolny.sh trwało dłużej niż 3 s; "
+                        "przerwano je.").arg(url)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,13 +403,18 @@ TEST_F(SelfUpdateTest, OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKe
     EXPECT_EQ(quitRequests, 0);
 }
 
-TEST_F(SelfUpdateTest, DownloadCapComesFromTheInstallationSettings)
+TEST_F(SelfUpdateTest, DownloadCapAndTimeBoundComeFromTheInstallationSettings)
 {
+    // The whole download may take as long as a file of the cap takes at 128 kB a second, in whole minutes,
+    // and at least 10 minutes: 512 MB take 4096 s, so 69 minutes.
     const struct
     {
         const char *value; // nullptr: not in the file
         qint64 megabytes;
-    } cases[] = {{nullptr, 512}, {"100", 100}, {" 2048 ", 2048}, {"0", 512}, {"-5", 512}, {"sto", 512}, {"99999", 512}};
+        int seconds;
+    } cases[] = {{nullptr, 512, 69 * 60}, {"100", 100, 14 * 60}, {" 2048 ", 2048, 274 * 60}, {"1", 1, 10 * 60},
+                 {"75", 75, 10 * 60},     {"0", 512, 69 * 60},   {"-5", 512, 69 * 60},      {"sto", 512, 69 * 60},
+                 {"99999", 512, 69 * 60}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "absent");
         brx::InstallSettings::Values values;
@@ -403,6 +424,7 @@ TEST_F(SelfUpdateTest, DownloadCapComesFromTheInstallationSettings)
         ASSERT_TRUE(brx::InstallSettings::write(path, values));
         const brx::UpdateContext ctx = brx::UpdateContext::fromInstallation(brx::InstallSettings(path), QStringLiteral("PLQK0PD04"), false);
         EXPECT_EQ(ctx.download.maxBytes, c.megabytes * 1024 * 1024);
+        EXPECT_EQ(ctx.download.maxSeconds, c.seconds);
     }
 }
 
@@ -464,6 +486,96 @@ TEST_F(SelfUpdateTest, ClosingTheMainWindowDuringADownloadGivesItUpAndTheProgram
     // Nothing was shown to a window that is gone, and nothing of the download stays.
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndEndsTheProgram)
+{
+    ASSERT_TRUE(brx::InstallSettings::write(program.filePath(brx::InstallSettings::fileName()),
+                                            {{QStringLiteral("UpdateBaseUrl"), server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty")},
+                                             {QStringLiteral("UpdatePublisherKey"), publisher.publicKeyPem()}}));
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh")), setup);
+    server.put(dealerPath(QStringLiteral("BRXSetup_604.sh.sig")), publisher.sign(setup));
+    // Both files would be there within seconds: what the user would be asked then must not come after the
+    // window is gone.
+    server.rate(dealerPath(QStringLiteral("BRXSetup_604.sh")), 40 * 1024);
+
+    offer(QStringLiteral("6.04\tBRXSetup_604.sh"));
+
+    const struct
+    {
+        const char *name;
+        bool stallVersionFile; // from this case on, the version file comes a byte every 0.2 s
+        bool cancelButton;     // Cancel, else the window's own close
+        QStringList asked;
+    } cases[] = {
+        {"the setup file is on its way, the window closed", false, false, {QStringLiteral("Czy wykonać aktualizację ?")}},
+        {"the version file is on its way, Cancel", true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stallVersionFile)
+            server.trickle(dealerPath(QStringLiteral("WERSJA.TXT")), 0.2);
+        const int setupRequests = server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("BRXSetup_604.sh")));
+
+        ScriptedDialogs dialogs;
+        for (const QString &question : c.asked)
+            dialogs.expectMessage(question, Answer::Yes);
+        const brx::StartupArguments arguments = brx::StartupArguments::recognise({});
+        const brx::InstallSettings installation = brx::InstallSettings::load();
+        brx::ProgramServices services(arguments, installation);
+        brx::ReportRegistry registry;
+        brx::Startup startup(arguments, registry, installation.privilegedUserIds(), services.startupServices());
+
+        // "O programie" → "Szukaj aktualizacji" once the login window is up; the window is closed once the
+        // server has been asked for the version file, or once the setup file is arriving.
+        QPointer<brx::TfrmMyLogin> login;
+        const QString versionFile = QStringLiteral("/") + dealerPath(QStringLiteral("WERSJA.TXT"));
+        const int versionRequestsBefore = server.requests(versionFile);
+        const auto onItsWay = [&] {
+            if (c.stallVersionFile)
+                return server.requests(versionFile) > versionRequestsBefore;
+            return startup.mainWindow()->windowTitle().startsWith(QStringLiteral("Trwa pobieranie"));
+        };
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QElapsedTimer sinceClose;
+        bool closedOnItsWay = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!login) {
+                login = qobject_cast<brx::TfrmMyLogin *>(QApplication::activeModalWidget());
+                if (login) {
+                    EXPECT_EQ(services.settings().value(brx::ust::LIBRARY), QStringLiteral("PLQK0PD04"));
+                    QTimer::singleShot(0, login, [&] {
+                        login->findChild<QAction *>(QStringLiteral("Szukajaktualizacj1"))->trigger();
+                    });
+                }
+                return;
+            }
+            if (!sinceClose.isValid() && (onItsWay() || sinceStart.elapsed() > 20000)) {
+                closedOnItsWay = onItsWay();
+                sinceClose.start();
+                if (c.cancelButton)
+                    login->BtnCancel()->click();
+                else
+                    login->close();
+            }
+        });
+        watch.start(50);
+        EXPECT_FALSE(startup.prepare());
+        watch.stop();
+
+        // The program ends as a cancelled login ends, at once, and nothing is asked or started afterwards.
+        EXPECT_EQ(startup.exitCode(), 0);
+        ASSERT_TRUE(sinceClose.isValid());
+        EXPECT_TRUE(closedOnItsWay);
+        EXPECT_LT(sinceClose.elapsed(), 2000);
+        EXPECT_EQ(dialogs.shown().size(), c.asked.size());
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        if (c.stallVersionFile)
+            EXPECT_EQ(server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("BRXSetup_604.sh"))), setupRequests);
+        EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(SelfUpdateTest, MainWindowShowsTheDownloadInItsOwnWidgets)

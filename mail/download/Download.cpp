@@ -119,15 +119,17 @@ bool totalTimeRanOut(const Options &options, qint64 elapsedMs)
     return std::abs(elapsedMs - total) <= std::abs(elapsedMs - stall);
 }
 
-QString reasonFor(CURLcode code, long http, const QUrl &url, const Transfer &transfer, const Options &options,
-                  qint64 elapsedMs)
+// `finalUrl` is the address the transfer ended at: the server's redirect, or `url` itself.
+QString reasonFor(CURLcode code, long http, const QUrl &url, const QUrl &finalUrl, const Transfer &transfer,
+                  const Options &options, qint64 elapsedMs)
 {
     const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return QStringLiteral("Plik %1 jest większy niż dopuszczalne %2; pobieranie przerwano i nic nie zostało "
                               "zapisane.").arg(where, sizeText(options.maxBytes));
     if (code == CURLE_OPERATION_TIMEDOUT && options.maxSeconds > 0 && totalTimeRanOut(options, elapsedMs))
-        return QStringLiteral("Pobieranie pliku %1 trwało dłużej niż %2 s; przerwano je.").arg(where).arg(options.maxSeconds);
+        return QStringLiteral("Pobieranie pliku %1 trwało dłużej niż %2; przerwano je.")
+            .arg(where, durationText(options.maxSeconds));
     if (code == CURLE_OPERATION_TIMEDOUT && transfer.begun)
         return QStringLiteral("Serwer %1 przesyła plik %2 zbyt wolno (mniej niż %3 na sekundę przez %4 s); "
                               "pobieranie przerwano.")
@@ -145,6 +147,9 @@ QString reasonFor(CURLcode code, long http, const QUrl &url, const Transfer &tra
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("Serwer %1 nie odpowiada.").arg(hostAndPort(url));
     case CURLE_UNSUPPORTED_PROTOCOL:
+        if (finalUrl != url)
+            return QStringLiteral("Serwer przekierował pobieranie pliku %1 na adres %2, który nie jest adresem http "
+                                  "ani https.").arg(where, finalUrl.toDisplayString(QUrl::RemoveUserInfo));
         return QStringLiteral("Adres %1 nie jest adresem http ani https.").arg(where);
     case CURLE_WRITE_ERROR:
         return QStringLiteral("Nie można zapisać pobieranego pliku.");
@@ -178,13 +183,22 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 B").arg(bytes);
 }
 
+QString durationText(int seconds)
+{
+    if (seconds < 120)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds % 60 == 0)
+        return QStringLiteral("%1 min").arg(seconds / 60);
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+}
+
 Result downloadFile(const QUrl &url, const QString &localPath, const Progress &progress, const Options &options)
 {
     Result result;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         result.code = CURLE_UNSUPPORTED_PROTOCOL;
-        result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url, Transfer(), options, 0);
+        result.userMessage = reasonFor(CURLE_UNSUPPORTED_PROTOCOL, 0, url, url, Transfer(), options, 0);
         return result;
     }
     // An older download of the same name must not pass for this one if it fails: the private folder keeps
@@ -251,6 +265,10 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
     const CURLcode code = curl::performKeepingEventsAlive(h, &report, &transfer, options.giveUp);
     long http = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &http);
+    // After a redirect, the address libcurl went on to (or refused to go on to).
+    const char *effective = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    const QUrl finalUrl = effective && *effective ? QUrl::fromEncoded(QByteArray(effective)) : url;
 
     if (code != CURLE_OK) {
         file.cancelWriting();
@@ -259,7 +277,7 @@ Result downloadFile(const QUrl &url, const QString &localPath, const Progress &p
                                                            : int(code);
         result.userMessage = transfer.writeFailed
             ? QStringLiteral("Nie można zapisać pliku %1: %2").arg(localPath, file.errorString())
-            : reasonFor(code, http, url, transfer, options, elapsed.elapsed());
+            : reasonFor(code, http, url, finalUrl, transfer, options, elapsed.elapsed());
         result.detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         return result;
     }

@@ -49,6 +49,8 @@ inline constexpr int GivenUpCode = 42;    // CURLE_ABORTED_BY_CALLBACK: giveUp o
 
 // "512 MB", "64 kB": a size as the messages name it.
 QString sizeText(qint64 bytes);
+// "45 s", "69 min", "2 min 30 s": a time bound as the messages name it (seconds below two minutes).
+QString durationText(int seconds);
 
 // Makes a new run folder (core/RunFolder.h, mode 0700) below `parent` for the files of one download run; the
 // caller removes it. Returns its path, or an empty text with `error` set (Polish).

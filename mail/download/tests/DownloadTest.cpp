@@ -116,18 +116,24 @@ TEST(Download, FailuresLeaveNoFileAndSayWhy)
     QTemporaryDir target;
     const QString local = target.filePath(QStringLiteral("WERSJA.TXT"));
     const int closedPort = brx::mail::testing::freeLoopbackPort();
+    // The server sends the download on to a local file of this machine.
+    server.redirect(QStringLiteral("PL04/Setup.bin"), QStringLiteral("file:///etc/hostname"));
 
     const struct
     {
         const char *name;
         QString url;
         int code;
-        const char *message;
+        QString message;
     } cases[] = {
-        {"missing file", server.baseUrl() + QStringLiteral("/PL04/WERSJA.TXT"), 404, "Serwer nie ma pliku"},
+        {"missing file", server.baseUrl() + QStringLiteral("/PL04/WERSJA.TXT"), 404, QStringLiteral("Serwer nie ma pliku")},
         {"nobody listens", QStringLiteral("http://127.0.0.1:%1/WERSJA.TXT").arg(closedPort), int(CURLE_COULDNT_CONNECT),
-         "Nie można połączyć się z serwerem 127.0.0.1:"},
-        {"not http", QStringLiteral("file:///etc/passwd"), int(CURLE_UNSUPPORTED_PROTOCOL), "nie jest adresem http"},
+         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1:")},
+        {"not http", QStringLiteral("file:///etc/passwd"), int(CURLE_UNSUPPORTED_PROTOCOL),
+         QStringLiteral("Adres file:///etc/passwd nie jest adresem http ani https.")},
+        {"redirected to a file", server.baseUrl() + QStringLiteral("/PL04/Setup.bin"), int(CURLE_UNSUPPORTED_PROTOCOL),
+         QStringLiteral("Serwer przekierował pobieranie pliku %1/PL04/Setup.bin na adres file:///etc/hostname, który "
+                        "nie jest adresem http ani https.").arg(server.baseUrl())},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,8 +145,8 @@ TEST(Download, FailuresLeaveNoFileAndSayWhy)
         const Result r = downloadFile(QUrl(c.url), local);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.code, c.code);
-        EXPECT_TRUE(r.userMessage.contains(QString::fromUtf8(c.message))) << r.userMessage.toStdString();
-        if (c.code != int(CURLE_UNSUPPORTED_PROTOCOL)) {
+        EXPECT_TRUE(r.userMessage.startsWith(c.message)) << r.userMessage.toStdString();
+        if (c.url.startsWith(QLatin1String("http"))) {
             EXPECT_FALSE(QFileInfo::exists(local));
         }
     }
@@ -244,6 +250,14 @@ TEST(Download, StalledOrEndlessTransfersAreGivenUpWithTheReason)
         EXPECT_EQ(r.userMessage, c.message);
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
+    // A longer bound is named in minutes.
+    const struct
+    {
+        int seconds;
+        const char *text;
+    } durations[] = {{2, "2 s"}, {119, "119 s"}, {120, "2 min"}, {150, "2 min 30 s"}, {69 * 60, "69 min"}};
+    for (const auto &d : durations)
+        EXPECT_EQ(durationText(d.seconds), QString::fromUtf8(d.text));
 }
 
 TEST(Signature, OnlyThePublishersSignatureOfTheseExactBytesVerifies)

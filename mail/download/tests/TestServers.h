@@ -67,6 +67,16 @@ public:
     }
     // The file `relative` is sent without its length, over and over, until the client goes away.
     void endless(const QString &relative) { put(relative + QStringLiteral(".endless"), "1"); }
+    // The file `relative` is sent at a mean of `bytesPerSecond`, steadily.
+    void rate(const QString &relative, int bytesPerSecond)
+    {
+        put(relative + QStringLiteral(".rate"), QByteArray::number(bytesPerSecond));
+    }
+    // A request for `relative` is redirected (302) to `location`.
+    void redirect(const QString &relative, const QString &location)
+    {
+        put(relative + QStringLiteral(".redirect"), location.toUtf8());
+    }
 
     // How many requests asked for `path` ("/a/b/WERSJA.TXT") so far.
     int requests(const QString &path) const

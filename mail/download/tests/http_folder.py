@@ -4,7 +4,11 @@ and HEAD, one thread per connection), and misbehaves where a file asks for it:
 - a file F beside "F.trickle" (a number of seconds, e.g. 0.2) is sent with its true Content-Length, but one byte
   per that many seconds, as a stalled server sends;
 - a file F beside "F.endless" is sent without Content-Length, its content over and over until the client goes
-  away, as a server that sends more than any cap.
+  away, as a server that sends more than any cap;
+- a file F beside "F.rate" (a number of bytes a second, e.g. 1100) is sent with its true Content-Length at that
+  mean rate, in tenths of a second's worth, as a slow but steady line sends;
+- a request for F, when "F.redirect" exists (F itself need not), is answered "302 Found" with the address in
+  "F.redirect" as its Location.
 
 Every request's path is appended to FOLDER/requests.log as it arrives.
 """
@@ -22,7 +26,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         with open(os.path.join(self.directory, "requests.log"), "a", encoding="utf-8") as log:
             log.write(self.path + "\n")
         path = self.translate_path(self.path)
-        for kind in ("trickle", "endless"):
+        if os.path.isfile(path + ".redirect"):
+            with open(path + ".redirect", encoding="utf-8") as f:
+                location = f.read().strip()
+            self.send_response(302)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            self.misbehaviour = None
+            return None
+        for kind in ("trickle", "endless", "rate"):
             if os.path.isfile(path) and os.path.isfile(path + "." + kind):
                 with open(path + "." + kind, encoding="utf-8") as f:
                     self.misbehaviour = (kind, f.read().strip())
@@ -30,7 +43,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     self.content = f.read()
                 self.send_response(200)
                 self.send_header("Content-Type", "application/octet-stream")
-                if kind == "trickle":
+                if kind in ("trickle", "rate"):
                     self.send_header("Content-Length", str(len(self.content)))
                 else:
                     self.send_header("Connection", "close")
@@ -54,6 +67,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     self.wfile.write(self.content[i:i + 1])
                     self.wfile.flush()
                     time.sleep(float(value))
+            elif kind == "rate":
+                # Timed against the start, so the sleeps' own delays do not lower the mean rate.
+                rate = float(value)
+                step = max(1, int(rate / 10))
+                start = time.monotonic()
+                for sent in range(0, len(self.content), step):
+                    delay = start + sent / rate - time.monotonic()
+                    if delay > 0:
+                        time.sleep(delay)
+                    self.wfile.write(self.content[sent:sent + step])
+                    self.wfile.flush()
             else:
                 while True:
                     self.wfile.write(self.content)
