@@ -80,6 +80,19 @@ LineFit measureLine(const LayoutObject &object, const QString &text)
     return fit;
 }
 
+TextFit measureText(const LayoutObject &object, const QString &text)
+{
+    TextMeasure measure(printFont(object.font));
+    TextFit fit;
+    fit.room = QSizeF(std::max(0.0, object.geometry.width() - 2 * kTextPadding), object.geometry.height());
+    const QRectF box(0, 0, fit.room.width() * kUnitsPerMm, fit.room.height() * kUnitsPerMm);
+    const int flags = int(object.align) | (object.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    fit.needed = placeText(measure, box, flags, text).needed / kUnitsPerMm;
+    fit.fitsWidth = fit.needed.width() <= fit.room.width() + kFitTolerance / kUnitsPerMm;
+    fit.fitsHeight = fit.needed.height() <= fit.room.height() + kFitTolerance / kUnitsPerMm;
+    return fit;
+}
+
 const std::vector<ClippedText> &ReportRenderer::clippedTexts() const
 {
     return d->clipped;

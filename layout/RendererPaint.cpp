@@ -128,8 +128,10 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
         const LayoutObject &src = *o.src;
         QRectF r(src.geometry.x() * u, (top + src.geometry.y()) * u, src.geometry.width() * u,
                  src.geometry.height() * u);
-        if (src.stretch || (src.kind == ObjectKind::Text && src.canGrow))
-            r.setBottom(std::max(r.bottom(), (top + (src.stretch ? height : src.geometry.y() + height)) * u));
+        // A text that grows reaches down to its band's bottom, which was set to hold it, and no further:
+        // a frame below a grown row would cross the next one. A stretched cell takes the band's height.
+        if (src.kind == ObjectKind::Text && src.canGrow)
+            r.setBottom(std::max(r.bottom(), (top + height) * u));
         if (src.stretch)
             r.setBottom((top + height) * u);
         switch (src.kind) {

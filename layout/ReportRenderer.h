@@ -66,6 +66,17 @@ struct LineFit
 };
 LineFit measureLine(const LayoutObject &object, const QString &text);
 
+// A text in a text object as the renderer lays it out when it paints a text that is no amount: on one line,
+// or broken at word ends within the box's width when the object wraps.
+struct TextFit
+{
+    QSizeF needed;          // millimetres: the widest line, the height of the lines
+    QSizeF room;            // millimetres: the box's width less the inner padding, its height
+    bool fitsWidth = true;  // no line is wider than the room (the same glyph rounding allowed)
+    bool fitsHeight = true; // the lines are no taller than the box
+};
+TextFit measureText(const LayoutObject &object, const QString &text);
+
 // A text as a page prints it: where, in which font, and from which band. Find marks matches with it, and a
 // list report becomes workbook rows through it.
 struct PrintedText

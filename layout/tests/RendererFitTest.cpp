@@ -29,6 +29,18 @@ std::unique_ptr<ReportRenderer> prepared(const QByteArray &xml, const DataSource
     return r;
 }
 
+// The texts of the first page of a list of names (frxRows.NAZWA) printed one a row by `row`.
+QList<PrintedText> printedNames(const QStringList &names, const QByteArray &row)
+{
+    MemoryDataSet rows(QStringLiteral("frxRows"), {{QStringLiteral("NAZWA"), FieldType::Text}});
+    for (const QString &name : names)
+        rows.appendRow({name});
+    DataSources sources;
+    sources.add(QStringLiteral("frxRows"), &rows);
+    const auto r = prepared(R"(<layout><page size="A5"><data dataset="frxRows">)" + row + "</data></page></layout>", sources);
+    return r->printedTexts(0);
+}
+
 QStringList allPages(ReportRenderer &r)
 {
     QStringList pages;
@@ -206,17 +218,11 @@ TEST(RendererPaging, ARepeatedHeadingSaysContinued)
 // left and right, so that its lines do not touch the cell's borders; a text that fits leaves the row as it is.
 TEST(RendererFit, AGrownTextKeepsItsPaddingAboveAndBelow)
 {
-    MemoryDataSet rows(QStringLiteral("frxRows"), {{QStringLiteral("NAZWA"), FieldType::Text}});
-    rows.appendRow({QStringLiteral("Przedsiębiorstwo Transportowe Pszczółka s.c.")});
-    rows.appendRow({QStringLiteral("Logistyka")});
-    DataSources sources;
-    sources.add(QStringLiteral("frxRows"), &rows);
-    const auto r = prepared(R"(<layout><page size="A5">
-        <data dataset="frxRows"><row height="5">
+    const QList<PrintedText> printed = printedNames(
+        {QStringLiteral("Przedsiębiorstwo Transportowe Pszczółka s.c."), QStringLiteral("Logistyka")},
+        R"(<row height="5">
           <text x="0" y="0" width="30" height="5" size="8" valign="middle" border="all" wrap="true" canGrow="true">[frxRows.NAZWA]</text>
-        </row></data></page></layout>)",
-                            sources);
-    const QList<PrintedText> printed = r->printedTexts(0);
+        </row>)");
     ASSERT_EQ(printed.size(), 2);
     // The wrapped lines' height, in millimetres (the font's pixels are hundredths of a millimetre).
     const double lines = QFontMetricsF(printed[0].font)
@@ -227,4 +233,21 @@ TEST(RendererFit, AGrownTextKeepsItsPaddingAboveAndBelow)
     EXPECT_GE(printed[0].rect.height(), lines + 1.0 - 0.05) << "the lines and the padding";
     EXPECT_NEAR(printed[1].rect.height(), 5.0, 0.01) << "one line fits its row";
     EXPECT_NEAR(printed[1].rect.top(), printed[0].rect.bottom(), 0.01);
+}
+
+// A text that grows below the top of its row (under a label) ends at the row's bottom, grown or not, so that
+// its frame closes the row where the next one begins.
+TEST(RendererFit, AGrowingTextBelowTheRowsTopEndsAtTheRowsBottom)
+{
+    const QList<PrintedText> printed = printedNames(
+        {QStringLiteral("Przedsiębiorstwo Transportowe Pszczółka s.c."), QStringLiteral("Logistyka"), QStringLiteral("Spedycja")},
+        R"(<row height="7">
+          <text x="0" y="2" width="30" height="5" size="8" valign="middle" border="all" wrap="true" canGrow="true">[frxRows.NAZWA]</text>
+        </row>)");
+    ASSERT_EQ(printed.size(), 3);
+    ASSERT_GT(printed[0].rect.height(), 5.0 + 0.01) << "the long name grows its row";
+    // Each text stands 2 mm below its row's top: the next row begins where this one's text ends.
+    EXPECT_NEAR(printed[0].rect.bottom(), printed[1].rect.top() - 2, 0.01);
+    EXPECT_NEAR(printed[1].rect.bottom(), printed[2].rect.top() - 2, 0.01);
+    EXPECT_NEAR(printed[1].rect.height(), 5.0, 0.01) << "a row that did not grow keeps its text's box";
 }

@@ -51,20 +51,6 @@ public:
     std::vector<Printout> printouts;
 };
 
-QString clippedList(const std::vector<layout::ClippedText> &clipped)
-{
-    QStringList lines;
-    for (const layout::ClippedText &c : clipped)
-        lines << QStringLiteral("strona %1, %2: „%3” potrzebuje %4 x %5 mm, ma %6 x %7 mm")
-                     .arg(c.page + 1)
-                     .arg(c.where, c.text)
-                     .arg(c.needed.width(), 0, 'f', 1)
-                     .arg(c.needed.height(), 0, 'f', 1)
-                     .arg(c.room.width(), 0, 'f', 1)
-                     .arg(c.room.height(), 0, 'f', 1);
-    return lines.join(QLatin1Char('\n'));
-}
-
 // The name of a handler's case.
 std::string handlerName(const ::testing::TestParamInfo<LayoutRun> &info)
 {
@@ -102,7 +88,7 @@ TEST_P(AllLayouts, PrintoutOnTheDemoDataFitsAndSaysWhoseItIs)
     EXPECT_EQ(printout.title, l.name);
     ASSERT_FALSE(printout.pages.isEmpty());
 
-    EXPECT_TRUE(printout.clipped.empty()) << "texts cut off:\n" << clippedList(printout.clipped).toStdString();
+    EXPECT_TRUE(printout.clipped.empty()) << "texts cut off:\n" << clippedTextsList(printout.clipped).toStdString();
 
     const QRegularExpression otherDate(QStringLiteral("\\b\\d{1,2}\\.\\d{1,2}\\.\\d{4}\\b"));
     const QRegularExpression seconds(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}"));

@@ -232,9 +232,11 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     const QJsonArray steps = c.value(QStringLiteral("dialog")).toArray();
     dialog.drive = [&](ParamDialog &d) { doSteps(d, bench, steps); };
     QList<QStringList> pages;
+    std::vector<layout::ClippedText> clipped;
     bench.showPreview = [&](layout::ReportRenderer &renderer, const QString &) {
         for (int page = 0; page < renderer.pageCount(); ++page)
             pages << renderer.pageTexts(page);
+        clipped = renderer.clippedTexts();
     };
     QTemporaryDir out;
     const QString save = c.value(QStringLiteral("save")).toString();
@@ -258,6 +260,8 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     for (int i = 0; i < pages.size(); ++i)
         got.insert(QStringLiteral("page-%1.txt").arg(i + 1), pages[i].join(QLatin1Char('\n')) + QLatin1Char('\n'));
     ASSERT_FALSE(got.isEmpty()) << "the handler produced nothing";
+    // The pages hold every text whole, also where the paper cuts it: what prints must fit its box.
+    EXPECT_TRUE(clipped.empty()) << "texts cut off:\n" << clippedTextsList(clipped).toStdString();
     const QStringList expectedFiles =
         QDir(folder).entryList({QStringLiteral("page-*.txt"), QStringLiteral("cells.txt")}, QDir::Files, QDir::Name);
 

@@ -75,6 +75,21 @@ inline QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The texts a renderer found cut off by their boxes, one a line with its page and the room it needed.
+inline QString clippedTextsList(const std::vector<layout::ClippedText> &clipped)
+{
+    QStringList lines;
+    for (const layout::ClippedText &c : clipped)
+        lines << QStringLiteral("strona %1, %2: „%3” potrzebuje %4 x %5 mm, ma %6 x %7 mm")
+                     .arg(c.page + 1)
+                     .arg(c.where, c.text)
+                     .arg(c.needed.width(), 0, 'f', 1)
+                     .arg(c.needed.height(), 0, 'f', 1)
+                     .arg(c.room.width(), 0, 'f', 1)
+                     .arg(c.room.height(), 0, 'f', 1);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The report side of the program as main() builds it, on a stand-in host: the registry filled by the same
 // registration calls as the program, and each run given a context of the same shape as the program's, made
 // of the host connection (DSN KW19 of the host built last: the demo, or the test's own StandinHost built
