@@ -99,6 +99,47 @@ TEST(Workbook, BadFilesGiveAPolishMessage)
     EXPECT_TRUE(error.message.startsWith(QStringLiteral("Skoroszyt jest uszkodzony")));
 }
 
+// A file that is no workbook is told in Polish, naming the file as the user knows it and why: the zip
+// library's own words ("Not a zip archive", "Zip archive inconsistent", ...) never reach the message.
+TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
+{
+    const QByteArray workbook = brx::xlsx::testing::templateWorkbook();
+    QByteArray damagedEntry = workbook;
+    // The first part's deflated bytes, past its local header: the directory stays whole.
+    for (int i = 60; i < 90; ++i)
+        damagedEntry[i] = char(damagedEntry[i] ^ 0x5a);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *told; // after "Zbiór nie jest skoroszytem Excela (xlsx): <template> "
+    };
+    const Case cases[] = {
+        {"a text file", QByteArray("to jest zwykły tekst, nie skoroszyt\n"), "(to nie jest archiwum zip)"},
+        {"an empty file", QByteArray(), "(to nie jest archiwum zip)"},
+        {"a zip cut in half", workbook.left(workbook.size() / 2), "(to nie jest archiwum zip)"},
+        {"a zip without its first bytes", workbook.mid(64), "(archiwum zip jest niespójne)"},
+        {"a zip with a damaged part", damagedEntry, "([Content_Types].xml: uszkodzone dane)"},
+    };
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("praca.xlsx"));
+    const QString skeleton = QStringLiteral("/opt/brx/Skeleton/Szablon.xlsx");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        Error error;
+        EXPECT_FALSE(Workbook::open(copy, &error, skeleton));
+        EXPECT_EQ(error.text(), QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + skeleton
+                                    + QLatin1Char(' ') + QString::fromUtf8(c.told));
+        Error fromData;
+        EXPECT_FALSE(Workbook::fromData(c.bytes, &fromData));
+        EXPECT_EQ(fromData.text(), QStringLiteral("Dane nie są skoroszytem Excela (xlsx) ") + QString::fromUtf8(c.told));
+    }
+}
+
 TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
 {
     auto book = openTemplate();
