@@ -461,6 +461,37 @@ TEST(Workbook, RenamesCopiesAndDeletesSheets)
     EXPECT_EQ(error.message, QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"));
 }
 
+// A copy placed among the sheets: the sheets after it move one place on with their print areas and the
+// active tab, and the copy's print area points at it.
+TEST(Workbook, ACopyPlacedAmongTheSheetsTakesItsPlace)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Error error;
+    book->setActiveSheet(3);
+    book->sheet(2)->setText(7, 1, QStringLiteral("wzór"));
+    Worksheet *copy = book->copySheet(2, QStringLiteral("Wzor 2"), &error, 3);
+    ASSERT_TRUE(copy) << error.text().toStdString();
+    EXPECT_EQ(book->indexOf(copy), 3);
+    ASSERT_TRUE(book->copySheet(1, QStringLiteral("Dane 0"), &error, 1)) << error.text().toStdString();
+    ASSERT_TRUE(book->copySheet(1, QStringLiteral("Na koniec"), &error, 99)) << error.text().toStdString();
+    const QStringList order{QStringLiteral("Dane 0"), QStringLiteral("Dane"),   QStringLiteral("Wzor"),
+                            QStringLiteral("Wzor 2"), QStringLiteral("Trzeci"), QStringLiteral("Na koniec")};
+    EXPECT_EQ(book->sheetNames(), order);
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheetNames(), order);
+    EXPECT_EQ(again->sheet(4)->text(7, 1), QStringLiteral("wzór"));
+    EXPECT_EQ(again->activeSheet()->name(), QStringLiteral("Trzeci"));
+    const QByteArray wb = packageOf(*again).part(QStringLiteral("xl/workbook.xml"));
+    for (const char *name : {"<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">'Dane 0'!$A$1:$E$20</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">Dane!$A$1:$E$20</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">Wzor!$A$6:$C$8</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"3\">'Wzor 2'!$A$6:$C$8</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"5\">'Na koniec'!$A$1:$E$20</definedName>"})
+        EXPECT_TRUE(wb.contains(name)) << name << "\n" << wb.toStdString();
+}
+
 // A generator that needs more sheets than its template has copies one of them: the copies look like it.
 TEST(Workbook, CopiedSheetsKeepFormatsLayoutAndPrintSettings)
 {
