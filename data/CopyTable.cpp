@@ -370,13 +370,15 @@ public:
             return;
         try {
             fb::Statement(*m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT BRX_COPY")).execute();
-        } catch (const DataError &e) {
+        } catch (const std::exception &e) {
             // The copies cannot go on from a state of the table nobody knows: all of them go back.
-            writeLog(QStringLiteral("Kopiowanie: powrót do stanu tabeli nieudany, kopie wycofane: ") + e.logText());
+            const auto *data = dynamic_cast<const DataError *>(&e);
+            writeLog(QStringLiteral("Kopiowanie: powrót do stanu tabeli nieudany, kopie wycofane: ")
+                     + (data ? data->logText() : QString::fromUtf8(e.what())));
             try {
                 m_tr->rollback();
-            } catch (const DataError &r) {
-                writeLog(r.logText());
+            } catch (const std::exception &r) {
+                writeLog(QString::fromUtf8(r.what()));
             }
         }
     }

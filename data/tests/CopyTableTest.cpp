@@ -409,9 +409,11 @@ TEST(CopyTable, CopiesBegunTogetherCommitTogetherOrNotAtAll)
         f.host.failOpen = true;
         EXPECT_THROW(copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2")), std::runtime_error);
         f.host.failOpen = false;
+        fill({row("NOWSZY", 3)});
+        copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
         copies.commitCopies();
     }
-    EXPECT_EQ(seen(), "COPYTEST:NOWY COPYTEST2:STARY");
+    EXPECT_EQ(seen(), "COPYTEST:NOWSZY COPYTEST2:STARY");
 
     SCOPED_TRACE("copies that all go well");
     {

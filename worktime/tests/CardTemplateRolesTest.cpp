@@ -4,11 +4,11 @@
 
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "worktime/PipCardSheets.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
 #include <QDir>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,6 @@ using namespace brx::testing;
 namespace {
 
 QString t(const char *s) { return QString::fromUtf8(s); }
-
-QList<QVariantMap> localRows(TDM &dm, const QString &sql)
-{
-    QList<QVariantMap> rows;
-    Query &q = dm.qryTmpHdrFB();
-    for (bool more = dm.OpenIBQuery(q, sql); more; more = q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            row.insert(q.field(i).name.toUpper(), q.value(i));
-        rows << row;
-    }
-    q.close();
-    return rows;
-}
 
 double localScalar(TDM &dm, const QString &sql)
 {
