@@ -353,6 +353,49 @@ private:
     bool m_hostOpen = false;
 };
 
+// A copy's own point in the transaction of several copies: its table goes back to what it was there unless
+// the copy ends well. Without a shared transaction (nullptr) it does nothing: the copy's own transaction
+// rolls back as a whole.
+class CopySavepoint
+{
+public:
+    explicit CopySavepoint(fb::Transaction *shared) : m_tr(shared)
+    {
+        if (m_tr)
+            fb::Statement(*m_tr, QStringLiteral("SAVEPOINT BRX_COPY")).execute();
+    }
+    ~CopySavepoint()
+    {
+        if (!m_tr || m_kept)
+            return;
+        try {
+            fb::Statement(*m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT BRX_COPY")).execute();
+        } catch (const std::exception &e) {
+            // The copies cannot go on from a state of the table nobody knows: all of them go back.
+            const auto *data = dynamic_cast<const DataError *>(&e);
+            writeLog(QStringLiteral("Kopiowanie: powrót do stanu tabeli nieudany, kopie wycofane: ")
+                     + (data ? data->logText() : QString::fromUtf8(e.what())));
+            try {
+                m_tr->rollback();
+            } catch (const std::exception &r) {
+                writeLog(QString::fromUtf8(r.what()));
+            }
+        }
+    }
+    CopySavepoint(const CopySavepoint &) = delete;
+    CopySavepoint &operator=(const CopySavepoint &) = delete;
+    void keep()
+    {
+        if (m_tr)
+            fb::Statement(*m_tr, QStringLiteral("RELEASE SAVEPOINT BRX_COPY")).execute();
+        m_kept = true;
+    }
+
+private:
+    fb::Transaction *m_tr;
+    bool m_kept = false;
+};
+
 } // namespace
 
 QString copyTableName(const QString &tableName)
@@ -388,6 +431,27 @@ HostToLocalCopy::HostToLocalCopy(TDM &dm, CopySource &host)
     : m_dm(dm)
     , m_host(host)
 {
+}
+
+HostToLocalCopy::~HostToLocalCopy() = default;
+
+void HostToLocalCopy::beginCopies()
+{
+    m_dm.ensureConnected();
+    m_dm.commit();
+    const isc_db_handle attachment = fb::attachmentOf(m_dm.connectionForOwnTransaction());
+    if (!attachment)
+        throw LocalDbError(QStringLiteral("Brak połączenia z lokalną bazą danych."));
+    m_copies = std::make_unique<fb::Transaction>(attachment,
+                                                 m_lockWaitSeconds > 0 ? m_lockWaitSeconds : fb::DefaultLockWaitSeconds);
+}
+
+void HostToLocalCopy::commitCopies()
+{
+    std::unique_ptr<fb::Transaction> copies = std::move(m_copies);
+    if (!copies || !copies->isActive())
+        throw LocalDbError(QStringLiteral("Kopie tabel z AS400 zostały wycofane: żadna tabela nie została zmieniona."));
+    copies->commit();
 }
 
 void HostToLocalCopy::status(const QString &text) const
@@ -427,10 +491,18 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
         throw LocalDbError(QStringLiteral("Zapytanie nie zwraca kolumn do skopiowania do tabeli ") + table
                            + QLatin1Char('.'));
 
-    const isc_db_handle attachment = fb::attachmentOf(m_dm.connectionForOwnTransaction());
-    if (!attachment)
-        throw LocalDbError(QStringLiteral("Brak połączenia z lokalną bazą danych."));
-    fb::Transaction tr(attachment, m_lockWaitSeconds > 0 ? m_lockWaitSeconds : fb::DefaultLockWaitSeconds);
+    // A copy of its own, or one of several that share the transaction begun for them.
+    std::optional<fb::Transaction> own;
+    if (m_copies && !m_copies->isActive())
+        throw LocalDbError(QStringLiteral("Kopie tabel z AS400 zostały wycofane: żadna tabela nie została zmieniona."));
+    if (!m_copies) {
+        const isc_db_handle attachment = fb::attachmentOf(m_dm.connectionForOwnTransaction());
+        if (!attachment)
+            throw LocalDbError(QStringLiteral("Brak połączenia z lokalną bazą danych."));
+        own.emplace(attachment, m_lockWaitSeconds > 0 ? m_lockWaitSeconds : fb::DefaultLockWaitSeconds);
+    }
+    fb::Transaction &tr = own ? *own : *m_copies;
+    CopySavepoint savepoint(own ? nullptr : &tr);
     const QString unchanged = QStringLiteral(" Tabela ") + table + QStringLiteral(" pozostała bez zmian.");
     try {
         fb::Statement del(tr, QStringLiteral("DELETE FROM ") + table);
@@ -494,7 +566,10 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                                failure->details);
         }
     }
-    tr.commit();
+    if (own)
+        own->commit();
+    else
+        savepoint.keep();
     status(QStringLiteral("Koniec pobierania ") + table);
     return count;
 }

@@ -12,6 +12,10 @@ class HostConnection;
 class Query;
 class TDM;
 
+namespace fb {
+class Transaction;
+}
+
 // Where a copy reads its rows: runs one host select (on the host scratch query qryTmp, with the dealer's
 // library put into it) and hands back its rows. `open` throws when the select cannot run; the rows stay
 // owned by the source.
@@ -46,7 +50,7 @@ QString copyTableName(const QString &tableName);
 //
 // The delete and every insert run in one transaction of their own (snapshot) on the data module's attachment
 // and commit together: a failure at any row, or of the host while its rows are read, leaves the local table
-// as it was. Rows that another process (the program left open, an unattended job) holds uncommitted are
+// as it was. Several copies may share one such transaction (beginCopies, commitCopies) and commit together. Rows that another process (the program left open, an unattended job) holds uncommitted are
 // waited for a bounded time (fb::DefaultLockWaitSeconds): when the other one rolls back the copy goes on;
 // when it commits its change or the wait runs out, the copy fails with LocalDbBusyError and a Polish message. Values are bound to one prepared insert with their types, so texts
 // arrive unchanged (quotes included), decimals exact, dates as dates and NULL as NULL. Columns of memo and
@@ -67,6 +71,8 @@ public:
     // through any source (which puts the library into the select itself).
     HostToLocalCopy(TDM &dm, HostConnection &host);
     HostToLocalCopy(TDM &dm, CopySource &host);
+    // Copies begun and not committed are rolled back.
+    ~HostToLocalCopy();
 
     // Progress texts go to the data module's status hook unless this copy has one of its own.
     void setStatusHook(StatusHook hook) { m_status = std::move(hook); }
@@ -82,6 +88,16 @@ public:
     // too long for its column names the value and the column.
     int CopyTable(const QString &selectSql, const QString &tableName);
 
+    // The copies from here to commitCopies() share one transaction of their own and commit together, all or
+    // nothing: when one fails and the caller gives up, or this object ends before commitCopies(), every table
+    // they wrote is as it was before beginCopies(). A failed copy leaves its own table as it was and the
+    // earlier copies as they stand, so a caller may go on after a copy it can do without. The data module's
+    // transaction is committed first. The rows of a table copied stay held until the end: another process that
+    // changes them meanwhile waits at most the lock wait and fails.
+    void beginCopies();
+    // Commits the copies since beginCopies(); LocalDbError when they cannot be committed (nothing of them stays).
+    void commitCopies();
+
 private:
     void status(const QString &text) const;
 
@@ -91,6 +107,7 @@ private:
     StatusHook m_status;
     int m_intervalMs = 250;
     int m_lockWaitSeconds = 0; // 0: fb::DefaultLockWaitSeconds
+    std::unique_ptr<fb::Transaction> m_copies; // between beginCopies and commitCopies
 };
 
 } // namespace brx

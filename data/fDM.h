@@ -40,7 +40,7 @@ class LockWaitWatch;
 // step stays behind for a later commit. A termination signal (SIGTERM, SIGINT) cancels the running statement
 // the same way (within about a second) and keeps any further one from starting: LocalDbCancelledError, the
 // transaction rolled back, and the program ends from its event loop. The host copy runs in a transaction of its own on the same
-// attachment, with the same bounded wait.
+// attachment, with the same bounded wait (the copies of one run share one: HostToLocalCopy::beginCopies).
 //
 // The engine runs in Classic mode (the program's own engine root, see EngineRoot.h), so the program left
 // open, a second copy and the unattended jobs of the same program folder attach the database at once.

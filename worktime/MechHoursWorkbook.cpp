@@ -74,13 +74,18 @@ QString periodText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The template opened for the run's own work file: sheets by position up to the first mechanic's.
-std::unique_ptr<xlsx::Workbook> openTemplate(const QString &templateFile, const QString &workPath, int firstSheet)
+// The summary sheet of the booked-against-invoiced template; every other sheet is a mechanic's.
+const QString kSummarySheet = QStringLiteral("Podsumowanie");
+
+// The template opened for the run's own work file: the sheets of `named` by name, the mechanics' sheets
+// every other.
+std::unique_ptr<CardWorkbook> openTemplate(const QString &templateFile, const QString &workPath,
+                                           const QStringList &named)
 {
     const QString templatePath = programPath(templateFile);
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu zestawienia: ") + templatePath);
-    return openCardWorkbook(templatePath, workPath, xlsx::SheetsNeeded{{}, firstSheet + 1});
+    return std::make_unique<CardWorkbook>(templatePath, workPath, named);
 }
 
 // Removes the template's spare rows from the second row below the closing label through row 198; the row
@@ -98,12 +103,12 @@ void trimBelowLabel(xlsx::Worksheet &ws, const char *labelColumn, const QString 
     }
 }
 
-void finish(xlsx::Workbook &book, const QString &workPath, const char *labelColumn, const QString &label)
+void finish(CardWorkbook &book, const QString &workPath, const char *labelColumn, const QString &label)
 {
-    for (int i = 1; i <= book.sheetCount(); ++i)
-        trimBelowLabel(*book.sheet(i), labelColumn, label);
-    book.setActiveSheet(1);
-    saveCardWorkbook(book, workPath);
+    for (int i = 1; i <= book.book().sheetCount(); ++i)
+        trimBelowLabel(*book.book().sheet(i), labelColumn, label);
+    book.book().setActiveSheet(1);
+    book.save(workPath);
 }
 
 void progress(ReportContext &context, const QString &workFile, const QString &mechno)
@@ -119,27 +124,28 @@ struct Sums
 };
 
 // What both workbooks start from: the run's work file with the template in it, a sheet for every mechanic
-// of PIP_MECH from `firstSheet` on, and the company name.
+// of PIP_MECH besides the sheets of `named`, and the company name.
 struct MechHoursRun
 {
     TDM &dm;
     const ReportState &state;
     QString workFile, workPath;
-    std::unique_ptr<xlsx::Workbook> book;
+    std::unique_ptr<CardWorkbook> book;
     QList<QVariantMap> mechanics;
     QString company;
 };
 
-MechHoursRun startRun(ReportContext &context, const QString &prefix, const QString &templateFile, int firstSheet)
+MechHoursRun startRun(ReportContext &context, const QString &prefix, const QString &templateFile,
+                      const QStringList &named)
 {
     if (!context.state || !context.localDb)
         throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
     MechHoursRun run{*context.localDb, *context.state, {}, {}, {}, {}, {}};
     run.workFile = mechHoursWorkFile(prefix, context.settings.branch, context.now());
     run.workPath = programPath(run.workFile);
-    run.book = openTemplate(templateFile, run.workPath, firstSheet);
+    run.book = openTemplate(templateFile, run.workPath, named);
     run.mechanics = localRows(run.dm, worktimeCardMechanicsSql());
-    ensureCardSheets(*run.book, firstSheet, int(run.mechanics.size()));
+    run.book->ensureCards(int(run.mechanics.size()));
     run.company = employerName(run.dm);
     return run;
 }
@@ -174,30 +180,29 @@ double mechHoursPercent(double invoiced, double booked)
 QString writeMechHoursWorkbook(ReportContext &context)
 {
     MechHoursRun run = startRun(context, QStringLiteral("MechHours_"),
-                                QStringLiteral("Skeleton/MechHours_BookedInvoiced.xlsx"), 1);
+                                QStringLiteral("Skeleton/MechHours_BookedInvoiced.xlsx"), {kSummarySheet});
     TDM &dm = run.dm;
     const ReportState &st = run.state;
     const QString &workFile = run.workFile;
-    xlsx::Workbook *book = run.book.get();
+    CardWorkbook *book = run.book.get();
     const QList<QVariantMap> &mechanics = run.mechanics;
     const QString &company = run.company;
     const QString from = periodText(st.gPipOdDaty);
     const QString to = periodText(st.gPipDoDaty);
 
-    xlsx::Worksheet &summary = cardSheet(*book, 0);
+    xlsx::Worksheet &summary = book->named(kSummarySheet);
     put(summary, "A", 4, company);
     put(summary, "E", 4, from);
     put(summary, "G", 4, to);
 
     Sums total;
-    int sheet = 0;
+    int sheets = 0;
     int summaryRow = 9;
     for (const QVariantMap &m : mechanics) {
         const QString mechno = text(m, "MECHNO");
         progress(context, workFile, mechno);
-        ++sheet;
-        renameCardSheet(*book, sheet, mechno);
-        xlsx::Worksheet &ws = cardSheet(*book, sheet);
+        xlsx::Worksheet &ws = book->card(sheets++);
+        book->rename(ws, mechno);
         put(ws, "A", 4, company);
         put(ws, "L", 3, cell(ws, "Y", 3) + QStringLiteral("  ") + text(m, "MECH_NAME"));
         put(ws, "L", 4, cell(ws, "Y", 4) + QStringLiteral("  ") + mechno);
@@ -258,7 +263,7 @@ QString writeMechHoursWorkbook(ReportContext &context)
     putHours(summary, "J", summaryRow, mechHoursPercent(total.invoicedHours, total.invoicedBooked));
     putHours(summary, "L", summaryRow, total.wip);
 
-    deleteSheetsAfter(*book, sheet);
+    book->deleteCardsFrom(sheets);
     finish(*book, run.workPath, "D", QStringLiteral("Prace w toku:"));
     return run.workPath;
 }
@@ -266,21 +271,20 @@ QString writeMechHoursWorkbook(ReportContext &context)
 QString writeMechHoursPCWorkbook(ReportContext &context)
 {
     MechHoursRun run = startRun(context, QStringLiteral("MechHoursPC_"),
-                                QStringLiteral("Skeleton/MechHours_BookedInvoicedPC.xlsx"), 0);
+                                QStringLiteral("Skeleton/MechHours_BookedInvoicedPC.xlsx"), {});
     TDM &dm = run.dm;
     const ReportState &st = run.state;
     const QString &workFile = run.workFile;
-    xlsx::Workbook *book = run.book.get();
+    CardWorkbook *book = run.book.get();
     const QList<QVariantMap> &mechanics = run.mechanics;
     const QString &company = run.company;
 
-    int sheet = -1;
+    int sheets = 0;
     for (const QVariantMap &m : mechanics) {
         const QString mechno = text(m, "MECHNO");
         progress(context, workFile, mechno);
-        ++sheet;
-        renameCardSheet(*book, sheet, mechno);
-        xlsx::Worksheet &ws = cardSheet(*book, sheet);
+        xlsx::Worksheet &ws = book->card(sheets++);
+        book->rename(ws, mechno);
         put(ws, "A", 3, company);
         put(ws, "M", 3, QStringLiteral("11"));
         put(ws, "N", 3, QStringLiteral("Duvuviz"));
@@ -334,7 +338,8 @@ QString writeMechHoursPCWorkbook(ReportContext &context)
         putHours(ws, "H", row, workedInvoiced);
         putHours(ws, "J", row, mechHoursPercent(workedInvoiced, workedBooked));
     }
-    deleteSheetsAfter(*book, std::max(sheet, 0));
+    // A workbook keeps one sheet, also when no mechanic has one.
+    book->deleteCardsFrom(std::max(sheets, 1));
     finish(*book, run.workPath, "B", QStringLiteral("Zafakturowane/Przepracowane:"));
     return run.workPath;
 }

@@ -69,6 +69,9 @@ QString headerText(xlsx::Worksheet &ws, int col, int row)
     return cardText(ws, col, row);
 }
 
+// The summary sheet of the dealers' card templates.
+const QString kSummarySheet = QStringLiteral("Podsumowanie");
+
 } // namespace
 
 QString writePipCardWorkbook(ReportContext &context)
@@ -87,9 +90,9 @@ QString writePipCardWorkbook(ReportContext &context)
 
     // The workbook and the persons first: nothing of PIP_SUM is touched when either is wrong.
     const QString workPath = programPath(files.workFile);
-    auto book = openCardWorkbook(programPath(files.templateFile), workPath, cardTemplateSheets(2));
+    CardWorkbook book(programPath(files.templateFile), workPath, {kSummarySheet, cardControlSheetName()});
     const QList<QVariantMap> mechanics = localRows(dm, worktimeCardMechanicsSql());
-    ensureCardSheets(*book, 2, int(mechanics.size()));
+    book.ensureCards(int(mechanics.size()));
 
     const QDate date = st.gDate;
     const QString monthName = QLocale::system().standaloneMonthName(date.month());
@@ -101,9 +104,9 @@ QString writePipCardWorkbook(ReportContext &context)
 
     rebuildPipSumMonth(dm, st.gMonth, st.gYear);
 
-    xlsx::Worksheet &summary = cardSheet(*book, 0);
-    xlsx::Worksheet &control = cardControlSheet(*book);
-    renameCardSheet(*book, 0, date.toString(QStringLiteral("MM yyyy")));
+    xlsx::Worksheet &summary = book.named(kSummarySheet);
+    xlsx::Worksheet &control = book.named(cardControlSheetName());
+    book.rename(summary, date.toString(QStringLiteral("MM yyyy")));
     setCardText(summary, 0, 2, employer);
     if (modeP)
         setCardText(summary, 9, 3, headerText(control, 9, 3) + QStringLiteral("  ") + periodText);
@@ -118,7 +121,7 @@ QString writePipCardWorkbook(ReportContext &context)
 
     const CategoryHours categories = loadCategoryHours(dm);
     const QString excludedClass = context.settings.tetaClass.trimmed();
-    int sheetIndex = 1;
+    int cards = 0;
     int summaryRow = 6;
     QMap<int, double> totals;
     for (const QVariantMap &m : mechanics) {
@@ -127,9 +130,8 @@ QString writePipCardWorkbook(ReportContext &context)
                                        + QStringLiteral(" - proszę czekać - ") + mechno);
         const QList<QVariantMap> days = localRows(dm, worktimeCardDaysSql(), {{QStringLiteral("p_Mechno"), mechno}});
         ++summaryRow;
-        ++sheetIndex;
-        renameCardSheet(*book, sheetIndex, mechno);
-        xlsx::Worksheet &card = cardSheet(*book, sheetIndex);
+        xlsx::Worksheet &card = book.card(cards++);
+        book.rename(card, mechno);
         const QString name = m.value(QStringLiteral("MECH_NAME")).toString().trimmed();
         const QString empn = m.value(QStringLiteral("BBEMPN")).toString().trimmed();
         const QString cls = m.value(QStringLiteral("BBCA02")).toString().trimmed();
@@ -336,9 +338,8 @@ QString writePipCardWorkbook(ReportContext &context)
     alignLeft(summary, 0, summaryRow);
 
     writeControlSheet(dm, control, 7, caption, nullptr);
-    const int lastUsed = sheetIndex;
-    deleteSheetsAfter(*book, lastUsed);
-    saveCardWorkbook(*book, workPath);
+    book.deleteCardsFrom(cards);
+    book.save(workPath);
     return workPath;
 }
 

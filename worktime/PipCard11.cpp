@@ -34,6 +34,9 @@ bool pipCard11BatchMode(const ReportContext &context)
 namespace {
 
 const QString kTemplate = QStringLiteral("Skeleton/PIP-Karta11.xlsx");
+// The summary sheets of the template: the mechanics' and the customer-service staff's.
+const QString kMechanicsSheet = QStringLiteral("Mechanicy");
+const QString kServiceSheet = QStringLiteral("BOK");
 
 // The quarter's figures of one person that the settlement and the summary need.
 struct Overtime
@@ -186,9 +189,9 @@ QString writePipCard11Workbook(ReportContext &context)
 
     // The workbook and the persons first: nothing of PIP_SUM is touched when either is wrong.
     const QString workPath = programPath(workFile);
-    auto book = openCardWorkbook(programPath(kTemplate), workPath, cardTemplateSheets(3));
+    CardWorkbook book(programPath(kTemplate), workPath, {kMechanicsSheet, kServiceSheet, cardControlSheetName()});
     const QList<QVariantMap> persons = localRows(dm, worktimeCardMechanicsSql());
-    ensureCardSheets(*book, 3, batch ? std::min<int>(int(persons.size()), 1) : int(persons.size()));
+    book.ensureCards(batch ? std::min<int>(int(persons.size()), 1) : int(persons.size()));
 
     const QDate date = st.gDate;
     const QString monthText = QLocale::system().standaloneMonthName(date.month()) + QLatin1Char('/')
@@ -200,15 +203,15 @@ QString writePipCard11Workbook(ReportContext &context)
     rebuildPipSumMonth(dm, st.gMonth, st.gYear);
 
     const QString monthName = date.toString(QStringLiteral("MM yyyy"));
-    renameCardSheet(*book, 0, monthName + QStringLiteral(" Mechanicy"));
-    renameCardSheet(*book, 1, monthName + QStringLiteral(" BOK"));
-    xlsx::Worksheet *summaries[2] = {&cardSheet(*book, 0), &cardSheet(*book, 1)};
-    xlsx::Worksheet &control = cardControlSheet(*book);
+    xlsx::Worksheet *summaries[2] = {&book.named(kMechanicsSheet), &book.named(kServiceSheet)};
+    book.rename(*summaries[0], monthName + QStringLiteral(" Mechanicy"));
+    book.rename(*summaries[1], monthName + QStringLiteral(" BOK"));
+    xlsx::Worksheet &control = book.named(cardControlSheetName());
     for (xlsx::Worksheet *ws : {summaries[0], summaries[1], &control})
         writeHeader(*ws, employer, monthText, printed);
 
     const CategoryHours categories = loadCategoryHours(dm);
-    int sheetIndex = 2;
+    int cards = 0;
     int rows[2] = {6, 6}; // mechanics, service staff
     SummaryTotals totals[2];
     const std::function<void(const QDate &)> dayShown =
@@ -225,14 +228,12 @@ QString writePipCard11Workbook(ReportContext &context)
         ++rows[kind];
         if (batch) {
             // Every person goes into the same scratch sheet and lines.
-            sheetIndex = 3;
+            cards = 0;
             rows[0] = rows[1] = 7;
-        } else {
-            ++sheetIndex;
         }
         const int line = rows[kind];
-        renameCardSheet(*book, sheetIndex, mechno);
-        xlsx::Worksheet &card = cardSheet(*book, sheetIndex);
+        xlsx::Worksheet &card = book.card(cards++);
+        book.rename(card, mechno);
         const QString name = p.value(QStringLiteral("MECH_NAME")).toString().trimmed();
         const QString cls = p.value(QStringLiteral("BBCA02")).toString().trimmed();
         setCardText(card, 0, 1, QStringLiteral("PRACODAWCA:"));
@@ -338,7 +339,6 @@ QString writePipCard11Workbook(ReportContext &context)
     if (batch) {
         insertBatchRows(dm, st.gMonth, st.gYear);
         // The scratch copy is not a result.
-        book.reset();
         QFile::remove(workPath);
         return QString();
     }
@@ -369,8 +369,8 @@ QString writePipCard11Workbook(ReportContext &context)
     writeCaption(service, rows[1] + 4, caption);
 
     writeControlSheet(dm, control, 7, caption, nullptr, true);
-    deleteSheetsAfter(*book, sheetIndex);
-    saveCardWorkbook(*book, workPath);
+    book.deleteCardsFrom(cards);
+    book.save(workPath);
     return workPath;
 }
 

@@ -9,10 +9,13 @@
 #include "run/ReportRegistry.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Format.h"
+#include "xlsx/TemplateSheets.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace brx {
 
@@ -21,83 +24,83 @@ QString dealerNumberOfRun(const ReportContext &context)
     return dealerNumberOf(context.settings.library);
 }
 
-namespace {
+QString cardControlSheetName()
+{
+    return QStringLiteral("Kontrola");
+}
 
-const QString kControlSheet = QStringLiteral("Kontrola");
-
-} // namespace
-
-std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath,
-                                                 const xlsx::SheetsNeeded &needed)
+CardWorkbook::CardWorkbook(const QString &templatePath, const QString &workPath, const QStringList &named)
+    : m_names(named)
 {
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu karty ewidencji czasu pracy: ") + templatePath);
     // Read once, from the template; the work file is written whole at the end.
     if (!QDir().mkpath(QFileInfo(workPath).absolutePath()))
         throw DataError(QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(workPath).absolutePath());
+    // Every named sheet, and one card sheet besides them.
     xlsx::Error error;
-    auto book = xlsx::openTemplate(templatePath, needed, &error);
-    if (!book)
+    m_book = xlsx::openTemplate(templatePath, {named, int(named.size()) + 1}, &error);
+    if (!m_book)
         throw DataError(error.text());
-    return book;
+    for (const QString &name : named)
+        m_named << m_book->sheet(name);
+    m_cards = xlsx::sheetsBesides(*m_book, named);
 }
 
-xlsx::SheetsNeeded cardTemplateSheets(int firstCardSheet)
+xlsx::Worksheet &CardWorkbook::named(const QString &name) const
 {
-    return {{kControlSheet}, firstCardSheet + 1};
+    const qsizetype i = m_names.indexOf(name);
+    if (i < 0)
+        throw DataError(QStringLiteral("W szablonie karty brak arkusza ") + name + QLatin1Char('.'));
+    return *m_named.at(i);
 }
 
-xlsx::Worksheet &cardControlSheet(xlsx::Workbook &book)
+xlsx::Worksheet &CardWorkbook::card(int index) const
 {
-    xlsx::Worksheet *ws = book.sheet(kControlSheet);
-    if (!ws)
-        throw DataError(QStringLiteral("W szablonie karty brak arkusza ") + kControlSheet + QLatin1Char('.'));
-    return *ws;
+    if (index < 0 || index >= m_cards.size())
+        throw DataError(QStringLiteral("W zestawieniu brak arkusza karty nr %1.").arg(index + 1));
+    return *m_cards.at(index);
 }
 
-void ensureCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons)
+void CardWorkbook::ensureCards(int persons)
 {
-    int number = book.sheetCount();
-    for (int n = book.sheetCount() - firstCardSheet; n < persons; ++n) {
+    int number = m_book->sheetCount();
+    while (m_cards.size() < persons) {
         // A name no sheet has yet; the run renames the card after its person anyway.
         QString name;
         do
             name = QStringLiteral("Karta%1").arg(++number);
-        while (book.sheetIndex(name));
+        while (m_book->sheetIndex(name));
         xlsx::Error error;
-        if (!book.copySheet(firstCardSheet + 1, name, &error))
+        xlsx::Worksheet *copy =
+            m_book->copySheet(m_book->indexOf(m_cards.first()), name, &error, m_book->indexOf(m_cards.last()) + 1);
+        if (!copy)
             throw DataError(QStringLiteral("Nie można dodać arkusza karty do zestawienia."), error.text());
+        m_cards << copy;
     }
 }
 
-xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index)
-{
-    xlsx::Worksheet *ws = book.sheet(index + 1);
-    if (!ws)
-        throw DataError(QStringLiteral("W szablonie karty brak arkusza nr %1.").arg(index + 1));
-    return *ws;
-}
-
-void renameCardSheet(xlsx::Workbook &book, int index, const QString &name)
+void CardWorkbook::rename(xlsx::Worksheet &sheet, const QString &name)
 {
     xlsx::Error error;
-    if (!book.renameSheet(index + 1, name, &error))
+    if (!m_book->renameSheet(m_book->indexOf(&sheet), name, &error))
         throw DataError(QStringLiteral("Nie można nazwać arkusza ") + name, error.text());
 }
 
-void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed)
+void CardWorkbook::deleteCardsFrom(int used)
 {
-    for (int i = book.sheetCount() - 1; i > lastUsed; --i) {
+    while (m_cards.size() > std::max(used, 0)) {
         xlsx::Error error;
-        if (!book.deleteSheet(i + 1, &error))
+        if (!m_book->deleteSheet(m_book->indexOf(m_cards.last()), &error))
             throw DataError(QStringLiteral("Nie można usunąć arkusza karty."), error.text());
+        m_cards.removeLast();
     }
 }
 
-void saveCardWorkbook(xlsx::Workbook &book, const QString &workPath)
+void CardWorkbook::save(const QString &workPath)
 {
     xlsx::Error error;
-    if (!book.save(workPath, &error))
+    if (!m_book->save(workPath, &error))
         throw DataError(error.message, error.detail);
 }
 

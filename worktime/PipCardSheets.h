@@ -1,6 +1,5 @@
 #pragma once
 
-#include "xlsx/TemplateSheets.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -24,28 +23,45 @@ class TDM;
 // The dealer number of the run (characters 8 and 9 of LIBRARY).
 QString dealerNumberOfRun(const ReportContext &context);
 
-// Opens the template for a run whose workbook goes to `workPath` (its folder made when missing); the template
-// itself is never written, saveCardWorkbook writes the work file. Throws DataError ("Brak szablonu ...") when
-// the template is missing or cannot be read, and the damaged template's message naming what it lacks when it
-// does not hold the sheets `needed`: nothing is written then.
-std::unique_ptr<xlsx::Workbook> openCardWorkbook(const QString &templatePath, const QString &workPath,
-                                                 const xlsx::SheetsNeeded &needed);
-// What a card template holds: the control sheet "Kontrola", taken by its name, and sheets by position up to
-// the first card sheet (`firstCardSheet`, counted from 0), which is copied for every further person.
-xlsx::SheetsNeeded cardTemplateSheets(int firstCardSheet);
-// The control sheet of a card workbook opened with cardTemplateSheets.
-xlsx::Worksheet &cardControlSheet(xlsx::Workbook &book);
-// Copies the template's first card sheet (`firstCardSheet`, counted from 0; cells, formats and page set-up)
-// after the last sheet until there are `persons` card sheets from it on: the template's count is where a
-// branch starts, not a limit. Call before anything is written on a card sheet.
-void ensureCardSheets(xlsx::Workbook &book, int firstCardSheet, int persons);
-// Sheets counted from 0 as the cards count them.
-xlsx::Worksheet &cardSheet(xlsx::Workbook &book, int index);
-void renameCardSheet(xlsx::Workbook &book, int index, const QString &name);
-// Deletes every sheet after `lastUsed`.
-void deleteSheetsAfter(xlsx::Workbook &book, int lastUsed);
-// Writes the workbook into the work file (whole, or the file as it was).
-void saveCardWorkbook(xlsx::Workbook &book, const QString &workPath);
+// The name of the control sheet of a card template.
+QString cardControlSheetName();
+
+// The work copy of a card template, each sheet taken by its role wherever the template has put it: the sheets
+// of `named` (the summaries, the control sheet) by their names, however the run renames them afterwards, and
+// the card sheets, every other sheet in the template's order, then the copies made for further persons.
+// A template holds every sheet of `named` and at least one card sheet.
+class CardWorkbook
+{
+public:
+    // Opens the template for a run whose workbook goes to `workPath` (its folder made when missing); the
+    // template itself is never written, save() writes the work file. Throws DataError ("Brak szablonu ...")
+    // when the template is missing, the reason the file is no workbook when it is none, and the damaged
+    // template's message naming what it lacks when it lacks a sheet of `named` or a card sheet: nothing is
+    // written then.
+    CardWorkbook(const QString &templatePath, const QString &workPath, const QStringList &named);
+
+    xlsx::Workbook &book() { return *m_book; }
+    // The sheet of `name`, one of those the workbook was opened with.
+    xlsx::Worksheet &named(const QString &name) const;
+    // Card sheet `index`, counted from 0.
+    xlsx::Worksheet &card(int index) const;
+
+    // Copies the template's first card sheet (cells, formats and page set-up) after the last card sheet until
+    // there are `persons` card sheets: the template's count is where a branch starts, not a limit. Call before
+    // anything is written on a card sheet.
+    void ensureCards(int persons);
+    void rename(xlsx::Worksheet &sheet, const QString &name);
+    // Deletes the card sheets from `used` (counted from 0) on; the other sheets stay wherever they are.
+    void deleteCardsFrom(int used);
+    // Writes the workbook into the work file (whole, or the file as it was).
+    void save(const QString &workPath);
+
+private:
+    std::unique_ptr<xlsx::Workbook> m_book;
+    QStringList m_names;
+    QList<xlsx::Worksheet *> m_named;
+    QList<xlsx::Worksheet *> m_cards;
+};
 
 void setCardText(xlsx::Worksheet &ws, int col, int row, const QString &text);
 // The number as it is: a sum of hours is rounded where it is added up, a ratio or two thirds keep their digits.

@@ -94,6 +94,9 @@ void runWorktimeCopy(WorktimeCopyKind kind, const WorktimeRunSettings &settings,
     HostToLocalCopy copy(dm, host);
     if (status)
         copy.setStatusHook(status);
+    // The run's tables are replaced together or not at all: a host that goes away halfway leaves every one
+    // as the last run left it, never a mix of two runs.
+    copy.beginCopies();
     for (const WorktimeCopyStep &step : steps) {
         if (step.table == QLatin1String("PIP_BONUS")) {
             try {
@@ -110,6 +113,7 @@ void runWorktimeCopy(WorktimeCopyKind kind, const WorktimeRunSettings &settings,
         }
         show(QStringLiteral("Pobieranie danych z AS400 - Koniec pobierania ") + step.table);
     }
+    copy.commitCopies();
     if (kind != WorktimeCopyKind::Clockings)
         dm.commitAndRestart();
 }

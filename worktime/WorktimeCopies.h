@@ -36,11 +36,12 @@ struct WorktimeRunSettings
 WorktimeSqlValues worktimeSqlValues(WorktimeCopyKind kind, const WorktimeRunSettings &settings);
 
 // Runs one copy routine: connects the local database when it is not, copies each table of the routine in
-// its order with CopyTable (each table all or nothing), shows "Pobieranie danych z AS400 - Koniec pobierania "
-// + table after each, and at the end commits the data module's transaction and starts it again (not the
-// clockings copy, whose CopyTable commits). A failed PIP_BONUS copy shows "Pobieranie danych z AS400 - Błąd
-// pobierania PIP_BONUS z biblioteki plqk0pq01", is logged, and the run goes on with the table as it was; any
-// other failure propagates (DataError) and ends the run, the tables copied so far keeping their new rows.
+// its order with CopyTable, shows "Pobieranie danych z AS400 - Koniec pobierania " + table after each, commits
+// the copies together, and then commits the data module's transaction and starts it again (not the clockings
+// copy). A failed PIP_BONUS copy shows "Pobieranie danych z AS400 - Błąd pobierania PIP_BONUS z biblioteki
+// plqk0pq01", is logged, and the run goes on with that table as it was; any other failure propagates
+// (DataError) and ends the run with every table of the routine as it was before it, the ones copied before the
+// failure too.
 using WorktimeStatus = std::function<void(const QString &text)>;
 void runWorktimeCopy(WorktimeCopyKind kind, const WorktimeRunSettings &settings, TDM &dm, HostConnection &host,
                      const WorktimeStatus &status = {});

@@ -1,5 +1,6 @@
 #include "xlsx/Package.h"
 
+#include "xlsx/ZipLibrary.h"
 #include "xlsx/ZipWriter.h"
 
 #include <QBuffer>
@@ -19,9 +20,15 @@ namespace brx::xlsx {
 
 namespace {
 
+// libzip's reason in Polish: the detail reaches the user with the message it belongs to.
 QString zipErrorText(zip_error_t *error)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    return xlsx::zipErrorText(zip_error_code_zip(error));
+}
+
+QString zipErrorText(zip_t *archive)
+{
+    return zipErrorText(zip_get_error(archive));
 }
 
 qint64 partSize(const std::vector<PartSlice> &slices)
@@ -137,7 +144,7 @@ bool Package::readArchive(zip_t *archive, QString *detail, const InflateLimits &
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0) {
-            *detail = QString::fromUtf8(zip_strerror(archive));
+            *detail = zipErrorText(archive);
             return false;
         }
         const QString name = QString::fromUtf8(st.name);
@@ -154,7 +161,7 @@ bool Package::readArchive(zip_t *archive, QString *detail, const InflateLimits &
         // Deflated or stored parts are read as they lie in the file, checked, and kept so for writing them back.
         zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), plain ? ZIP_FL_COMPRESSED : 0);
         if (!file) {
-            *detail = name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+            *detail = name + QStringLiteral(": ") + zipErrorText(archive);
             return false;
         }
         QByteArray bytes;
@@ -223,6 +230,11 @@ bool Package::readFile(const QString &path, QString *detail, const InflateLimits
 
 bool Package::readData(const QByteArray &data, QString *detail, const InflateLimits &limits)
 {
+    // libzip takes no bytes at all for an archive without parts; a file of none it refuses.
+    if (data.isEmpty()) {
+        *detail = xlsx::zipErrorText(ZIP_ER_NOZIP);
+        return false;
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);

@@ -22,6 +22,18 @@ QString missingSheets(const Workbook &book, const SheetsNeeded &needed)
     return parts.join(QStringLiteral("; "));
 }
 
+QList<Worksheet *> sheetsBesides(const Workbook &book, const QStringList &names)
+{
+    QList<Worksheet *> named;
+    for (const QString &name : names)
+        named << book.sheet(name);
+    QList<Worksheet *> others;
+    for (int i = 1; i <= book.sheetCount(); ++i)
+        if (!named.contains(book.sheet(i)))
+            others << book.sheet(i);
+    return others;
+}
+
 std::unique_ptr<Workbook> openTemplate(const QString &path, const SheetsNeeded &needed, Error *error,
                                        const QString &templatePath)
 {

@@ -5,6 +5,7 @@
 
 #include "xlsx/Workbook.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ struct SheetsNeeded
 // missing named sheet counts as one of the `count`: a workbook of 1 sheet that needs "Wzor" and 2 sheets lacks
 // "Wzor" alone, one that needs "Kontrola" and 3 lacks "Kontrola" and sheet 3. Empty when it lacks nothing.
 QString missingSheets(const Workbook &book, const SheetsNeeded &needed);
+
+// The sheets of `book` that are none of `names` (compared as Workbook::sheet(name) compares), in their order:
+// the sheets a filler takes by their role beside those it takes by name, wherever the template has put the
+// named ones.
+QList<Worksheet *> sheetsBesides(const Workbook &book, const QStringList &names);
 
 // Opens the workbook at `path` as Workbook::open does and checks that it holds `needed`. `templatePath`: the
 // template `path` was copied from, named in every message (empty: `path` is the template itself). nullptr

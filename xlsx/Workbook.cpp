@@ -335,7 +335,7 @@ bool Workbook::renameSheet(int index, const QString &name, Error *error)
     return true;
 }
 
-Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
+Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int position)
 {
     Worksheet *source = sheet(index);
     if (!source)
@@ -397,7 +397,8 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
     o.append_attribute("PartName") = ("/" + part.toStdString()).c_str();
     o.append_attribute("ContentType") = kWorksheetType;
 
-    pugi::xml_node sheets = workbookRoot().child("sheets");
+    pugi::xml_node wb = workbookRoot();
+    pugi::xml_node sheets = wb.child("sheets");
     unsigned maxId = 0;
     std::string prefix = "r";
     for (pugi::xml_node s : sheets.children("sheet")) {
@@ -405,20 +406,37 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
         if (pugi::xml_attribute a = relationshipId(s))
             prefix = std::string(a.name(), std::strchr(a.name(), ':'));
     }
-    pugi::xml_node element = sheets.append_child("sheet");
+    const bool atEnd = position < 1 || position > sheetCount();
+    // Names and views count every sheet of the workbook, chart sheets too.
+    const int sourcePlace = sheetPosition(wb, sheetElement(wb, source->name()));
+    pugi::xml_node element = atEnd ? sheets.append_child("sheet")
+                                   : sheets.insert_child_before("sheet", sheetElement(wb, sheet(position)->name()));
     element.append_attribute("name") = name.toUtf8().constData();
     element.append_attribute("sheetId") = maxId + 1;
     element.append_attribute((prefix + ":id").c_str()) = id.c_str();
+    const int place = sheetPosition(wb, element);
+
+    // The names and views of the sheets after the copy follow their sheets.
+    pugi::xml_node names = wb.child("definedNames");
+    std::vector<pugi::xml_node> printNames;
+    for (pugi::xml_node dn : names.children("definedName")) {
+        pugi::xml_attribute local = dn.attribute("localSheetId");
+        if (!local)
+            continue;
+        if (local.as_int() == sourcePlace && std::strncmp(dn.attribute("name").value(), "_xlnm.", 6) == 0)
+            printNames.push_back(dn);
+        if (local.as_int() >= place)
+            local.set_value(local.as_int() + 1);
+    }
+    for (pugi::xml_node view : wb.child("bookViews").children("workbookView"))
+        for (const char *a : {"activeTab", "firstSheet"})
+            if (pugi::xml_attribute v = view.attribute(a); v && v.as_int() >= place)
+                v.set_value(v.as_int() + 1);
 
     // The source's print area and print titles go with the copy, pointing at it.
     const std::string sourceRef = quotedSheetName(source->name()) + "!";
     const std::string copyRef = quotedSheetName(name) + "!";
-    const std::string sourceId = std::to_string(index - 1), copyId = std::to_string(sheetCount());
-    pugi::xml_node names = workbookRoot().child("definedNames");
-    std::vector<pugi::xml_node> printNames;
-    for (pugi::xml_node dn : names.children("definedName"))
-        if (sourceId == dn.attribute("localSheetId").value() && std::strncmp(dn.attribute("name").value(), "_xlnm.", 6) == 0)
-            printNames.push_back(dn);
+    const std::string copyId = std::to_string(place);
     for (pugi::xml_node dn : printNames) {
         std::string text = dn.text().get();
         for (size_t p = text.find(sourceRef); p != std::string::npos; p = text.find(sourceRef, p + copyRef.size()))
@@ -430,8 +448,8 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error)
 
     m_relsModified = m_contentTypesModified = true;
     touchWorkbook();
-    m_sheets.emplace_back(new Worksheet(this, name, part));
-    return m_sheets.back().get();
+    const auto at = atEnd ? m_sheets.end() : m_sheets.begin() + (position - 1);
+    return m_sheets.emplace(at, new Worksheet(this, name, part))->get();
 }
 
 bool Workbook::deleteSheet(int index, Error *error)

@@ -101,9 +101,11 @@ public:
 
     // Renames; false (error filled) for a name Excel refuses (empty, over 31 characters, []:*?/\, taken).
     bool renameSheet(int index, const QString &name, Error *error);
-    // A copy of sheet `index` named `name`, placed after the last sheet: cells, formats, column widths, row
-    // heights, merged cells, page set-up, print area and titles. Drawings and comments stay with the original.
-    Worksheet *copySheet(int index, const QString &name, Error *error);
+    // A copy of sheet `index` named `name`: cells, formats, column widths, row heights, merged cells, page
+    // set-up, print area and titles. Drawings and comments stay with the original. The copy becomes sheet
+    // `position` (the sheets from there on move one place on); 0, or a position past the last sheet, puts
+    // it after the last sheet.
+    Worksheet *copySheet(int index, const QString &name, Error *error, int position = 0);
     // Deletes sheet `index` with the parts only it used; the last sheet cannot be deleted.
     bool deleteSheet(int index, Error *error);
 

@@ -1,7 +1,9 @@
 // The libzip functions the workbook layer calls, each passed on to libzip opened on first use: libzip and
 // what it pulls in (libcrypto for encrypted archives, bzip2, xz, zstd) are loaded when a workbook is first
-// read, not with every window or job. Without libzip no workbook opens, with the message "libzip not
-// available" where libzip's own error text would stand.
+// read, not with every window or job. Without libzip no workbook opens, with the reason "brak biblioteki
+// libzip".
+#include "xlsx/ZipLibrary.h"
+
 #include "core/LazyLibrary.h"
 
 #include <zip.h>
@@ -17,9 +19,52 @@ F *resolve(const char *name)
     return library.function<F>(name);
 }
 
-const char *const Missing = "libzip not available";
-
 } // namespace
+
+namespace brx::xlsx {
+
+QString zipErrorText(int code)
+{
+    if (!resolve<void()>("zip_open"))
+        return QStringLiteral("brak biblioteki libzip");
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("to nie jest archiwum zip");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("archiwum zip jest niespójne");
+    case ZIP_ER_EOF:
+        return QStringLiteral("plik kończy się przedwcześnie");
+    case ZIP_ER_READ:
+        return QStringLiteral("błąd odczytu pliku");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("błąd położenia w pliku");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("nie można otworzyć pliku");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("brak pliku");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("brak pamięci");
+    case ZIP_ER_CRC:
+        return QStringLiteral("błędna suma kontrolna danych");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("uszkodzone dane spakowane");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("nieobsługiwana metoda kompresji");
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("nieobsługiwana metoda szyfrowania");
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("plik zaszyfrowany hasłem");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("archiwum zip podzielone na części");
+    default:
+        return QStringLiteral("błąd biblioteki libzip nr %1").arg(code);
+    }
+}
+
+} // namespace brx::xlsx
 
 extern "C" {
 
@@ -77,16 +122,16 @@ void zip_error_fini(zip_error_t *error)
         f(error);
 }
 
-const char *zip_error_strerror(zip_error_t *error)
+zip_error_t *zip_get_error(zip_t *archive)
 {
-    static const auto f = resolve<const char *(zip_error_t *)>("zip_error_strerror");
-    return f ? f(error) : Missing;
+    static const auto f = resolve<zip_error_t *(zip_t *)>("zip_get_error");
+    return f ? f(archive) : nullptr;
 }
 
-const char *zip_strerror(zip_t *archive)
+int zip_error_code_zip(const zip_error_t *error)
 {
-    static const auto f = resolve<const char *(zip_t *)>("zip_strerror");
-    return f ? f(archive) : Missing;
+    static const auto f = resolve<int(const zip_error_t *)>("zip_error_code_zip");
+    return f && error ? f(error) : ZIP_ER_INTERNAL;
 }
 
 zip_int64_t zip_get_num_entries(zip_t *archive, zip_flags_t flags)

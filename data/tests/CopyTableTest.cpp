@@ -345,6 +345,93 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
     EXPECT_EQ(f.tableRows(), before);
 }
 
+// Copies begun together commit together. A copy that fails among them leaves its own table as it was and the
+// others as they stand, so the caller may go on and commit; a caller that gives up instead (the copies' object
+// ends uncommitted) leaves every table as it was before, as another reader sees it throughout.
+TEST(CopyTable, CopiesBegunTogetherCommitTogetherOrNotAtAll)
+{
+    Fixture f;
+    QString second = QString::fromLatin1(CreateCopyTest);
+    second.replace(QStringLiteral("COPYTEST"), QStringLiteral("COPYTEST2"));
+    f.dm.ExecIBSQL(f.dm.qryIBtmp(), second);
+    f.dm.commitAndRestart();
+    const auto row = [](const char *name, int qty) {
+        return QVariantList{QString::fromLatin1(name), QStringLiteral("1"), qty, Null, Null, Null, QStringLiteral("A"), Null};
+    };
+    const auto fill = [&](std::initializer_list<QVariantList> rows) {
+        f.host.rows.clear();
+        for (const QVariantList &r : rows)
+            f.host.rows.appendRow(r);
+    };
+    // What a reader of its own sees of both tables.
+    const auto seen = [] {
+        TDM reader(QStringLiteral("copies-reader"));
+        QStringList names;
+        for (const char *table : {"COPYTEST", "COPYTEST2"}) {
+            Query &q = reader.qryTmpHdrFB();
+            for (bool more = reader.OpenIBQuery(q, QStringLiteral("select NAME from ") + QLatin1String(table)
+                                                          + QStringLiteral(" order by ID"));
+                 more; more = q.next())
+                names << QLatin1String(table) + QLatin1Char(':') + q.value(0).toString();
+        }
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    fill({row("STARY", 1)});
+    f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
+    f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2"));
+    const std::string before = seen();
+    ASSERT_EQ(before, "COPYTEST:STARY COPYTEST2:STARY");
+    const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([](bool) {});
+
+    SCOPED_TRACE("a caller that gives up after a failed copy");
+    {
+        HostToLocalCopy copies(f.dm, f.host);
+        copies.beginCopies();
+        fill({row("NOWY", 2)});
+        EXPECT_EQ(copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), 1);
+        EXPECT_EQ(seen(), before) << "nothing is seen before the copies commit";
+        fill({row("NOWY", 2), row("NOWY", 3), {QString(41, QLatin1Char('x')), QStringLiteral("1"), 4, Null, Null, Null,
+                                               QStringLiteral("A"), Null}});
+        EXPECT_THROW(copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2")), LocalDbError);
+    }
+    EXPECT_EQ(seen(), before);
+    EXPECT_EQ(f.tableRows().size(), 1);
+
+    SCOPED_TRACE("a caller that goes on after a copy it can do without");
+    {
+        HostToLocalCopy copies(f.dm, f.host);
+        copies.beginCopies();
+        fill({row("NOWY", 2)});
+        copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
+        fill({row("NOWY", 2), row("NOWY", 3), {QString(41, QLatin1Char('x')), QStringLiteral("1"), 4, Null, Null, Null,
+                                               QStringLiteral("A"), Null}});
+        EXPECT_THROW(copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2")), LocalDbError);
+        f.host.failOpen = true;
+        EXPECT_THROW(copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2")), std::runtime_error);
+        f.host.failOpen = false;
+        fill({row("NOWSZY", 3)});
+        copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
+        copies.commitCopies();
+    }
+    EXPECT_EQ(seen(), "COPYTEST:NOWSZY COPYTEST2:STARY");
+
+    SCOPED_TRACE("copies that all go well");
+    {
+        HostToLocalCopy copies(f.dm, f.host);
+        copies.beginCopies();
+        fill({row("TRZECI", 5)});
+        copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
+        copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2"));
+        copies.commitCopies();
+        // Each copy on its own again after the commit.
+        fill({row("CZWARTY", 6)});
+        copies.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2"));
+    }
+    EXPECT_EQ(seen(), "COPYTEST:TRZECI COPYTEST2:CZWARTY");
+    EXPECT_FALSE(f.dm.inTransaction());
+    SqlWaitCursor::setHook(previous);
+}
+
 // A text too long for its column is named with its column and length, and the message says once that the
 // table stayed unchanged; lengths count characters, not bytes.
 TEST(CopyTable, ATextTooLongForItsColumnIsNamedWithTheColumn)

@@ -2,7 +2,9 @@
 // PIP-Karta01.xlsx, PIP-Karta01rp.xlsx (reporting month), PIP-Karta02.xlsx and PIP-Karta04.xlsx, and the
 // dealer group's PIP-Karta11.xlsx (sheets: mechanics' summary, customer-service summary, control, cards).
 // Sheet 0 is the summary, sheet 1 the control sheet, then the card sheets (one per mechanic: the unused ones
-// deleted by the program, more copied from the first when a branch needs them). Cells the program extends hold their label; rows and columns are those the card
+// deleted by the program, more copied from the first when a branch needs them). The program finds the
+// summaries ("Podsumowanie"; the group's "Mechanicy" and "BOK") and "Kontrola" by their names and takes every
+// other sheet for a card, so the names stay as they are here. Cells the program extends hold their label; rows and columns are those the card
 // writes: day columns E..AI (from column 4), C(3) earlier months, AJ(35) month, AK(36) quarter / year.
 #include "reports/templates/TemplateWriter.h"
 

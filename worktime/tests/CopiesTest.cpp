@@ -15,8 +15,11 @@
 #include "worktime/WorktimeProcedures.h"
 
 #include <QDate>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace brx;
 
@@ -457,6 +460,97 @@ TEST(WorktimeCopiesStandin, AFailedBonusCopyKeepsTheOldGradesAndTheRunGoesOn)
     EXPECT_EQ(local.rows(QStringLiteral("select trim(GRADE) from PIP_BONUS")), names({"B2"}));
     // The all-branch copy took both branches' clockings and committed them.
     EXPECT_EQ(local.rows(QStringLiteral("select count(*) from QKF012")), names({"3"}));
+}
+
+// A run's copies are replaced together or not at all. When the host fails halfway (its invoices gone once the
+// fourth table is copied, so the fifth table's select fails) or the local database refuses a row of a later
+// table, every table of the run keeps the rows of the run before, as this and another process see them; the
+// tables are not held afterwards, so the next run copies them all again.
+TEST(WorktimeCopiesStandin, AFailureHalfwayLeavesEveryTableOfTheRunAsItWas)
+{
+    const auto t = [](const char *s) { return QString::fromUtf8(s); };
+    // One row per table from the run before; the run copies QKF220, QKF028, QKF012, QKF012WIP, QKF012I,
+    // QKF053, ... in this order.
+    const std::pair<const char *, const char *> before[] = {
+        {"QKF220", "insert into QKF220 (ILCONM) values ('poprzednia')"},
+        {"QKF028", "insert into QKF028 (BBBRAN, BBMECH) values (1, 999)"},
+        {"QKF012", "insert into QKF012 (ALBRNN, ALJNUM) values (1, 'POPRZ')"},
+        {"QKF012WIP", "insert into QKF012WIP (ALBRNN, ALJNUM) values (1, 'POPRZ')"},
+        {"QKF012I", "insert into QKF012I (ALBRNN, ALJNUM) values (1, 'POPRZ')"},
+        {"QKF053", "insert into QKF053 (CABRNN, CAORNO) values (1, 999999)"},
+    };
+    struct Case
+    {
+        const char *name;
+        const char *breakAfter; // the table after whose copy the host loses its invoices; empty: none
+        const char *refuse;     // a constraint the local database adds before the run; empty: none
+    };
+    const Case cases[] = {
+        {"the host fails at the fifth table", "QKF012WIP", ""},
+        {"the local database refuses a row of the sixth table", "",
+         "alter table QKF053 add constraint BRX_TEST_REFUSE check (CAORNO <> 101001)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyHost h(true);
+        ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+        LocalSide local(h.host);
+        for (const auto &[table, insert] : before)
+            local.dm.ExecIBSQL(local.dm.qryIBtmp(), t(insert));
+        if (*c.refuse) {
+            local.dm.commitAndRestart();
+            local.dm.ExecIBSQL(local.dm.qryIBtmp(), t(c.refuse));
+        }
+        local.dm.commitAndRestart();
+        const auto snapshot = [&](TDM &dm) {
+            dm.ensureConnected();
+            QStringList rows;
+            for (const auto &[table, insert] : before) {
+                Query q(QStringLiteral("rows"), dm.IBDBReports());
+                for (bool more = dm.OpenIBQuery(q, t("select * from ") + t(table)); more; more = q.next()) {
+                    QStringList values;
+                    for (int i = 0; i < q.fieldCount(); ++i)
+                        values << q.value(i).toString().trimmed();
+                    rows << t(table) + QLatin1Char(':') + values.join(QLatin1Char('|'));
+                }
+            }
+            dm.endWork(true);
+            return rows.join(QLatin1Char('\n')).toStdString();
+        };
+        const std::string was = snapshot(local.dm);
+        ASSERT_EQ(std::count(was.begin(), was.end(), '\n'), 5) << was;
+
+        QStringList status;
+        const auto breakHost = [&](const QString &text) {
+            status << text;
+            if (!*c.breakAfter || !text.endsWith(t(" - Koniec pobierania ") + t(c.breakAfter)))
+                return;
+            QProcess python;
+            python.start(brx::testing::StandinHost::python(),
+                         {t("-c"), t("import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\n"
+                                     "c.execute('drop table QKF164')\nc.commit()\n"),
+                          h.host.folder() + t("/PLQK0PD04.db")});
+            ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0)
+                << python.readAllStandardError().toStdString();
+        };
+        EXPECT_THROW(runWorktimeCopy(WorktimeCopyKind::PIPBranch, local.settings, local.dm, local.host, breakHost),
+                     DataError);
+        const QString reached = t("Pobieranie danych z AS400 - Koniec pobierania ") + t(*c.breakAfter ? "QKF012WIP" : "QKF012I");
+        EXPECT_TRUE(status.contains(reached)) << status.join(QLatin1Char('\n')).toStdString();
+        local.dm.endWork(false);
+        EXPECT_EQ(snapshot(local.dm), was);
+        TDM other(QStringLiteral("other-reader"));
+        EXPECT_EQ(snapshot(other), was);
+
+        // Nothing of the failed run holds the tables: the next one copies them all.
+        if (*c.refuse) {
+            local.dm.ExecIBSQL(local.dm.qryIBtmp(), t("alter table QKF053 drop constraint BRX_TEST_REFUSE"));
+            local.dm.commitAndRestart();
+            runWorktimeCopy(WorktimeCopyKind::PIPBranch, local.settings, local.dm, local.host);
+            EXPECT_EQ(local.rows(t("select ILCONM from QKF220")), names({"Tir-Mar"}));
+            EXPECT_EQ(local.rows(t("select count(*) from QKF053")), names({"2"}));
+        }
+    }
 }
 
 TEST(WorktimeCopiesStandin, ALibraryThatMayNotGoIntoSqlStopsTheRunBeforeAnyTable)

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
+#include <vector>
 
 using namespace brx;
 using namespace brx::testing;
@@ -118,65 +121,167 @@ TEST(WorkbookFaults, ABrokenTemplateIsNamedWithWhatItLacks)
 
 namespace {
 
-// Deletes the sheets that `drop` picks (position from 1, name) from the template, which stays where it lies.
-void dropSheets(const QString &skeleton, const std::function<bool(int, const QString &)> &drop)
+// The group's card, which takes its two summaries by name.
+const WorkbookCase kGroupCard{"card of the group", "PLQK0PD11", "MIPIPCalMonthClick",
+                              [](ParamDialog &d) { d.btnOKClick(); }, "Skeleton/PIP-Karta11.xlsx",
+                              "Wydruki/PIP-XJ1-202611_"};
+
+using TemplateChange = std::function<void(xlsx::Workbook &)>;
+
+// Changes the template where it lies.
+void changeTemplate(const QString &skeleton, const TemplateChange &change)
 {
     xlsx::Error error;
     auto book = xlsx::Workbook::open(skeleton, &error);
     ASSERT_TRUE(book) << error.text().toStdString();
-    for (int i = book->sheetCount(); i >= 1; --i)
-        if (drop(i, book->sheet(i)->name()))
-            ASSERT_TRUE(book->deleteSheet(i, &error)) << error.text().toStdString();
+    change(*book);
     ASSERT_TRUE(book->save(&error)) << error.text().toStdString();
+}
+
+// Deletes the sheets that `drop` picks (position from 1, name).
+TemplateChange dropping(const std::function<bool(int, const QString &)> &drop)
+{
+    return [drop](xlsx::Workbook &book) {
+        xlsx::Error error;
+        for (int i = book.sheetCount(); i >= 1; --i) {
+            if (drop(i, book.sheet(i)->name()))
+                ASSERT_TRUE(book.deleteSheet(i, &error)) << error.text().toStdString();
+        }
+    };
+}
+
+TemplateChange renaming(const char *from, const char *to)
+{
+    return [from, to](xlsx::Workbook &book) {
+        xlsx::Error error;
+        ASSERT_TRUE(book.renameSheet(book.sheetIndex(t(from)), t(to), &error)) << error.text().toStdString();
+    };
+}
+
+// A file of the run's name in Wydruki/ from before the run; the card's name carries the run's time stamp, the
+// group report's is the month's alone.
+QString earlierFile(const ReportBench &bench, const WorkbookCase &c)
+{
+    const bool stamped = QLatin1String(c.file).endsWith(QLatin1Char('_'));
+    const QString earlier = bench.folder.filePath(QLatin1String(c.file))
+                            + (stamped ? bench.now.toString(t("yyyyMMdd_HHmm")) : QString()) + t(".xlsx");
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(earlier).absolutePath()));
+    QFile f(earlier);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
+    return earlier;
+}
+
+// Wydruki/ holds the earlier file as it was and nothing else, not even a hidden work file.
+void expectOnlyTheEarlierFile(const QString &earlier)
+{
+    EXPECT_EQ(QDir(QFileInfo(earlier).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(earlier).fileName()});
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("poprzedni"));
 }
 
 } // namespace
 
-// A template that lacks a sheet its filler takes, by name or by position: the run fails naming the template as
+// A template that lacks a sheet its filler takes, by name or by its role: the run fails naming the template as
 // it lies in Skeleton/ and what it lacks, before the save dialog; Wydruki/ holds the earlier file of the same
-// name as it was and nothing else, not even a hidden work file.
-TEST(WorkbookFaults, ATemplateWithoutASheetItNeedsWritesNothing)
+// name as it was and nothing else, not even a hidden work file. A card takes its summaries by their names:
+// a summary renamed in the template is one it lacks, whatever stands in its place.
+struct LackingTemplate
 {
-    struct Case
-    {
-        const char *name;
-        const WorkbookCase &workbook;
-        std::function<bool(int, const QString &)> drop;
-        const char *lacks;
-    };
-    const Case cases[] = {
-        {"card without its control sheet", kWorkbooks[0], [](int, const QString &n) { return n == t("Kontrola"); },
+    const char *name;
+    const WorkbookCase &workbook;
+    TemplateChange change;
+    const char *lacks;
+};
+
+void PrintTo(const LackingTemplate &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<LackingTemplate> lackingTemplates()
+{
+    return {
+        {"CardWithoutItsControlSheet", kWorkbooks[0], dropping([](int, const QString &n) { return n == t("Kontrola"); }),
          "brak arkusza Kontrola"},
-        {"card without its card sheets", kWorkbooks[0], [](int i, const QString &) { return i > 2; },
+        {"CardWithoutItsCardSheets", kWorkbooks[0], dropping([](int i, const QString &) { return i > 2; }),
          "brak arkusza nr 3"},
-        {"group sales without branch 1", kWorkbooks[1], [](int, const QString &n) { return n == t("Oddział 1"); },
+        {"CardWhoseSummaryIsRenamed", kWorkbooks[0], renaming("Podsumowanie", "Zestawienie"),
+         "brak arkusza Podsumowanie"},
+        {"GroupCardWhoseSummariesAreRenamed", kGroupCard,
+         [](xlsx::Workbook &book) {
+             renaming("Mechanicy", "Zestawienie 1")(book);
+             renaming("BOK", "Zestawienie 2")(book);
+         },
+         "brak arkuszy Mechanicy, BOK"},
+        {"GroupSalesWithoutBranch1", kWorkbooks[1], dropping([](int, const QString &n) { return n == t("Oddział 1"); }),
          "brak arkusza Oddział 1"},
-        {"group sales without branches 13 and 19", kWorkbooks[1],
-         [](int, const QString &n) { return n == t("Oddział 13") || n == t("Oddział 19"); },
+        {"GroupSalesWithoutBranches13And19", kWorkbooks[1],
+         dropping([](int, const QString &n) { return n == t("Oddział 13") || n == t("Oddział 19"); }),
          "brak arkuszy Oddział 13, Oddział 19"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ReportBench bench(QLatin1String(c.workbook.library));
-        const QString skeleton = bench.folder.filePath(QLatin1String(c.workbook.templateFile));
-        dropSheets(skeleton, c.drop);
-        // The card's name carries the run's time stamp; the group report's is the month's alone.
-        const bool stamped = QLatin1String(c.workbook.file).endsWith(QLatin1Char('_'));
-        const QString earlier = bench.folder.filePath(QLatin1String(c.workbook.file))
-                                + (stamped ? bench.now.toString(t("yyyyMMdd_HHmm")) : QString()) + t(".xlsx");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(earlier).absolutePath()));
-        {
-            QFile f(earlier);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
-        }
-        const ReportRegistry::Result result = runCase(bench, c.workbook);
-        EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
-        EXPECT_EQ(result.message,
-                  t("Skoroszyt jest uszkodzony: ") + skeleton + t(" (") + QString::fromUtf8(c.lacks) + QLatin1Char(')'));
-        EXPECT_EQ(QDir(QFileInfo(earlier).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QFileInfo(earlier).fileName()});
-        QFile f(earlier);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("poprzedni"));
-    }
 }
+
+class TemplateLacking : public ::testing::TestWithParam<LackingTemplate>
+{
+};
+
+TEST_P(TemplateLacking, TheRunNamesWhatItLacksAndWritesNothing)
+{
+    const LackingTemplate &c = GetParam();
+    ReportBench bench(QLatin1String(c.workbook.library));
+    const QString skeleton = bench.folder.filePath(QLatin1String(c.workbook.templateFile));
+    changeTemplate(skeleton, c.change);
+    const QString earlier = earlierFile(bench, c.workbook);
+    const ReportRegistry::Result result = runCase(bench, c.workbook);
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
+    EXPECT_EQ(result.message,
+              t("Skoroszyt jest uszkodzony: ") + skeleton + t(" (") + QString::fromUtf8(c.lacks) + QLatin1Char(')'));
+    expectOnlyTheEarlierFile(earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkbookFaults, TemplateLacking, ::testing::ValuesIn(lackingTemplates()),
+                         [](const ::testing::TestParamInfo<LackingTemplate> &info) { return std::string(info.param.name); });
+
+// A card template that is no workbook at all: the run fails saying so in Polish with the template's name and
+// why, before the save dialog, and writes nothing.
+struct NoWorkbook
+{
+    const char *name;
+    std::function<QByteArray(const QByteArray &workbook)> bytes;
+};
+
+void PrintTo(const NoWorkbook &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TemplateNoWorkbook : public ::testing::TestWithParam<NoWorkbook>
+{
+};
+
+TEST_P(TemplateNoWorkbook, TheRunSaysSoInPolishAndWritesNothing)
+{
+    const WorkbookCase &card = kWorkbooks[0];
+    ReportBench bench(QLatin1String(card.library));
+    const QString skeleton = bench.folder.filePath(QLatin1String(card.templateFile));
+    QFile file(skeleton);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = GetParam().bytes(file.readAll());
+    ASSERT_TRUE(file.resize(0) && file.write(bytes) == bytes.size());
+    file.close();
+    const QString earlier = earlierFile(bench, card);
+    const ReportRegistry::Result result = runCase(bench, card);
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
+    EXPECT_EQ(result.message, t("Zbiór nie jest skoroszytem Excela (xlsx): ") + skeleton + t(" (to nie jest archiwum zip)"));
+    expectOnlyTheEarlierFile(earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkbookFaults, TemplateNoWorkbook,
+    ::testing::Values(NoWorkbook{"TextFile", [](const QByteArray &) { return QByteArray("Karta ewidencji czasu pracy\n"); }},
+                      NoWorkbook{"EmptyFile", [](const QByteArray &) { return QByteArray(); }},
+                      NoWorkbook{"WorkbookCutShort",
+                                 [](const QByteArray &workbook) { return workbook.left(workbook.size() / 2); }}),
+    [](const ::testing::TestParamInfo<NoWorkbook> &info) { return std::string(info.param.name); });

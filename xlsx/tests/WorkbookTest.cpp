@@ -99,6 +99,47 @@ TEST(Workbook, BadFilesGiveAPolishMessage)
     EXPECT_TRUE(error.message.startsWith(QStringLiteral("Skoroszyt jest uszkodzony")));
 }
 
+// A file that is no workbook is told in Polish, naming the file as the user knows it and why: the zip
+// library's own words ("Not a zip archive", "Zip archive inconsistent", ...) never reach the message.
+TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
+{
+    const QByteArray workbook = brx::xlsx::testing::templateWorkbook();
+    QByteArray damagedEntry = workbook;
+    // The first part's deflated bytes, past its local header: the directory stays whole.
+    for (int i = 60; i < 90; ++i)
+        damagedEntry[i] = char(damagedEntry[i] ^ 0x5a);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *told; // after "Zbiór nie jest skoroszytem Excela (xlsx): <template> "
+    };
+    const Case cases[] = {
+        {"a text file", QByteArray("to jest zwykły tekst, nie skoroszyt\n"), "(to nie jest archiwum zip)"},
+        {"an empty file", QByteArray(), "(to nie jest archiwum zip)"},
+        {"a zip cut in half", workbook.left(workbook.size() / 2), "(to nie jest archiwum zip)"},
+        {"a zip without its first bytes", workbook.mid(64), "(archiwum zip jest niespójne)"},
+        {"a zip with a damaged part", damagedEntry, "([Content_Types].xml: uszkodzone dane)"},
+    };
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("praca.xlsx"));
+    const QString skeleton = QStringLiteral("/opt/brx/Skeleton/Szablon.xlsx");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        Error error;
+        EXPECT_FALSE(Workbook::open(copy, &error, skeleton));
+        EXPECT_EQ(error.text(), QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + skeleton
+                                    + QLatin1Char(' ') + QString::fromUtf8(c.told));
+        Error fromData;
+        EXPECT_FALSE(Workbook::fromData(c.bytes, &fromData));
+        EXPECT_EQ(fromData.text(), QStringLiteral("Dane nie są skoroszytem Excela (xlsx) ") + QString::fromUtf8(c.told));
+    }
+}
+
 TEST(Workbook, WritesEveryKindOfValueAndReadsItBack)
 {
     auto book = openTemplate();
@@ -418,6 +459,37 @@ TEST(Workbook, RenamesCopiesAndDeletesSheets)
     ASSERT_TRUE(again->deleteSheet(1, &error));
     EXPECT_FALSE(again->deleteSheet(1, &error));
     EXPECT_EQ(error.message, QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"));
+}
+
+// A copy placed among the sheets: the sheets after it move one place on with their print areas and the
+// active tab, and the copy's print area points at it.
+TEST(Workbook, ACopyPlacedAmongTheSheetsTakesItsPlace)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    Error error;
+    book->setActiveSheet(3);
+    book->sheet(2)->setText(7, 1, QStringLiteral("wzór"));
+    Worksheet *copy = book->copySheet(2, QStringLiteral("Wzor 2"), &error, 3);
+    ASSERT_TRUE(copy) << error.text().toStdString();
+    EXPECT_EQ(book->indexOf(copy), 3);
+    ASSERT_TRUE(book->copySheet(1, QStringLiteral("Dane 0"), &error, 1)) << error.text().toStdString();
+    ASSERT_TRUE(book->copySheet(1, QStringLiteral("Na koniec"), &error, 99)) << error.text().toStdString();
+    const QStringList order{QStringLiteral("Dane 0"), QStringLiteral("Dane"),   QStringLiteral("Wzor"),
+                            QStringLiteral("Wzor 2"), QStringLiteral("Trzeci"), QStringLiteral("Na koniec")};
+    EXPECT_EQ(book->sheetNames(), order);
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheetNames(), order);
+    EXPECT_EQ(again->sheet(4)->text(7, 1), QStringLiteral("wzór"));
+    EXPECT_EQ(again->activeSheet()->name(), QStringLiteral("Trzeci"));
+    const QByteArray wb = packageOf(*again).part(QStringLiteral("xl/workbook.xml"));
+    for (const char *name : {"<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">'Dane 0'!$A$1:$E$20</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">Dane!$A$1:$E$20</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">Wzor!$A$6:$C$8</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"3\">'Wzor 2'!$A$6:$C$8</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"5\">'Na koniec'!$A$1:$E$20</definedName>"})
+        EXPECT_TRUE(wb.contains(name)) << name << "\n" << wb.toStdString();
 }
 
 // A generator that needs more sheets than its template has copies one of them: the copies look like it.
