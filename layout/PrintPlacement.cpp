@@ -109,6 +109,16 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
     return true;
 }
 
+bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &device, const QList<int> &pages,
+                    QString *error, const PageProgress &progress)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("BRX-Raporty"));
+    writer.setTitle(report.title());
+    return printReport(report, setup, writer, error, pages, progress);
+}
+
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,
                      const PageProgress &progress)
 {
@@ -124,13 +134,10 @@ bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QStr
     if (!ok) {
         why = file.errorString();
     } else {
-        {
-            QPdfWriter writer(&file);
-            writer.setResolution(600);
-            writer.setCreator(QStringLiteral("BRX-Raporty"));
-            writer.setTitle(report.title());
-            ok = printReport(report, setup, writer, &why, 0, -1, progress);
-        }
+        QList<int> pages;
+        for (int page = 0; page < report.pageCount(); ++page)
+            pages.append(page);
+        ok = writeReportPdf(report, setup, file, pages, &why, progress);
         if (ok && !file.commit()) {
             why = file.errorString();
             ok = false;

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QTransform>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace brx::layout {
@@ -35,6 +36,11 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
 // program); the same placement and failures as above.
 bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDevice &device, QString *error,
                  const QList<int> &pages, const PageProgress &progress = {});
+
+// Writes the listed pages (0-based, in their order) as a PDF document to `device`, as the preview shows them,
+// each on its own paper; the same failures as printReport.
+bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &device, const QList<int> &pages,
+                    QString *error, const PageProgress &progress = {});
 
 // Writes the report as a PDF file through QSaveFile, as the preview shows it; no dialog.
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,

@@ -31,7 +31,7 @@ bool writeText(const QString &path, const QString &text)
 
 } // namespace
 
-PrintQueue::PrintQueue(bool withQueue) : m_dir(QStringLiteral("/tmp/brx-druk-XXXXXX"))
+PrintQueue::PrintQueue(bool withQueue, const QString &paper) : m_dir(QStringLiteral("/tmp/brx-druk-XXXXXX"))
 {
     m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
     m_previousServer = qgetenv("CUPS_SERVER");
@@ -94,7 +94,7 @@ PrintQueue::PrintQueue(bool withQueue) : m_dir(QStringLiteral("/tmp/brx-druk-XXX
     // Each step stops at the first failure, which error() then names.
     run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-E"), QStringLiteral("-v"), uri,
                                     QStringLiteral("-P"), QString::fromLatin1(kPdfPrinterModel)})
-        && run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-o"), QStringLiteral("PageSize=A4")})
+        && run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name(), QStringLiteral("-o"), QStringLiteral("PageSize=") + paper})
         && run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name()});
 }
 
@@ -146,6 +146,16 @@ QString PrintQueue::waitForOutput(int timeoutMs)
 bool PrintQueue::refuseJobs()
 {
     return run(QStringLiteral("cupsreject"), {name()});
+}
+
+bool PrintQueue::pause(const QString &reason)
+{
+    return run(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), reason, name()});
+}
+
+bool PrintQueue::resume()
+{
+    return run(QStringLiteral("cupsenable"), {name()});
 }
 
 void PrintQueue::stop()

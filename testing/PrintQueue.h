@@ -7,14 +7,15 @@
 namespace brx::testing {
 
 // A print system of its own for one test: a CUPS scheduler started on a private socket (as root, as the
-// tests run in CI), with one queue for A4 paper, the system's default, that passes every job through the usual PDF
-// filter (which applies page lists, page sets and copies) and writes it, as a printer would get it, to a PDF
-// file. The process's printing is pointed at it (CUPS_SERVER) while the object lives. The scheduler stops when the object goes.
+// tests run in CI), with one queue, the system's default, that passes every job through the usual PDF filter
+// (which applies page lists, page sets, copies and the job's paper) and writes it, as a printer would get it, to a
+// PDF file. The process's printing is pointed at it (CUPS_SERVER) while the object lives. The scheduler stops
+// when the object goes.
 class PrintQueue
 {
 public:
-    // `withQueue` false: a print system without any printer.
-    explicit PrintQueue(bool withQueue = true);
+    // `withQueue` false: a print system without any printer. `paper`: the queue's default paper ("A4", "Letter").
+    explicit PrintQueue(bool withQueue = true, const QString &paper = QStringLiteral("A4"));
     ~PrintQueue();
     PrintQueue(const PrintQueue &) = delete;
     PrintQueue &operator=(const PrintQueue &) = delete;
@@ -30,6 +31,10 @@ public:
     QString log() const;
     // The queue refuses new jobs from now on.
     bool refuseJobs();
+    // The queue is stopped with `reason` as its state message (as "cupsdisable -r"): it still takes jobs and
+    // keeps them until it is started again.
+    bool pause(const QString &reason);
+    bool resume();
     // Stops the scheduler, as when the print service goes down.
     void stop();
 

@@ -1,14 +1,21 @@
 #include "app/QtTranslations.h"
 #include "reportframe/QtDialogSeam.h"
 #include "data/SqlWaitCursor.h"
+#include "testing/PrintQueue.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -28,6 +35,60 @@ QStringList buttonTexts(const QDialogButtonBox &box)
     for (QAbstractButton *b : box.buttons())
         texts << b->text().remove(QLatin1Char('&'));
     texts.sort();
+    return texts;
+}
+
+// The texts a person reads in the print dialog and in its printer properties (opened with its button): labels,
+// buttons, group and tab titles, list items and tips, each with the widget it is on. Left out: the printers and
+// the paper sizes (names), and the properties' last page, which holds the printer driver's own options in the
+// driver's words.
+QList<QPair<QString, QString>> printDialogTexts()
+{
+    QList<QPair<QString, QString>> texts;
+    auto collect = [&texts](QWidget &dialog, const QString &part) {
+        const QWidget *driverPage = dialog.findChild<QWidget *>(QStringLiteral("cupsPropertiesPage"));
+        for (QWidget *w : dialog.findChildren<QWidget *>()) {
+            if (driverPage && (w == driverPage || driverPage->isAncestorOf(w)))
+                continue;
+            const QString where = part + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className())
+                                  + QLatin1Char(' ') + w->objectName();
+            QStringList shown;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                shown << l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                shown << b->text();
+            else if (auto *g = qobject_cast<QGroupBox *>(w))
+                shown << g->title();
+            else if (auto *t = qobject_cast<QTabWidget *>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    shown << t->tabText(i);
+            else if (auto *c = qobject_cast<QComboBox *>(w);
+                     c && w->objectName() != QLatin1String("printers") && w->objectName() != QLatin1String("pageSizeCombo"))
+                for (int i = 0; i < c->count(); ++i)
+                    shown << c->itemText(i);
+            shown << w->toolTip();
+            for (const QString &text : shown)
+                texts.append({where, text});
+        }
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    collect(dialog, QStringLiteral("print dialog"));
+    auto *properties = dialog.findChild<QAbstractButton *>(QStringLiteral("properties"));
+    EXPECT_TRUE(properties && properties->isEnabled());
+    if (!properties)
+        return texts;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (shown && shown != &dialog) {
+            seen = true;
+            collect(*shown, QStringLiteral("properties"));
+            shown->reject();
+        }
+    });
+    properties->click();
+    EXPECT_TRUE(seen) << "the printer properties did not open";
     return texts;
 }
 
@@ -59,6 +120,36 @@ TEST(QtTranslations, StandardButtonsAndDialogsArePolish)
     for (QLabel *l : save.findChildren<QLabel *>())
         labels << l->text().remove(QLatin1Char('&'));
     EXPECT_TRUE(labels.contains(QStringLiteral("Szukaj w:"))) << labels.join(QLatin1Char('|')).toStdString();
+}
+
+// The print dialog (with a printer of the system, so that its printer properties open) holds no English text:
+// each text a person reads is another than Qt's English one, but for names that are the same in Polish.
+TEST(QtTranslations, PrintDialogIsPolish)
+{
+    brx::testing::PrintQueue queue;
+    ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+    const QList<QPair<QString, QString>> english = printDialogTexts();
+    QString missing;
+    ASSERT_TRUE(installQtTranslations(&missing)) << "missing " << missing.toStdString();
+    const QList<QPair<QString, QString>> polish = printDialogTexts();
+    ASSERT_EQ(polish.size(), english.size());
+    // The same in both: the printer's model, "OK", the units and the pages per sheet.
+    static const QRegularExpression sameInPolish(
+        QStringLiteral("^(OK|Generic PDF Printer|Didot \\(DD\\)|Pica \\(.*\\)|\\d+ \\(\\d+x\\d+\\)|[^A-Za-z]*)$"));
+    QStringList englishLeft;
+    for (qsizetype i = 0; i < polish.size(); ++i) {
+        ASSERT_EQ(polish[i].first, english[i].first);
+        const QString text = polish[i].second;
+        if (text == english[i].second && !sameInPolish.match(text).hasMatch())
+            englishLeft << polish[i].first + QStringLiteral(": \"") + text + QLatin1Char('"');
+    }
+    EXPECT_TRUE(englishLeft.isEmpty()) << englishLeft.join(QLatin1Char('\n')).toStdString();
+    // The page list's choice, as the user reads it.
+    const auto pages = std::find_if(polish.begin(), polish.end(), [](const auto &t) {
+        return t.first.endsWith(QLatin1String("QRadioButton pagesRadioButton"));
+    });
+    ASSERT_NE(pages, polish.end());
+    EXPECT_EQ(pages->second, QStringLiteral("Lista stron"));
 }
 
 TEST(QtDialogs, FileDialogShowsItsColumnsUncut)

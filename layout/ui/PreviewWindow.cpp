@@ -8,6 +8,7 @@
 #include "layout/ui/PageSetupDialog.h"
 #include "layout/ui/PagesView.h"
 #include "layout/ui/PrintJob.h"
+#include "layout/ui/PrintService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -564,11 +565,18 @@ void PreviewWindow::print()
     if (count == 0)
         return;
     // Without a printer the dialog offers only a file; the user is told why before choosing one.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        DialogSeam::inform(windowTitle(), QStringLiteral("W systemie nie ma żadnej drukarki: raport można teraz tylko "
-                                                         "zapisać do pliku PDF. Aby drukować na papierze, dodaj "
-                                                         "drukarkę w ustawieniach drukarek systemu."),
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const bool service = printServiceRunning();
+        DialogSeam::inform(windowTitle(),
+                           service ? QStringLiteral("W systemie nie ma żadnej drukarki: raport można teraz tylko zapisać do "
+                                                    "pliku PDF. Aby drukować na papierze, dodaj drukarkę w ustawieniach "
+                                                    "drukarek systemu.")
+                                   : QStringLiteral("Usługa drukowania (CUPS) nie działa, więc żadna drukarka nie jest "
+                                                    "dostępna: raport można teraz tylko zapisać do pliku PDF. Aby drukować "
+                                                    "na papierze, uruchom usługę drukowania (albo poproś o to "
+                                                    "administratora) i wydrukuj jeszcze raz."),
                            DialogSeam::Icon::Warning);
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(m_report->title());
@@ -579,10 +587,17 @@ void PreviewWindow::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     guarded([&] {
-        PageProgressWindow progress(this, QStringLiteral("Drukowanie..."));
         QString error;
-        if (!printChosenPages(*m_report, m_setup, printer, m_page, &error, progress.callback()))
+        QString warning;
+        bool printed = false;
+        {
+            PageProgressWindow progress(this, QStringLiteral("Drukowanie..."));
+            printed = printChosenPages(*m_report, m_setup, printer, m_page, &error, &warning, progress.callback());
+        }
+        if (!printed)
             showError(error);
+        else if (!warning.isEmpty())
+            DialogSeam::inform(windowTitle(), warning, DialogSeam::Icon::Warning);
         return true;
     });
 }

@@ -1,10 +1,12 @@
 #include "layout/ui/PrintJob.h"
 
 #include "core/Log.h"
+#include "layout/ui/PrintService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPrintEngine>
 #include <QTemporaryDir>
 
@@ -102,34 +104,40 @@ QString pageListText(const QList<int> &pages)
     return parts.join(QStringLiteral(", "));
 }
 
-QueueJob queueJob(const QPrinter &printer)
+QueueJob queueJob(const QPrinter &printer, const QSizeF &paper)
 {
     QueueJob job;
     // A queue's instance ("queue/instance") keeps its options in the dialog; the job goes to the queue itself.
     job.queue = printer.printerName().section(QLatin1Char('/'), 0, 0);
     job.title = printer.docName();
-    const QPageLayout layout = printer.pageLayout();
     auto add = [&job](const QByteArray &name, const QByteArray &value) { job.options.append(qMakePair(name, value)); };
-    add("media", layout.pageSize().key().toUtf8());
+    // The paper is the pages' own: the dialog leaves the queue's default paper on the printer, which would
+    // shrink or cut the pages drawn for another one.
+    const bool portrait = paper.width() <= paper.height();
+    add("media", QPageSize(portrait ? paper : paper.transposed(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch)
+                     .key()
+                     .toUtf8());
     if (printer.copyCount() > 1) {
         add("copies", QByteArray::number(printer.copyCount()));
         if (printer.collateCopies())
             add("Collate", "True");
     }
-    const bool portrait = layout.orientation() == QPageLayout::Portrait;
     switch (printer.duplex()) {
     case QPrinter::DuplexNone: add("sides", "one-sided"); break;
     case QPrinter::DuplexAuto: add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge"); break;
     case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
     case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
     }
-    if (!portrait)
-        add("landscape", "");
+    // The document is colour; a grey print is the queue's to make.
+    if (printer.colorMode() == QPrinter::GrayScale)
+        add("print-color-mode", "monochrome");
     // The file holds the chosen pages only: a page list or page set left for the queue would pick again
-    // among them ("3,5" would keep page 5 alone).
+    // among them ("3,5" would keep page 5 alone). The paper is the one above.
+    static const QStringList notPassed{QStringLiteral("page-ranges"), QStringLiteral("page-set"), QStringLiteral("media"),
+                                       QStringLiteral("PageSize"), QStringLiteral("PageRegion")};
     const QStringList options = dialogQueueOptions(printer);
     for (qsizetype i = 0; i + 1 < options.size(); i += 2)
-        if (options[i] != QLatin1String("page-ranges") && options[i] != QLatin1String("page-set"))
+        if (!notPassed.contains(options[i]))
             add(options[i].toUtf8(), options[i + 1].toUtf8());
     return job;
 }
@@ -144,8 +152,11 @@ int submitToQueue(const QueueJob &job, const QString &file, QString *error)
     const QByteArray title = job.title.toUtf8();
     const int id = cupsPrintFile(queue.constData(), path.constData(), title.constData(), int(options.size()),
                                  options.isEmpty() ? nullptr : options.data());
-    if (id == 0 && error)
-        *error = QString::fromUtf8(cupsLastErrorString());
+    if (id == 0 && error) {
+        // Without a scheduler libcups names only the socket's error ("No such file or directory").
+        const QString reason = QString::fromUtf8(cupsLastErrorString());
+        *error = printServiceRunning() ? reason : QStringLiteral("usługa drukowania (CUPS) nie działa");
+    }
     return id;
 }
 
@@ -163,7 +174,7 @@ bool notPrinted(const QString &title, const QList<int> &pages, const QString &wh
 } // namespace
 
 bool printChosenPages(PreparedReport &report, const PrintSetup &setup, QPrinter &printer, int currentPage,
-                      QString *error, const PageProgress &progress)
+                      QString *error, QString *warning, const PageProgress &progress)
 {
     const QList<int> pages = pagesToPrint(printChoice(printer, currentPage), report.pageCount());
     if (pages.isEmpty()) {
@@ -191,24 +202,43 @@ bool printChosenPages(PreparedReport &report, const PrintSetup &setup, QPrinter 
     }
 
     // The pages go into a file first and the file to the queue, so that the queue's answer is known: a queue
-    // that is stopped or refuses jobs is told to the user instead of the print being lost.
-    const QueueJob job = queueJob(printer);
+    // that refuses jobs is told to the user instead of the print being lost. The file is the preview's own
+    // PDF of the pages, each on its paper: the printer's engine would draw them on the paper the dialog left.
+    const QueueJob job = queueJob(printer, placePage(report, pages.first(), setup).paper);
     QTemporaryDir spool;
-    const QString file = spool.filePath(QStringLiteral("wydruk.prn"));
+    QFile file(spool.filePath(QStringLiteral("wydruk.pdf")));
     QString why;
-    bool ok = spool.isValid();
+    bool ok = spool.isValid() && file.open(QIODevice::WriteOnly);
     if (!ok)
         why = QStringLiteral("nie można utworzyć pliku tymczasowego w %1").arg(QDir::tempPath());
     if (ok) {
-        // No ".pdf" ending: the printer stays the system's printer and only writes the file.
-        printer.setOutputFileName(file);
-        ok = printReport(report, setup, printer, &why, pages, progress);
-        printer.setOutputFileName(QString());
+        ok = writeReportPdf(report, setup, file, pages, &why, progress);
+        file.close();
+        if (ok && file.error() != QFileDevice::NoError) {
+            why = file.errorString();
+            ok = false;
+        }
     }
-    if (ok && submitToQueue(job, file, &why) != 0)
-        return true;
-    return notPrinted(title, pages, job.queue + QStringLiteral(": ") + why,
-                      QStringLiteral("Drukarka „%1” nie przyjęła wydruku „%2”: %3").arg(job.queue, title, why), error);
+    const int id = ok ? submitToQueue(job, file.fileName(), &why) : 0;
+    if (id == 0)
+        return notPrinted(title, pages, job.queue + QStringLiteral(": ") + why,
+                          QStringLiteral("Drukarka „%1” nie przyjęła wydruku „%2”: %3").arg(job.queue, title, why), error);
+    // A stopped queue takes the job and keeps it: the user must not believe it printed.
+    const QueueState state = queueState(job.queue);
+    if (state.stopped) {
+        QString reason = state.message.isEmpty() ? QStringLiteral("bez podanej przyczyny") : state.message;
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        writeLog(QStringLiteral("Wydruk \"%1\" (strony %2) czeka w kolejce zatrzymanej drukarki %3: %4 (zadanie %5)")
+                     .arg(title, pageListText(pages), job.queue, reason, QString::number(id)));
+        if (warning)
+            *warning = QStringLiteral("Drukarka „%1” jest zatrzymana: %2.\nWydruk „%3” (strony %4) czeka w jej kolejce "
+                                      "i zostanie wydrukowany dopiero po wznowieniu drukarki (w ustawieniach drukarek "
+                                      "systemu). Aby wydrukować go od razu, usuń go z kolejki i wydrukuj na innej "
+                                      "drukarce.")
+                           .arg(job.queue, reason, title, pageListText(pages));
+    }
+    return true;
 }
 
 } // namespace brx::layout

@@ -37,25 +37,26 @@ PrintChoice printChoice(const QPrinter &printer, int currentPage);
 // The pages of a choice as the user reads them: "3, 5" or "2-4, 7" (numbered from 1).
 QString pageListText(const QList<int> &pages);
 
-// A job for a print queue: the queue, the job's title and the job options for the queue (paper, copies,
+// A job for a print queue: the queue, the job's title and the job options for the queue (the paper, copies,
 // sides, and those chosen in the dialog's properties), without a page selection: the file holds exactly the
-// pages to print.
+// pages to print. `paper` is the pages' paper in millimetres as printed (wider than high: landscape).
 struct QueueJob
 {
     QString queue;
     QString title;
     QList<QPair<QByteArray, QByteArray>> options;
 };
-QueueJob queueJob(const QPrinter &printer);
+QueueJob queueJob(const QPrinter &printer, const QSizeF &paper);
 
 // Hands `file` (a PDF) to the print queue. Returns the job number, or 0 with the queue's reason in `error`
-// when the queue does not take the job (stopped, refusing jobs, gone).
+// when the queue does not take the job (refusing jobs, gone, the print service not running).
 int submitToQueue(const QueueJob &job, const QString &file, QString *error);
 
 // Prints the pages the dialog chose on `printer` as the preview shows them with `setup`. A printer of the
-// system gets the pages as one job and the job must be accepted by its queue; a file gets them written.
-// False with a Polish message naming the printer or the file when nothing or not everything went out.
+// system gets the pages as one job on their own paper and the job must be accepted by its queue; a file gets
+// them written. False with a Polish message naming the printer or the file when nothing or not everything
+// went out. True with a Polish `warning` when the job was taken by a stopped queue and waits in it.
 bool printChosenPages(PreparedReport &report, const PrintSetup &setup, QPrinter &printer, int currentPage,
-                      QString *error, const PageProgress &progress = {});
+                      QString *error, QString *warning, const PageProgress &progress = {});
 
 } // namespace brx::layout

@@ -62,11 +62,14 @@ CityList::CityList()
     sources.add(QStringLiteral("frxLista"), &rows);
 }
 
-std::unique_ptr<ReportRenderer> CityList::prepare()
+std::unique_ptr<ReportRenderer> CityList::prepare(bool landscape)
 {
+    QString text = QString::fromUtf8(kCityListLayout);
+    if (landscape)
+        text.replace(QStringLiteral("<page size=\"A4\""), QStringLiteral("<page size=\"A4\" orientation=\"landscape\""));
     Layout layout;
     LayoutError le;
-    EXPECT_TRUE(parseLayout(kCityListLayout, &layout, &le)) << le.message.toStdString();
+    EXPECT_TRUE(parseLayout(text.toUtf8(), &layout, &le)) << le.message.toStdString();
     auto r = std::make_unique<ReportRenderer>();
     QString error;
     EXPECT_TRUE(r->setLayout(layout, sources, {}, QString(), &error)) << error.toStdString();

@@ -19,8 +19,8 @@ struct CityList
     static constexpr int kRowsPerGroup = 20;
     static constexpr int kRows = 3 * 2 * kRowsPerGroup;
     CityList();
-    // The layout prepared; fails the test on errors.
-    std::unique_ptr<ReportRenderer> prepare();
+    // The layout prepared, on A4 portrait or landscape paper; fails the test on errors.
+    std::unique_ptr<ReportRenderer> prepare(bool landscape = false);
 };
 
 } // namespace brx::layout::test

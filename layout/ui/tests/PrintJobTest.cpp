@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,6 +48,49 @@ QStringList pdfPages(const QString &pdf)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The paper of each page of a PDF file as pdfinfo names it ("595.276 x 841.89 pts (A4)"), with the page's
+// rotation when it has one.
+QStringList pdfPageSizes(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999"), pdf});
+    if (!p.waitForFinished(30000))
+        return {};
+    QStringList sizes;
+    static const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(.*)$"));
+    static const QRegularExpression rotation(QStringLiteral("^Page +\\d+ rot: +(\\d+)$"));
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (const auto m = size.match(line.trimmed()); m.hasMatch())
+            sizes << m.captured(1);
+        else if (const auto r = rotation.match(line.trimmed()); r.hasMatch() && r.captured(1) != QLatin1String("0")
+                 && !sizes.isEmpty())
+            sizes.last() += QStringLiteral(" rot ") + r.captured(1);
+    }
+    return sizes;
+}
+
+// The size in points of the first box of `word` on a page (from 1) of a PDF file, its longer side first, so that
+// a page turned on its paper gives the same; empty when the word is not there.
+QSizeF pdfWordSize(const QString &pdf, int page, const QString &word)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    static const QRegularExpression box(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = box.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5) != word)
+            continue;
+        const double w = m.captured(3).toDouble() - m.captured(1).toDouble();
+        const double h = m.captured(4).toDouble() - m.captured(2).toDouble();
+        return QSizeF(std::max(w, h), std::min(w, h));
+    }
+    return {};
 }
 
 // Answers the real print dialog of the next print(): `fill` sets its fields as a user would, then it is
@@ -208,8 +252,8 @@ TEST(PrintQueueJob, AJobTheQueueDoesNotTakeIsToldAndLogged)
         const char *reason;
     } cases[] = {
         {"the queue refuses jobs", Way::RefusedInTheDialog, "not accepting jobs"},
-        {"the print service stopped after the dialog", Way::StoppedAfterTheDialog, ""},
-        {"the print service stopped while the dialog was open", Way::StoppedInTheDialog, ""},
+        {"the print service stopped after the dialog", Way::StoppedAfterTheDialog, "usługa drukowania (CUPS) nie działa"},
+        {"the print service stopped while the dialog was open", Way::StoppedInTheDialog, "usługa drukowania (CUPS) nie działa"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +273,8 @@ TEST(PrintQueueJob, AJobTheQueueDoesNotTakeIsToldAndLogged)
             printer.setPrintRange(QPrinter::PageRange);
             printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2,4")));
             queue.stop();
-            EXPECT_FALSE(printChosenPages(window.report(), window.printSetup(), printer, 0, &text));
+            QString warning;
+            EXPECT_FALSE(printChosenPages(window.report(), window.printSetup(), printer, 0, &text, &warning));
         } else {
             dialogs.expectMessage(QStringLiteral("Nic nie zostało wydrukowane"));
             bool seen = false;
@@ -257,20 +302,145 @@ TEST(PrintQueueJob, AJobTheQueueDoesNotTakeIsToldAndLogged)
     }
 }
 
-// With no printer at all the user is told so before the dialog, which then offers only a file.
+// With no printer at all the user is told so before the dialog, which then offers only a file; a print service
+// that does not run (no scheduler on its socket) is told as such, not as a system without printers.
 TEST(PrintQueueJob, NoPrinterIsTold)
 {
-    brx::testing::PrintQueue queue(false);
+    const struct
+    {
+        const char *name;
+        bool serviceRuns;
+        const char *told;
+        const char *notTold;
+    } cases[] = {
+        {"a print service without printers", true, "W systemie nie ma żadnej drukarki", "Usługa drukowania"},
+        {"no print service", false, "Usługa drukowania (CUPS) nie działa", "nie ma żadnej drukarki"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::testing::PrintQueue queue(!c.serviceRuns);
+        ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+        if (!c.serviceRuns)
+            queue.stop();
+        CityList data;
+        auto renderer = data.prepare();
+        brx::testing::ScriptedDialogs dialogs;
+        dialogs.expectMessage(QString::fromUtf8(c.told));
+        PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+        bool seen = false;
+        // The message comes first, then the dialog, which the user closes.
+        answerPrintDialog([](QPrintDialog &) {}, &seen, false);
+        window.print();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_FALSE(dialogs.lastText().contains(QString::fromUtf8(c.notTold))) << dialogs.lastText().toStdString();
+    }
+}
+
+// A stopped queue takes the job and keeps it: the user is told that the printer is stopped, the queue's reason,
+// and that the print waits in its queue; the log says the same. Started again, the queue prints the pages.
+TEST(PrintQueueJob, AStoppedQueueIsToldAndTheJobWaitsInIt)
+{
+    brx::testing::TempProgramFolder folder;
+    brx::testing::PrintQueue queue;
     ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+    ASSERT_TRUE(queue.pause(QStringLiteral("Brak papieru"))) << queue.error().toStdString();
     CityList data;
     auto renderer = data.prepare();
     brx::testing::ScriptedDialogs dialogs;
-    dialogs.expectMessage(QStringLiteral("nie ma żadnej drukarki"));
+    dialogs.expectMessage(QStringLiteral("Brak papieru"));
     PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+    QTemporaryDir dir;
+    const QString previewPdf = dir.filePath(QStringLiteral("podglad.pdf"));
+    QString error;
+    ASSERT_TRUE(exportReportPdf(window.report(), window.printSetup(), previewPdf, &error)) << error.toStdString();
+    const QStringList preview = pdfPages(previewPdf);
+    ASSERT_EQ(preview.size(), 4);
+
     bool seen = false;
-    // The message comes first, then the dialog, which the user closes.
-    answerPrintDialog([](QPrintDialog &) {}, &seen, false);
+    answerPrintDialog(
+        [](QPrintDialog &dialog) {
+            field<QRadioButton>(dialog, "pagesRadioButton")->setChecked(true);
+            field<QLineEdit>(dialog, "pagesLineEdit")->setText(QStringLiteral("2,4"));
+        },
+        &seen);
     window.print();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    const DialogSeam::Message &message = dialogs.shown().first().message;
+    EXPECT_EQ(message.icon, DialogSeam::Icon::Warning);
+    const QString text = message.text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Drukarka „%1” jest zatrzymana: Brak papieru").arg(queue.name())))
+            << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Wydruk „Lista części” (strony 2, 4) czeka w jej kolejce"))) << text.toStdString();
+    const QString log = logText(folder);
+    EXPECT_TRUE(log.contains(QStringLiteral("Wydruk \"Lista części\" (strony 2, 4) czeka w kolejce zatrzymanej drukarki %1: Brak papieru")
+                                 .arg(queue.name())))
+            << log.toStdString();
+
+    EXPECT_TRUE(queue.waitForOutput(1500).isEmpty()) << "the stopped queue printed the job";
+    ASSERT_TRUE(queue.resume()) << queue.error().toStdString();
+    const QString out = queue.waitForOutput();
+    ASSERT_FALSE(out.isEmpty()) << "no job came out of the queue: " << queue.log().toStdString();
+    EXPECT_EQ(pdfPages(out).join(QStringLiteral("\f\n")).toStdString(),
+              (QStringList{preview[1], preview[3]}).join(QStringLiteral("\f\n")).toStdString());
+}
+
+// The job goes out on the report's own paper whatever the queue's default: an A4 report on a queue whose default
+// is Letter comes out on A4, every page whole, its foot included, at its own size; landscape pages come out whole
+// and unshrunk, turned on the A4 sheet as a printer takes it.
+TEST(PrintQueueJob, TheReportsOwnPaperGoesOutWhateverTheQueuesDefault)
+{
+    const struct
+    {
+        const char *name;
+        bool landscape;
+        const char *queuePaper;
+    } cases[] = {
+        {"an A4 report on a Letter queue", false, "Letter"},
+        {"an A4 landscape report on a Letter queue", true, "Letter"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::testing::PrintQueue queue(true, QString::fromLatin1(c.queuePaper));
+        ASSERT_TRUE(queue.error().isEmpty()) << queue.error().toStdString();
+        CityList data;
+        auto renderer = data.prepare(c.landscape);
+        brx::testing::ScriptedDialogs dialogs;
+        PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+        QTemporaryDir dir;
+        const QString previewPdf = dir.filePath(QStringLiteral("podglad.pdf"));
+        QString error;
+        ASSERT_TRUE(exportReportPdf(window.report(), window.printSetup(), previewPdf, &error)) << error.toStdString();
+        const QStringList preview = pdfPages(previewPdf);
+        const QStringList previewSizes = pdfPageSizes(previewPdf);
+        ASSERT_GE(preview.size(), 2);
+        ASSERT_EQ(previewSizes.size(), preview.size());
+        for (const QString &size : previewSizes)
+            ASSERT_TRUE(size.startsWith(QLatin1String(c.landscape ? "842 x 595 pts (A4)" : "595 x 842 pts (A4)"))) << size.toStdString();
+        // The foot of the last page: its page number, the lowest line.
+        const QString foot = QStringLiteral("Strona %1 / %1").arg(preview.size());
+        ASSERT_TRUE(preview.last().trimmed().endsWith(foot)) << preview.last().toStdString();
+
+        bool seen = false;
+        answerPrintDialog([](QPrintDialog &) {}, &seen);
+        window.print();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(dialogs.shown().size(), 0);
+        const QString out = queue.waitForOutput();
+        ASSERT_FALSE(out.isEmpty()) << "no job came out of the queue: " << queue.log().toStdString();
+        const QStringList sizes = pdfPageSizes(out);
+        EXPECT_EQ(sizes.size(), preview.size());
+        for (const QString &size : sizes)
+            EXPECT_TRUE(size.startsWith(QLatin1String("595 x 842 pts (A4)"))) << size.toStdString();
+        EXPECT_EQ(pdfPages(out).join(QStringLiteral("\f\n")).toStdString(), preview.join(QStringLiteral("\f\n")).toStdString());
+        for (const QString &word : {QStringLiteral("Zestawienie"), QStringLiteral("Strona")}) {
+            const QSizeF printed = pdfWordSize(out, int(preview.size()), word);
+            const QSizeF shown = pdfWordSize(previewPdf, int(preview.size()), word);
+            ASSERT_FALSE(shown.isEmpty()) << word.toStdString();
+            EXPECT_NEAR(printed.width(), shown.width(), 0.5) << word.toStdString() << " is not printed at its size";
+            EXPECT_NEAR(printed.height(), shown.height(), 0.5) << word.toStdString();
+        }
+    }
 }
