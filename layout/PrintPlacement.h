@@ -42,7 +42,8 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
 bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &device, const QList<int> &pages,
                     QString *error, const PageProgress &progress = {});
 
-// Writes the report as a PDF file through QSaveFile, as the preview shows it; no dialog.
+// Writes the report as a PDF file beside `path` and renames it over `path` when complete (OutputFile), as the
+// preview shows it; no dialog.
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,
                      const PageProgress &progress = {});
 
