@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "app/UnattendedDialogs.h"
 #include "app/fMain.h"
+#include "core/Clock.h"
 #include "core/DialogSeam.h"
 #include "core/InstallSettings.h"
 #include "core/InstallSettingsCheck.h"
@@ -82,12 +83,15 @@ int main(int argc, char **argv)
     // meanwhile must be noted, not end the process half started.
     brx::TerminationSignals::catchEarly();
     const brx::StartupArguments start = brx::StartupArguments::recognise(commandLine(argc, argv));
-    if (!start.error.isEmpty()) {
+    // A "today" pinned to no date would date every period and file from the system clock behind the
+    // caller's back: refused like a wrong command line.
+    const QString refusal = !start.error.isEmpty() ? start.error : brx::Clock::settingError();
+    if (!refusal.isEmpty()) {
         // Told on the command line, with no window at all.
         QCoreApplication core(argc, argv);
         brx::ensureWritableFolders();
-        brx::writeLog(start.error);
-        std::fprintf(stderr, "%s\n", start.error.toLocal8Bit().constData());
+        brx::writeLog(refusal);
+        std::fprintf(stderr, "%s\n", refusal.toLocal8Bit().constData());
         return 2;
     }
     // A job started by a scheduler may have no display; it needs none.

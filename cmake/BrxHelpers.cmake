@@ -46,8 +46,10 @@ function(add_brx_test name)
   set(test_tmp ${CMAKE_BINARY_DIR}/testtmp/${name})
   file(MAKE_DIRECTORY ${test_tmp})
   # The environment comes through `env` as the program's launcher, so that listing the cases (the golden
-  # cases are found in the source tree) sees the same environment as running them.
-  set(launcher env QT_QPA_PLATFORM=offscreen FIREBIRD=${BRX_ENGINE_ROOT} BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR}
+  # cases are found in the source tree) sees the same environment as running them. Every case runs on the
+  # demo's today (BRX_TODAY, see CMakeLists.txt), whatever the system clock says; a case about the clock
+  # itself, or needing another day, sets it itself (testing/PinnedToday.h).
+  set(launcher env QT_QPA_PLATFORM=offscreen BRX_TODAY=${BRX_DEMO_TODAY} FIREBIRD=${BRX_ENGINE_ROOT} BRX_BUILD_PROGRAM_DIR=${BRX_PROGRAM_DIR}
     BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR} BRX_BINARY_DIR=${CMAKE_BINARY_DIR} LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
     TMPDIR=${test_tmp} ${BRX_SANITIZER_ENV})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")

@@ -126,19 +126,21 @@ QString calcWmWipSql(int branch)
     return QStringLiteral("select sum(alsp42) SUMA_WIP from QKF012WIP  where ALBRNN = %1").arg(branch);
 }
 
-QString calcWmWorkingDaysSql(int branch)
+QString calcWmWorkingDaysSql(int branch, const QDate &today)
 {
     const QString holidays = QStringLiteral("from PIP_MECH_KARTA where BRANCH = %1 and GRAFIK = 'XBANK' "
                                             "and DZIEN_TYG <> 7").arg(branch);
+    // "Before today" is the program's today, not the engine's 'now', so a pinned day (BRX_TODAY) holds here too.
+    const QString beforeToday = QStringLiteral("DATA < '%1'").arg(today.toString(Qt::ISODate));
     return QStringLiteral(
                "select "
                "(select count(distinct DATA) from PIP_MECH_GRAFIK where CZAS_PLAN <> 0) as WDAYS, "
                "(select count(*) from (select distinct GRAFIK, DATA %1)) as HDAYS, "
-               "(select count(distinct DATA) from PIP_MECH_GRAFIK where CZAS_PLAN <> 0 and DATA < 'now') "
+               "(select count(distinct DATA) from PIP_MECH_GRAFIK where CZAS_PLAN <> 0 and %2) "
                "as WDAYS_UPTONOW, "
-               "(select count(*) from (select distinct GRAFIK, DATA %1 and DATA < 'now')) as HDAYS_UPTONOW "
+               "(select count(*) from (select distinct GRAFIK, DATA %1 and %2)) as HDAYS_UPTONOW "
                "from RDB$DATABASE")
-        .arg(holidays);
+        .arg(holidays, beforeToday);
 }
 
 QString calcWmPlanSql(const QString &dealerKey, int branch, int year, int month)

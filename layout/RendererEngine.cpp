@@ -1,5 +1,6 @@
 #include "layout/RendererInternal.h"
 
+#include "core/Clock.h"
 #include "layout/Barcode.h"
 
 #include "dataset/DataSet.h"
@@ -575,7 +576,7 @@ bool ReportRenderer::Impl::paginate(QString *error)
             *error = QStringLiteral("Układ wydruku nie został wczytany.");
         return false;
     }
-    printTime = fixedPrintTime.isValid() ? fixedPrintTime : QDateTime::currentDateTime();
+    printTime = fixedPrintTime.isValid() ? fixedPrintTime : Clock::now();
     starts.clear();
     pageBands.clear();
     outline.clear();

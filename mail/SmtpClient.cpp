@@ -1,5 +1,6 @@
 #include "mail/SmtpClient.h"
 
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "mail/CurlTransfer.h"
 
@@ -179,7 +180,7 @@ SendResult sendMail(const Message &message, const SmtpSettings &settings, const 
     Conversation conversation;
     conversation.events = &events;
     QString buildError;
-    if (!buildMessage(message, QDateTime::currentDateTime(), &conversation.data, &buildError))
+    if (!buildMessage(message, Clock::now(), &conversation.data, &buildError))
         return failure(message, buildError, QString(), QString());
     event(QStringLiteral("Assigning mail message properties"));
 

@@ -1,5 +1,7 @@
 #include "reportframe/NullableDateEdit.h"
 
+#include "core/Clock.h"
+
 #include <QCalendarWidget>
 #include <QAction>
 #include <QMenu>
@@ -90,7 +92,7 @@ void NullableDateEdit::normalise()
 void NullableDateEdit::openCalendar()
 {
     const QDate current = nullableDate();
-    const QDate shown = current.isValid() ? current : (m_today.isValid() ? m_today : QDate::currentDate());
+    const QDate shown = current.isValid() ? current : (m_today.isValid() ? m_today : Clock::today());
     calendar();
     m_calendar->setSelectedDate(shown);
     m_calendar->setCurrentPage(shown.year(), shown.month());

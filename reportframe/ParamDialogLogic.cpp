@@ -1,5 +1,6 @@
 #include "reportframe/ParamDialogLogic.h"
 
+#include "core/Clock.h"
 #include "data/fTools.h"
 #include "reportframe/ParamModes.h"
 
@@ -128,7 +129,7 @@ QDate earliestPeriodDate()
 
 QDate latestPeriodDate(const QDate &today)
 {
-    const QDate base = today.isValid() ? today : QDate::currentDate();
+    const QDate base = today.isValid() ? today : Clock::today();
     return QDate(base.year() + 1, 12, 31);
 }
 

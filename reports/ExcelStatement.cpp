@@ -1,5 +1,6 @@
 #include "reports/ExcelStatement.h"
 
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
@@ -177,7 +178,7 @@ bool ExcelStatement::runSteps()
 {
     if (!showDialog || showDialog() != 1)
         return true;
-    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    const QDateTime now = clock ? clock() : Clock::now();
     const QString defaultName =
         statementDefaultName(MyDocumentsFolder(), prefix ? prefix() : m_options.prefix, now, m_options.extension);
     const QString templatePath = programPath(QStringLiteral("Skeleton/") + m_options.templateName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "run/StartupArguments.h"
 
 #include <QDate>
@@ -83,9 +84,9 @@ struct ReportContext
     ReportSettings settings;
     const InstallSettings *installation = nullptr;
 
-    // "Today" and "now" of the run: empty = the system clock (tests fix it).
+    // "Today" and "now" of the run: empty = the program's clock (core/Clock.h; tests fix it).
     std::function<QDateTime()> clock;
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QDateTime now() const { return clock ? clock() : Clock::now(); }
     QDate today() const { return now().date(); }
 
     // The dialog seam of the run (nullptr: the seam in force). The print-parameter dialog is shown modally

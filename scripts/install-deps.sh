@@ -15,6 +15,7 @@ PACKAGES=(
   libcups2-dev cups-daemon cups-client cups-filters
   libxlsxwriter-dev libicu-dev
   poppler-utils zbar-tools python3 python3-aiosmtpd
+  faketime
   libreoffice-calc-nogui
   xvfb xauth fonts-dejavu-core fonts-liberation
   locales

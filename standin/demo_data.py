@@ -20,6 +20,11 @@ FIRST_DAY = datetime.date(YEAR, 1, 2)
 LAST_DAY = datetime.date(YEAR, 12, 11)
 # The demo's today lies in December 2026 (its data runs to LAST_DAY): the current month begins here.
 CURRENT_MONTH = datetime.date(YEAR, 12, 1)
+# The demo's today: the demo (scripts/run-demo.sh) and every test case (CMakeLists.txt) pin the program's and the
+# stand-in's clock to it (BRX_TODAY), so the months the dialogs propose and "last month" of the unattended jobs
+# hold data on whatever day they run. A Tuesday after the last working day with data, in the current month.
+TODAY = datetime.date(YEAR, 12, 15)
+assert LAST_DAY < TODAY and (TODAY.year, TODAY.month) == (CURRENT_MONTH.year, CURRENT_MONTH.month)
 # The stock movement file is archived by the half-year.
 MOVEMENTS_CURRENT_FROM = datetime.date(YEAR, 7, 1)
 # The Monday on which day 1 of the shift pattern's weekly cycle falls.

@@ -183,7 +183,7 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
 
         const QList<QVariantMap> wip = localRows(dm, calcWmWipSql(branch));
         in.wipHours = wip.isEmpty() ? 0 : wip.first().value(QStringLiteral("SUMA_WIP")).toDouble();
-        const QList<QVariantMap> days = localRows(dm, calcWmWorkingDaysSql(branch));
+        const QList<QVariantMap> days = localRows(dm, calcWmWorkingDaysSql(branch, context.today()));
         if (!days.isEmpty()) {
             const QVariantMap &d = days.first();
             in.workingDays = d.value(QStringLiteral("WDAYS")).toInt() - d.value(QStringLiteral("HDAYS")).toInt();

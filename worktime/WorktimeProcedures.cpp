@@ -1,6 +1,8 @@
 #include "worktime/WorktimeProcedures.h"
 
+#include "core/Clock.h"
 #include "data/fDM.h"
+#include "dataset/Query.h"
 
 #include <QVariantMap>
 
@@ -26,6 +28,12 @@ QVariantMap period(const QDate &start, const QDate &end, int branch)
 
 void runPipMain(TDM &dm, const QDate &start, const QDate &end, int branch, const QString &report)
 {
+    // The cards' today (from it on the lunch break is the planned one and a day without entries no finding)
+    // is the program's, not the engine's CURRENT_DATE: handed over in the session, read by PIP_MAIN_DAY.
+    Query today(QStringLiteral("pipToday"), dm.IBDBReports());
+    dm.OpenIBQuery(today, QStringLiteral("select RDB$SET_CONTEXT('USER_SESSION', 'BRX_TODAY', :TODAY) from RDB$DATABASE"),
+                   {{QStringLiteral("TODAY"), Clock::today().toString(Qt::ISODate)}});
+    today.close();
     QVariantMap params = period(start, end, branch);
     params.insert(QStringLiteral("P_REPORT"), report);
     call(dm, QStringLiteral("PIP_MAIN"), params);

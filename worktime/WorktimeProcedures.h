@@ -16,7 +16,8 @@ class TDM;
 // Dates are the working-time period (gPipOdDaty, gPipDoDaty) unless named otherwise; branch is the
 // settings' ODDZIAL.
 
-// spPIP. `report`: "PIP_M", "PIP_P", "PIP_ALL_SORMA", "WP_BRANCH", "WP_MZLT", "CALC_WM" or "TETA_ALL".
+// spPIP. `report`: "PIP_M", "PIP_P", "PIP_ALL_SORMA", "WP_BRANCH", "WP_MZLT", "CALC_WM" or "TETA_ALL". The
+// cards' today is the program's clock (core/Clock.h), set in the session first.
 void runPipMain(TDM &dm, const QDate &start, const QDate &end, int branch, const QString &report);
 // spMechHours, spMechHoursPC.
 void runPipMechHours(TDM &dm, const QDate &start, const QDate &end, int branch);

@@ -12,6 +12,7 @@
 //
 //   build/bench/startup/bench_startup [rounds]
 
+#include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "data/SettingsStore.h"
 #include "data/HostConnection.h"
@@ -210,6 +211,8 @@ int main(int argc, char **argv)
     setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
     setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
     setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+    // The software job mails last month's figures: the demo's last month, on any date.
+    setDefault("BRX_TODAY", BRX_BENCH_DEMO_TODAY);
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     const QString program = builtProgramDir() + QStringLiteral("/ReportsBRX");
@@ -320,7 +323,7 @@ int main(int argc, char **argv)
         }
         // The software job reads the settings file, not the local database; the libraries alone attach it all
         // the same, as the program does at every start, and read one row.
-        const QDate month = QDate::currentDate().addMonths(-1);
+        const QDate month = Clock::today().addMonths(-1);
         QStringList softwareFloor = local;
         softwareFloor << QStringLiteral("--local-sql") << QStringLiteral("select * from RDB$DATABASE")
                       << QStringLiteral("--host-sql") << substituteLibrary(softwareSalesSql(), QStringLiteral("PLQK0PD04"))

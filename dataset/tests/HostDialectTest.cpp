@@ -111,7 +111,8 @@ TEST(HostDialect, OtherDatabasesGetTheTextUnchanged)
     const QString sql = QStringLiteral("select CURRENT DATE - 1 DAY from RDB$DATABASE");
     EXPECT_EQ(brx::sqlForDatabase(local.db(), sql), sql);
     brx::Query q(QStringLiteral("q"), local.db());
+    // Firebird's own CURRENT_DATE runs as written (its value is the engine's clock, which no test pins).
     q.setSql(QStringLiteral("select CURRENT_DATE as D from RDB$DATABASE"));
     q.open();
-    EXPECT_EQ(q.value(QStringLiteral("D")).toDate(), QDate::currentDate());
+    EXPECT_TRUE(q.value(QStringLiteral("D")).toDate().isValid());
 }

@@ -1,6 +1,7 @@
 // The host syntax rewritten for the stand-in runs against the stand-in itself, with its date functions.
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
+#include "testing/PinnedToday.h"
 #include "testing/StandinHost.h"
 #include "TestDatabases.h"
 
@@ -11,27 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Fixes the stand-in's "today" while it lives.
-class FixedToday
-{
-public:
-    explicit FixedToday(const QDate &day) : m_had(qEnvironmentVariableIsSet("BRX_STANDIN_TODAY")), m_old(qgetenv("BRX_STANDIN_TODAY"))
-    {
-        qputenv("BRX_STANDIN_TODAY", day.toString(Qt::ISODate).toLatin1());
-    }
-    ~FixedToday()
-    {
-        if (m_had)
-            qputenv("BRX_STANDIN_TODAY", m_old);
-        else
-            qunsetenv("BRX_STANDIN_TODAY");
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 QVariantMap clocking(const char *job, const QDate &day, const char *minutes)
 {
@@ -48,7 +28,7 @@ TEST(StandinDialect, HostSyntaxRunsOnTheStandin)
                  {clocking("A1", QDate(2023, 3, 31), "1.50"), clocking("B2", QDate(2023, 4, 1), "2.25"),
                   clocking("C3", QDate(2024, 1, 31), "0.05")});
     ASSERT_TRUE(host.build()) << host.errorText().toStdString();
-    FixedToday today(QDate(2024, 3, 31));
+    brx::testing::PinnedToday today(QDate(2024, 3, 31));
 
     const QString name = QStringLiteral("standin-dialect");
     {

@@ -67,6 +67,12 @@ QStringList encodedWords(const QByteArray &header)
     return words;
 }
 
+// The date of a message whose date header the case does not read.
+QDateTime anyDate()
+{
+    return QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9));
+}
+
 } // namespace
 
 TEST(MailAddressList, SplitsAtSemicolonsAndKeepsAddressesAfterEmptyEntries)
@@ -157,7 +163,7 @@ TEST(MailMessageBuild, DisplayNamesWithPolishLettersReadBackAsTheyWere)
     m.subject = QStringLiteral("Test");
     QByteArray out;
     QString error;
-    ASSERT_TRUE(buildMessage(m, QDateTime::currentDateTime(), &out, &error)) << error.toStdString();
+    ASSERT_TRUE(buildMessage(m, anyDate(), &out, &error)) << error.toStdString();
     const QByteArray headers = out.left(out.indexOf("\r\n\r\n") + 2);
     for (const QByteArray &line : headers.split('\n'))
         EXPECT_LE(line.size(), 79) << line.toStdString(); // 78 and the CR
@@ -208,7 +214,7 @@ TEST(MailMessageBuild, MissingAttachmentIsAnErrorNotASilentOmission)
     m.attachments = {dir.filePath(QStringLiteral("brak.pdf"))};
     QByteArray out;
     QString error;
-    EXPECT_FALSE(buildMessage(m, QDateTime::currentDateTime(), &out, &error));
+    EXPECT_FALSE(buildMessage(m, anyDate(), &out, &error));
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(error, QStringLiteral("Brak pliku załącznika: ") + dir.filePath(QStringLiteral("brak.pdf")));
 }
@@ -220,7 +226,7 @@ TEST(MailMessageBuild, CcHeaderOnlyWhenThereIsACopyRecipient)
     m.to = {QStringLiteral("a@x.pl"), QStringLiteral("b@x.pl")};
     QByteArray out;
     QString error;
-    ASSERT_TRUE(buildMessage(m, QDateTime::currentDateTime(), &out, &error)) << error.toStdString();
+    ASSERT_TRUE(buildMessage(m, anyDate(), &out, &error)) << error.toStdString();
     const QByteArray headers = out.left(out.indexOf("\r\n\r\n"));
     EXPECT_FALSE(headers.contains("\r\nCc:"));
     EXPECT_TRUE(headers.contains("\r\nTo: a@x.pl,\r\n b@x.pl\r\n"));

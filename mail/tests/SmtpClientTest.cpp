@@ -1,5 +1,6 @@
 #include "mail/SmtpClient.h"
 #include "mail/tests/SmtpSink.h"
+#include "testing/PinnedToday.h"
 
 #include "testing/TempProgramFolder.h"
 
@@ -63,6 +64,7 @@ protected:
 
 TEST_F(SmtpClientTest, SendsHtmlWithAttachmentsCcAndPolishSubject)
 {
+    brx::testing::PinnedToday today(QDate(2027, 7, 1));
     SmtpSink sink;
     ASSERT_EQ(sink.startError(), QString());
 
@@ -101,8 +103,10 @@ TEST_F(SmtpClientTest, SendsHtmlWithAttachmentsCcAndPolishSubject)
     EXPECT_EQ(headers.value(QStringLiteral("Cc")).toString(), QStringLiteral("szef@dealer.example.pl"));
     EXPECT_TRUE(headers.value(QStringLiteral("Message-ID")).toString().endsWith(QStringLiteral("@dealer.example.pl>")));
     EXPECT_EQ(headers.value(QStringLiteral("MIME-Version")).toString(), QStringLiteral("1.0"));
+    // Dated by the program's clock, whose day the test pinned; the time of day runs on.
     const QDateTime date = QDateTime::fromString(parsed.value(QStringLiteral("date_parsed")).toString(), Qt::ISODate);
-    EXPECT_LT(qAbs(date.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(date.toLocalTime().date(), QDate(2027, 7, 1)) << date.toString(Qt::ISODate).toStdString();
+    EXPECT_LT(qAbs(date.secsTo(brx::Clock::now())), 120);
     EXPECT_EQ(parsed.value(QStringLiteral("content_type")).toString(), QStringLiteral("multipart/mixed"));
 
     const QJsonArray parts = parsed.value(QStringLiteral("parts")).toArray();

@@ -1,6 +1,7 @@
 // The barcode sheets on a small host: who is printed, what the codes say, and that each barcode on the page
 // reads back (zbarimg) as the mechanic's number or the non-productive code.
 #include "reports/tests/ReportTestSupport.h"
+#include "testing/PinnedToday.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,14 +18,6 @@ QString S(const char *s)
 {
     return QString::fromUtf8(s);
 }
-
-// The host's "today" for one test (the mechanics' end dates are compared with it).
-class HostToday
-{
-public:
-    explicit HostToday(const char *day) { qputenv("BRX_STANDIN_TODAY", day); }
-    ~HostToday() { qunsetenv("BRX_STANDIN_TODAY"); }
-};
 
 QVariantMap mechanic(int branch, int number, const char *name, const char *until)
 {
@@ -65,7 +58,8 @@ QStringList decodedBarcodes(const QString &pdf)
 
 TEST(BarcodeSheets, ActiveMechanicsOfTheBranchAndTheirBarcodes)
 {
-    HostToday today("2026-12-14");
+    // The host's "today": the mechanics' end dates are compared with it.
+    PinnedToday today(QDate(2026, 12, 14));
     StandinHost host;
     addRows(host);
     ASSERT_TRUE(host.build()) << host.errorText().toStdString();

@@ -1,13 +1,16 @@
 // The sales-by-employee reports on the demo host: what a failed or cancelled run leaves behind (the queries'
-// templates, the part list), a second run after it, and where the kit statement's SQL goes.
+// templates, the part list), a second run after it, where the kit statement's SQL goes, and the month the
+// dialog proposes on the demo's today.
 #include "reports/tests/HandlerRuns.h"
 
 #include "core/InstallSettings.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
+#include "testing/PinnedToday.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,4 +173,30 @@ TEST(EmployeeSales, KitStatementWithoutItsTemplateSaysSoBeforeTheSaveDialog)
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     expectTemplatesBack(bench);
+}
+
+// On the program's own clock (no clock of the test's: the one the demo runs on, pinned to the demo's today) the
+// dialog proposes the last month, November 2026, and the demo's closed orders of that month print with figures.
+TEST(EmployeeSales, TheProposedMonthOfTheDemoHasFigures)
+{
+    PinnedToday today(QDate(2026, 12, 15));
+    ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
+    bench.adjustContext = [](ReportContext &c) { c.clock = nullptr; };
+    DialogDriver dialog(bench);
+    QDate from, to;
+    dialog.drive = [&](ParamDialog &d) {
+        from = d.form().dateEdit(QStringLiteral("jv27OdDaty"))->nullableDate();
+        to = d.form().dateEdit(QStringLiteral("jv27DoDaty"))->nullableDate();
+        checkAll(d, QStringLiteral("ChLBoxZnPPayCat"));
+        d.btnOKClick();
+    };
+    const QString text = bench.runAndRead(QStringLiteral("Zamknitezlecenianapracownika1Click"));
+    EXPECT_EQ(from, QDate(2026, 11, 1));
+    EXPECT_EQ(to, QDate(2026, 11, 30));
+    EXPECT_TRUE(text.contains(QStringLiteral("Okres: od 2026-11-01 do 2026-11-30"))) << text.left(800).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pracownik: "))) << text.left(800).toStdString();
+    // The grand total carries the month's figures (a month without data prints "Ogółem:" with zeros only).
+    const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("Ogółem:([^\n]*)")).match(text);
+    ASSERT_TRUE(total.hasMatch()) << text.right(800).toStdString();
+    EXPECT_TRUE(total.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")))) << total.captured(0).toStdString();
 }

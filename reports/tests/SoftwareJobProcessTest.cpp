@@ -1,10 +1,12 @@
 // The unattended software statement run as a scheduler runs it: the built program with "software <library>",
 // a program folder of its own, the demo stand-in host and an SMTP server on loopback.
+#include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "data/SettingsStore.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/SoftwareSales.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "testing/PinnedToday.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
@@ -110,6 +112,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // The jobs run on the demo's today, 15 December 2026: their "last month" is November 2026, when the demo's
+    // licences were received. A case that needs another day pins its own.
+    PinnedToday demoToday{QDate(2026, 12, 15)};
     TempProgramFolder folder;
     QTemporaryDir home;
     SmtpSink sink;
@@ -129,7 +134,7 @@ TEST_F(SoftwareJob, MailsThePreviousMonthAndKeepsTheStoredLibrary)
     const SmtpSink::Received &m = mails.first();
     EXPECT_EQ(m.rcptTo, (QStringList{S("kontroling@tirmar.example.pl"), S("szef@tirmar.example.pl"),
                                      S("archiwum@tirmar.example.pl")}));
-    const auto [from, to] = previousCalendarMonth(QDate::currentDate());
+    const QDate from(2026, 11, 1), to(2026, 11, 30);
     const QJsonObject headers = m.parsed.value(S("headers")).toObject();
     EXPECT_EQ(headers.value(S("Subject")).toString(), softwareMailSubject(from, to));
     QString html;
@@ -155,16 +160,14 @@ TEST_F(SoftwareJob, MailsThePreviousMonthAndKeepsTheStoredLibrary)
     // "##0,00" would show 1234.56 as "1 235".
     EXPECT_EQ(sheet->numberFormat(8, 6), S("##0.00"));
     EXPECT_EQ(sheet->numberFormat(8, 7), S("##0.00"));
-    if (from == QDate(2026, 11, 1)) {
-        // Branch 1's diagnostic licences: three received at 1200,00, sold at a cost of 1100,00.
-        int row = 8;
-        while (row <= sheet->lastRow() && !(sheet->text(row, 1).trimmed() == S("1")
-                                            && sheet->text(row, 3).trimmed() == S("LIC-DIAG")))
-            ++row;
-        ASSERT_LE(row, sheet->lastRow()) << "branch 1's LIC-DIAG in the workbook";
-        EXPECT_EQ(sheet->value(row, 6).toDouble(), 3600.0);
-        EXPECT_EQ(sheet->value(row, 7).toDouble(), 1100.0);
-    }
+    // Branch 1's diagnostic licences: three received at 1200,00, sold at a cost of 1100,00.
+    int row = 8;
+    while (row <= sheet->lastRow() && !(sheet->text(row, 1).trimmed() == S("1")
+                                        && sheet->text(row, 3).trimmed() == S("LIC-DIAG")))
+        ++row;
+    ASSERT_LE(row, sheet->lastRow()) << "branch 1's LIC-DIAG in the workbook";
+    EXPECT_EQ(sheet->value(row, 6).toDouble(), 3600.0);
+    EXPECT_EQ(sheet->value(row, 7).toDouble(), 1100.0);
     // The job used its library for this run only.
     EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
 }
@@ -188,12 +191,16 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
         bool deadHost = false;
         int exitCode = 1; // 2: the command line itself is wrong, before any job starts
         bool emptyHost = false; // a host whose dealer library holds nothing
+        const char *today = nullptr; // BRX_TODAY of the run; nullptr: the demo's today
     };
     const Case cases[] = {
         {"the host does not answer", "PLQK0PD04", "kontroling@tirmar.example.pl", "Nie można połączyć się z bazą BRX", true},
         {"the host has no such library", "PLQK0PD77", "kontroling@tirmar.example.pl", "no such table: PLQK0PD77."},
         {"a library that is not a name", "PLQK0PD04;--", "kontroling@tirmar.example.pl", "PLQK0PD04;--", false, 2},
         {"no data in the month", "PLQK0PD02", "kontroling@tirmar.example.pl", "Brak danych", false, 1, true},
+        // The month is the clock's: the demo sold no licences in December 2026.
+        {"a month without sales", "PLQK0PD04", "kontroling@tirmar.example.pl", "Brak danych", false, 1, false, "2027-01-15"},
+        {"a today that is no date", "PLQK0PD04", "kontroling@tirmar.example.pl", "BRX_TODAY", false, 2, false, "2027-02-29"},
         {"recipient refused by the server", "PLQK0PD04", "odrzuc@tirmar.example.pl", "Mail nie został wysłany (do: odrzuc@tirmar.example.pl"},
     };
     for (const Case &c : cases) {
@@ -208,9 +215,14 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
             empty->addLibrary(S("PLQK0PQ02"));
             ASSERT_TRUE(empty->build()) << empty->errorText().toStdString();
         }
+        std::unique_ptr<PinnedToday> day;
+        if (c.today)
+            day = std::make_unique<PinnedToday>(QByteArray(c.today));
         QString output;
         const int code = run({S("software"), S(c.library)}, &output,
                              c.deadHost ? deadHost : (empty ? empty->odbcIni() : QString()));
+        if (c.today)
+            EXPECT_TRUE(output.contains(S(c.logText))) << output.toStdString();
         EXPECT_EQ(code, c.exitCode) << output.toStdString() << log().toStdString();
         EXPECT_TRUE(log().contains(S(c.logText))) << log().toStdString();
         EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
@@ -254,7 +266,7 @@ TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
     QStringList previous;
     for (int minute = 0; minute < 3; ++minute) {
         const QString name = documents + S("/Obroty_software_")
-                             + QDateTime::currentDateTime().addSecs(60 * minute).toString(S("yyyyMMdd_HHmm")) + S(".xlsx");
+                             + Clock::now().addSecs(60 * minute).toString(S("yyyyMMdd_HHmm")) + S(".xlsx");
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
         previous << name;

@@ -8,6 +8,7 @@
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "run/ReportRegistry.h"
+#include "testing/PinnedToday.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QDeadlineTimer>
@@ -179,6 +180,8 @@ protected:
 
 TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
 {
+    // The stock is today's: the mail and the file name carry the day the program's clock gives.
+    PinnedToday day(QDate(2027, 3, 8));
     const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString() << log().toStdString();
     // The PDF was the run's own, mailed by the time the run ended: its folder went with the run.
@@ -191,10 +194,10 @@ TEST_F(StockJob, WritesThePdfAndMailsItToTheConfiguredRecipients)
     for (const QJsonValue &v : m.parsed.value(QStringLiteral("parts")).toArray())
         if (v.toObject().value(QStringLiteral("filename")).toString().endsWith(QStringLiteral(".pdf")))
             pdfName = v.toObject().value(QStringLiteral("filename")).toString();
-    EXPECT_TRUE(pdfName.startsWith(QStringLiteral("PL04_StanMag_"))) << pdfName.toStdString();
+    EXPECT_TRUE(pdfName.startsWith(QStringLiteral("PL04_StanMag_20270308_"))) << pdfName.toStdString();
     EXPECT_EQ(m.rcptTo, (QStringList{QStringLiteral("magazyn@tirmar.example.pl"),
                                      QStringLiteral("kierownik@tirmar.example.pl")}));
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = QStringLiteral("2027-03-08");
     const QJsonObject headers = m.parsed.value(QStringLiteral("headers")).toObject();
     EXPECT_EQ(headers.value(QStringLiteral("Subject")).toString(),
               QStringLiteral("Stan magazynu na dzien: ") + today + QStringLiteral(" dla Wroclaw"));

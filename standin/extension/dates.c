@@ -225,46 +225,53 @@ void fnAddMonths(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultDate(ctx, y, m, p.d > length ? length : p.d, p.rest);
 }
 
-static void today(sqlite3_context *ctx, int *y, int *m, int *d, int *hh, int *mi, int *ss)
+/* "Now" of the host: the system clock, unless BRX_TODAY=yyyy-mm-dd pins the day, as for the program
+ * (core/Clock.h): the date is that day and the time of day keeps running. A value that is no such date is an
+ * error of the statement, never the system's day in its place. 1 ok, 0 error (set). */
+static int today(sqlite3_context *ctx, int *y, int *m, int *d, int *hh, int *mi, int *ss)
 {
-    (void)ctx;
-    /* Tests and golden runs fix "today" for the stand-in host. */
-    const char *fixed = getenv("BRX_STANDIN_TODAY");
-    DateParts p;
-    if (fixed && parseDate(fixed, &p)) {
-        *y = p.y, *m = p.m, *d = p.d, *hh = 12, *mi = 0, *ss = 0;
-        return;
-    }
     time_t now = time(NULL);
     struct tm local;
     localtime_r(&now, &local);
     *y = local.tm_year + 1900, *m = local.tm_mon + 1, *d = local.tm_mday;
     *hh = local.tm_hour, *mi = local.tm_min, *ss = local.tm_sec;
+    const char *pinned = getenv("BRX_TODAY");
+    if (!pinned || !*pinned)
+        return 1;
+    DateParts p;
+    if (strlen(pinned) != 10 || !parseDate(pinned, &p)) {
+        char *msg = sqlite3_mprintf("BRX_TODAY is not a date yyyy-mm-dd: '%s'", pinned);
+        sqlite3_result_error(ctx, msg, -1);
+        sqlite3_free(msg);
+        return 0;
+    }
+    *y = p.y, *m = p.m, *d = p.d;
+    return 1;
 }
 
 void fnCurDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     (void)argc, (void)argv;
     int y, m, d, hh, mi, ss;
-    today(ctx, &y, &m, &d, &hh, &mi, &ss);
-    resultDate(ctx, y, m, d, "");
+    if (today(ctx, &y, &m, &d, &hh, &mi, &ss))
+        resultDate(ctx, y, m, d, "");
 }
 
 void fnCurTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     (void)argc, (void)argv;
     int y, m, d, hh, mi, ss;
-    today(ctx, &y, &m, &d, &hh, &mi, &ss);
-    sqlite3_result_text(ctx, sqlite3_mprintf("%02d:%02d:%02d", hh, mi, ss), -1, sqlite3_free);
+    if (today(ctx, &y, &m, &d, &hh, &mi, &ss))
+        sqlite3_result_text(ctx, sqlite3_mprintf("%02d:%02d:%02d", hh, mi, ss), -1, sqlite3_free);
 }
 
 void fnNow(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     (void)argc, (void)argv;
     int y, m, d, hh, mi, ss;
-    today(ctx, &y, &m, &d, &hh, &mi, &ss);
-    sqlite3_result_text(ctx, sqlite3_mprintf("%04d-%02d-%02d %02d:%02d:%02d.000000", y, m, d, hh, mi, ss), -1,
-                        sqlite3_free);
+    if (today(ctx, &y, &m, &d, &hh, &mi, &ss))
+        sqlite3_result_text(ctx, sqlite3_mprintf("%04d-%02d-%02d %02d:%02d:%02d.000000", y, m, d, hh, mi, ss), -1,
+                            sqlite3_free);
 }
 
 /* HOUR/MINUTE/SECOND of 'hh:mm:ss', 'hh.mm.ss' or a timestamp. */

@@ -1,5 +1,6 @@
 // The host's scalar functions as the stand-in's extension gives them, edge cases included.
 #include "standin/tests/HostConnection.h"
+#include "testing/PinnedToday.h"
 #include "testing/StandinHost.h"
 
 #include <QSqlQuery>
@@ -99,7 +100,7 @@ TEST_F(HostFunctionsTest, GiveTheHostsResults)
         {"CONCAT with NULL", "CONCAT('a', NULL)", nullptr},
         {"SUBSTR", "SUBSTR('PCD10', 4, 2)", "10"},
     };
-    qputenv("BRX_STANDIN_TODAY", "2026-07-15");
+    brx::testing::PinnedToday today(QDate(2026, 7, 15));
     for (const FunctionCase &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
@@ -113,7 +114,51 @@ TEST_F(HostFunctionsTest, GiveTheHostsResults)
         else
             EXPECT_EQ(value.toString(), QString::fromUtf8(c.expected)) << c.expression;
     }
-    qunsetenv("BRX_STANDIN_TODAY");
+}
+
+// CURDATE, CURTIME and NOW (CURRENT DATE, CURRENT TIMESTAMP) read the program's clock: the system clock, or the
+// day BRX_TODAY pins with the time of day running on; a value that is no date fails the statement.
+TEST_F(HostFunctionsTest, TodayIsTheSystemDayOrThePinnedOne)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray pinned;     // empty: unset
+        const char *expected;  // CURDATE(); nullptr: the system's local date; "": an error
+    };
+    const Case cases[] = {
+        {"pinned", "2028-02-29", "2028-02-29"},
+        {"unset", QByteArray(), nullptr},
+        {"a day that does not exist", "2027-02-29", ""},
+        {"no leading zeros", "2027-1-15", ""},
+        {"a date with a time", "2027-01-15 10:00", ""},
+        {"the Polish order", "15.01.2027", ""},
+    };
+    // SQLite's own 'now' (localtime) is the system clock, which the host functions must follow in the time.
+    const QString systemDay = QStringLiteral("date('now', 'localtime')");
+    const QString secondsApart = QStringLiteral(
+        "abs(strftime('%s', '2000-01-01 ' || substr(%1, -8)) - strftime('%s', '2000-01-01 ' || time('now', 'localtime')))");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::testing::PinnedToday today(c.pinned);
+        QString error;
+        const QVariant day = m_connection->scalar(QStringLiteral("select CURDATE()"), &error);
+        if (c.expected && !*c.expected) {
+            EXPECT_FALSE(day.isValid()) << day.toString().toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("BRX_TODAY"))) << error.toStdString();
+            EXPECT_FALSE(m_connection->scalar(QStringLiteral("select NOW()")).isValid());
+            continue;
+        }
+        const QString expected = c.expected ? QString::fromLatin1(c.expected)
+                                            : m_connection->scalar(QStringLiteral("select ") + systemDay).toString();
+        EXPECT_EQ(day.toString(), expected) << error.toStdString();
+        const QString now = m_connection->scalar(QStringLiteral("select NOW()")).toString();
+        EXPECT_TRUE(now.startsWith(expected + QLatin1Char(' '))) << now.toStdString();
+        // The time of day runs on, in NOW and in CURTIME (a few seconds' leeway for a busy machine).
+        EXPECT_LE(m_connection->scalar(QStringLiteral("select ") + secondsApart.arg(QStringLiteral("substr(NOW(), 1, 19)"))).toInt(), 5)
+            << now.toStdString();
+        EXPECT_LE(m_connection->scalar(QStringLiteral("select ") + secondsApart.arg(QStringLiteral("CURTIME()"))).toInt(), 5);
+    }
 }
 
 TEST_F(HostFunctionsTest, FailWhereTheHostFails)

@@ -344,8 +344,8 @@ TEST(CalcWmLocal, WorkingDaysAndOpenOrderHours)
     Query q(t("q"), dm.IBDBReports());
     // Two mechanics planned on the same four days (a day without hours does not count), one of them a
     // bank holiday of branch 1 on a weekday, another on a Sunday, and branch 2's holiday: three working
-    // days, one holiday, two working days. Dates far in the past: "before today" counts them all; the
-    // future day only counts in the month.
+    // days, one holiday, two working days. "Before today" counts the days before the day given; a later day
+    // only counts in the month.
     for (const char *sql : {
              "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (101, '2024-03-04', 8)",
              "insert into PIP_MECH_GRAFIK (MECHNO, DATA, CZAS_PLAN) values (102, '2024-03-04', 8)",
@@ -360,11 +360,25 @@ TEST(CalcWmLocal, WorkingDaysAndOpenOrderHours)
              "insert into QKF012WIP (ALBRNN, ALMECH, ALSP42) values (1, 102, 1.25)",
              "insert into QKF012WIP (ALBRNN, ALMECH, ALSP42) values (2, 201, 9.00)"})
         dm.ExecIBSQL(q, t(sql));
-    ASSERT_TRUE(dm.OpenIBQuery(q, calcWmWorkingDaysSql(1)));
-    EXPECT_EQ(q.value(t("WDAYS")).toInt(), 3);
-    EXPECT_EQ(q.value(t("HDAYS")).toInt(), 1);
-    EXPECT_EQ(q.value(t("WDAYS_UPTONOW")).toInt(), 2);
-    EXPECT_EQ(q.value(t("HDAYS_UPTONOW")).toInt(), 1);
+    struct Case
+    {
+        const char *name;
+        QDate today;
+        int workingDaysBefore, holidaysBefore;
+    };
+    const Case cases[] = {
+        {"after the month", QDate(2026, 12, 15), 2, 1},
+        {"on the holiday", QDate(2024, 3, 5), 1, 0},
+        {"on the month's first planned day", QDate(2024, 3, 4), 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dm.OpenIBQuery(q, calcWmWorkingDaysSql(1, c.today)));
+        EXPECT_EQ(q.value(t("WDAYS")).toInt(), 3);
+        EXPECT_EQ(q.value(t("HDAYS")).toInt(), 1);
+        EXPECT_EQ(q.value(t("WDAYS_UPTONOW")).toInt(), c.workingDaysBefore);
+        EXPECT_EQ(q.value(t("HDAYS_UPTONOW")).toInt(), c.holidaysBefore);
+    }
     ASSERT_TRUE(dm.OpenIBQuery(q, calcWmWipSql(1)));
     EXPECT_EQ(q.value(t("SUMA_WIP")).toDouble(), 3.75);
 }

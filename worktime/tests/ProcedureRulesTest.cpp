@@ -4,6 +4,7 @@
 
 #include "data/fDM.h"
 #include "data/fTools.h"
+#include "testing/PinnedToday.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/WorktimeProcedures.h"
 
@@ -49,6 +50,17 @@ protected:
         brx::Query &q = dm.qryTmpHdrFB();
         EXPECT_TRUE(dm.OpenIBQuery(q, QStringLiteral("SELECT COUNT(*) FROM ") + table));
         return q.value(0).toInt();
+    }
+
+    // One person of branch 1 on shift D1: Monday to Friday 7.00 to 15.30 with half an hour's break, no entries.
+    void addOnePersonOnADayShift()
+    {
+        dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral(
+            "INSERT INTO QKF028 (BBBRAN, BBMECH, BBMNAM, BBSTRD, BBSSHF, BBEMPN) VALUES (1, 101, 'Lis Adam', '2015-01-01', 'D1', 'S1')"));
+        dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral(
+            "INSERT INTO QKF499 (TESHFT, TESTIM, TEFTIM, TEBREK, TEMOND, TETUES, TEWEDN, TETHUR, TEFRID) "
+            "VALUES ('D1', 7, 15.5, 0.5, 'Y', 'Y', 'Y', 'Y', 'Y')"));
+        dm.commitAndRestart();
     }
 
     brx::testing::TempProgramFolder folder;
@@ -159,12 +171,7 @@ TEST_F(ProcedureRules, BadArgumentsAreRefusedBeforeAnyTableChanges)
 
 TEST_F(ProcedureRules, EveryReportKindRunsInAnyCaseAndTwoRunsGiveTheSameCard)
 {
-    dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral(
-        "INSERT INTO QKF028 (BBBRAN, BBMECH, BBMNAM, BBSTRD, BBSSHF, BBEMPN) VALUES (1, 101, 'Lis Adam', '2015-01-01', 'D1', 'S1')"));
-    dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral(
-        "INSERT INTO QKF499 (TESHFT, TESTIM, TEFTIM, TEBREK, TEMOND, TETUES, TEWEDN, TETHUR, TEFRID) "
-        "VALUES ('D1', 7, 15.5, 0.5, 'Y', 'Y', 'Y', 'Y', 'Y')"));
-    dm.commitAndRestart();
+    addOnePersonOnADayShift();
     const QStringList kinds{QStringLiteral("PIP_M"), QStringLiteral("PIP_P"), QStringLiteral("PIP_ALL_SORMA"),
                             QStringLiteral("WP_BRANCH"), QStringLiteral("WP_MZLT"), QStringLiteral("CALC_WM"),
                             QStringLiteral("TETA_ALL"), QStringLiteral(" pip_m "), QStringLiteral("teta_all")};
@@ -176,6 +183,35 @@ TEST_F(ProcedureRules, EveryReportKindRunsInAnyCaseAndTwoRunsGiveTheSameCard)
         EXPECT_EQ(count(QStringLiteral("PIP_MECH_GRAFIK")), 29);
         // 21 working days without entries (finding 0); four complete weeks of rest give no 35.
         EXPECT_EQ(count(QStringLiteral("PIP_ERRORS")), 21);
+    }
+}
+
+// The cards' today is the program's clock (BRX_TODAY pins it), not the engine's: a working day before it without
+// entries is finding 0, from it on the lunch break is the planned one and a day without entries no finding yet.
+TEST_F(ProcedureRules, CardsTakeTodayFromTheProgramsClock)
+{
+    addOnePersonOnADayShift();
+    struct Case
+    {
+        const char *name;
+        QDate today;
+        int missingDays; // working days of February 2024 before today
+    };
+    const Case cases[] = {
+        {"a Wednesday inside the month", QDate(2024, 2, 14), 9},
+        {"the month's first day", QDate(2024, 2, 1), 0},
+        {"after the month", QDate(2026, 12, 15), 21},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::testing::PinnedToday today(c.today);
+        brx::runPipMain(dm, QDate(2024, 2, 1), QDate(2024, 2, 29), 1, QStringLiteral("PIP_M"));
+        EXPECT_EQ(count(QStringLiteral("PIP_ERRORS WHERE ERROR_CODE = 0")), c.missingDays);
+        EXPECT_EQ(count(QStringLiteral("PIP_ERRORS WHERE ERROR_CODE = 0 AND DATA >= '") + c.today.toString(Qt::ISODate)
+                        + QLatin1Char('\'')), 0);
+        // Half an hour of planned lunch on each of the 21 working days from today on.
+        EXPECT_EQ(eval(QStringLiteral("(SELECT COALESCE(SUM(XLNCH), 0) FROM PIP_MECH_KARTA)")).toDouble(),
+                  (21 - c.missingDays) * 0.5);
     }
 }
 
