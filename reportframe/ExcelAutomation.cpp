@@ -102,6 +102,14 @@ ExcelWorksheet ExcelWorkbook::WorkSheets(int index) const
     return ExcelWorksheet(s);
 }
 
+ExcelWorksheet ExcelWorkbook::WorkSheets(const QString &name) const
+{
+    xlsx::Worksheet *s = m_book->sheet(name);
+    if (!s)
+        throw xlsx::XlsxError(QStringLiteral("Brak arkusza %1 w skoroszycie %2").arg(name.trimmed(), m_fileName));
+    return ExcelWorksheet(s);
+}
+
 void ExcelWorkbook::Save()
 {
     xlsx::Error error;

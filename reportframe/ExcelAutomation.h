@@ -99,6 +99,9 @@ public:
     QString FullName() const { return m_fileName; }
     // WorkSheets[n], n from 1; beyond the last sheet throws.
     ExcelWorksheet WorkSheets(int index) const;
+    // WorkSheets["name"]: the sheet of that name (case and surrounding blanks ignored) wherever it stands; a
+    // template of several sheets is filled through these, each sheet by its role. None of the name throws.
+    ExcelWorksheet WorkSheets(const QString &name) const;
     int WorkSheetsCount() const { return m_book->sheetCount(); }
     ExcelWorksheet ActiveSheet() const { return ExcelWorksheet(m_book->activeSheet()); }
     // Saves under the name it was opened with (atomically); a failure throws.

@@ -112,9 +112,7 @@ public:
 
     void copyBlock(int firstRow)
     {
-        ExcelWorksheet block = m_excel.ExcelApp->Workbooks(1).WorkSheets(2);
-        if (block.Name().compare(kBlockSheet, Qt::CaseInsensitive) != 0)
-            throw xlsx::XlsxError(QString::fromUtf8("Wzorzec zestawienia nie ma arkusza „Wzor”."));
+        ExcelWorksheet block = m_excel.ExcelApp->Workbooks(1).WorkSheets(kBlockSheet);
         block.Range(QStringLiteral("A6"), QStringLiteral("M13")).Copy(m_sheet.Cells(firstRow, 1));
     }
 

@@ -48,11 +48,11 @@ struct CreditCardFill
     ShellServices *shell = nullptr; // status panel 3 and the row error box; may be null
 };
 
-// What the template must hold: the register's sheet first and the block sheet "Wzor" second.
+// What the template must hold: the block sheet "Wzor" and the register's sheet beside it, in either order.
 xlsx::SheetsNeeded creditCardTemplateSheets();
 
-// Fills the opened workbook (excel.ExcelSheet is its first sheet) from the rows (on their first record, maybe
-// none) and deletes the block sheet "Wzor". Throws xlsx::XlsxError ("blad: ...") on failure; the caller
+// Fills the opened workbook (excel.ExcelSheet is the register's sheet, the one besides "Wzor") from the rows
+// (on their first record, maybe none) and deletes the block sheet "Wzor", taken by its name. Throws xlsx::XlsxError ("blad: ...") on failure; the caller
 // raises it to the registry, which logs and shows it.
 void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditCardFill &fill);
 

@@ -237,7 +237,10 @@ bool ExcelStatement::runSteps()
         excel.OpenExcel(false);
         excel.ExcelApp->DisplayAlerts = false;
         ExcelWorkbook &book = excel.ExcelApp->Open(m_workFile, templatePath);
-        excel.ExcelSheet = book.WorkSheets(1);
+        // The statement's own sheet is the first besides those its steps take by name, wherever the template
+        // has put them; a statement that names every sheet takes each by its name.
+        const QList<xlsx::Worksheet *> own = xlsx::sheetsBesides(book.book(), m_options.sheets.names);
+        excel.ExcelSheet = own.isEmpty() ? ExcelWorksheet() : ExcelWorksheet(own.first());
         FillCursor cursor(m_options.cursor);
         fill(excel, *rows);
         excel.ExcelApp->Workbooks(1).Save();

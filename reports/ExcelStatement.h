@@ -20,7 +20,7 @@ class ShellServices;
 // The one sequence every Excel statement of the main window runs: parameters, default name, template
 // check, its sheets checked, save dialog, working copy, query, empty-result rule, workbook filled on the statement's own
 // cells, save, publish and the question whether to open the file. A statement is its options plus three
-// steps: the dialog, the query and the filling of the first sheet.
+// steps: the dialog, the query and the filling of its sheet (or of the sheets it names).
 
 struct ExcelStatementOptions
 {
@@ -35,7 +35,8 @@ struct ExcelStatementOptions
     bool checkTemplate = true;
     QString missingTemplateText = QStringLiteral("Brak zbioru: "); // followed by the template's path
     // The sheets the steps take, checked before the save dialog: a template that lacks one fails the
-    // statement, named as it lies in Skeleton/ with what it lacks, and nothing is written.
+    // statement, named as it lies in Skeleton/ with what it lacks, and nothing is written. The fill step takes
+    // the named ones by name (ExcelWorkbook::WorkSheets(name)); ExcelSheet is the first sheet besides them.
     xlsx::SheetsNeeded sheets;
     EmptyResult empty = EmptyResult::Stop;
     Cursor cursor = Cursor::SqlWait;

@@ -36,6 +36,9 @@ QString L(const char *s)
 }
 
 const QString kNotFound = QStringLiteral("Brak klienta w GUS");
+// The template's sheets: the check of each customer, and every column of the table.
+const QString kCheckSheet = QStringLiteral("Weryfikacja");
+const QString kTableSheet = QStringLiteral("GUS_ACCOUNT");
 
 
 TDM &localOf(const ReportContext &c)
@@ -204,7 +207,7 @@ QString gusRemark(const QString &fullName, const QString &gusNip, const QString 
 void gusCheck(ReportContext &c)
 {
     ExcelStatementOptions options = hostStatementOptions(QStringLiteral("Klienci-GUS.xlsx"), QStringLiteral("Klienci-GUS_"));
-    options.sheets.count = 2; // the check sheet, then all the columns
+    options.sheets.names = {kCheckSheet, kTableSheet};
     ExcelStatement statement(shellOf(c), options);
     statement.showDialog =
         paramDialogStep(c, ParamMode::PeriodPage31, 0, L("Wybór klientów na których były wystawiona faktury w okresie"));
@@ -235,13 +238,13 @@ void gusCheck(ReportContext &c)
         host.OpenQuery(company, companyBlockSql(c.settings.branch));
         const QString fromText = from.toString(Qt::ISODate), toText = to.toString(Qt::ISODate);
 
-        ExcelWorksheet all = book.WorkSheets(2);
+        ExcelWorksheet all = book.WorkSheets(kTableSheet);
         const MarkerRow marker = findMarkerRow(all);
         writePeriodHeader(all, company, fromText, toText, c.now());
         const int n = fillMarkerRows(all, marker, rows, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i + 1)); });
         writeEndOfStatement(all.Cells(marker.row + n + 1, 1));
 
-        ExcelWorksheet check = book.WorkSheets(1);
+        ExcelWorksheet check = book.WorkSheets(kCheckSheet);
         writePeriodHeader(check, company, fromText, toText, c.now(), QStringLiteral("C4"));
         writeCheckSheet(check, rows, errors, shellOf(c));
         localOf(c).query(QStringLiteral("qryGUS_ACCOUNT")).close();

@@ -18,6 +18,9 @@ namespace brx {
 
 namespace {
 
+// The template's sheets, one per kind of total (SheetFill::fill's `kind` 1 to 3), each wherever it stands.
+const QStringList kSheets{QStringLiteral("Dni"), QString::fromUtf8("Grupy ruchów"), QStringLiteral("Pozycje")};
+
 const QString kGroupOrder = QStringLiteral(
     "order by t.dxbrnn, t.imbrnm, t.dxdatp, t.dxstkm, t.dxmm02, t.txt, JLCA20, t.dxrefn, t.DXCP03, t.I9EXIN");
 
@@ -160,7 +163,7 @@ void stockCard(ReportContext &c)
     o.templateName = QStringLiteral("Kartoteka.xlsx");
     o.prefix = QStringLiteral("Kartoteka_");
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
-    o.sheets.count = 3; // one sheet per kind of total, by position
+    o.sheets.names = kSheets;
     ExcelStatement statement(shellOf(c), o);
     statement.clock = [&c] { return c.now(); };
     QString fromText, toText;
@@ -193,7 +196,7 @@ void stockCard(ReportContext &c)
         ExcelWorkbook &book = excel.ExcelApp->Workbooks(1);
         const QString title = QStringLiteral("KARTOTEKA ZA OKRES OD: ");
         for (int kind = 1; kind <= 3; ++kind) {
-            SheetFill sheet(c, dm, book.WorkSheets(kind));
+            SheetFill sheet(c, dm, book.WorkSheets(kSheets.at(kind - 1)));
             sheet.header(kind == 3 ? QString::fromUtf8("KARTOTEKA SZCZEGÓŁOWA ZA OKRES OD: ") : title, fromText, toText);
             sheet.fill(kind);
         }

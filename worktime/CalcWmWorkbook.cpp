@@ -26,6 +26,10 @@ namespace brx {
 
 namespace {
 
+// The template's sheets, each filled wherever it stands; the calculator's formulas name the mechanics' sheet.
+const QString kMechanicsSheet = QStringLiteral("Mechanicy");
+const QString kCalculatorSheet = QStringLiteral("Kalkulator");
+
 QString dealerOf(const ReportContext &context)
 {
     const QString dealer = context.settings.teta.dealer.trimmed();
@@ -161,7 +165,7 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
     o.prefix = calcWmOutputPrefix(branch, first);
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
     o.cursor = ExcelStatementOptions::Cursor::SqlWait;
-    o.sheets.count = 2; // the mechanics, then the calculator
+    o.sheets.names = {kMechanicsSheet, kCalculatorSheet};
     o.openQuestion = OpenQuestionTitle::Question;
     ExcelStatement statement(shellOf(context), o);
     statement.showDialog = [] { return 1; }; // the front end asked for the month
@@ -218,7 +222,7 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
             summary << r;
         }
 
-        // Sheet 1: the mechanics.
+        // The mechanics.
         MechanicsSheetHeader header;
         header.company = employerName(dm);
         header.printDate = QStringLiteral("Data wydruku : ") + context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -227,12 +231,12 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
         header.captionCell = QStringLiteral("U2");
         header.monthYear = mechanicsMonthYearText(month, year);
         shell.setStatusPanel(3, QString());
-        ExcelWorksheet mechanics = excel.ExcelApp->Workbooks(1).WorkSheets(1);
+        ExcelWorksheet mechanics = excel.ExcelApp->Workbooks(1).WorkSheets(kMechanicsSheet);
         const MechanicsSheetRows written = fillMechanicsSheet(
             mechanics, rows, header, [&](int row, int records) { return writeUnassignedHours(dm, mechanics, row, records); });
 
-        // Sheet 2: the calculator's inputs.
-        ExcelWorksheet calculator = excel.ExcelApp->Workbooks(1).WorkSheets(2);
+        // The calculator's inputs.
+        ExcelWorksheet calculator = excel.ExcelApp->Workbooks(1).WorkSheets(kCalculatorSheet);
         const CalcWmCells cells = calcWmCells(in);
         for (auto it = cells.decimals.constBegin(); it != cells.decimals.constEnd(); ++it)
             calculator.Range(it.key()).setValue(it.value());

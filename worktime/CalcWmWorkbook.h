@@ -10,9 +10,11 @@ struct ReportContext;
 
 // The WM hours calculator of one branch and month (gYear, gMonth, gDate of the run's period state), after the
 // front end copied the sales plan, the stored available hours and the branch's working-time data and ran
-// PIP_MAIN "CALC_WM". Skeleton/PIP-CALC-WM2.xlsx: sheet 1 the mechanics (the month's PIP_SUM rebuilt, left in
-// the open transaction, with XLNCH_PLAN from today and the open-order hours, plus a "9000" row of invoiced
-// hours that nobody clocked), sheet 2 the calculator's inputs, H34 the month's frozen available hours.
+// PIP_MAIN "CALC_WM". Skeleton/PIP-CALC-WM2.xlsx, each sheet by its name wherever it stands: "Mechanicy" the
+// mechanics (the month's PIP_SUM rebuilt, left in the open transaction, with XLNCH_PLAN from today and the
+// open-order hours, plus a "9000" row of invoiced hours that nobody clocked), "Kalkulator" the calculator's
+// inputs, H34 the month's frozen available hours. A template that lacks either is refused before anything is
+// written.
 //
 // The first run of a month with available hours other than 0 stores them in plqk0pq01.CALC_WM_AVAIL_HOURS;
 // later runs show the stored value with its comment. A failed insert is told to the user and the workbook is

@@ -85,7 +85,7 @@ std::unique_ptr<CardWorkbook> openTemplate(const QString &templateFile, const QS
     const QString templatePath = programPath(templateFile);
     if (!QFileInfo::exists(templatePath))
         throw DataError(QStringLiteral("Brak szablonu zestawienia: ") + templatePath);
-    return std::make_unique<CardWorkbook>(templatePath, workPath, named);
+    return std::make_unique<CardWorkbook>(templatePath, workPath, named, QStringLiteral("mechanika"));
 }
 
 // Removes the template's spare rows from the second row below the closing label through row 198; the row

@@ -29,7 +29,8 @@ QString cardControlSheetName()
     return QStringLiteral("Kontrola");
 }
 
-CardWorkbook::CardWorkbook(const QString &templatePath, const QString &workPath, const QStringList &named)
+CardWorkbook::CardWorkbook(const QString &templatePath, const QString &workPath, const QStringList &named,
+                           const QString &cardSheet)
     : m_names(named)
 {
     if (!QFileInfo::exists(templatePath))
@@ -39,7 +40,7 @@ CardWorkbook::CardWorkbook(const QString &templatePath, const QString &workPath,
         throw DataError(QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(workPath).absolutePath());
     // Every named sheet, and one card sheet besides them.
     xlsx::Error error;
-    m_book = xlsx::openTemplate(templatePath, {named, int(named.size()) + 1}, &error);
+    m_book = xlsx::openTemplate(templatePath, {named, int(named.size()) + 1, cardSheet}, &error);
     if (!m_book)
         throw DataError(error.text());
     for (const QString &name : named)

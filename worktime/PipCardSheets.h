@@ -36,9 +36,10 @@ public:
     // Opens the template for a run whose workbook goes to `workPath` (its folder made when missing); the
     // template itself is never written, save() writes the work file. Throws DataError ("Brak szablonu ...")
     // when the template is missing, the reason the file is no workbook when it is none, and the damaged
-    // template's message naming what it lacks when it lacks a sheet of `named` or a card sheet: nothing is
-    // written then.
-    CardWorkbook(const QString &templatePath, const QString &workPath, const QStringList &named);
+    // template's message naming what it lacks when it lacks a sheet of `named` or a card sheet ("brak
+    // arkusza " + `cardSheet`): nothing is written then.
+    CardWorkbook(const QString &templatePath, const QString &workPath, const QStringList &named,
+                 const QString &cardSheet = QStringLiteral("karty"));
 
     xlsx::Workbook &book() { return *m_book; }
     // The sheet of `name`, one of those the workbook was opened with.

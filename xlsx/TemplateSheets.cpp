@@ -14,11 +14,14 @@ QString missingSheets(const Workbook &book, const SheetsNeeded &needed)
     else if (names.size() > 1)
         parts << QStringLiteral("brak arkuszy ") + names.join(QStringLiteral(", "));
     // A missing named sheet is one of the sheets counted too: it is told once, by its name.
-    const int first = book.sheetCount() + int(names.size()) + 1;
-    if (first == needed.count)
-        parts << QStringLiteral("brak arkusza nr %1").arg(first);
-    else if (first < needed.count)
-        parts << QStringLiteral("brak arkuszy nr %1-%2").arg(first).arg(needed.count);
+    const int lacking = needed.count - book.sheetCount() - int(names.size());
+    if (lacking > 0 && !needed.others.isEmpty())
+        parts << (lacking == 1 ? QStringLiteral("brak arkusza ") + needed.others
+                               : QStringLiteral("brak %1 arkuszy ").arg(lacking) + needed.others);
+    else if (lacking == 1)
+        parts << QStringLiteral("brak arkusza nr %1").arg(needed.count);
+    else if (lacking > 1)
+        parts << QStringLiteral("brak arkuszy nr %1-%2").arg(needed.count - lacking + 1).arg(needed.count);
     return parts.join(QStringLiteral("; "));
 }
 

@@ -541,6 +541,44 @@ bool Workbook::deleteSheet(int index, Error *error)
     return true;
 }
 
+void Workbook::moveSheet(int index, int position)
+{
+    Worksheet *s = sheet(index);
+    if (!s || !sheet(position))
+        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(s ? position : index));
+    if (index == position)
+        return;
+    pugi::xml_node wb = workbookRoot();
+    pugi::xml_node sheets = wb.child("sheets");
+    // Names and views count every sheet of the workbook, chart sheets too: they follow the elements.
+    std::vector<pugi::xml_node> before;
+    for (pugi::xml_node e : sheets.children("sheet"))
+        before.push_back(e);
+    pugi::xml_node element = sheetElement(wb, s->name());
+    pugi::xml_node target = sheetElement(wb, sheet(position)->name());
+    if (index < position)
+        sheets.insert_move_after(element, target);
+    else
+        sheets.insert_move_before(element, target);
+    std::vector<int> placeOf(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        placeOf[i] = sheetPosition(wb, before[i]);
+    const auto follow = [&placeOf](pugi::xml_attribute a) {
+        if (a && a.as_int() >= 0 && a.as_int() < int(placeOf.size()))
+            a.set_value(placeOf[size_t(a.as_int())]);
+    };
+    for (pugi::xml_node dn : wb.child("definedNames").children("definedName"))
+        follow(dn.attribute("localSheetId"));
+    for (pugi::xml_node view : wb.child("bookViews").children("workbookView"))
+        for (const char *a : {"activeTab", "firstSheet"})
+            follow(view.attribute(a));
+
+    std::unique_ptr<Worksheet> moved = std::move(m_sheets[size_t(index - 1)]);
+    m_sheets.erase(m_sheets.begin() + (index - 1));
+    m_sheets.insert(m_sheets.begin() + (position - 1), std::move(moved));
+    touchWorkbook();
+}
+
 void Workbook::shiftDefinedNames(const std::function<std::string(const std::string &)> &shift)
 {
     bool changed = false;

@@ -108,6 +108,10 @@ public:
     Worksheet *copySheet(int index, const QString &name, Error *error, int position = 0);
     // Deletes sheet `index` with the parts only it used; the last sheet cannot be deleted.
     bool deleteSheet(int index, Error *error);
+    // Moves sheet `index` to `position` (1..sheetCount(); the sheets between move one place), as a person
+    // drags its tab: the sheet keeps its part, drawings and comments, and the print areas, titles and the
+    // active tab follow their sheets.
+    void moveSheet(int index, int position);
 
     // The sheet shown when the file is opened (ActiveSheet).
     int activeSheetIndex();

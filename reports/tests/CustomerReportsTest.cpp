@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace brx;
@@ -562,6 +564,102 @@ TEST(GusCheck, WithoutALibraryTheWorkbookIsStillWritten)
     xlsx::Worksheet &check = *book->sheet(1);
     for (int r = 9; r < 15; ++r)
         EXPECT_EQ(check.text(r, 6), S("Brak klienta w GUS")) << r;
+}
+
+// Changes the GUS check's template where it lies in the bench's program folder.
+void changeGusTemplate(CustomerHost &h, const std::function<void(xlsx::Workbook &)> &change)
+{
+    auto book = openBook(h.bench->folder.filePath(QStringLiteral("Skeleton/Klienci-GUS.xlsx")));
+    ASSERT_TRUE(book);
+    change(*book);
+    xlsx::Error error;
+    ASSERT_TRUE(book->save(&error)) << error.text().toStdString();
+}
+
+// The template's marker row of the table sheet and the column whose marker names `field`.
+std::pair<int, int> gusMarker(const QString &skeleton, const char *field)
+{
+    auto book = openBook(skeleton);
+    xlsx::Worksheet *all = book ? book->sheet(QStringLiteral("GUS_ACCOUNT")) : nullptr;
+    if (!all)
+        return {0, 0};
+    for (int r = 1; r <= 20; ++r)
+        if (all->text(r, 1).startsWith(QLatin1String("#[")))
+            for (int c = 1; c <= 60; ++c)
+                if (all->text(r, c) == QStringLiteral("#[%1]").arg(QLatin1String(field)))
+                    return {r, c};
+    return {0, 0};
+}
+
+// A template whose table sheet a person has moved before the check sheet: each sheet is filled by its name
+// wherever it stands, from the customers the table holds after the run.
+TEST(GusCheck, TheTableSheetMovedFirstIsFilledWhereItStands)
+{
+    CustomerHost h;
+    changeGusTemplate(h, [](xlsx::Workbook &book) { book.moveSheet(2, 1); });
+    const QString skeleton = h.bench->folder.filePath(QStringLiteral("Skeleton/Klienci-GUS.xlsx"));
+    const auto [markerRow, customerColumn] = gusMarker(skeleton, "CRCUNO");
+    ASSERT_GT(markerRow, 0);
+    auto book = openBook(h.run("WeryfikacjaklientwwGUS1Click", "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 5, 1),
+                               QDate(2026, 5, 31), {S("Nie można załadować procedury")}));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), (QStringList{S("GUS_ACCOUNT"), S("Weryfikacja")}));
+
+    QSqlQuery q(h.bench->localDb.IBDBReports());
+    ASSERT_TRUE(q.exec(QStringLiteral("select CRCUNO, CRVATN from GUS_ACCOUNT order by ID"))) << q.lastError().text().toStdString();
+    QList<std::pair<QString, QString>> customers;
+    while (q.next())
+        customers << std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    ASSERT_EQ(customers.size(), 6);
+
+    xlsx::Worksheet &check = *book->sheet(S("Weryfikacja"));
+    xlsx::Worksheet &all = *book->sheet(S("GUS_ACCOUNT"));
+    EXPECT_EQ(check.text(4, 3), S(" Data wydruku : 2026-04-10 09:30"));
+    EXPECT_EQ(all.text(4, 1), S(" Data wydruku : 2026-04-10 09:30"));
+    for (int n = 0; n < customers.size(); ++n) {
+        SCOPED_TRACE(customers[n].first.toStdString());
+        EXPECT_EQ(check.text(9 + n, 1), customers[n].first);
+        EXPECT_EQ(check.text(9 + n, 3), customers[n].second);
+        EXPECT_EQ(check.text(9 + n, 6), S("Brak klienta w GUS"));
+        EXPECT_EQ(all.text(markerRow + n, customerColumn), customers[n].first);
+    }
+    EXPECT_EQ(all.text(markerRow + int(customers.size()) + 1, 1), S("KONIEC ZESTAWIENIA"));
+    for (int r = 9; r <= 9 + int(customers.size()) + 2; ++r)
+        EXPECT_NE(check.text(r, 1), S("KONIEC ZESTAWIENIA")) << "the table's end row on the check sheet, row " << r;
+}
+
+// A template without its check sheet is refused once the period is chosen, before the save dialog and before
+// the customers are copied, naming the template and what it lacks; the earlier file of the name stays as it was.
+TEST(GusCheck, ATemplateWithoutItsCheckSheetIsRefusedAndWritesNothing)
+{
+    CustomerHost h;
+    changeGusTemplate(h, [](xlsx::Workbook &book) {
+        xlsx::Error error;
+        ASSERT_TRUE(book.deleteSheet(book.sheetIndex(S("Weryfikacja")), &error)) << error.text().toStdString();
+    });
+    const QString earlier = h.out.filePath(QStringLiteral("Klienci-GUS.xlsx"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
+    }
+    h.dialog->drive = [](ParamDialog &d) {
+        setPeriod(d, "jvDE1OdDaty", "jvDE1DoDaty", QDate(2026, 5, 1), QDate(2026, 5, 31));
+        d.btnOKClick();
+    };
+    const ReportRegistry::Result result = h.bench->run(QStringLiteral("WeryfikacjaklientwwGUS1Click"));
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
+    EXPECT_EQ(result.message.toStdString(),
+              QString(S("Skoroszyt jest uszkodzony: ") + h.bench->folder.filePath(QStringLiteral("Skeleton/Klienci-GUS.xlsx"))
+                      + S(" (brak arkusza Weryfikacja)"))
+                  .toStdString());
+    EXPECT_EQ(h.dialog->dialogs.shown().size(), 0) << "no save dialog, no question";
+    EXPECT_EQ(QDir(h.out.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "Klienci-GUS.xlsx");
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("poprzedni"));
+    QSqlQuery q(h.bench->localDb.IBDBReports());
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from GUS_ACCOUNT")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0) << "the customers were not copied";
 }
 
 TEST(CustomerTurnover, PrintedPerCustomerFromTheDialogsWords)

@@ -18,6 +18,7 @@
 #include "worktime/tests/WorkbookCells.h"
 #include "xlsx/CellRef.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -449,9 +450,8 @@ protected:
 
     void exec(const QString &sql) { dm.ExecIBSQL(dm.qryIBtmp(), sql); }
 
-    // Runs the calculator on a host with or without the importer's query library; returns the workbook.
-    std::unique_ptr<xlsx::Workbook> run(bool withQueryLibrary, const QStringList &messages = {},
-                                        const std::function<void(brx::testing::StandinHost &)> &moreRows = {})
+    // The host of the run, with or without the importer's query library.
+    void connect(bool withQueryLibrary, const std::function<void(brx::testing::StandinHost &)> &moreRows = {})
     {
         h = std::make_unique<CalcHost>(withQueryLibrary);
         if (moreRows)
@@ -462,6 +462,13 @@ protected:
         connection->setLibrary(t("PLQK0PD01"));
         connection->open();
         context.host = connection.get();
+    }
+
+    // Runs the calculator on a host with or without the importer's query library; returns the workbook.
+    std::unique_ptr<xlsx::Workbook> run(bool withQueryLibrary, const QStringList &messages = {},
+                                        const std::function<void(brx::testing::StandinHost &)> &moreRows = {})
+    {
+        connect(withQueryLibrary, moreRows);
         const QString target = out.filePath(t("CALC-WM21.xlsx"));
         QFile::remove(target);
         {
@@ -496,6 +503,18 @@ protected:
         return rows;
     }
 
+    // Changes the template where it lies in the run's program folder.
+    void changeTemplate(const std::function<void(xlsx::Workbook &)> &change)
+    {
+        xlsx::Error error;
+        auto book = xlsx::Workbook::open(templatePath(), &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        change(*book);
+        ASSERT_TRUE(book->save(&error)) << error.text().toStdString();
+    }
+
+    QString templatePath() const { return folder.filePath(t("Skeleton/PIP-CALC-WM2.xlsx")); }
+
     brx::testing::TempProgramFolder folder;
     TDM dm{t("calc-wm-book-local")};
     brx::testing::TestShell shell;
@@ -506,33 +525,84 @@ protected:
     std::unique_ptr<HostConnection> connection;
 };
 
-TEST_F(CalcWmWorkbook, FirstRunOfTheMonthWritesBothSheetsAndFreezesTheHours)
-{
-    auto book = run(true);
-    ASSERT_TRUE(book);
-    const QString caseDir = brx::testing::sourceDir() + t("/worktime/tests/cases/workbooks/calc-wm-march-two-mechanics");
-    EXPECT_EQ(brx::testing::workbookCells(book->fileName(), 1, {3, 4}).toStdString(),
-              brx::testing::readCaseCells(caseDir).replace(t("{MONTH}"), QLocale::system().standaloneMonthName(3)).toStdString());
-
-    // The calculator sheet: the host's sales and hours of the month (worked out above), the plan row of
-    // PL01 / branch 1, three planned days all past, the open-order hours of branch 1.
-    xlsx::Worksheet &calc = *book->sheet(2);
-    const QList<std::pair<const char *, double>> expected = {
+// The calculator sheet of the fixture's month: the host's sales and hours of the month (worked out above), the
+// plan row of PL01 / branch 1, three planned days all past, the open-order hours of branch 1.
+const QList<std::pair<const char *, double>> kCalculatorCells = {
         {"F4", 2.5},   {"D8", 20},    {"G8", 1000},  {"D13", 70},   {"G13", 200},  {"D14", 15},   {"G14", 210},
         {"D15", 40},   {"G15", 220},  {"D16", 0},    {"G16", 230},  {"D17", 50},   {"G17", 240},  {"D20", 200},
         {"E20", 1.5},  {"G20", 350},  {"H20", 40},   {"D21", 0},    {"E21", 0},    {"G21", 310},  {"H21", 41},
         {"D22", 0},    {"E22", 1.5},  {"G22", 320},  {"H22", 42},   {"D23", 45},   {"E23", 4},    {"G23", 330},
         {"H23", 43},   {"D24", 60},   {"E24", 4},    {"G24", 340},  {"H24", 44},   {"D25", 250},  {"G25", 50},
         {"I29", 3},    {"J29", 3}};
-    for (const auto &[cell, value] : expected) {
+
+// Both sheets of the fixture's first run of March, each found by its name: the mechanics sheet against the case
+// worked out by hand, the calculator's cells, H34's formula and its value frozen on the host.
+void expectFirstRunOfMarch(xlsx::Workbook &book, const QStringList &frozen)
+{
+    const QString caseDir = brx::testing::sourceDir() + t("/worktime/tests/cases/workbooks/calc-wm-march-two-mechanics");
+    const int mechanics = book.sheetIndex(t("Mechanicy"));
+    ASSERT_GT(mechanics, 0);
+    EXPECT_EQ(brx::testing::workbookCells(book.fileName(), mechanics, {3, 4}).toStdString(),
+              brx::testing::readCaseCells(caseDir).replace(t("{MONTH}"), QLocale::system().standaloneMonthName(3)).toStdString());
+    xlsx::Worksheet *calc = book.sheet(t("Kalkulator"));
+    ASSERT_TRUE(calc);
+    for (const auto &[cell, value] : kCalculatorCells) {
         int row = 0, column = 0;
         ASSERT_TRUE(xlsx::parseCellRef(t(cell), &row, &column)) << cell;
-        EXPECT_NEAR(calc.value(row, column).toDouble(), value, 1e-9) << cell;
-        EXPECT_FALSE(calc.text(row, column).isEmpty()) << cell << " is written, 0 included";
+        EXPECT_NEAR(calc->value(row, column).toDouble(), value, 1e-9) << cell;
+        EXPECT_FALSE(calc->text(row, column).isEmpty()) << cell << " is written, 0 included";
     }
     // H34 keeps the template's formula; its value, 7 + 12 hours (see the case), is frozen on the host.
-    EXPECT_TRUE(calc.formula(34, 8).startsWith(t("SUBTOTAL(9,Mechanicy!H:H)")));
-    EXPECT_EQ(frozenOnHost().join(QLatin1Char(';')).toStdString(), "PL01|1|01|2024|3|19.00|2024-04-05|10:12:00|JKOWAL");
+    EXPECT_TRUE(calc->formula(34, 8).startsWith(t("SUBTOTAL(9,Mechanicy!H:H)")));
+    EXPECT_EQ(frozen.join(QLatin1Char(';')).toStdString(), "PL01|1|01|2024|3|19.00|2024-04-05|10:12:00|JKOWAL");
+}
+
+TEST_F(CalcWmWorkbook, FirstRunOfTheMonthWritesBothSheetsAndFreezesTheHours)
+{
+    auto book = run(true);
+    ASSERT_TRUE(book);
+    expectFirstRunOfMarch(*book, frozenOnHost());
+}
+
+// A template whose calculator a person has moved before the mechanics: each sheet is filled by its name and
+// the two stay in the template's order.
+TEST_F(CalcWmWorkbook, TheCalculatorMovedFirstIsFilledWhereItStands)
+{
+    changeTemplate([](xlsx::Workbook &book) { book.moveSheet(2, 1); });
+    auto book = run(true);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), (QStringList{t("Kalkulator"), t("Mechanicy")}));
+    expectFirstRunOfMarch(*book, frozenOnHost());
+}
+
+// A template without its calculator is refused before the save dialog, naming the template and what it lacks:
+// the earlier file of the name stays as it was, nothing else is written, nothing is frozen on the host.
+TEST_F(CalcWmWorkbook, ATemplateWithoutItsCalculatorIsRefusedAndWritesNothing)
+{
+    changeTemplate([](xlsx::Workbook &book) {
+        xlsx::Error error;
+        ASSERT_TRUE(book.deleteSheet(book.sheetIndex(t("Kalkulator")), &error)) << error.text().toStdString();
+    });
+    connect(true);
+    const QString earlier = out.filePath(t("CALC-WM21.xlsx"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("poprzedni") == 9);
+    }
+    brx::testing::ScriptedDialogs dialogs; // no save dialog, no question
+    try {
+        MakeCalcWMWorkbook(context, t("CALC_WM"));
+        ADD_FAILURE() << "the run went on";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.userMessage().toStdString(),
+                  QString(t("Skoroszyt jest uszkodzony: ") + templatePath() + t(" (brak arkusza Kalkulator)")).toStdString());
+    }
+    EXPECT_EQ(dialogs.shown().size(), 0);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "CALC-WM21.xlsx");
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("poprzedni"));
+    EXPECT_TRUE(frozenOnHost().isEmpty());
 }
 
 // A parts sale of product code 14 (S) beside the M sale of order 1001: D15 holds the two added up to the cent,

@@ -35,13 +35,8 @@ QStringList moveSheet(const QString &skeleton, const QString &name, int position
         return {};
     const int from = book->sheetIndex(name);
     EXPECT_GT(from, 0) << name.toStdString();
-    if (position == 0)
-        position = book->sheetCount();
-    // The copy goes in before the original is deleted, one place further when the original stands before it.
-    xlsx::Worksheet *copy = book->copySheet(from, name + t(" (kopia)"), &error, from < position ? position + 1 : position);
-    EXPECT_TRUE(copy) << error.text().toStdString();
-    EXPECT_TRUE(book->deleteSheet(book->sheetIndex(name), &error)) << error.text().toStdString();
-    EXPECT_TRUE(book->renameSheet(book->indexOf(copy), name, &error)) << error.text().toStdString();
+    if (from > 0)
+        book->moveSheet(from, position == 0 ? book->sheetCount() : position);
     EXPECT_TRUE(book->save(&error)) << error.text().toStdString();
     return book->sheetNames();
 }

@@ -206,7 +206,7 @@ std::vector<LackingTemplate> lackingTemplates()
         {"CardWithoutItsControlSheet", kWorkbooks[0], dropping([](int, const QString &n) { return n == t("Kontrola"); }),
          "brak arkusza Kontrola"},
         {"CardWithoutItsCardSheets", kWorkbooks[0], dropping([](int i, const QString &) { return i > 2; }),
-         "brak arkusza nr 3"},
+         "brak arkusza karty"},
         {"CardWhoseSummaryIsRenamed", kWorkbooks[0], renaming("Podsumowanie", "Zestawienie"),
          "brak arkusza Podsumowanie"},
         {"GroupCardWhoseSummariesAreRenamed", kGroupCard,

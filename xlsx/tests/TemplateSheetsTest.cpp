@@ -39,6 +39,10 @@ TEST(TemplateSheets, AMissingSheetNamesTheTemplateAndWhatItLacks)
         {"three sheets short", {{}, 6}, "brak arkuszy nr 4-6"},
         {"a missing name is one of the count", {{S("Kontrola")}, 4}, "brak arkusza Kontrola"},
         {"a name and the count", {{S("Kontrola")}, 5}, "brak arkusza Kontrola; brak arkusza nr 5"},
+        {"a sheet of a role short", {{S("Dane"), S("Wzor")}, 4, S("karty")}, "brak arkusza karty"},
+        {"two sheets of a role short, and a name", {{S("Kontrola")}, 6, S("karty")},
+         "brak arkusza Kontrola; brak 2 arkuszy karty"},
+        {"sheets of a role it holds", {{S("Dane")}, 3, S("karty")}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -492,6 +492,37 @@ TEST(Workbook, ACopyPlacedAmongTheSheetsTakesItsPlace)
         EXPECT_TRUE(wb.contains(name)) << name << "\n" << wb.toStdString();
 }
 
+// A sheet moved as a person drags its tab: it keeps its cells, drawing and comments, and the print areas and the
+// active tab follow their sheets.
+TEST(Workbook, AMovedSheetTakesItsPartsNamesAndTabAlong)
+{
+    auto book = openTemplate();
+    ASSERT_TRUE(book);
+    book->moveSheet(1, 3);
+    EXPECT_EQ(book->sheetNames(), (QStringList{QStringLiteral("Wzor"), QStringLiteral("Trzeci"), QStringLiteral("Dane")}));
+    book->moveSheet(2, 1);
+    const QStringList order{QStringLiteral("Trzeci"), QStringLiteral("Wzor"), QStringLiteral("Dane")};
+    EXPECT_EQ(book->sheetNames(), order);
+    EXPECT_EQ(book->sheet(3)->index(), 3);
+    EXPECT_THROW(book->moveSheet(1, 4), XlsxError);
+
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheetNames(), order);
+    EXPECT_EQ(again->sheet(3)->text(1, 1), QStringLiteral("Zestawienie sprzedaży"));
+    EXPECT_EQ(again->sheet(1)->value(1, 1), QVariant(3.0));
+    EXPECT_EQ(again->activeSheet()->name(), QStringLiteral("Dane"));
+    EXPECT_TRUE(again->sheet(3)->setCommentText(1, 5, QStringLiteral("po przeniesieniu"))) << "the comment went along";
+    Package p = packageOf(*again);
+    const QByteArray wb = p.part(QStringLiteral("xl/workbook.xml"));
+    for (const char *name : {"<definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">Dane!$A$1:$E$20</definedName>",
+                             "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">Wzor!$A$6:$C$8</definedName>",
+                             "<definedName name=\"Stawka\">Trzeci!$A$1</definedName>"})
+        EXPECT_TRUE(wb.contains(name)) << name << "\n" << wb.toStdString();
+    EXPECT_TRUE(p.has(QStringLiteral("xl/media/image1.png")));
+    EXPECT_TRUE(p.part(QStringLiteral("xl/comments1.xml")).contains("po przeniesieniu"));
+}
+
 // A generator that needs more sheets than its template has copies one of them: the copies look like it.
 TEST(Workbook, CopiedSheetsKeepFormatsLayoutAndPrintSettings)
 {
