@@ -153,6 +153,7 @@ class Table:
         self.kind = kind
         self.columns = []
         self.twin = None  # (other, from prefix, to prefix)
+        self.keys = []  # access paths: ("key" or "index", [column or bracketed expression, ...])
 
     def column(self, name):
         for c in self.columns:
@@ -178,6 +179,13 @@ def read_schema(path=SCHEMA_FILE):
                 current = Table(words[1].upper(), words[2])
                 tables[current.name] = current
                 order.append(current.name)
+            elif words[0] in ("key", "index"):
+                if current is None:
+                    raise BuildError("%s: %s under its table" % (where, words[0]))
+                parts = split_key(line[len(words[0]):], where)
+                if not parts:
+                    raise BuildError("%s: %s COLUMN|(EXPRESSION) ..." % (where, words[0]))
+                current.keys.append((words[0], parts))
             elif words[0] == "twin":
                 if len(words) != 5 or current is None or words[1].upper() != current.name:
                     raise BuildError("%s: twin NAME OTHER FROM TO, under its table" % where)
@@ -198,7 +206,7 @@ def read_schema(path=SCHEMA_FILE):
                     raise BuildError("%s: unknown type %r" % (where, type_text.strip()))
                 for name in names.split():
                     current.columns.append(make(name.upper()))
-    # Twins: each side gets the other's columns under its own prefix.
+    # Twins: each side gets the other's columns and access paths under its own prefix.
     for name in order:
         table = tables[name]
         if not table.twin:
@@ -213,7 +221,52 @@ def read_schema(path=SCHEMA_FILE):
             mirrored = src + c.name[len(dst):] if c.name.startswith(dst) else None
             if mirrored and not other.column(mirrored):
                 other.columns.append(c.renamed(mirrored))
+        own_keys = list(table.keys)
+        table.keys = [(kind, [renamed_in(p, src, dst) for p in parts]) for kind, parts in other.keys]
+        for kind, parts in own_keys:
+            if (kind, parts) not in table.keys:
+                table.keys.append((kind, parts))
+            mirrored = (kind, [renamed_in(p, dst, src) for p in parts])
+            if mirrored not in other.keys:
+                other.keys.append(mirrored)
+    for name in order:
+        table = tables[name]
+        if [kind for kind, _ in table.keys].count("key") > 1:
+            raise BuildError("%s: more than one key" % name)
+        for _, parts in table.keys:
+            for part in parts:
+                if not part.startswith("(") and not table.column(part):
+                    raise BuildError("%s: a key names %s, which is not a column of the table" % (name, part))
     return [tables[n] for n in order]
+
+
+def split_key(text, where):
+    """The parts of a key or index line: column names, and expressions in brackets kept whole (their blanks
+    included): "ALBRNN (cast(ALJNUM as integer))" -> ["ALBRNN", "(cast(ALJNUM as integer))"]."""
+    parts, current, depth = [], "", 0
+    for ch in text.strip():
+        if ch.isspace() and depth == 0:
+            if current:
+                parts.append(current)
+            current = ""
+            continue
+        depth += 1 if ch == "(" else -1 if ch == ")" else 0
+        if depth < 0:
+            raise BuildError("%s: a ')' without its '('" % where)
+        current += ch
+    if depth != 0:
+        raise BuildError("%s: a '(' without its ')'" % where)
+    if current:
+        parts.append(current)
+    return [p if p.startswith("(") else p.upper() for p in parts]
+
+
+def renamed_in(part, src, dst):
+    """A key part of one twin as the other names it: the column prefix src becomes dst (in an expression, in
+    every column name it holds)."""
+    if not part.startswith("("):
+        return dst + part[len(src):] if part.startswith(src) else part
+    return re.sub(r"\b%s(\w+)" % re.escape(src), lambda m: dst + m.group(1), part)
 
 
 def library_kind(library):
@@ -292,8 +345,28 @@ def write_database(path, tables, rows):
                 if data:
                     marks = ", ".join("?" * len(t.columns))
                     db.executemany('INSERT INTO "%s" VALUES (%s)' % (t.name, marks), data)
+                for statement in index_ddl(t):
+                    db.execute(statement)
     finally:
         db.close()
+
+
+def index_ddl(table):
+    """The CREATE INDEX statements of a table's keyed access paths: its key (TABLE_K) and further indexes
+    (TABLE_I1, TABLE_I2, ...), as the host's keyed files and logical files give them. Neither is declared
+    unique: the stand-in keeps whatever rows a fixture gives. A column keeps its declared collation (RTRIM for
+    CHAR), so the index serves the host's comparisons; an expression serves a query that writes the same
+    expression after the dialect's rewriting."""
+    statements, number = [], 0
+    for kind, parts in table.keys:
+        if kind == "key":
+            name = table.name + "_K"
+        else:
+            number += 1
+            name = "%s_I%d" % (table.name, number)
+        columns = ", ".join(p if p.startswith("(") else '"%s"' % p for p in parts)
+        statements.append('CREATE INDEX "%s" ON "%s" (%s)' % (name, table.name, columns))
+    return statements
 
 
 def write_odbc_ini(output, extension):
