@@ -7,13 +7,15 @@ that odbc.ini is all the program needs: the SQLite ODBC driver opens the main fi
 (libbrxhost.so), which attaches every library file of the folder under its library name.
 
   build_host.py OUTPUT [--demo] [--fixture FILE.json] [--libraries A,B,...] [--extension PATH]
+                [--scale N [--scale-dealer 01,11]]
 
 Without --demo or --fixture the libraries of the demo are created empty. A fixture file holds
   {"libraries": ["PLQK0PD04", ...], "rows": [{"library": "PLQK0PD04", "table": "QKF010", "rows": [{...}]}]}
 Columns a row leaves out get the host's defaults (blanks, zero, 0001-01-01), as a host file's fields never
 lack a value; an explicit null stays NULL. Library files of an earlier build in OUTPUT are replaced.
 
-The schema lives in host-schema.txt beside this script. Standard library only.
+--scale N writes the documents of the named dealers' libraries N times over, each copy under new numbers on the
+same dates (scale.py). The schema lives in host-schema.txt beside this script. Standard library only.
 """
 
 import argparse
@@ -24,6 +26,9 @@ import os
 import re
 import sqlite3
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scale  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCHEMA_FILE = os.path.join(HERE, "host-schema.txt")
@@ -154,6 +159,7 @@ class Table:
         self.columns = []
         self.twin = None  # (other, from prefix, to prefix)
         self.keys = []  # access paths: ("key" or "index", [column or bracketed expression, ...])
+        self.scales = []  # numbers a scaled copy of a dealer's documents renumbers: (kind, [column, ...])
 
     def column(self, name):
         for c in self.columns:
@@ -186,6 +192,10 @@ def read_schema(path=SCHEMA_FILE):
                 if not parts:
                     raise BuildError("%s: %s COLUMN|(EXPRESSION) ..." % (where, words[0]))
                 current.keys.append((words[0], parts))
+            elif words[0] == "scale":
+                if current is None or len(words) < 3:
+                    raise BuildError("%s: scale KIND COLUMN ..., under its table" % where)
+                current.scales.append((words[1], [w.upper() for w in words[2:]]))
             elif words[0] == "twin":
                 if len(words) != 5 or current is None or words[1].upper() != current.name:
                     raise BuildError("%s: twin NAME OTHER FROM TO, under its table" % where)
@@ -221,6 +231,11 @@ def read_schema(path=SCHEMA_FILE):
             mirrored = src + c.name[len(dst):] if c.name.startswith(dst) else None
             if mirrored and not other.column(mirrored):
                 other.columns.append(c.renamed(mirrored))
+        own_scales = list(table.scales)
+        table.scales = [(kind, [renamed_in(c, src, dst) for c in columns]) for kind, columns in other.scales]
+        for kind, columns in own_scales:
+            table.scales.append((kind, columns))
+            other.scales.append((kind, [renamed_in(c, dst, src) for c in columns]))
         own_keys = list(table.keys)
         table.keys = [(kind, [renamed_in(p, src, dst) for p in parts]) for kind, parts in other.keys]
         for kind, parts in own_keys:
@@ -233,10 +248,10 @@ def read_schema(path=SCHEMA_FILE):
         table = tables[name]
         if [kind for kind, _ in table.keys].count("key") > 1:
             raise BuildError("%s: more than one key" % name)
-        for _, parts in table.keys:
+        for _, parts in table.keys + table.scales:
             for part in parts:
                 if not part.startswith("(") and not table.column(part):
-                    raise BuildError("%s: a key names %s, which is not a column of the table" % (name, part))
+                    raise BuildError("%s: %s is not a column of the table" % (name, part))
     return [tables[n] for n in order]
 
 
@@ -294,6 +309,14 @@ class Host:
         self.tables = {lib: {t.name: t for t in tables_of(schema, lib)} for lib in self.libraries}
         self.rows = {lib: {t: [] for t in self.tables[lib]} for lib in self.libraries}
         self.plans = {}
+        self.factors = {}  # library -> how many times its documents are written (scale.py)
+
+    def scale(self, library, factor):
+        """Writes the documents of a dealer library `factor` times over, each copy under new numbers."""
+        library = library.upper()
+        if library not in self.tables or library_kind(library) != "dealer":
+            raise BuildError("cannot scale %s: no dealer library of this host" % library)
+        self.factors[library] = factor
 
     def table(self, library, table):
         library = library.upper()
@@ -328,7 +351,14 @@ class Host:
             if LIBRARY_RE.match(stem) or entry == MAIN_FILE:
                 os.remove(os.path.join(output, entry))
         for lib in self.libraries:
-            write_database(os.path.join(output, lib + ".db"), self.tables[lib].values(), self.rows[lib])
+            rows = self.rows[lib]
+            if self.factors.get(lib, 1) > 1:
+                try:
+                    scaler = scale.Scaler(self.tables[lib].values(), rows, self.factors[lib])
+                except scale.ScaleError as e:
+                    raise BuildError("%s: %s" % (lib, e))
+                rows = {name: scaler.rows(table, rows[name]) for name, table in self.tables[lib].items()}
+            write_database(os.path.join(output, lib + ".db"), self.tables[lib].values(), rows)
         write_database(os.path.join(output, MAIN_FILE), [], {})
 
 
@@ -342,7 +372,7 @@ def write_database(path, tables, rows):
             for t in tables:
                 db.execute('CREATE TABLE "%s" (%s)' % (t.name, ", ".join(c.ddl() for c in t.columns)))
                 data = rows.get(t.name)
-                if data:
+                if data is not None:
                     marks = ", ".join("?" * len(t.columns))
                     db.executemany('INSERT INTO "%s" VALUES (%s)' % (t.name, marks), data)
                 for statement in index_ddl(t):
@@ -411,11 +441,21 @@ def main(argv=None):
     parser.add_argument("--libraries", help="comma-separated library names to create")
     parser.add_argument("--mechanics-factor", type=int, default=1,
                         help="with --demo: this many times the demo's 6 mechanics per branch (1..16)")
+    parser.add_argument("--scale", type=int, default=1,
+                        help="write the documents of the --scale-dealer libraries this many times, each copy "
+                             "under new numbers on the same dates (1..64)")
+    parser.add_argument("--scale-dealer", default="01",
+                        help="comma-separated dealer numbers whose documents --scale multiplies (default 01)")
     parser.add_argument("--extension", default=os.path.join(os.path.dirname(HERE), "build", "standin", "libbrxhost.so"),
                         help="path of libbrxhost.so for the DSNs' LoadExt")
     args = parser.parse_args(argv)
     if not 1 <= args.mechanics_factor <= 16:
         parser.error("--mechanics-factor must be between 1 and 16")
+    if not 1 <= args.scale <= 64:
+        parser.error("--scale must be between 1 and 64")
+    scaled = [d.strip() for d in args.scale_dealer.split(",") if d.strip()]
+    if not all(re.match(r"^[0-9]{2}$", d) for d in scaled):
+        parser.error("--scale-dealer takes two-digit dealer numbers: 01,11")
     try:
         schema = read_schema()
         libraries = []
@@ -436,6 +476,9 @@ def main(argv=None):
         for block in blocks:
             for row in block.get("rows", []):
                 host.add(block["library"], block["table"], row)
+        if args.scale > 1:
+            for dealer in scaled:
+                host.scale("PLQK0PD" + dealer, args.scale)
         host.write(args.output)
         write_odbc_ini(args.output, args.extension)
     except BuildError as e:
@@ -445,5 +488,4 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, HERE)
     sys.exit(main())
