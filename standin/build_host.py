@@ -27,10 +27,10 @@ import re
 import sqlite3
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import scale  # noqa: E402
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import scale  # noqa: E402  (beside this script)
+
 SCHEMA_FILE = os.path.join(HERE, "host-schema.txt")
 ODBC_DRIVER = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
 MAIN_FILE = "host-main.sqlite"

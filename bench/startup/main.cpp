@@ -19,6 +19,7 @@
 #include "forms/MainFormQueries.h"
 #include "forms/SoftwareQueries.h"
 #include "mail/tests/SmtpSink.h"
+#include "testing/JobInstallation.h"
 #include "reports/tests/ReportTestSupport.h"
 
 #include <QCoreApplication>
@@ -230,16 +231,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
-    const InstallSettings::Values values{
-        {QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
-        {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
-        {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
-        {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
-        {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("SmtpPort"), QString::number(sink.port())},
-        {QStringLiteral("SmtpTls"), QStringLiteral("off")},
-        {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
-        {QStringLiteral("MailContactAddresses"), QStringLiteral("helpdesk@importer.example.pl")}};
+    const InstallSettings::Values values = jobInstallation(sink.port());
     QString error;
     if (!InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")), values, &error)) {
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
