@@ -43,6 +43,15 @@ long peakKb(int who)
     return usage.ru_maxrss;
 }
 
+// The processor time so far (user and system, every thread) of this process or of its waited-for children,
+// in ms: on a shared machine it swings far less than the elapsed time.
+double processorMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 // A number as the program prints it ("-1 234,50", blanks or no-break spaces between thousands) as a decimal
 // text with a point; empty when `text` is no number.
 QString printedNumber(const QString &text)
@@ -87,17 +96,21 @@ ReportRun printed(const char *handler, const QString &library, const std::functi
     dialog.drive = drive;
     QElapsedTimer timer;
     QStringList lastPage;
+    double cpuStart = 0;
     bench.showPreview = [&](layout::ReportRenderer &renderer, const QString &title) {
         run.previewMs = timer.nsecsElapsed() / 1e6;
+        run.previewCpuMs = processorMs(RUSAGE_SELF) - cpuStart;
         layout::RendererReport report(&renderer, title);
         QString error;
         if (!layout::exportReportPdf(report, report.printSetup(), bench.folder.filePath(QStringLiteral("tmp/report.pdf")), &error))
             run.error = error;
         run.ms = timer.nsecsElapsed() / 1e6;
+        run.cpuMs = processorMs(RUSAGE_SELF) - cpuStart;
         lastPage = renderer.pageTexts(renderer.pageCount() - 1);
     };
     ReportContext context = bench.context();
     context.settings.userId = QStringLiteral("JKOWAL");
+    cpuStart = processorMs(RUSAGE_SELF);
     timer.start();
     const ReportRegistry::Result result = bench.registry.run(QLatin1String(handler), context);
     run.peakKb = peakKb(RUSAGE_SELF);
@@ -123,10 +136,12 @@ ReportRun workbook(const char *handler, const std::function<void(ParamDialog &)>
         dialog.dialogs.expectSaveFile(save).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
     ReportContext context = bench.context();
     context.settings.userId = QStringLiteral("JKOWAL");
+    const double cpuStart = processorMs(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     const ReportRegistry::Result result = bench.registry.run(QLatin1String(handler), context);
     run.ms = timer.nsecsElapsed() / 1e6;
+    run.cpuMs = processorMs(RUSAGE_SELF) - cpuStart;
     run.peakKb = peakKb(RUSAGE_SELF);
     if (result.outcome != ReportRegistry::Outcome::Done)
         run.error = result.message;
@@ -304,8 +319,9 @@ ReportRun stockJob(const QString &hostDir)
     job.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), {QStringLiteral("STANMAG+PWT+PL04")});
     const bool ended = job.waitForFinished(600000);
     run.ms = timer.nsecsElapsed() / 1e6;
-    // The job is the only child this process has waited for: its peak is the children's.
+    // The job is the only child this process has waited for: its peak and processor time are the children's.
     run.peakKb = peakKb(RUSAGE_CHILDREN);
+    run.cpuMs = processorMs(RUSAGE_CHILDREN);
     if (!ended || job.exitStatus() != QProcess::NormalExit || job.exitCode() != 0) {
         run.error = QStringLiteral("the job failed: ") + QString::fromLocal8Bit(job.readAllStandardError()).right(600);
         return run;

@@ -20,12 +20,15 @@ const std::vector<ScaleReport> &scaleReports();
 const ScaleReport *scaleReport(const QString &key);
 
 // One run of one report, in this process. Times in ms from the handler's start (for the stock job: the whole
-// job process); `previewMs`: the prepared report handed to the preview (printed reports only). `figures`: the
-// additive totals the run's output shows (decimal texts with a point), in a fixed order.
+// job process), elapsed and processor time; `previewMs`: the prepared report handed to the preview (printed
+// reports only). `figures`: the additive totals the run's output shows (decimal texts with a point), in a fixed
+// order.
 struct ReportRun
 {
     double ms = 0;
     double previewMs = -1;
+    double cpuMs = 0; // processor time of the same span
+    double previewCpuMs = -1;
     long peakKb = 0;
     QStringList figures;
     QString error;

@@ -76,7 +76,7 @@ bool tenThousandths(const QString &text, qint64 *out)
     return ok1 && ok2;
 }
 
-// One run in a child process: "RESULT ms previewMs peakKb figure;figure;...".
+// One run in a child process: "RESULT ms previewMs cpuMs previewCpuMs peakKb figure;figure;...".
 bool runChild(const QString &self, const QString &report, const QString &hostDir, ReportRun &run)
 {
     QProcess p;
@@ -96,8 +96,10 @@ bool runChild(const QString &self, const QString &report, const QString &hostDir
         const QList<QByteArray> f = line.split(' ');
         run.ms = f.value(1).toDouble();
         run.previewMs = f.value(2).toDouble();
-        run.peakKb = f.value(3).toLong();
-        run.figures = QString::fromUtf8(f.value(4)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        run.cpuMs = f.value(3).toDouble();
+        run.previewCpuMs = f.value(4).toDouble();
+        run.peakKb = f.value(5).toLong();
+        run.figures = QString::fromUtf8(f.value(6)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         return true;
     }
     run.error = QStringLiteral("no result (exit code %1)").arg(p.exitCode());
@@ -111,7 +113,8 @@ int runOnce(const QString &report, const QString &hostDir)
         std::printf("ERROR %s\n", run.error.simplified().toUtf8().constData());
         return 1;
     }
-    std::printf("RESULT %.1f %.1f %ld %s\n", run.ms, run.previewMs, run.peakKb, run.figures.join(u';').toUtf8().constData());
+    std::printf("RESULT %.1f %.1f %.1f %.1f %ld %s\n", run.ms, run.previewMs, run.cpuMs, run.previewCpuMs, run.peakKb,
+                run.figures.join(u';').toUtf8().constData());
     return 0;
 }
 
@@ -143,9 +146,10 @@ bool ensureHost(const QString &folder, int n, QString *error)
     return true;
 }
 
+// The runs of one report on one host.
 struct Measured
 {
-    double ms = 0, previewMs = -1;
+    std::vector<double> ms, previewMs, cpuMs, previewCpuMs;
     long peakKb = 0;
     QStringList figures;
 };
@@ -226,36 +230,43 @@ int main(int argc, char **argv)
 
     const QString self = QCoreApplication::applicationFilePath();
     std::map<QString, std::map<int, Measured>> measured;
-    int failures = 0;
-    for (int n : scales) {
-        for (const QString &key : reports) {
-            const ScaleReport &report = *scaleReport(key);
-            std::vector<double> ms, preview;
-            Measured m;
-            for (int i = 0; i < runs; ++i) {
+    // Run after run, each size in turn, so that the machine's load changing over the minutes weighs on every
+    // size alike.
+    for (const QString &key : reports) {
+        const ScaleReport &report = *scaleReport(key);
+        for (int i = 0; i < runs; ++i) {
+            for (int n : scales) {
                 ReportRun run;
                 if (!runChild(self, key, hosts + QStringLiteral("/x%1").arg(n), run))
                     return fail(QStringLiteral("%1 at x%2: %3").arg(QLatin1String(report.title)).arg(n).arg(run.error));
-                std::printf("  x%-2d %-45s run %d: %s%s, peak %ld MB\n", n, report.title, i + 1,
+                std::printf("  x%-2d %-45s run %d: %s%s, processor %s, peak %ld MB\n", n, report.title, i + 1,
                             qPrintable(seconds(run.ms)),
                             run.previewMs >= 0 ? qPrintable(QStringLiteral(" (preview %1)").arg(seconds(run.previewMs))) : "",
-                            run.peakKb / 1024);
+                            qPrintable(seconds(run.cpuMs)), run.peakKb / 1024);
                 std::fflush(stdout);
-                ms.push_back(run.ms);
-                preview.push_back(run.previewMs);
-                m.peakKb = std::max(m.peakKb, run.peakKb);
+                Measured &m = measured[key][n];
                 if (i > 0 && run.figures != m.figures)
                     return fail(QStringLiteral("%1 at x%2: the runs' totals differ: %3 / %4")
                                     .arg(QLatin1String(report.title)).arg(n).arg(m.figures.join(u' '), run.figures.join(u' ')));
                 m.figures = run.figures;
+                m.ms.push_back(run.ms);
+                m.previewMs.push_back(run.previewMs);
+                m.cpuMs.push_back(run.cpuMs);
+                m.previewCpuMs.push_back(run.previewCpuMs);
+                m.peakKb = std::max(m.peakKb, run.peakKb);
             }
-            m.ms = median(ms);
-            m.previewMs = median(preview);
-            measured[key][n] = m;
+        }
+    }
+
+    int failures = 0;
+    for (const QString &key : reports) {
+        const ScaleReport &report = *scaleReport(key);
+        const Measured &one = measured[key][1];
+        for (int n : scales) {
             // Exactly N times the single host's totals (the same for a report whose dealer is not scaled). A
             // printed total is rounded to its last printed place, so N times a rounded figure may be off by up to
             // N halves of that place: the sum it stands for is what is N times.
-            const Measured &one = measured[key][1];
+            const Measured &m = measured[key][n];
             const qint64 factor = report.scaled ? n : 1;
             bool same = one.figures.size() == m.figures.size() && !m.figures.isEmpty();
             for (int f = 0; same && f < m.figures.size(); ++f) {
@@ -268,11 +279,9 @@ int main(int argc, char **argv)
                 const qint64 slack = report.printed && factor > 1 ? (factor + 1) * unit / 2 : 0;
                 same = same && std::llabs(b - a * factor) <= slack;
             }
-            if (!same) {
-                ++failures;
-                std::printf("  x%-2d %s: totals %s are not %lld x %s\n", n, report.title, qPrintable(m.figures.join(u' ')),
-                            factor, qPrintable(one.figures.join(u' ')));
-            }
+            std::printf("x%-2d %-45s totals %s%s\n", n, report.title, qPrintable(m.figures.join(u' ')),
+                        same ? "" : qPrintable(QStringLiteral("  NOT %1 x those of x1").arg(factor)));
+            failures += same ? 0 : 1;
         }
     }
 
@@ -282,10 +291,10 @@ int main(int argc, char **argv)
     for (int n : scales)
         if (n != 1)
             std::printf(" x%d/x1 |", n);
-    std::printf(" peak memory |\n|---|");
+    std::printf(" x%d/x1 processor | peak memory |\n|---|", scales.back());
     for (size_t i = 0; i < scales.size() * 2 - 1; ++i)
         std::printf("---|");
-    std::printf("---|\n");
+    std::printf("---|---|\n");
     for (const QString &key : reports) {
         const ScaleReport &report = *scaleReport(key);
         for (bool previewRow : {true, false}) {
@@ -296,12 +305,14 @@ int main(int argc, char **argv)
                                                                   : QStringLiteral(", prepared and exported to PDF"))
                                                     : QString());
             std::printf("| %s |", qPrintable(title));
-            const auto time = [&](int n) { return previewRow ? measured[key][n].previewMs : measured[key][n].ms; };
+            const auto time = [&](int n) { return median(previewRow ? measured[key][n].previewMs : measured[key][n].ms); };
+            const auto cpu = [&](int n) { return median(previewRow ? measured[key][n].previewCpuMs : measured[key][n].cpuMs); };
             for (int n : scales)
                 std::printf(" %s |", qPrintable(seconds(time(n))));
             for (int n : scales)
                 if (n != 1)
                     std::printf(" %s |", qPrintable(ratio(time(n), time(1))));
+            std::printf(" %s |", qPrintable(ratio(cpu(scales.back()), cpu(1))));
             QStringList peaks;
             for (int n : scales)
                 peaks << QString::number(measured[key][n].peakKb / 1024);
