@@ -9,10 +9,13 @@
 //   - a table read whole (SCAN, or SEARCH without an index) in a join's inner loop, or in a correlated
 //     subquery, which runs once for every row of its outer query;
 //   - a table read whole anywhere in a detail query (one run per row of its master);
-//   - an AUTOMATIC index on a table: SQLite builds a key for the statement that the host lacks.
+//   - an AUTOMATIC index on a table: SQLite builds a key for the statement that the host lacks (not when an
+//     index of the table serves those columns and SQLite merely preferred a temporary one covering more).
 // The outermost loop of a query may read its table whole (a period query reads the period's rows once), and so
-// may a subquery that runs once. Sub-selects and WITH tables that SQLite materialises are temporary results
-// with no key on any host; reading them is not a fault.
+// may a subquery that runs once. A code table (under 100 rows on the demo: payment categories, branches, the
+// company record) does not grow with the work and may be read whole anywhere. Sub-selects and WITH tables that
+// SQLite materialises are temporary results with no key on any host; reading them is not a fault. A range read
+// by a key (the period's rows of a branch) counts as keyed.
 #include "forms/tests/DemoHostFile.h"
 #include "forms/tests/HostQueryList.h"
 
