@@ -12,6 +12,7 @@
 //                                 [--runs 3] [--hosts FOLDER]
 //   build/bench/scale/bench_scale --run REPORT HOSTFOLDER   (one run, as the benchmark starts it)
 
+#include "bench/BenchSupport.h"
 #include "bench/scale/ReportRuns.h"
 
 #include "testing/StandinHost.h"
@@ -33,28 +34,10 @@ using namespace brx::bench;
 
 namespace {
 
-void setDefault(const char *name, const QByteArray &value)
-{
-    if (qEnvironmentVariableIsEmpty(name))
-        qputenv(name, value);
-}
-
 int fail(const QString &text)
 {
     std::fprintf(stderr, "bench_scale: %s\n", qPrintable(text));
     return 1;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' ')) : QStringLiteral("?");
 }
 
 // A decimal text ("-1234.5", "12") in ten-thousandths, exactly.

@@ -12,6 +12,7 @@
 //
 //   build/bench/startup/bench_startup [rounds]
 
+#include "bench/BenchSupport.h"
 #include "core/InstallSettings.h"
 #include "data/SettingsStore.h"
 #include "data/HostConnection.h"
@@ -42,26 +43,15 @@ using namespace brx;
 using namespace brx::testing;
 using brx::mail::testing::SmtpSink;
 
-namespace {
+using namespace brx::bench;
 
-void setDefault(const char *name, const QByteArray &value)
-{
-    if (qEnvironmentVariableIsEmpty(name))
-        qputenv(name, value);
-}
+namespace {
 
 long long monotonicNs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Failure
