@@ -18,6 +18,16 @@ inline void setDefault(const char *name, const QByteArray &value)
         qputenv(name, value);
 }
 
+// What a benchmark's in-process reports and the programs it starts take from the build: the program folder the
+// build assembled and its engine root, the source and build trees.
+inline void setBuildEnvironment(const char *programDir, const char *sourceDir, const char *binaryDir)
+{
+    setDefault("FIREBIRD", QByteArray(programDir) + "/firebird");
+    setDefault("BRX_BUILD_PROGRAM_DIR", programDir);
+    setDefault("BRX_SOURCE_DIR", sourceDir);
+    setDefault("BRX_BINARY_DIR", binaryDir);
+}
+
 inline double median(std::vector<double> v)
 {
     if (v.empty())

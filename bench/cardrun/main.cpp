@@ -165,10 +165,7 @@ bool runSize(const QString &self, int runs, Size &size)
 int main(int argc, char **argv)
 {
     setDefault("QT_QPA_PLATFORM", "offscreen");
-    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
-    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
-    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
-    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+    setBuildEnvironment(BRX_BENCH_PROGRAM_DIR, BRX_BENCH_SOURCE_DIR, BRX_BENCH_BINARY_DIR);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--run"))

@@ -152,10 +152,7 @@ QString seconds(double ms)
 int main(int argc, char **argv)
 {
     setDefault("QT_QPA_PLATFORM", "offscreen");
-    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
-    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
-    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
-    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+    setBuildEnvironment(BRX_BENCH_PROGRAM_DIR, BRX_BENCH_SOURCE_DIR, BRX_BENCH_BINARY_DIR);
     // The program's day and the stand-in's CURRENT DATE: the demo's December, whatever the machine's date.
     setDefault("BRX_TODAY", "2026-12-15");
     setDefault("BRX_STANDIN_TODAY", "2026-12-15");

@@ -197,10 +197,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
-    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
-    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
-    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+    setBuildEnvironment(BRX_BENCH_PROGRAM_DIR, BRX_BENCH_SOURCE_DIR, BRX_BENCH_BINARY_DIR);
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     const QString program = builtProgramDir() + QStringLiteral("/ReportsBRX");
