@@ -7,13 +7,15 @@ that odbc.ini is all the program needs: the SQLite ODBC driver opens the main fi
 (libbrxhost.so), which attaches every library file of the folder under its library name.
 
   build_host.py OUTPUT [--demo] [--fixture FILE.json] [--libraries A,B,...] [--extension PATH]
+                [--scale N [--scale-dealer 01,11]]
 
 Without --demo or --fixture the libraries of the demo are created empty. A fixture file holds
   {"libraries": ["PLQK0PD04", ...], "rows": [{"library": "PLQK0PD04", "table": "QKF010", "rows": [{...}]}]}
 Columns a row leaves out get the host's defaults (blanks, zero, 0001-01-01), as a host file's fields never
 lack a value; an explicit null stays NULL. Library files of an earlier build in OUTPUT are replaced.
 
-The schema lives in host-schema.txt beside this script. Standard library only.
+--scale N writes the documents of the named dealers' libraries N times over, each copy under new numbers on the
+same dates (scale.py). The schema lives in host-schema.txt beside this script. Standard library only.
 """
 
 import argparse
@@ -26,6 +28,9 @@ import sqlite3
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import scale  # noqa: E402  (beside this script)
+
 SCHEMA_FILE = os.path.join(HERE, "host-schema.txt")
 ODBC_DRIVER = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
 MAIN_FILE = "host-main.sqlite"
@@ -153,6 +158,8 @@ class Table:
         self.kind = kind
         self.columns = []
         self.twin = None  # (other, from prefix, to prefix)
+        self.keys = []  # access paths: ("key" or "index", [column or bracketed expression, ...])
+        self.scales = []  # numbers a scaled copy of a dealer's documents renumbers: (kind, [column, ...])
 
     def column(self, name):
         for c in self.columns:
@@ -178,6 +185,17 @@ def read_schema(path=SCHEMA_FILE):
                 current = Table(words[1].upper(), words[2])
                 tables[current.name] = current
                 order.append(current.name)
+            elif words[0] in ("key", "index"):
+                if current is None:
+                    raise BuildError("%s: %s under its table" % (where, words[0]))
+                parts = split_key(line[len(words[0]):], where)
+                if not parts:
+                    raise BuildError("%s: %s COLUMN|(EXPRESSION) ..." % (where, words[0]))
+                current.keys.append((words[0], parts))
+            elif words[0] == "scale":
+                if current is None or len(words) < 3:
+                    raise BuildError("%s: scale KIND COLUMN ..., under its table" % where)
+                current.scales.append((words[1], [w.upper() for w in words[2:]]))
             elif words[0] == "twin":
                 if len(words) != 5 or current is None or words[1].upper() != current.name:
                     raise BuildError("%s: twin NAME OTHER FROM TO, under its table" % where)
@@ -198,7 +216,7 @@ def read_schema(path=SCHEMA_FILE):
                     raise BuildError("%s: unknown type %r" % (where, type_text.strip()))
                 for name in names.split():
                     current.columns.append(make(name.upper()))
-    # Twins: each side gets the other's columns under its own prefix.
+    # Twins: each side gets the other's columns and access paths under its own prefix.
     for name in order:
         table = tables[name]
         if not table.twin:
@@ -213,7 +231,57 @@ def read_schema(path=SCHEMA_FILE):
             mirrored = src + c.name[len(dst):] if c.name.startswith(dst) else None
             if mirrored and not other.column(mirrored):
                 other.columns.append(c.renamed(mirrored))
+        own_scales = list(table.scales)
+        table.scales = [(kind, [renamed_in(c, src, dst) for c in columns]) for kind, columns in other.scales]
+        for kind, columns in own_scales:
+            table.scales.append((kind, columns))
+            other.scales.append((kind, [renamed_in(c, dst, src) for c in columns]))
+        own_keys = list(table.keys)
+        table.keys = [(kind, [renamed_in(p, src, dst) for p in parts]) for kind, parts in other.keys]
+        for kind, parts in own_keys:
+            if (kind, parts) not in table.keys:
+                table.keys.append((kind, parts))
+            mirrored = (kind, [renamed_in(p, dst, src) for p in parts])
+            if mirrored not in other.keys:
+                other.keys.append(mirrored)
+    for name in order:
+        table = tables[name]
+        if [kind for kind, _ in table.keys].count("key") > 1:
+            raise BuildError("%s: more than one key" % name)
+        for _, parts in table.keys + table.scales:
+            for part in parts:
+                if not part.startswith("(") and not table.column(part):
+                    raise BuildError("%s: %s is not a column of the table" % (name, part))
     return [tables[n] for n in order]
+
+
+def split_key(text, where):
+    """The parts of a key or index line: column names, and expressions in brackets kept whole (their blanks
+    included): "ALBRNN (cast(ALJNUM as integer))" -> ["ALBRNN", "(cast(ALJNUM as integer))"]."""
+    parts, current, depth = [], "", 0
+    for ch in text.strip():
+        if ch.isspace() and depth == 0:
+            if current:
+                parts.append(current)
+            current = ""
+            continue
+        depth += 1 if ch == "(" else -1 if ch == ")" else 0
+        if depth < 0:
+            raise BuildError("%s: a ')' without its '('" % where)
+        current += ch
+    if depth != 0:
+        raise BuildError("%s: a '(' without its ')'" % where)
+    if current:
+        parts.append(current)
+    return [p if p.startswith("(") else p.upper() for p in parts]
+
+
+def renamed_in(part, src, dst):
+    """A key part of one twin as the other names it: the column prefix src becomes dst (in an expression, in
+    every column name it holds)."""
+    if not part.startswith("("):
+        return dst + part[len(src):] if part.startswith(src) else part
+    return re.sub(r"\b%s(\w+)" % re.escape(src), lambda m: dst + m.group(1), part)
 
 
 def library_kind(library):
@@ -241,6 +309,14 @@ class Host:
         self.tables = {lib: {t.name: t for t in tables_of(schema, lib)} for lib in self.libraries}
         self.rows = {lib: {t: [] for t in self.tables[lib]} for lib in self.libraries}
         self.plans = {}
+        self.factors = {}  # library -> how many times its documents are written (scale.py)
+
+    def scale(self, library, factor):
+        """Writes the documents of a dealer library `factor` times over, each copy under new numbers."""
+        library = library.upper()
+        if library not in self.tables or library_kind(library) != "dealer":
+            raise BuildError("cannot scale %s: no dealer library of this host" % library)
+        self.factors[library] = factor
 
     def table(self, library, table):
         library = library.upper()
@@ -275,7 +351,14 @@ class Host:
             if LIBRARY_RE.match(stem) or entry == MAIN_FILE:
                 os.remove(os.path.join(output, entry))
         for lib in self.libraries:
-            write_database(os.path.join(output, lib + ".db"), self.tables[lib].values(), self.rows[lib])
+            rows = self.rows[lib]
+            if self.factors.get(lib, 1) > 1:
+                try:
+                    scaler = scale.Scaler(self.tables[lib].values(), rows, self.factors[lib])
+                except scale.ScaleError as e:
+                    raise BuildError("%s: %s" % (lib, e))
+                rows = {name: scaler.rows(table, rows[name]) for name, table in self.tables[lib].items()}
+            write_database(os.path.join(output, lib + ".db"), self.tables[lib].values(), rows)
         write_database(os.path.join(output, MAIN_FILE), [], {})
 
 
@@ -289,11 +372,31 @@ def write_database(path, tables, rows):
             for t in tables:
                 db.execute('CREATE TABLE "%s" (%s)' % (t.name, ", ".join(c.ddl() for c in t.columns)))
                 data = rows.get(t.name)
-                if data:
+                if data is not None:
                     marks = ", ".join("?" * len(t.columns))
                     db.executemany('INSERT INTO "%s" VALUES (%s)' % (t.name, marks), data)
+                for statement in index_ddl(t):
+                    db.execute(statement)
     finally:
         db.close()
+
+
+def index_ddl(table):
+    """The CREATE INDEX statements of a table's keyed access paths: its key (TABLE_K) and further indexes
+    (TABLE_I1, TABLE_I2, ...), as the host's keyed files and logical files give them. Neither is declared
+    unique: the stand-in keeps whatever rows a fixture gives. A column keeps its declared collation (RTRIM for
+    CHAR), so the index serves the host's comparisons; an expression serves a query that writes the same
+    expression after the dialect's rewriting."""
+    statements, number = [], 0
+    for kind, parts in table.keys:
+        if kind == "key":
+            name = table.name + "_K"
+        else:
+            number += 1
+            name = "%s_I%d" % (table.name, number)
+        columns = ", ".join(p if p.startswith("(") else '"%s"' % p for p in parts)
+        statements.append('CREATE INDEX "%s" ON "%s" (%s)' % (name, table.name, columns))
+    return statements
 
 
 def write_odbc_ini(output, extension):
@@ -338,11 +441,21 @@ def main(argv=None):
     parser.add_argument("--libraries", help="comma-separated library names to create")
     parser.add_argument("--mechanics-factor", type=int, default=1,
                         help="with --demo: this many times the demo's 6 mechanics per branch (1..16)")
+    parser.add_argument("--scale", type=int, default=1,
+                        help="write the documents of the --scale-dealer libraries this many times, each copy "
+                             "under new numbers on the same dates (1..64)")
+    parser.add_argument("--scale-dealer", default="01",
+                        help="comma-separated dealer numbers whose documents --scale multiplies (default 01)")
     parser.add_argument("--extension", default=os.path.join(os.path.dirname(HERE), "build", "standin", "libbrxhost.so"),
                         help="path of libbrxhost.so for the DSNs' LoadExt")
     args = parser.parse_args(argv)
     if not 1 <= args.mechanics_factor <= 16:
         parser.error("--mechanics-factor must be between 1 and 16")
+    if not 1 <= args.scale <= 64:
+        parser.error("--scale must be between 1 and 64")
+    scaled = [d.strip() for d in args.scale_dealer.split(",") if d.strip()]
+    if not all(re.match(r"^[0-9]{2}$", d) for d in scaled):
+        parser.error("--scale-dealer takes two-digit dealer numbers: 01,11")
     try:
         schema = read_schema()
         libraries = []
@@ -363,6 +476,9 @@ def main(argv=None):
         for block in blocks:
             for row in block.get("rows", []):
                 host.add(block["library"], block["table"], row)
+        if args.scale > 1:
+            for dealer in scaled:
+                host.scale("PLQK0PD" + dealer, args.scale)
         host.write(args.output)
         write_odbc_ini(args.output, args.extension)
     except BuildError as e:
@@ -372,5 +488,4 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, HERE)
     sys.exit(main())

@@ -119,7 +119,8 @@ bool StandinHost::build()
         m_error = QStringLiteral("no temporary folder: ") + m_dir.errorString();
         return false;
     }
-    if (m_demo && m_mechanicsFactor == 1 && m_blocks.isEmpty() && m_libraries.isEmpty() && copyBuiltDemo(m_dir.path()))
+    if (m_demo && m_mechanicsFactor == 1 && m_scale == 1 && m_blocks.isEmpty() && m_libraries.isEmpty()
+        && copyBuiltDemo(m_dir.path()))
         return pointOdbcIniHere();
     QJsonArray blocks;
     for (const QVariantMap &block : m_blocks) {
@@ -157,6 +158,9 @@ bool StandinHost::build()
         arguments.append(QStringLiteral("--demo"));
     if (m_demo && m_mechanicsFactor != 1)
         arguments << QStringLiteral("--mechanics-factor") << QString::number(m_mechanicsFactor);
+    if (m_scale != 1)
+        arguments << QStringLiteral("--scale") << QString::number(m_scale) << QStringLiteral("--scale-dealer")
+                  << m_scaleDealers.join(QLatin1Char(','));
     QProcess builder;
     builder.setProcessChannelMode(QProcess::MergedChannels);
     builder.start(python(), arguments);

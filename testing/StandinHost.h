@@ -65,6 +65,14 @@ public:
         m_mechanicsFactor = mechanicsFactor;
     }
 
+    // The documents of the dealers' libraries (orders, lines, invoices, clockings, mechanics, ...) written
+    // `factor` times, each copy under new numbers on the same dates (build_host.py --scale); dealers "01", "11".
+    void scaleDocuments(int factor, const QStringList &dealers)
+    {
+        m_scale = factor;
+        m_scaleDealers = dealers;
+    }
+
     // Runs the builder. False with errorText() filled when the builder refuses the rows or cannot run.
     bool build();
 
@@ -90,6 +98,8 @@ private:
     QString m_error;
     bool m_demo = false;
     int m_mechanicsFactor = 1;
+    int m_scale = 1;
+    QStringList m_scaleDealers;
     bool m_odbcIniSet = false;
     bool m_hadOdbcIni = false;
     QByteArray m_previousOdbcIni;

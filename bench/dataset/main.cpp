@@ -5,6 +5,7 @@
 // dates), whose sums must equal each other and the sums the host computes with its own query; a difference
 // fails the run. Prints the median times and the median of the rounds' ratios; a random-access read of the
 // layer (all rows kept, visited backwards) is an extra line with its memory.
+#include "bench/BenchSupport.h"
 #include "dataset/Query.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+using namespace brx::bench;
 
 namespace {
 
@@ -110,13 +113,6 @@ Sums hostSums(const QSqlDatabase &db)
         s.amountCents = q.value(5).toLongLong(), s.qtyCents = q.value(6).toLongLong(), s.days = q.value(7).toLongLong();
     }
     return s;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace

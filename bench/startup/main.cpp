@@ -12,6 +12,7 @@
 //
 //   build/bench/startup/bench_startup [rounds]
 
+#include "bench/BenchSupport.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "data/SettingsStore.h"
@@ -20,6 +21,7 @@
 #include "forms/MainFormQueries.h"
 #include "forms/SoftwareQueries.h"
 #include "mail/tests/SmtpSink.h"
+#include "testing/JobInstallation.h"
 #include "reports/tests/ReportTestSupport.h"
 
 #include <QCoreApplication>
@@ -42,26 +44,15 @@ using namespace brx;
 using namespace brx::testing;
 using brx::mail::testing::SmtpSink;
 
-namespace {
+using namespace brx::bench;
 
-void setDefault(const char *name, const QByteArray &value)
-{
-    if (qEnvironmentVariableIsEmpty(name))
-        qputenv(name, value);
-}
+namespace {
 
 long long monotonicNs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Failure
@@ -207,12 +198,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
-    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
-    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
-    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
-    // The software job mails last month's figures: the demo's last month, on any date.
-    setDefault("BRX_TODAY", BRX_BENCH_DEMO_TODAY);
+    setBuildEnvironment(BRX_BENCH_PROGRAM_DIR, BRX_BENCH_SOURCE_DIR, BRX_BENCH_BINARY_DIR);
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     const QString program = builtProgramDir() + QStringLiteral("/ReportsBRX");
@@ -233,16 +219,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
-    const InstallSettings::Values values{
-        {QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
-        {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
-        {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
-        {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
-        {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("SmtpPort"), QString::number(sink.port())},
-        {QStringLiteral("SmtpTls"), QStringLiteral("off")},
-        {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
-        {QStringLiteral("MailContactAddresses"), QStringLiteral("helpdesk@importer.example.pl")}};
+    const InstallSettings::Values values = jobInstallation(sink.port());
     QString error;
     if (!InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")), values, &error)) {
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));

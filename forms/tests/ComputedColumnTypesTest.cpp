@@ -6,16 +6,13 @@
 // outermost select list, which the query layer takes as its type (dataset/ResultColumns.h). SQLite itself
 // tells which columns have no declared type: each host query is prepared on the demo host with the
 // extension loaded, as the driver prepares it.
+#include "forms/tests/DemoHostFile.h"
 #include "forms/tests/HostQueryList.h"
 
-#include "dataset/HostDialect.h"
 #include "dataset/ResultColumns.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -218,58 +215,28 @@ bool isCount(const Tokens &e)
     return e.size() >= 3 && isWord(e[0], "COUNT") && isPunct(e[1], "(") && closing(e, 1) == e.size() - 1;
 }
 
-// The stand-in host of the demo, read-only, with the extension loaded as the driver loads it.
-struct DemoHost
+// The demo's stand-in host and what it knows of its columns.
+struct DemoHost : brx::testing::DemoHostFile
 {
-    sqlite3 *db = nullptr;
     ColumnTypes columns;
 
     DemoHost()
     {
-        const QByteArray build = qgetenv("BRX_BINARY_DIR");
-        const QByteArray file = build + "/standin/demo-host/host-main.sqlite";
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (!db)
             return;
-        sqlite3_enable_load_extension(db, 1);
-        char *error = nullptr;
-        const QByteArray extension = build + "/standin/libbrxhost.so";
-        if (sqlite3_load_extension(db, extension.constData(), nullptr, &error) != SQLITE_OK) {
-            ADD_FAILURE() << (error ? error : "the extension did not load");
-            sqlite3_free(error);
-            return;
-        }
         // Every column of every library, by its declared type.
         for (const QString &schema : column(QStringLiteral("select name from pragma_database_list")))
             for (const QString &table : column(QStringLiteral("select name from \"%1\".sqlite_master where type = 'table'").arg(schema)))
                 for (const QString &pair : column(QStringLiteral("select name || ' ' || type from pragma_table_info('%1', '%2')").arg(table, schema)))
                     columns.insert(pair.section(QLatin1Char(' '), 0, 0).toUpper(), pair.section(QLatin1Char(' '), 1).toUpper());
     }
-    ~DemoHost() { sqlite3_close(db); }
-
-    QStringList column(const QString &sql) const
-    {
-        QStringList out;
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return out;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        return out;
-    }
 
     // The names of the columns of `hostSql` that the driver would type by their first row, as "NAME in
     // query"; a statement SQLite refuses is reported too.
     QStringList untypedColumns(const QString &name, const QString &hostSql) const
     {
-        // The dialog's words stand for lists ("in parBranch") or for further conditions.
-        QString text = hostSql;
-        text.replace(QRegularExpression(QStringLiteral("\\b(in\\s+)par[A-Z]\\w*"), QRegularExpression::CaseInsensitiveOption),
-                     QStringLiteral("\\1('1')"));
-        text.replace(QRegularExpression(QStringLiteral("\\bpar[A-Z]\\w*")), QString());
-        // The second placeholder library (plqk1pd01) is retargeted as the first.
-        text.replace(QStringLiteral("plqk1pd01"), QStringLiteral("plqk0pd01"), Qt::CaseInsensitive);
-        const QString sent = sql::toPositional(rewriteHostSqlForSqlite(text)).text;
+        const QString text = withDialogWords(hostSql);
+        const QString sent = sentText(hostSql);
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(db, sent.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
             return {name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))};

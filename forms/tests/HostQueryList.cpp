@@ -27,14 +27,15 @@ QList<HostQuery> everyHostQuery()
     const auto add = [&q](const char *name, const QString &sql) { q << HostQuery{QString::fromLatin1(name), sql}; };
     for (const MainFormQueryText &t : mainFormQueryTexts())
         if (!t.sql.isEmpty())
-            q << HostQuery{t.name, t.sql};
+            q << HostQuery{t.name, t.sql, t.master};
     add("wartMagNaDzienSql", wartMagNaDzienSql(lib, 0, from, to));
     add("invCustomersSql", invCustomersSql(lib, QStringLiteral("(1)"), from, to));
     for (bool counters : {false, true})
         for (bool byCustomer : {false, true})
             add("partsSalesPCSql", partsSalesPCSql(1, from, to, counters, byCustomer));
     add("gwarKontrSql", gwarKontrSql(lib));
-    add("transferLinesSql", transferLinesSql(lib, QStringLiteral("60")));
+    for (const char *kind : {"N", "M"})
+        add("transferLinesSql", transferLinesSql(lib, QString::fromLatin1(kind)));
     add("activeCustomersSql", activeCustomersSql(from, to));
     add("gusCustomersSql", gusCustomersSql(from, to));
     add("ksefInvoicesSql(ExternalAll)", ksefInvoicesSql(KsefInvoiceList::ExternalAll));
@@ -72,7 +73,7 @@ QList<HostQuery> everyHostQuery()
     add("tetaUserMailSql", tetaUserMailSql());
     for (const QString &text : {calcWmPartsSalesSqlText(), calcWmVasSqlText(), calcWmHoursSqlText()})
         add("calcWmHostSql", calcWmHostSql(text, from, to, 1));
-    add("calcWmSalesPlanCopySql", calcWmSalesPlanCopySql(QStringLiteral("PL01")));
+    add("calcWmSalesPlanCopySql", calcWmSalesPlanCopySql(QStringLiteral("1")));
     add("calcWmFrozenHoursCopySql", calcWmFrozenHoursCopySql(QStringLiteral("PL01"), 1));
     add("workshopUtilisationClockingsSql", workshopUtilisationClockingsSql());
     WorktimeSqlValues values;

@@ -6,6 +6,7 @@
 #include "mail/tests/SmtpSink.h"
 #include "reports/SoftwareSales.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "testing/JobInstallation.h"
 #include "testing/PinnedToday.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
@@ -40,16 +41,7 @@ protected:
         demoHost();
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(sink.startError().isEmpty()) << sink.startError().toStdString();
-        const InstallSettings built(builtProgramDir() + S("/ReportsBRX.ini"));
-        InstallSettings::Values values{{S("BatchUserId"), S("BRXBATCH")},
-                                       {S("BatchPassword"), S("batch")},
-                                       {S("PasswordCipherKey"), built.passwordCipherKey()},
-                                       {S("LocalDatabasePassword"), built.localDatabasePassword()},
-                                       {S("SmtpHost"), S("127.0.0.1")},
-                                       {S("SmtpPort"), QString::number(sink.port())},
-                                       {S("SmtpTls"), S("off")},
-                                       {S("ReportMailSender"), S("brxraporty@dealer.example.pl")},
-                                       {S("MailContactAddresses"), S("helpdesk@importer.example.pl")}};
+        const InstallSettings::Values values = jobInstallation(sink.port());
         QString error;
         ASSERT_TRUE(InstallSettings::write(folder.filePath(S("ReportsBRX.ini")), values, &error)) << error.toStdString();
         ASSERT_TRUE(QDir().mkpath(home.filePath(S("Documents"))));

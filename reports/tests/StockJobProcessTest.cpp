@@ -8,6 +8,7 @@
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "run/ReportRegistry.h"
+#include "testing/JobInstallation.h"
 #include "testing/PinnedToday.h"
 #include "testing/ScriptedDialogs.h"
 
@@ -77,18 +78,8 @@ protected:
     // The installation settings of the program folder, with the mail server on `smtpPort`.
     void writeInstallation(int smtpPort)
     {
-        const InstallSettings built(builtProgramDir() + QStringLiteral("/ReportsBRX.ini"));
-        InstallSettings::Values values{
-            {QStringLiteral("BatchUserId"), QStringLiteral("BRXBATCH")},
-            {QStringLiteral("BatchPassword"), QStringLiteral("batch")},
-            {QStringLiteral("PasswordCipherKey"), built.passwordCipherKey()},
-            {QStringLiteral("LocalDatabasePassword"), built.localDatabasePassword()},
-            {QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1")},
-            {QStringLiteral("SmtpPort"), QString::number(smtpPort)},
-            {QStringLiteral("SmtpTls"), QStringLiteral("off")},
-            {QStringLiteral("ReportMailSender"), QStringLiteral("brxraporty@dealer.example.pl")},
-            {QStringLiteral("MailContactAddresses"),
-             QStringLiteral("helpdesk@importer.example.pl, serwis@importer.example.pl")}};
+        const InstallSettings::Values values =
+            jobInstallation(smtpPort, QStringLiteral("helpdesk@importer.example.pl, serwis@importer.example.pl"));
         QString error;
         ASSERT_TRUE(InstallSettings::write(folder.filePath(QStringLiteral("ReportsBRX.ini")), values, &error))
             << error.toStdString();

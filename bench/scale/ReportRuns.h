@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace brx::bench {
+
+// A report of the scale benchmark: how it is named on the command line, what the table calls it, and whether
+// its figures grow with the scaled dealers (the stock job's dealer 04 is not scaled: its figures stay).
+struct ScaleReport
+{
+    const char *key;
+    const char *title;
+    bool scaled;
+    bool printed; // prepared for the preview, then exported to PDF as the preview's export does
+};
+const std::vector<ScaleReport> &scaleReports();
+const ScaleReport *scaleReport(const QString &key);
+
+// One run of one report, in this process. Times in ms from the handler's start (for the stock job: the whole
+// job process), elapsed and processor time; `previewMs`: the prepared report handed to the preview (printed
+// reports only). `figures`: the additive totals the run's output shows (decimal texts with a point), in a fixed
+// order.
+struct ReportRun
+{
+    double ms = 0;
+    double previewMs = -1;
+    double cpuMs = 0; // processor time of the same span
+    double previewCpuMs = -1;
+    long peakKb = 0;
+    QStringList figures;
+    QString error;
+};
+
+// Runs report `key` once on the stand-in host in `hostDir` (its odbc.ini), in a fresh program folder.
+ReportRun runReport(const QString &key, const QString &hostDir);
+
+} // namespace brx::bench
