@@ -11,6 +11,7 @@
 //   build/bench/cardrun/bench_cardrun [runs] [factor]   (default 7 runs, factor 10)
 //   build/bench/cardrun/bench_cardrun --run FACTOR RUNS  (one size, as the run above starts it)
 
+#include "bench/HandlerBench.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "testing/ScriptedDialogs.h"
 #include "xlsx/Workbook.h"
@@ -29,14 +30,10 @@
 
 using namespace brx;
 using namespace brx::testing;
+using brx::bench::loadAverage;
+using brx::bench::median;
 
 namespace {
-
-void setDefault(const char *name, const QByteArray &value)
-{
-    if (qEnvironmentVariableIsEmpty(name))
-        qputenv(name, value);
-}
 
 int fail(const QString &text)
 {
@@ -51,18 +48,6 @@ double processorMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' ')) : QStringLiteral("?");
 }
 
 // One size: builds its host, runs the card `runs` times and checks every run; prints
@@ -179,11 +164,7 @@ bool runSize(const QString &self, int runs, Size &size)
 
 int main(int argc, char **argv)
 {
-    setDefault("QT_QPA_PLATFORM", "offscreen");
-    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
-    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
-    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
-    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+    brx::bench::useBuildEnvironment();
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--run"))

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the benchmarks that run a menu handler on a stand-in host share: the environment the test programs get
+// from ctest, the load they ran under, a median of their runs. A benchmark that includes this is compiled with
+// BRX_BENCH_PROGRAM_DIR, BRX_BENCH_SOURCE_DIR and BRX_BENCH_BINARY_DIR (the build's folders).
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace brx::bench {
+
+inline void setDefault(const char *name, const QByteArray &value)
+{
+    if (qEnvironmentVariableIsEmpty(name))
+        qputenv(name, value);
+}
+
+// Offscreen, the build's engine root and folders, where the caller's environment does not say otherwise.
+inline void useBuildEnvironment()
+{
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    setDefault("FIREBIRD", BRX_BENCH_PROGRAM_DIR "/firebird");
+    setDefault("BRX_BUILD_PROGRAM_DIR", BRX_BENCH_PROGRAM_DIR);
+    setDefault("BRX_SOURCE_DIR", BRX_BENCH_SOURCE_DIR);
+    setDefault("BRX_BINARY_DIR", BRX_BENCH_BINARY_DIR);
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The machine's load average (1, 5 and 15 minutes), as /proc gives it.
+inline QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' ')) : QStringLiteral("?");
+}
+
+} // namespace brx::bench
