@@ -243,27 +243,20 @@ struct Run
 
 bool runSize(const QString &self, int factor, int runs, bool keys, std::vector<Run> &out)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args{QStringLiteral("--run"), QString::number(factor), QString::number(runs)};
     if (keys)
         args << QStringLiteral("--keys");
-    p.start(self, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return false;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (line.startsWith("RESULT ")) {
-            const QList<QByteArray> f = line.split(' ');
-            Run r;
-            r.orders = f.value(1).toLongLong();
-            r.pages = f.value(2).toInt();
-            r.prepared = f.value(3).toDouble();
-            r.pdf = f.value(4).toDouble();
-            r.detRuns = f.value(5).toInt();
-            r.clkRuns = f.value(6).toInt();
-            r.peak = f.value(7).toDouble();
-            out.push_back(r);
-        }
+    for (const QList<QByteArray> &f : brx::bench::childResults(self, args)) {
+        Run r;
+        r.orders = f.value(0).toLongLong();
+        r.pages = f.value(1).toInt();
+        r.prepared = f.value(2).toDouble();
+        r.pdf = f.value(3).toDouble();
+        r.detRuns = f.value(4).toInt();
+        r.clkRuns = f.value(5).toInt();
+        r.peak = f.value(6).toDouble();
+        out.push_back(r);
+    }
     return int(out.size()) == runs;
 }
 

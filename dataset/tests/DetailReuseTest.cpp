@@ -47,6 +47,18 @@ protected:
                                  "(2, 1, '2026-03-03'), (4, 2, '2026-04-04'), (4, 2, '2026-04-01')"));
     }
 
+    // A query on the host, a detail of `master` when one is given.
+    std::unique_ptr<Query> query(const char *name, const QString &sql, Query *master = nullptr, bool forwardOnly = false)
+    {
+        auto q = std::make_unique<Query>(QString::fromLatin1(name), host.db());
+        q->setSqlTemplate(sql);
+        q->setForwardOnly(forwardOnly);
+        q->setMaster(master);
+        return q;
+    }
+
+    std::unique_ptr<Query> orders() { return query("ord", QStringLiteral("select ORNO from ORD order by ORNO")); }
+
     // The lines of an order as a query of its own gives them, every time executed afresh.
     QStringList freshLines(Query &like, const QVariant &order)
     {
@@ -84,21 +96,18 @@ TEST_F(DetailReuseTest, WithinARunEachMasterRowIsReadOnceAndReadsAsExecutedAgain
                  {"forward-only filtered", true, true}};
     for (const auto &kind : kinds) {
         SCOPED_TRACE(kind.name);
-        Query ord(QStringLiteral("ord"), host.db());
-        ord.setSqlTemplate(QStringLiteral("select ORNO from ORD order by ORNO"));
-        Query lin(QStringLiteral("lin"), host.db());
-        lin.setSqlTemplate(QStringLiteral("select LINE, PART, AMOUNT from LIN where ORNO = :ORNO order by LINE"));
-        lin.setForwardOnly(kind.forwardOnly);
-        lin.setMaster(&ord);
+        const auto ord = orders();
+        const auto lin = query("lin", QStringLiteral("select LINE, PART, AMOUNT from LIN where ORNO = :ORNO order by LINE"),
+                               ord.get(), kind.forwardOnly);
         if (kind.filtered) {
-            lin.addCalculatedField({QStringLiteral("TWICE"), FieldType::Float},
+            lin->addCalculatedField({QStringLiteral("TWICE"), FieldType::Float},
                                    [](const DataSet &r) { return r.decimalValue(QStringLiteral("AMOUNT")) * 2; });
-            lin.setFilter([](const DataSet &r) { return r.value(QStringLiteral("TWICE")).toDouble() > 1; });
+            lin->setFilter([](const DataSet &r) { return r.value(QStringLiteral("TWICE")).toDouble() > 1; });
         }
         std::map<int, QStringList> expected;
         for (int order = 1; order <= 5; ++order) {
             Query fresh(QStringLiteral("fresh"), host.db());
-            fresh.setSqlTemplate(lin.sql());
+            fresh.setSqlTemplate(lin->sql());
             if (kind.filtered) {
                 fresh.addCalculatedField({QStringLiteral("TWICE"), FieldType::Float},
                                          [](const DataSet &r) { return r.decimalValue(QStringLiteral("AMOUNT")) * 2; });
@@ -113,40 +122,40 @@ TEST_F(DetailReuseTest, WithinARunEachMasterRowIsReadOnceAndReadsAsExecutedAgain
 
         {
             DataSet::ReadingRun run;
-            run.add(ord);
-            const int before = lin.executionCount();
-            ord.open();
-            lin.open();
+            run.add(*ord);
+            const int before = lin->executionCount();
+            ord->open();
+            lin->open();
             // The first visit of each row reads only the first line, as a look-ahead does; 4 is past the end
             // (no current row: the lines of no order).
             const int visits[] = {0, 1, 0, 2, 1, 3, 2, 3, 4, 0, 3, 1, 2, 0};
             std::set<int> distinct;
             for (int row : visits) {
                 SCOPED_TRACE(row);
-                ord.seek(row);
+                ord->seek(row);
                 const int order = row + 1;
                 if (!distinct.count(order)) {
-                    EXPECT_EQ(lin.eof() ? QString() : lin.value(1).toString().trimmed(),
+                    EXPECT_EQ(lin->eof() ? QString() : lin->value(1).toString().trimmed(),
                               expected[order].isEmpty() ? QString() : expected[order].first().section(u'|', 1, 1));
                 } else {
-                    EXPECT_EQ(rowsOf(lin), expected[order]);
-                    EXPECT_EQ(lin.recordCount(), int(expected[order].size()));
+                    EXPECT_EQ(rowsOf(*lin), expected[order]);
+                    EXPECT_EQ(lin->recordCount(), int(expected[order].size()));
                 }
                 distinct.insert(order);
             }
             // Going back over the lines of the current order reads nothing either.
-            ord.seek(0);
-            EXPECT_TRUE(lin.seek(2) != kind.filtered);
-            EXPECT_EQ(rowsOf(lin), expected[1]);
-            EXPECT_EQ(lin.executionCount() - before, 5) << "orders 1 to 4 and no order";
+            ord->seek(0);
+            EXPECT_TRUE(lin->seek(2) != kind.filtered);
+            EXPECT_EQ(rowsOf(*lin), expected[1]);
+            EXPECT_EQ(lin->executionCount() - before, 5) << "orders 1 to 4 and no order";
         }
         // Outside a run every move to other values executes again.
-        const int before = lin.executionCount();
-        ord.seek(1);
-        ord.seek(0);
-        ord.seek(1);
-        EXPECT_EQ(lin.executionCount() - before, 3);
-        EXPECT_EQ(rowsOf(lin), expected[2]);
+        const int before = lin->executionCount();
+        ord->seek(1);
+        ord->seek(0);
+        ord->seek(1);
+        EXPECT_EQ(lin->executionCount() - before, 3);
+        EXPECT_EQ(rowsOf(*lin), expected[2]);
     }
 }
 
@@ -154,24 +163,20 @@ TEST_F(DetailReuseTest, WithinARunEachMasterRowIsReadOnceAndReadsAsExecutedAgain
 // pagination and then its painting do, reads each line's clockings once.
 TEST_F(DetailReuseTest, DetailsOfDetailsAreReadOncePerRowOfTheirMaster)
 {
-    Query ord(QStringLiteral("ord"), host.db());
-    ord.setSqlTemplate(QStringLiteral("select ORNO from ORD order by ORNO"));
-    Query lin(QStringLiteral("lin"), host.db());
-    lin.setSqlTemplate(QStringLiteral("select ORNO, LINE from LIN where ORNO = :ORNO order by LINE"));
-    lin.setMaster(&ord);
-    Query clk(QStringLiteral("clk"), host.db());
-    clk.setSqlTemplate(QStringLiteral("select max(DAY) as LAST_DAY from CLK where ORNO = :ORNO and LINE = :LINE"));
-    clk.setMaster(&lin);
-    ord.open();
-    lin.open();
-    clk.open();
+    const auto ord = orders();
+    const auto lin = query("lin", QStringLiteral("select ORNO, LINE from LIN where ORNO = :ORNO order by LINE"), ord.get());
+    const auto clk = query("clk", QStringLiteral("select max(DAY) as LAST_DAY from CLK where ORNO = :ORNO and LINE = :LINE"),
+                           lin.get());
+    ord->open();
+    lin->open();
+    clk->open();
 
     const auto walk = [&] {
         QStringList out;
-        for (bool o = ord.first(); o; o = ord.next())
-            for (bool l = lin.first(); l; l = lin.next())
-                out << QStringLiteral("%1/%2 %3").arg(lin.value(0).toInt()).arg(lin.value(1).toInt())
-                           .arg(clk.value(0).toString());
+        for (bool o = ord->first(); o; o = ord->next())
+            for (bool l = lin->first(); l; l = lin->next())
+                out << QStringLiteral("%1/%2 %3").arg(lin->value(0).toInt()).arg(lin->value(1).toInt())
+                           .arg(clk->value(0).toString());
         return out;
     };
     const QStringList outside = walk();
@@ -180,44 +185,41 @@ TEST_F(DetailReuseTest, DetailsOfDetailsAreReadOncePerRowOfTheirMaster)
     EXPECT_EQ(outside.at(1), QStringLiteral("1/2 "));
 
     DataSet::ReadingRun run;
-    run.add(ord);
-    const int lines = lin.executionCount(), clockings = clk.executionCount();
+    run.add(*ord);
+    const int lines = lin->executionCount(), clockings = clk->executionCount();
     EXPECT_EQ(walk(), outside);
     EXPECT_EQ(walk(), outside);
-    ord.seek(3);
-    lin.seek(1);
-    EXPECT_EQ(clk.value(0).toString(), QStringLiteral("2026-04-04"));
+    ord->seek(3);
+    lin->seek(1);
+    EXPECT_EQ(clk->value(0).toString(), QStringLiteral("2026-04-04"));
     // The run began past the last order, on no order's lines and no line's clockings.
-    EXPECT_EQ(lin.executionCount() - lines, 4) << "each order once";
-    EXPECT_EQ(clk.executionCount() - clockings, 6) << "each line once";
+    EXPECT_EQ(lin->executionCount() - lines, 4) << "each order once";
+    EXPECT_EQ(clk->executionCount() - clockings, 6) << "each line once";
 }
 
 // What a run kept is the database as it was: a run that ends lets go of it, and the next one reads again.
 TEST_F(DetailReuseTest, TheNextRunReadsTheDatabaseAgain)
 {
-    Query ord(QStringLiteral("ord"), host.db());
-    ord.setSqlTemplate(QStringLiteral("select ORNO from ORD order by ORNO"));
-    Query lin(QStringLiteral("lin"), host.db());
-    lin.setSqlTemplate(QStringLiteral("select PART from LIN where ORNO = :ORNO order by LINE"));
-    lin.setMaster(&ord);
-    ord.open();
-    lin.open();
+    const auto ord = orders();
+    const auto lin = query("lin", QStringLiteral("select PART from LIN where ORNO = :ORNO order by LINE"), ord.get());
+    ord->open();
+    lin->open();
     auto run = std::make_unique<DataSet::ReadingRun>();
-    run->add(ord);
-    ord.seek(1);
-    ord.seek(0);
-    EXPECT_GT(lin.rowCacheBytes(), 0u);
-    EXPECT_EQ(rowsOf(lin).size(), 3);
+    run->add(*ord);
+    ord->seek(1);
+    ord->seek(0);
+    EXPECT_GT(lin->rowCacheBytes(), 0u);
+    EXPECT_EQ(rowsOf(*lin).size(), 3);
     host.exec(QStringLiteral("delete from LIN where ORNO = 2"));
-    ord.seek(1);
-    EXPECT_EQ(rowsOf(lin), QStringList{QStringLiteral("B1")}) << "the run's own reading";
+    ord->seek(1);
+    EXPECT_EQ(rowsOf(*lin), QStringList{QStringLiteral("B1")}) << "the run's own reading";
     run.reset();
-    EXPECT_EQ(lin.rowCacheBytes(), 0u);
-    ord.seek(0);
+    EXPECT_EQ(lin->rowCacheBytes(), 0u);
+    ord->seek(0);
     run = std::make_unique<DataSet::ReadingRun>();
-    run->add(ord);
-    ord.seek(1);
-    EXPECT_TRUE(rowsOf(lin).isEmpty());
+    run->add(*ord);
+    ord->seek(1);
+    EXPECT_TRUE(rowsOf(*lin).isEmpty());
 
     // A data set that goes before its run leaves it.
     auto gone = std::make_unique<Query>(QStringLiteral("gone"), host.db());
@@ -240,45 +242,42 @@ TEST_F(DetailReuseTest, KeptRowsStayWithinTheBoundAndEvictedOnesAreReadAgain)
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) insert into ORD select i, 1 from n")));
     for (bool forwardOnly : {false, true}) {
         SCOPED_TRACE(forwardOnly ? "forward-only" : "random access");
-        Query ord(QStringLiteral("ord"), host.db());
-        ord.setSqlTemplate(QStringLiteral("select ORNO from ORD order by ORNO"));
-        Query lin(QStringLiteral("lin"), host.db());
-        lin.setSqlTemplate(QStringLiteral("select LINE, PART, AMOUNT, PART || PART || PART || PART as LONGTEXT from LIN "
-                                          "where ORNO = :ORNO order by LINE"));
-        lin.setForwardOnly(forwardOnly);
-        lin.setMaster(&ord);
+        const auto ord = orders();
+        const auto lin = query("lin", QStringLiteral("select LINE, PART, AMOUNT, PART || PART || PART || PART as LONGTEXT "
+                                                     "from LIN where ORNO = :ORNO order by LINE"),
+                               ord.get(), forwardOnly);
         const std::size_t limit = 16 * 1024;
-        lin.setRowCacheLimit(limit);
-        ord.open();
-        lin.open();
+        lin->setRowCacheLimit(limit);
+        ord->open();
+        lin->open();
         DataSet::ReadingRun run;
-        run.add(ord);
+        run.add(*ord);
         for (int row = 0; row < 100; ++row) {
-            ord.seek(row);
-            ASSERT_EQ(rowsOf(lin).size(), row == 0 ? 39 : 40);
-            ASSERT_LE(lin.rowCacheBytes(), limit);
+            ord->seek(row);
+            ASSERT_EQ(rowsOf(*lin).size(), row == 0 ? 39 : 40);
+            ASSERT_LE(lin->rowCacheBytes(), limit);
         }
-        EXPECT_GT(lin.rowCacheBytes(), limit / 2);
+        EXPECT_GT(lin->rowCacheBytes(), limit / 2);
         // The last orders are kept; the first went and is read again.
-        int before = lin.executionCount();
-        ord.seek(98);
-        EXPECT_EQ(lin.executionCount(), before);
-        ord.seek(0);
-        EXPECT_EQ(lin.executionCount(), before + 1);
-        EXPECT_EQ(rowsOf(lin), freshLines(lin, 1));
-        EXPECT_LE(lin.rowCacheBytes(), limit);
+        int before = lin->executionCount();
+        ord->seek(98);
+        EXPECT_EQ(lin->executionCount(), before);
+        ord->seek(0);
+        EXPECT_EQ(lin->executionCount(), before + 1);
+        EXPECT_EQ(rowsOf(*lin), freshLines(*lin, 1));
+        EXPECT_LE(lin->rowCacheBytes(), limit);
 
         // One order's lines larger than the bound: not kept, and read (or gone back over) by executing.
-        lin.setRowCacheLimit(1024);
-        ord.seek(5);
-        before = lin.executionCount();
-        EXPECT_EQ(rowsOf(lin), freshLines(lin, 6));
-        EXPECT_EQ(rowsOf(lin), freshLines(lin, 6));
-        EXPECT_EQ(lin.executionCount(), before + (forwardOnly ? 1 : 0));
-        ord.seek(6);
-        ord.seek(5);
-        EXPECT_EQ(lin.executionCount(), before + (forwardOnly ? 3 : 2));
-        EXPECT_LE(lin.rowCacheBytes(), 1024u);
+        lin->setRowCacheLimit(1024);
+        ord->seek(5);
+        before = lin->executionCount();
+        EXPECT_EQ(rowsOf(*lin), freshLines(*lin, 6));
+        EXPECT_EQ(rowsOf(*lin), freshLines(*lin, 6));
+        EXPECT_EQ(lin->executionCount(), before + (forwardOnly ? 1 : 0));
+        ord->seek(6);
+        ord->seek(5);
+        EXPECT_EQ(lin->executionCount(), before + (forwardOnly ? 3 : 2));
+        EXPECT_LE(lin->rowCacheBytes(), 1024u);
     }
 }
 
