@@ -1,9 +1,13 @@
 #pragma once
 
-// What the benchmark programs share: environment defaults, the median of runs and the machine's load.
+// What the benchmark programs share: environment defaults, the median of runs, the machine's load and a size run
+// as a child process of its own.
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 
 #include <algorithm>
@@ -44,6 +48,22 @@ inline QString loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' ')) : QStringLiteral("?");
+}
+
+// Runs the benchmark itself as a child with `args` (a size of its own in a process of its own) and returns the
+// fields after "RESULT" of each line that starts so; empty when the child did not end well.
+inline QList<QList<QByteArray>> childResults(const QString &self, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(self, args);
+    QList<QList<QByteArray>> out;
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return out;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("RESULT "))
+            out << line.split(' ').mid(1);
+    return out;
 }
 
 } // namespace brx::bench

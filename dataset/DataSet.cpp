@@ -1,11 +1,13 @@
 #include "dataset/DataSet.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace brx {
 
 DataSet::~DataSet()
 {
+    leaveRun();
     if (m_master)
         m_master->removeDetail(this);
     for (DataSet *d : m_details)
@@ -65,6 +67,55 @@ void DataSet::notifyMoved()
         return;
     for (DataSet *d : m_details)
         d->masterMoved();
+}
+
+namespace {
+std::atomic<quint64> lastRun{0};
+} // namespace
+
+DataSet::ReadingRun::ReadingRun() : m_serial(++lastRun) {}
+
+DataSet::ReadingRun::~ReadingRun()
+{
+    for (DataSet *ds : m_members) {
+        ds->m_run = nullptr;
+        ds->endRun();
+    }
+}
+
+void DataSet::ReadingRun::add(DataSet &dataSet)
+{
+    if (dataSet.m_run == this)
+        return;
+    dataSet.leaveRun();
+    dataSet.m_run = this;
+    m_members.push_back(&dataSet);
+}
+
+void DataSet::leaveRun()
+{
+    if (!m_run)
+        return;
+    auto &members = m_run->m_members;
+    members.erase(std::remove(members.begin(), members.end(), this), members.end());
+    m_run = nullptr;
+    endRun();
+}
+
+void DataSet::endRun()
+{
+    readingRunEnded();
+    for (DataSet *d : m_details)
+        if (!d->m_run)
+            d->endRun();
+}
+
+quint64 DataSet::readingRun() const
+{
+    for (const DataSet *ds = this; ds; ds = ds->m_master)
+        if (ds->m_run)
+            return ds->m_run->m_serial;
+    return 0;
 }
 
 MemoryDataSet::MemoryDataSet(const QString &name, const QList<FieldDef> &fields)

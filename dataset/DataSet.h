@@ -82,17 +82,49 @@ public:
         DataSet &m_ds;
     };
 
+    // A reading run: a stretch in which the data behind its data sets does not change (one report, from its
+    // preparation until its preview, print and PDF are done). Within it a detail keeps the rows it read for
+    // each master row and serves them again when its master comes back to that row (a look-ahead and the
+    // return from it, a page painted again) instead of reading them again. The details below a data set in
+    // a run, however deep, are in it. The run ends when the object goes; a data set that goes first leaves it.
+    class ReadingRun
+    {
+    public:
+        ReadingRun();
+        ~ReadingRun();
+        ReadingRun(const ReadingRun &) = delete;
+        ReadingRun &operator=(const ReadingRun &) = delete;
+
+        // The data set (and its details) read in this run from now on; it leaves the run it was in.
+        void add(DataSet &dataSet);
+
+    private:
+        friend class DataSet;
+        quint64 m_serial;
+        std::vector<DataSet *> m_members;
+    };
+
 protected:
     // Subclasses call this after every cursor move.
     void notifyMoved();
     // Called on a detail whenever its master moved; the default does nothing.
     virtual void masterMoved() {}
+    // The reading run the data set is in, through itself or the nearest master up the chain that is in one:
+    // a number no other run has, or 0 outside any run.
+    quint64 readingRun() const;
+    // The run the data set was in ended: it lets go of what it kept for the run. Called on the data set and
+    // on its details that are not in a run of their own; the default does nothing.
+    virtual void readingRunEnded() {}
 
 private:
+    void leaveRun();
+    void endRun();
+
     QString m_name;
     DataSet *m_master = nullptr;
     std::vector<DataSet *> m_details;
     int m_silent = 0;
+    ReadingRun *m_run = nullptr;
 };
 
 // Rows held in memory: the workshop utilisation, report tests, small fixtures.

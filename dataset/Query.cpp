@@ -382,8 +382,11 @@ void Query::masterMoved()
                 d->setCurrent(0);
             return;
         }
-        d->checkConnection();
-        d->execWith(values);
+        d->keepCurrentRows();
+        if (!d->rowsFromRun(values)) {
+            d->checkConnection();
+            d->execWith(values);
+        }
         if (d->forwardOnly)
             d->forwardNext();
         else
@@ -392,6 +395,26 @@ void Query::masterMoved()
         d->closeAll();
         throw;
     }
+}
+
+void Query::readingRunEnded()
+{
+    d->rowCache.clear();
+}
+
+void Query::setRowCacheLimit(std::size_t bytes)
+{
+    d->rowCache.setLimit(bytes);
+}
+
+std::size_t Query::rowCacheBytes() const
+{
+    return d->rowCache.bytes();
+}
+
+int Query::executionCount() const
+{
+    return d->executions;
 }
 
 } // namespace brx

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -31,7 +32,8 @@ namespace brx {
 // them, with a forward-only driver cursor. By default the rows read so far are kept in a compact form, so
 // `seek` can go back and `recordCount` is exact (it reads the rest). With `setForwardOnly(true)` nothing is
 // kept: each row is read straight from the driver, `recordCount` is -1 until the end was reached, and going
-// back (`first`, `seek` to an earlier row) executes the statement again.
+// back (`first`, `seek` to an earlier row) executes the statement again (but see a detail in a reading run,
+// at `setMaster`).
 //
 // Failures (the driver refused the statement, a parameter has no value, a value may not go into SQL text)
 // throw brx::DataError with a Polish message; the query is then closed.
@@ -67,7 +69,21 @@ public:
     // The query becomes a detail of `master` (nullptr removes the link): parameters not set explicitly take
     // the master's current-row value of the same-named field (NULL when the master has no current row), and
     // an open detail executes again whenever the master moves to a row with other values.
+    //
+    // Within a reading run (DataSet::ReadingRun: one report), a detail executes once for each set of values:
+    // the rows it read for the values it leaves are kept (packed, all of them: what the driver had not handed
+    // over yet is read first), and a master that comes back to those values gets them from memory. Filters and
+    // calculated fields apply to kept rows as to read ones; edited rows are not kept. The kept rows are bounded
+    // (`setRowCacheLimit`, 32 MB unless set; the sets used longest ago go first) and go when the run ends, the
+    // query closes (a change of text or connection, unprepare) or applies its updates. A forward-only detail in
+    // a run keeps the rows it reads as well, within the same bound, so going back replays them.
     void setMaster(DataSet *master);
+    void setRowCacheLimit(std::size_t bytes);
+    // Bytes the rows kept for the run take now.
+    std::size_t rowCacheBytes() const;
+    // The times the statement was executed since the query was made (every open, every re-read for a master's
+    // row, every forward-only restart that ran it): what its reading costs the database.
+    int executionCount() const;
 
     // --- Filter and calculated fields
     using RowPredicate = std::function<bool(const DataSet &row)>;
@@ -152,6 +168,7 @@ public:
 
 protected:
     void masterMoved() override;
+    void readingRunEnded() override;
 
 private:
     struct Private;

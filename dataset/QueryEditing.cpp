@@ -133,6 +133,8 @@ void Query::applyUpdates()
         throw;
     }
     d->pending.clear();
+    // The table changed: rows kept for the reading run may no longer be what it holds.
+    d->rowCache.clear();
 }
 
 void Query::cancelUpdates()

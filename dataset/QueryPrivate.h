@@ -8,6 +8,7 @@
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
 #include "dataset/ResultColumns.h"
+#include "dataset/RowCache.h"
 #include "dataset/RowStore.h"
 #include "dataset/SqlLexer.h"
 
@@ -97,6 +98,16 @@ struct Query::Private
     // Forward-only.
     int forwardTotal = -1;
 
+    // A detail in a reading run (DataSet::ReadingRun): the rows read for each set of parameter values, of run
+    // `cacheRun`. A forward-only detail in a run keeps the rows it reads in `store` as well (`recording`), so
+    // that going back replays them (`replayed`: the stored rows handed out since the first).
+    RowCache rowCache;
+    quint64 cacheRun = 0;
+    bool rowsFromCache = false; // the current rows came from rowCache
+    bool recording = false;
+    RowStore::Index replayed = 0;
+    int executions = 0;
+
     // Cached updates.
     UpdateTarget target;
     std::function<void(QVariantMap &)> beforePost;
@@ -144,12 +155,16 @@ struct Query::Private
         lastFetchedIndex = -1;
         lastFetched.clear();
         forwardTotal = -1;
+        rowsFromCache = false;
+        recording = false;
+        replayed = 0;
     }
 
     void closeAll()
     {
         active = false;
         resetRows();
+        rowCache.clear();
         fields.clear();
         types.clear();
         scales.clear();
@@ -215,6 +230,7 @@ struct Query::Private
 
     void run(const std::vector<QVariant> &values)
     {
+        ++executions;
         bool ok;
         if (keepPrepared) {
             prepareKept();
@@ -317,6 +333,55 @@ struct Query::Private
         }
         describeFields();
         active = true;
+        recording = forwardOnly && detailRun() != 0;
+    }
+
+    // --- reuse within a reading run
+
+    // The run the query reads in as a detail, 0 when it is none or in none; the rows kept for another run go.
+    quint64 detailRun()
+    {
+        const quint64 run = self->master() ? self->readingRun() : 0;
+        if (run != cacheRun) {
+            rowCache.clear();
+            cacheRun = run;
+        }
+        return run;
+    }
+
+    // Before the query leaves its rows for other parameter values: keeps them for the run, as read (edited rows
+    // are not). What the driver has not handed over yet is read now, as long as the set stays within the
+    // bound: those rows would be read anyway when the master comes back.
+    void keepCurrentRows()
+    {
+        if (!active || rowsFromCache || detailRun() == 0 || (forwardOnly && !recording))
+            return;
+        if (!pending.empty() || !extra.empty() || !overrides.empty() || !removed.empty())
+            return;
+        QVariantList row;
+        while (store.usedBytes() <= rowCache.limit() && fetchDriverRow(row))
+            store.append(row);
+        if (driverDone)
+            rowCache.put(RowCache::keyOf(bound), store);
+    }
+
+    // Stands before the rows kept for `values` in this run; false when none are kept.
+    bool rowsFromRun(const std::vector<QVariant> &values)
+    {
+        if (detailRun() == 0)
+            return false;
+        RowStore rows;
+        if (!rowCache.find(RowCache::keyOf(values), rows))
+            return false;
+        resetRows();
+        std::swap(store, rows);
+        bound = values;
+        driverDone = true;
+        rowsFromCache = true;
+        recording = forwardOnly;
+        if (!forwardOnly)
+            rebuildVisible();
+        return true;
     }
 
     bool fetchDriverRow(QVariantList &out)
@@ -464,6 +529,10 @@ struct Query::Private
         for (RowStore::Index i = 0; i < n; ++i) {
             if (removed.count(i))
                 continue;
+            if (!filter) {
+                visible.push_back(i);
+                continue;
+            }
             QVariantList row = rawRow(i);
             addCalculated(row);
             if (passes(row))
@@ -475,10 +544,32 @@ struct Query::Private
 
     // --- forward-only
 
+    // The next row of a forward-only query: a row read before when going over them again, else the driver's.
+    bool nextForwardRow(QVariantList &row)
+    {
+        if (recording && replayed < store.size()) {
+            store.read(replayed++, row);
+            return true;
+        }
+        if (!fetchDriverRow(row))
+            return false;
+        if (recording) {
+            store.append(row);
+            ++replayed;
+            // Past the bound the rows are the driver's alone again; going back executes the statement.
+            if (store.usedBytes() > rowCache.limit()) {
+                recording = false;
+                store.clear();
+                replayed = 0;
+            }
+        }
+        return true;
+    }
+
     bool forwardNext()
     {
         QVariantList row;
-        while (fetchDriverRow(row)) {
+        while (nextForwardRow(row)) {
             addCalculated(row);
             if (passes(row)) {
                 cur = std::move(row);
@@ -498,9 +589,17 @@ struct Query::Private
         return false;
     }
 
-    // Back to before the first row of a forward-only query: the statement runs again.
+    // Back to before the first row of a forward-only query: the statement runs again, unless the rows read so
+    // far were kept (a detail in a reading run).
     void forwardRestart()
     {
+        if (recording) {
+            replayed = 0;
+            pos = -1;
+            onRow = false;
+            cur.clear();
+            return;
+        }
         const std::vector<QVariant> values = bound;
         execWith(values);
     }

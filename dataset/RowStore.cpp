@@ -189,6 +189,47 @@ QVariant decode(const char *&p)
     }
 }
 
+// Past one value without reading it.
+void skip(const char *&p)
+{
+    const auto tag = static_cast<unsigned char>(*p++);
+    switch (tag) {
+    case TagNull:
+    case TagInt:
+    case TagLongLong:
+    case TagDate:
+    case TagTime:
+        getVarint(p);
+        return;
+    case TagDouble:
+        p += sizeof(double);
+        return;
+    case TagDateTime:
+        getVarint(p);
+        getVarint(p);
+        return;
+    case TagText: {
+        const auto n = getVarint(p);
+        getVarint(p);
+        p += n;
+        return;
+    }
+    case TagBytes:
+        p += getVarint(p);
+        return;
+    default:
+        return;
+    }
+}
+
+// Past one row (its count of values, then the values).
+const char *rowEnd(const char *p)
+{
+    for (std::uint64_t n = getVarint(p); n > 0; --n)
+        skip(p);
+    return p;
+}
+
 } // namespace
 
 RowStore::Index RowStore::append(const QVariantList &row)
@@ -232,6 +273,63 @@ void RowStore::clear()
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_used = 0;
+}
+
+QByteArray RowStore::packed() const
+{
+    std::vector<char> count;
+    putVarint(count, m_rows.size());
+    QByteArray out(count.data(), qsizetype(count.size()));
+    // The rows of a block lie one after another from its start; a block ends where its last row does.
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const std::uint32_t block = m_rows[i].block;
+        if (i + 1 < m_rows.size() && m_rows[i + 1].block == block)
+            continue;
+        const char *start = m_blocks[block].get();
+        out.append(start, rowEnd(start + m_rows[i].offset) - start);
+    }
+    return out;
+}
+
+RowStore RowStore::fromPacked(const QByteArray &bytes)
+{
+    RowStore store;
+    const char *p = bytes.constData();
+    const std::uint64_t rows = bytes.isEmpty() ? 0 : getVarint(p);
+    const auto size = std::uint32_t(bytes.constData() + bytes.size() - p);
+    if (rows == 0 || size == 0)
+        return store;
+    store.m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
+    store.m_blockSizes.push_back(size);
+    std::memcpy(store.m_blocks.back().get(), p, size);
+    store.m_used = size;
+    store.m_rows.reserve(rows);
+    const char *block = store.m_blocks.back().get();
+    const char *at = block;
+    for (std::uint64_t i = 0; i < rows; ++i) {
+        store.m_rows.push_back({0, std::uint32_t(at - block)});
+        at = rowEnd(at);
+    }
+    return store;
+}
+
+QByteArray RowStore::encoded(const QVariantList &values)
+{
+    std::vector<char> b;
+    putVarint(b, std::uint64_t(values.size()));
+    for (const QVariant &v : values)
+        encode(b, v);
+    return QByteArray(b.data(), qsizetype(b.size()));
+}
+
+std::size_t RowStore::usedBytes() const
+{
+    if (m_blocks.empty())
+        return 0;
+    std::size_t total = m_used;
+    for (std::size_t b = 0; b + 1 < m_blockSizes.size(); ++b)
+        total += m_blockSizes[b];
+    return total;
 }
 
 std::size_t RowStore::byteSize() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QVariant>
 
 #include <cstdint>
@@ -23,6 +24,15 @@ public:
     void clear();
     // Bytes held by the blocks and the row index.
     std::size_t byteSize() const;
+    // Bytes the rows take in their blocks: about the size of packed().
+    std::size_t usedBytes() const;
+
+    // The rows as one run of bytes, without the unused room of the blocks: how a cache keeps a set of rows
+    // (dataset/RowCache.h). `fromPacked` makes a store of such bytes again.
+    QByteArray packed() const;
+    static RowStore fromPacked(const QByteArray &bytes);
+    // A row's values in the same form: equal values of equal types give equal bytes (a cache key).
+    static QByteArray encoded(const QVariantList &values);
 
 private:
     struct Where

@@ -350,6 +350,7 @@ void ReportRenderer::Impl::compileNode(int id, const DataSources &sources)
 bool ReportRenderer::Impl::bind(const DataSources &sources, const Variables &vars, QString *error)
 {
     bindError.clear();
+    run.reset();
     bands.clear();
     measures.clear();
     nodes.clear();

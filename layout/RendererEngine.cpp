@@ -577,6 +577,12 @@ bool ReportRenderer::Impl::paginate(QString *error)
         return false;
     }
     printTime = fixedPrintTime.isValid() ? fixedPrintTime : Clock::now();
+    // A new run: what the details kept for an earlier preparation is read again.
+    run = std::make_unique<DataSet::ReadingRun>();
+    for (const CNode &n : nodes)
+        run->add(*n.dataSet);
+    for (DataSet *ds : freeDataSets)
+        run->add(*ds);
     starts.clear();
     pageBands.clear();
     outline.clear();

@@ -7,6 +7,8 @@
 #include "layout/ReportRenderer.h"
 #include "layout/TextFit.h"
 
+#include "dataset/DataSet.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
@@ -158,6 +160,9 @@ struct ReportRenderer::Impl : public EvalEnvironment
     QStringList variableNames;
     std::vector<DataSet *> freeDataSets; // bound data sets that no data band iterates
     bool bound = false;
+    // The reading run of the bound data sets, from pagination on: a detail reads each master row's rows once,
+    // however often the look-ahead, a repeated heading or painting a page again comes back to that row.
+    std::unique_ptr<DataSet::ReadingRun> run;
 
     std::vector<RunState> starts; // the state each page starts from
     std::vector<int> pageBands;   // the bands of the data area each page holds

@@ -107,6 +107,11 @@ struct OutlineEntry
 // paints that page alone, so a preview can show any page; render() paints pages in order onto a paged
 // device (PDF writer, printer). Preview, print and PDF share the one paint path.
 //
+// From prepare() until the renderer goes or is prepared or bound again, its data sets are in one reading run
+// (DataSet::ReadingRun): the data does not change meanwhile, and a detail query reads the rows of each master
+// row once, however often pagination's look-ahead, a heading repeated on a page or painting a page again
+// comes back to that row.
+//
 // Painter coordinates for paintPage(): millimetres, origin at the paper's top-left corner.
 class ReportRenderer
 {

@@ -30,7 +30,6 @@
 
 using namespace brx;
 using namespace brx::testing;
-
 using namespace brx::bench;
 
 namespace {
@@ -140,24 +139,19 @@ struct Size
 
 bool runSize(const QString &self, int runs, Size &size)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(self, {QStringLiteral("--run"), QString::number(size.factor), QString::number(runs)});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const auto results =
+        brx::bench::childResults(self, {QStringLiteral("--run"), QString::number(size.factor), QString::number(runs)});
+    if (results.isEmpty())
         return false;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (line.startsWith("RESULT ")) {
-            const QList<QByteArray> f = line.split(' ');
-            size.persons = f.value(1).toLongLong();
-            size.first = f.value(2).toDouble();
-            size.median = f.value(3).toDouble();
-            size.min = f.value(4).toDouble();
-            size.max = f.value(5).toDouble();
-            size.cpu = f.value(6).toDouble();
-            size.hostSeconds = f.value(7).toDouble();
-            return size.persons > 0;
-        }
-    return false;
+    const QList<QByteArray> &f = results.first();
+    size.persons = f.value(0).toLongLong();
+    size.first = f.value(1).toDouble();
+    size.median = f.value(2).toDouble();
+    size.min = f.value(3).toDouble();
+    size.max = f.value(4).toDouble();
+    size.cpu = f.value(5).toDouble();
+    size.hostSeconds = f.value(6).toDouble();
+    return size.persons > 0;
 }
 
 } // namespace

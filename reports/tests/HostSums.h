@@ -35,6 +35,18 @@ inline QString printedAmount(double value)
     return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// One select over the archived and the current orders, joined by "union all": `half` is written once, with ORDERS
+// and LINES for the order headers' and their part lines' tables and @ and # for their field prefixes.
+inline QString bothOrderHalves(const QString &half)
+{
+    const auto of = [&half](const char *orders, const char *o, const char *lines, const char *l) {
+        QString sql = half;
+        sql.replace(QStringLiteral("LINES"), QLatin1String(lines)).replace(QStringLiteral("ORDERS"), QLatin1String(orders));
+        return sql.replace(QLatin1Char('#'), QLatin1String(l)).replace(QLatin1Char('@'), QLatin1String(o));
+    };
+    return of("QKF020", "AT", "QKF350", "NL") + QStringLiteral(" union all ") + of("QKF010", "AJ", "QKF310", "LX");
+}
+
 // How handlerRuns drives a printed report's dialog; null for a handler it does not know.
 inline const handlerRuns::LayoutRun *layoutRun(const char *handler)
 {

@@ -203,12 +203,7 @@ TEST(HostSums, ClosedOrdersPerEmployeeWhoseFirstOrderHasNoPartLines)
         "(select coalesce(sum(#QTP7 * #AVCS), 0) from PLQK0PD01.LINES where #BRNN = @GNN2 and #ORNO = @ORNO "
         "and #AMNT <> 0) a from PLQK0PD01.ORDERS where @STCN in (5, 6) and @INDT between '2026-07-01' and '2026-07-03' "
         "and trim(@USID) <> '' and exists (select 1 from PLQK0PD01.QKF070 where CRCUNO = @CNUM)");
-    const auto of = [&half](const char *orders, const char *o, const char *lines, const char *l) {
-        QString sql = half;
-        sql.replace(QStringLiteral("LINES"), QLatin1String(lines)).replace(QStringLiteral("ORDERS"), QLatin1String(orders));
-        return sql.replace(QLatin1Char('#'), QLatin1String(l)).replace(QLatin1Char('@'), QLatin1String(o));
-    };
-    const QString orders = of("QKF020", "AT", "QKF350", "NL") + QStringLiteral(" union all ") + of("QKF010", "AJ", "QKF310", "LX");
+    const QString orders = bothOrderHalves(half);
     QSqlQuery host(bench.host.database());
     ASSERT_TRUE(host.exec(QStringLiteral("select u, round(sum(g * n), 2), round(sum(g * a), 2), round(sum(g * (n - a)), 2) "
                                          "from (") + orders + QStringLiteral(") group by u union all select 'Ogółem', "
