@@ -1,6 +1,7 @@
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
 #include "TestDatabases.h"
+#include "testing/PinnedToday.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -111,8 +112,10 @@ TEST(HostDialect, OtherDatabasesGetTheTextUnchanged)
     const QString sql = QStringLiteral("select CURRENT DATE - 1 DAY from RDB$DATABASE");
     EXPECT_EQ(brx::sqlForDatabase(local.db(), sql), sql);
     brx::Query q(QStringLiteral("q"), local.db());
-    // Firebird's own CURRENT_DATE runs as written (its value is the engine's clock, which no test pins).
+    // Firebird's own CURRENT_DATE runs as written: the engine's day is the system's, which the program's clock
+    // reads when nothing pins it.
+    brx::testing::PinnedToday systemClock{QByteArray()};
     q.setSql(QStringLiteral("select CURRENT_DATE as D from RDB$DATABASE"));
     q.open();
-    EXPECT_TRUE(q.value(QStringLiteral("D")).toDate().isValid());
+    EXPECT_EQ(q.value(QStringLiteral("D")).toDate(), brx::Clock::today());
 }
