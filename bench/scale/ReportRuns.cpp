@@ -124,7 +124,8 @@ ReportRun printed(const ScaleReport &report, const char *handler, const QString 
         run.cpuMs = processorMs(RUSAGE_SELF) - cpuStart;
         if (detail)
             run.executions = detail->executionCount() - executionsBefore;
-        lastPage = renderer.pageTexts(renderer.pageCount() - 1);
+        run.pages = renderer.pageCount();
+        lastPage = renderer.pageTexts(run.pages - 1);
     };
     ReportContext context = bench.context();
     context.settings.userId = QStringLiteral("JKOWAL");

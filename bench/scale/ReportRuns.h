@@ -33,6 +33,7 @@ struct ReportRun
     double cpuMs = 0; // processor time of the same span
     double previewCpuMs = -1;
     long peakKb = 0;
+    int pages = 0; // of a printed report
     // Executions of the report's detail query from the handler's start to the preview and to the end of the
     // export (-1: none counted).
     int previewExecutions = -1;

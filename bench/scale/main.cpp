@@ -64,8 +64,8 @@ bool tenThousandths(const QString &text, qint64 *out)
     return ok1 && ok2;
 }
 
-// One run in a child process: "RESULT ms previewMs cpuMs previewCpuMs peakKb previewExecutions executions
-// figure;figure;...".
+// One run in a child process: "RESULT ms previewMs cpuMs previewCpuMs peakKb pages previewExecutions
+// executions figure;figure;...".
 bool runChild(const QString &self, const QString &report, const QString &hostDir, bool detailCache, ReportRun &run)
 {
     QProcess p;
@@ -91,9 +91,10 @@ bool runChild(const QString &self, const QString &report, const QString &hostDir
         run.cpuMs = f.value(3).toDouble();
         run.previewCpuMs = f.value(4).toDouble();
         run.peakKb = f.value(5).toLong();
-        run.previewExecutions = f.value(6).toInt();
-        run.executions = f.value(7).toInt();
-        run.figures = QString::fromUtf8(f.value(8)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        run.pages = f.value(6).toInt();
+        run.previewExecutions = f.value(7).toInt();
+        run.executions = f.value(8).toInt();
+        run.figures = QString::fromUtf8(f.value(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         return true;
     }
     run.error = QStringLiteral("no result (exit code %1)").arg(p.exitCode());
@@ -107,8 +108,8 @@ int runOnce(const QString &report, const QString &hostDir, bool detailCache)
         std::printf("ERROR %s\n", run.error.simplified().toUtf8().constData());
         return 1;
     }
-    std::printf("RESULT %.1f %.1f %.1f %.1f %ld %d %d %s\n", run.ms, run.previewMs, run.cpuMs, run.previewCpuMs,
-                run.peakKb, run.previewExecutions, run.executions, run.figures.join(u';').toUtf8().constData());
+    std::printf("RESULT %.1f %.1f %.1f %.1f %ld %d %d %d %s\n", run.ms, run.previewMs, run.cpuMs, run.previewCpuMs,
+                run.peakKb, run.pages, run.previewExecutions, run.executions, run.figures.join(u';').toUtf8().constData());
     return 0;
 }
 
@@ -235,7 +236,7 @@ int main(int argc, char **argv)
                     return fail(QStringLiteral("%1 at x%2: %3").arg(QLatin1String(report.title)).arg(n).arg(run.error));
                 std::printf("  x%-2d %-45s run %d: %s%s, processor %s, peak %ld MB%s\n", n, report.title, i + 1,
                             qPrintable(seconds(run.ms)),
-                            run.previewMs >= 0 ? qPrintable(QStringLiteral(" (preview %1)").arg(seconds(run.previewMs))) : "",
+                            run.previewMs >= 0 ? qPrintable(QStringLiteral(" (preview %1, %2 pages)").arg(seconds(run.previewMs)).arg(run.pages)) : "",
                             qPrintable(seconds(run.cpuMs)), run.peakKb / 1024,
                             run.executions >= 0 ? qPrintable(QStringLiteral(", %1 executed %2 times").arg(QLatin1String(report.detail)).arg(run.executions)) : "");
                 std::fflush(stdout);
@@ -288,7 +289,7 @@ int main(int argc, char **argv)
 
     std::printf("\n| report |");
     for (int n : scales)
-        std::printf(" x%d |", n);
+        std::printf(" x%d (processor) |", n);
     for (int n : scales)
         if (n != 1)
             std::printf(" x%d/x1 |", n);
@@ -309,7 +310,7 @@ int main(int argc, char **argv)
             const auto time = [&](int n) { return median(previewRow ? measured[key][n].previewMs : measured[key][n].ms); };
             const auto cpu = [&](int n) { return median(previewRow ? measured[key][n].previewCpuMs : measured[key][n].cpuMs); };
             for (int n : scales)
-                std::printf(" %s |", qPrintable(seconds(time(n))));
+                std::printf(" %s (%s) |", qPrintable(seconds(time(n))), qPrintable(seconds(cpu(n))));
             for (int n : scales)
                 if (n != 1)
                     std::printf(" %s |", qPrintable(ratio(time(n), time(1))));
