@@ -85,13 +85,27 @@ QStringList totalsAfter(const QStringList &texts, const QString &label, int coun
     return out;
 }
 
+// Whether the runs' main-window queries keep a detail's rows for the reading run (runReport's `detailCache`).
+bool detailCacheOn = true;
+
+void applyDetailCache(ReportBench &bench)
+{
+    if (detailCacheOn)
+        return;
+    for (const QString &name : bench.queries->names())
+        bench.query(name).setRowCacheLimit(0);
+}
+
 // A printed report from its menu handler: the dialog driven by `drive`, the prepared report exported to PDF as
 // the preview exports it, the totals following `label` on its last page.
-ReportRun printed(const char *handler, const QString &library, const std::function<void(ParamDialog &)> &drive,
-                  const QString &label, int totals)
+ReportRun printed(const ScaleReport &report, const char *handler, const QString &library,
+                  const std::function<void(ParamDialog &)> &drive, const QString &label, int totals)
 {
     ReportRun run;
     ReportBench bench(library, 1, ReportBench::Host::Own);
+    applyDetailCache(bench);
+    Query *detail = report.detail ? &bench.query(QLatin1String(report.detail)) : nullptr;
+    const int executionsBefore = detail ? detail->executionCount() : 0;
     DialogDriver dialog(bench);
     dialog.drive = drive;
     QElapsedTimer timer;
@@ -100,13 +114,18 @@ ReportRun printed(const char *handler, const QString &library, const std::functi
     bench.showPreview = [&](layout::ReportRenderer &renderer, const QString &title) {
         run.previewMs = timer.nsecsElapsed() / 1e6;
         run.previewCpuMs = processorMs(RUSAGE_SELF) - cpuStart;
+        if (detail)
+            run.previewExecutions = detail->executionCount() - executionsBefore;
         layout::RendererReport report(&renderer, title);
         QString error;
         if (!layout::exportReportPdf(report, report.printSetup(), bench.folder.filePath(QStringLiteral("tmp/report.pdf")), &error))
             run.error = error;
         run.ms = timer.nsecsElapsed() / 1e6;
         run.cpuMs = processorMs(RUSAGE_SELF) - cpuStart;
-        lastPage = renderer.pageTexts(renderer.pageCount() - 1);
+        if (detail)
+            run.executions = detail->executionCount() - executionsBefore;
+        run.pages = renderer.pageCount();
+        lastPage = renderer.pageTexts(run.pages - 1);
     };
     ReportContext context = bench.context();
     context.settings.userId = QStringLiteral("JKOWAL");
@@ -129,6 +148,7 @@ ReportRun workbook(const char *handler, const std::function<void(ParamDialog &)>
                    DialogDriver &dialog, const QString &save)
 {
     ReportRun run;
+    applyDetailCache(bench);
     dialog.drive = drive;
     if (save.isEmpty())
         dialog.dialogs.expectSaveFile(QString()).expectMessage(QStringLiteral("Wydruki"));
@@ -173,9 +193,9 @@ void june2026(ParamDialog &d)
     d.btnOKClick();
 }
 
-ReportRun closedOrders()
+ReportRun closedOrders(const ScaleReport &report)
 {
-    return printed("Zamknitezlecenianapracownika1Click", QStringLiteral("PLQK0PD01"),
+    return printed(report, "Zamknitezlecenianapracownika1Click", QStringLiteral("PLQK0PD01"),
                    [](ParamDialog &d) {
                        handlerRuns::employeeSales(d, "27", kYearFrom, kYearTo);
                        d.btnOKClick();
@@ -183,9 +203,9 @@ ReportRun closedOrders()
                    QStringLiteral("Ogółem:"), 6);
 }
 
-ReportRun customerTurnover()
+ReportRun customerTurnover(const ScaleReport &report)
 {
-    return printed("MICustomerTurnoverClick", QStringLiteral("PLQK0PD01"),
+    return printed(report, "MICustomerTurnoverClick", QStringLiteral("PLQK0PD01"),
                    [](ParamDialog &d) {
                        setPeriod(d, "JvDECTOOdDaty", "JvDECTODoDaty", kYearFrom, kYearTo);
                        checkAll(d, "ChLBoxCTOOddzialy");
@@ -363,10 +383,10 @@ ReportRun stockJob(const QString &hostDir)
 const std::vector<ScaleReport> &scaleReports()
 {
     static const std::vector<ScaleReport> reports{
-        {"closed", "closed orders per employee (printed)", true, true},
+        {"closed", "closed orders per employee (printed)", true, true, "qryZlecPracqkf012"},
         {"card", "working-time card, dealer 01 branch 1, June", true, false},
         {"register", "invoice register (Excel)", true, false},
-        {"turnover", "customer turnover (printed)", true, true},
+        {"turnover", "customer turnover (printed)", true, true, "qryCustParts"},
         {"group", "group sales (dealer 11 scaled), June", true, false},
         {"stock", "stock job (dealer 04, not scaled)", false, false},
     };
@@ -381,17 +401,18 @@ const ScaleReport *scaleReport(const QString &key)
     return nullptr;
 }
 
-ReportRun runReport(const QString &key, const QString &hostDir)
+ReportRun runReport(const QString &key, const QString &hostDir, bool detailCache)
 {
     qputenv("ODBCINI", (hostDir + QStringLiteral("/odbc.ini")).toLocal8Bit());
+    detailCacheOn = detailCache;
     if (key == QLatin1String("closed"))
-        return closedOrders();
+        return closedOrders(*scaleReport(key));
     if (key == QLatin1String("card"))
         return workingTimeCard();
     if (key == QLatin1String("register"))
         return invoiceRegister();
     if (key == QLatin1String("turnover"))
-        return customerTurnover();
+        return customerTurnover(*scaleReport(key));
     if (key == QLatin1String("group"))
         return groupSales();
     if (key == QLatin1String("stock"))

@@ -15,6 +15,9 @@ struct ScaleReport
     const char *title;
     bool scaled;
     bool printed; // prepared for the preview, then exported to PDF as the preview's export does
+    // The detail query whose executions a run counts (what re-reading a master's rows costs the database), or
+    // nullptr.
+    const char *detail = nullptr;
 };
 const std::vector<ScaleReport> &scaleReports();
 const ScaleReport *scaleReport(const QString &key);
@@ -30,11 +33,18 @@ struct ReportRun
     double cpuMs = 0; // processor time of the same span
     double previewCpuMs = -1;
     long peakKb = 0;
+    int pages = 0; // of a printed report
+    // Executions of the report's detail query from the handler's start to the preview and to the end of the
+    // export (-1: none counted).
+    int previewExecutions = -1;
+    int executions = -1;
     QStringList figures;
     QString error;
 };
 
-// Runs report `key` once on the stand-in host in `hostDir` (its odbc.ini), in a fresh program folder.
-ReportRun runReport(const QString &key, const QString &hostDir);
+// Runs report `key` once on the stand-in host in `hostDir` (its odbc.ini), in a fresh program folder. Without
+// `detailCache` the main window's queries keep no rows for a reading run (Query::setRowCacheLimit(0)): every
+// return of a master to a row reads its details again, as before the reading runs kept them.
+ReportRun runReport(const QString &key, const QString &hostDir, bool detailCache = true);
 
 } // namespace brx::bench

@@ -6,11 +6,15 @@
 // totals, read from what it produced (the last page of a printed report, the cells of a workbook, the local
 // PIP_SUM rows, the PDF a job mails), must be exactly N times those of the single host (the stock job's dealer
 // 04 is not scaled: the same; a printed total within the rounding of its last printed place); a difference
-// fails the run. Prints each report's median times, the ratios to the single host and the peak memory.
+// fails the run. Prints each report's median times, the ratios to the single host, the peak memory and, for a
+// master/detail report, the executions of its detail query (Query::executionCount).
 //
 //   build/bench/scale/bench_scale [--scales 1,4,16] [--reports closed,card,register,turnover,group,stock]
-//                                 [--runs 3] [--hosts FOLDER]
-//   build/bench/scale/bench_scale --run REPORT HOSTFOLDER   (one run, as the benchmark starts it)
+//                                 [--runs 3] [--hosts FOLDER] [--detail-cache off]
+//   build/bench/scale/bench_scale --run REPORT HOSTFOLDER [off]   (one run, as the benchmark starts it)
+//
+// --detail-cache off: the reports' queries keep no detail rows for the reading run, so that a detail executes
+// again whenever its master comes back to a row (the cost the reading run saves).
 
 #include "bench/BenchSupport.h"
 #include "bench/scale/ReportRuns.h"
@@ -22,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 
 #include <algorithm>
@@ -59,12 +64,16 @@ bool tenThousandths(const QString &text, qint64 *out)
     return ok1 && ok2;
 }
 
-// One run in a child process: "RESULT ms previewMs cpuMs previewCpuMs peakKb figure;figure;...".
-bool runChild(const QString &self, const QString &report, const QString &hostDir, ReportRun &run)
+// One run in a child process: "RESULT ms previewMs cpuMs previewCpuMs peakKb pages previewExecutions
+// executions figure;figure;...".
+bool runChild(const QString &self, const QString &report, const QString &hostDir, bool detailCache, ReportRun &run)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(self, {QStringLiteral("--run"), report, hostDir});
+    QStringList args{QStringLiteral("--run"), report, hostDir};
+    if (!detailCache)
+        args << QStringLiteral("off");
+    p.start(self, args);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
         run.error = QStringLiteral("the run ended abnormally");
         return false;
@@ -82,22 +91,25 @@ bool runChild(const QString &self, const QString &report, const QString &hostDir
         run.cpuMs = f.value(3).toDouble();
         run.previewCpuMs = f.value(4).toDouble();
         run.peakKb = f.value(5).toLong();
-        run.figures = QString::fromUtf8(f.value(6)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        run.pages = f.value(6).toInt();
+        run.previewExecutions = f.value(7).toInt();
+        run.executions = f.value(8).toInt();
+        run.figures = QString::fromUtf8(f.value(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         return true;
     }
     run.error = QStringLiteral("no result (exit code %1)").arg(p.exitCode());
     return false;
 }
 
-int runOnce(const QString &report, const QString &hostDir)
+int runOnce(const QString &report, const QString &hostDir, bool detailCache)
 {
-    const ReportRun run = runReport(report, hostDir);
+    const ReportRun run = runReport(report, hostDir, detailCache);
     if (!run.error.isEmpty()) {
         std::printf("ERROR %s\n", run.error.simplified().toUtf8().constData());
         return 1;
     }
-    std::printf("RESULT %.1f %.1f %.1f %.1f %ld %s\n", run.ms, run.previewMs, run.cpuMs, run.previewCpuMs, run.peakKb,
-                run.figures.join(u';').toUtf8().constData());
+    std::printf("RESULT %.1f %.1f %.1f %.1f %ld %d %d %d %s\n", run.ms, run.previewMs, run.cpuMs, run.previewCpuMs,
+                run.peakKb, run.pages, run.previewExecutions, run.executions, run.figures.join(u';').toUtf8().constData());
     return 0;
 }
 
@@ -134,6 +146,7 @@ struct Measured
 {
     std::vector<double> ms, previewMs, cpuMs, previewCpuMs;
     long peakKb = 0;
+    int previewExecutions = -1, executions = -1;
     QStringList figures;
 };
 
@@ -156,13 +169,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.value(0) == QLatin1String("--run"))
-        return runOnce(args.value(1), args.value(2));
+        return runOnce(args.value(1), args.value(2), args.value(3) != QLatin1String("off"));
 
     std::vector<int> scales{1, 4, 16};
     QStringList reports;
     for (const ScaleReport &r : scaleReports())
         reports << QLatin1String(r.key);
     int runs = 3;
+    bool detailCache = true;
     QString hosts = QStringLiteral(BRX_BENCH_BINARY_DIR) + QStringLiteral("/bench/scale/hosts");
     for (int i = 0; i < args.size(); i += 2) {
         const QString value = args.value(i + 1);
@@ -176,6 +190,10 @@ int main(int argc, char **argv)
             runs = std::max(1, value.toInt());
         } else if (args[i] == QLatin1String("--hosts")) {
             hosts = value;
+        } else if (args[i] == QLatin1String("--detail-cache")) {
+            if (value != QLatin1String("on") && value != QLatin1String("off"))
+                return fail(QStringLiteral("--detail-cache is on or off"));
+            detailCache = value == QLatin1String("on");
         } else {
             return fail(QStringLiteral("unknown option %1").arg(args[i]));
         }
@@ -191,14 +209,14 @@ int main(int argc, char **argv)
         if (!scaleReport(r))
             return fail(QStringLiteral("no report %1").arg(r));
 
-    std::printf("scale benchmark: dealers 01 and 11 x%s; %d runs per report and size, median; load average %s\n",
+    std::printf("scale benchmark: dealers 01 and 11 x%s; %d runs per report and size, median;%s load average %s\n",
                 qPrintable([&] {
                     QStringList s;
                     for (int n : scales)
                         s << QString::number(n);
                     return s.join(QLatin1Char(','));
                 }()),
-                runs, qPrintable(loadAverage()));
+                runs, detailCache ? "" : " no detail rows kept for a reading run;", qPrintable(loadAverage()));
     std::fflush(stdout);
     QString error;
     for (int n : scales)
@@ -214,18 +232,25 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs; ++i) {
             for (int n : scales) {
                 ReportRun run;
-                if (!runChild(self, key, hosts + QStringLiteral("/x%1").arg(n), run))
+                if (!runChild(self, key, hosts + QStringLiteral("/x%1").arg(n), detailCache, run))
                     return fail(QStringLiteral("%1 at x%2: %3").arg(QLatin1String(report.title)).arg(n).arg(run.error));
-                std::printf("  x%-2d %-45s run %d: %s%s, processor %s, peak %ld MB\n", n, report.title, i + 1,
+                std::printf("  x%-2d %-45s run %d: %s%s, processor %s, peak %ld MB%s\n", n, report.title, i + 1,
                             qPrintable(seconds(run.ms)),
-                            run.previewMs >= 0 ? qPrintable(QStringLiteral(" (preview %1)").arg(seconds(run.previewMs))) : "",
-                            qPrintable(seconds(run.cpuMs)), run.peakKb / 1024);
+                            run.previewMs >= 0 ? qPrintable(QStringLiteral(" (preview %1, %2 pages)").arg(seconds(run.previewMs)).arg(run.pages)) : "",
+                            qPrintable(seconds(run.cpuMs)), run.peakKb / 1024,
+                            run.executions >= 0 ? qPrintable(QStringLiteral(", %1 executed %2 times").arg(QLatin1String(report.detail)).arg(run.executions)) : "");
                 std::fflush(stdout);
                 Measured &m = measured[key][n];
                 if (i > 0 && run.figures != m.figures)
                     return fail(QStringLiteral("%1 at x%2: the runs' totals differ: %3 / %4")
                                     .arg(QLatin1String(report.title)).arg(n).arg(m.figures.join(u' '), run.figures.join(u' ')));
+                // The same data, the same reading: a detail executes as often in every run.
+                if (i > 0 && (run.executions != m.executions || run.previewExecutions != m.previewExecutions))
+                    return fail(QStringLiteral("%1 at x%2: %3 executions after %4")
+                                    .arg(QLatin1String(report.title)).arg(n).arg(run.executions).arg(m.executions));
                 m.figures = run.figures;
+                m.previewExecutions = run.previewExecutions;
+                m.executions = run.executions;
                 m.ms.push_back(run.ms);
                 m.previewMs.push_back(run.previewMs);
                 m.cpuMs.push_back(run.cpuMs);
@@ -264,14 +289,14 @@ int main(int argc, char **argv)
 
     std::printf("\n| report |");
     for (int n : scales)
-        std::printf(" x%d |", n);
+        std::printf(" x%d (processor) |", n);
     for (int n : scales)
         if (n != 1)
             std::printf(" x%d/x1 |", n);
-    std::printf(" x%d/x1 processor | peak memory |\n|---|", scales.back());
+    std::printf(" x%d/x1 processor | peak memory | detail executions |\n|---|", scales.back());
     for (size_t i = 0; i < scales.size() * 2 - 1; ++i)
         std::printf("---|");
-    std::printf("---|---|\n");
+    std::printf("---|---|---|\n");
     for (const QString &key : reports) {
         const ScaleReport &report = *scaleReport(key);
         for (bool previewRow : {true, false}) {
@@ -285,7 +310,7 @@ int main(int argc, char **argv)
             const auto time = [&](int n) { return median(previewRow ? measured[key][n].previewMs : measured[key][n].ms); };
             const auto cpu = [&](int n) { return median(previewRow ? measured[key][n].previewCpuMs : measured[key][n].cpuMs); };
             for (int n : scales)
-                std::printf(" %s |", qPrintable(seconds(time(n))));
+                std::printf(" %s (%s) |", qPrintable(seconds(time(n))), qPrintable(seconds(cpu(n))));
             for (int n : scales)
                 if (n != 1)
                     std::printf(" %s |", qPrintable(ratio(time(n), time(1))));
@@ -293,7 +318,12 @@ int main(int argc, char **argv)
             QStringList peaks;
             for (int n : scales)
                 peaks << QString::number(measured[key][n].peakKb / 1024);
-            std::printf(" %s MB |\n", qPrintable(peaks.join(QStringLiteral(" / "))));
+            QStringList executions;
+            for (int n : scales)
+                executions << QLocale(QLocale::English)
+                                  .toString(previewRow ? measured[key][n].previewExecutions : measured[key][n].executions);
+            std::printf(" %s MB | %s |\n", qPrintable(peaks.join(QStringLiteral(" / "))),
+                        report.detail ? qPrintable(executions.join(QStringLiteral(" / "))) : "");
         }
     }
     std::printf("\ntotals %s; load average at the end %s\n",
