@@ -20,6 +20,27 @@ function(add_brx_library name)
   brx_library_defaults(${name})
 endfunction()
 
+# The folder below which the test programs keep their temporary files. Each case copies the program folder and
+# often the demo host (tens of megabytes); on a disk, writing those back costs the suite a tenth of its wall
+# time, so they live in memory (/dev/shm) where it has room: 2 GB free, several times what eight cases at once
+# use. Otherwise, or with -DBRX_TEST_TMP_ROOT=<folder>, they go below the build folder or the named one.
+set(BRX_TEST_TMP_ROOT "" CACHE PATH "Folder for the test programs' temporary files (empty: /dev/shm when it has room)")
+if(BRX_TEST_TMP_ROOT)
+  set(brx_test_tmp_root ${BRX_TEST_TMP_ROOT})
+else()
+  set(brx_test_tmp_root ${CMAKE_BINARY_DIR}/testtmp)
+  execute_process(COMMAND df -Pk /dev/shm OUTPUT_VARIABLE shm_df RESULT_VARIABLE shm_df_failed ERROR_QUIET)
+  if(NOT shm_df_failed AND shm_df MATCHES "\n[^ ]+ +[0-9]+ +[0-9]+ +([0-9]+)")
+    if(CMAKE_MATCH_1 GREATER_EQUAL 2097152 AND IS_DIRECTORY /dev/shm)
+      # One folder per build tree, so that two builds' suites running at once never share one.
+      string(MD5 build_hash ${CMAKE_BINARY_DIR})
+      string(SUBSTRING ${build_hash} 0 12 build_hash)
+      set(brx_test_tmp_root /dev/shm/brx-tests-${build_hash})
+    endif()
+  endif()
+endif()
+message(STATUS "Test programs' temporary files: ${brx_test_tmp_root}")
+
 # add_brx_test(name SOURCES ... LIBS ... [LABELS label] [TIMEOUT seconds]): a GoogleTest executable whose
 # every case (TEST, TEST_F, TEST_P) is a ctest entry of its own, named "<name>.<Suite>.<Case>" and found when
 # ctest runs (no CMake edit for a new case), so that `ctest -j` spreads the cases over every core. Each case
@@ -43,7 +64,7 @@ function(add_brx_test name)
   # The test programs' temporary folder: the test main makes a folder of its own below it for each run, so
   # the work files named by a report (the statements' working copies) never meet those of a case running at
   # the same time (testing/TestMain.cpp).
-  set(test_tmp ${CMAKE_BINARY_DIR}/testtmp/${name})
+  set(test_tmp ${brx_test_tmp_root}/${name})
   file(MAKE_DIRECTORY ${test_tmp})
   # The environment comes through `env` as the program's launcher, so that listing the cases (the golden
   # cases are found in the source tree) sees the same environment as running them. Every case runs on the
