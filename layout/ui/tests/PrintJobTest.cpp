@@ -126,6 +126,15 @@ QString logText(const brx::testing::TempProgramFolder &folder)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The preview's own PDF in `dir`, which what the printer receives must match page for page.
+QString writePreviewPdf(const PreviewWindow &window, const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("podglad.pdf"));
+    QString error;
+    EXPECT_TRUE(exportReportPdf(window.report(), window.printSetup(), path, &error)) << error.toStdString();
+    return path;
+}
+
 } // namespace
 
 // The pages a choice of the print dialog sends out, in their order; copies here are those the program
@@ -182,9 +191,7 @@ TEST(PrintQueueJob, TheListedPagesComeOutOfThePrinter)
     PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
     ASSERT_EQ(window.report().pageCount(), 4);
     QTemporaryDir dir;
-    const QString previewPdf = dir.filePath(QStringLiteral("podglad.pdf"));
-    QString error;
-    ASSERT_TRUE(exportReportPdf(window.report(), window.printSetup(), previewPdf, &error)) << error.toStdString();
+    const QString previewPdf = writePreviewPdf(window, dir);
     const QStringList preview = pdfPages(previewPdf);
     ASSERT_EQ(preview.size(), window.report().pageCount());
 
@@ -351,9 +358,7 @@ TEST(PrintQueueJob, AStoppedQueueIsToldAndTheJobWaitsInIt)
     dialogs.expectMessage(QStringLiteral("Brak papieru"));
     PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
     QTemporaryDir dir;
-    const QString previewPdf = dir.filePath(QStringLiteral("podglad.pdf"));
-    QString error;
-    ASSERT_TRUE(exportReportPdf(window.report(), window.printSetup(), previewPdf, &error)) << error.toStdString();
+    const QString previewPdf = writePreviewPdf(window, dir);
     const QStringList preview = pdfPages(previewPdf);
     ASSERT_EQ(preview.size(), 4);
 
@@ -410,9 +415,7 @@ TEST(PrintQueueJob, TheReportsOwnPaperGoesOutWhateverTheQueuesDefault)
         brx::testing::ScriptedDialogs dialogs;
         PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
         QTemporaryDir dir;
-        const QString previewPdf = dir.filePath(QStringLiteral("podglad.pdf"));
-        QString error;
-        ASSERT_TRUE(exportReportPdf(window.report(), window.printSetup(), previewPdf, &error)) << error.toStdString();
+        const QString previewPdf = writePreviewPdf(window, dir);
         const QStringList preview = pdfPages(previewPdf);
         const QStringList previewSizes = pdfPageSizes(previewPdf);
         ASSERT_GE(preview.size(), 2);
