@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     // below the program's, so that no two share a work file; it goes when the run ends.
     QByteArray ownTemp;
     if (const QByteArray base = qgetenv("TMPDIR"); !base.isEmpty()) {
+        // The folder may be in memory (/dev/shm) and gone since the build was configured: a restart empties it.
+        QDir().mkpath(QString::fromLocal8Bit(base));
         QByteArray pattern = base + "/run-XXXXXX";
         if (mkdtemp(pattern.data())) {
             ownTemp = pattern;
