@@ -21,8 +21,8 @@ QString calcWmHoursSqlText();
 QString calcWmHostSql(const QString &text, const QDate &monthStart, const QDate &monthEnd, int branch);
 
 // Local selects: hours clocked on the branch's open orders (SUMA_WIP), the month's working days
-// (WDAYS, HDAYS, WDAYS_UPTONOW, HDAYS_UPTONOW in one row; "up to now": the days before `today`), the plan row of the dealer key and the branch
-// being reported, the earliest frozen available hours of the month. calcWmPlanSql is empty when the
+// (WDAYS, HDAYS, WDAYS_UPTONOW, HDAYS_UPTONOW in one row; "up to now": the days before `today`), the plan row
+// of the dealer key and the branch being reported, the earliest frozen available hours of the month. calcWmPlanSql is empty when the
 // dealer key is not letters and digits.
 QString calcWmWipSql(int branch);
 QString calcWmWorkingDaysSql(int branch, const QDate &today);

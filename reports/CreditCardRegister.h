@@ -52,8 +52,8 @@ struct CreditCardFill
 xlsx::SheetsNeeded creditCardTemplateSheets();
 
 // Fills the opened workbook (excel.ExcelSheet is the register's sheet, the one besides "Wzor") from the rows
-// (on their first record, maybe none) and deletes the block sheet "Wzor", taken by its name. Throws xlsx::XlsxError ("blad: ...") on failure; the caller
-// raises it to the registry, which logs and shows it.
+// (on their first record, maybe none) and deletes the block sheet "Wzor", taken by its name. Throws
+// xlsx::XlsxError ("blad: ...") on failure; the caller raises it to the registry, which logs and shows it.
 void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditCardFill &fill);
 
 } // namespace brx
