@@ -11,7 +11,7 @@ struct HostQuery
 {
     QString name;
     QString sql;
-    QString master; // a detail query runs again for every row of this query; empty: none
+    QString master = QString(); // a detail query runs again for every row of this query; empty: none
 };
 QList<HostQuery> everyHostQuery();
 
