@@ -1,0 +1,70 @@
+#pragma once
+
+// A mutation run: shipped templates or layouts, each changed by a seeded mutator, each through its probe
+// (probeWorkbook, probeLayout) in a process of its own with a time bound. Input i of a run takes the source
+// i modulo the sources and the mutator (i + i / sources) modulo the kinds; its change is drawn from the
+// seed, i, the source and the mutator alone (Random::forInput), so one input is reproduced by naming those
+// (reproducer()).
+
+#include "testing/mutation/Mutators.h"
+#include "testing/mutation/Verdict.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace brx::mutation {
+
+struct InputResult
+{
+    QString source;       // relative to the program folder: "Skeleton/Obroty_software.xlsx"
+    MutatorKind kind = MutatorKind::Bytes;
+    int index = 0;        // -1: the source as shipped
+    QString what;         // the change
+    Outcome outcome = Outcome::Crash;
+    QString message;      // the refusal, or what went wrong
+    qint64 ms = 0;
+};
+
+struct RunOptions
+{
+    Family family = Family::Workbooks;
+    std::uint64_t seed = 1;
+    int first = 0;              // the index of the first input
+    int count = 0;              // changed inputs
+    QList<MutatorKind> kinds;   // empty: every kind of the family
+    QStringList sources;        // relative to programDir; empty: every shipped file of the family
+    bool originals = false;     // each source as shipped first (it must be read)
+    QString programDir;         // the built program folder
+    int timeoutMs = 10000;      // per input
+    qint64 budgetMs = 0;        // no input started after this long (0: no bound)
+    QString keepDir;            // each changed input written there, to look at by hand
+    std::function<void(const InputResult &)> onInput; // after each input
+};
+
+struct RunReport
+{
+    Family family = Family::Workbooks;
+    std::uint64_t seed = 1;
+    int inputs = 0;
+    int refused = 0;
+    int read = 0;
+    int notRun = 0; // left when the time budget ran out
+    std::vector<InputResult> failures;
+    // One failure a line: outcome, source, change, message and how to reproduce it.
+    QString failureList() const;
+};
+
+// The family's files of a program folder, relative to it: Skeleton/*.xlsx or Reports/*.fr3, sorted.
+QStringList shippedFiles(Family family, const QString &programDir);
+
+RunReport runMutations(const RunOptions &options);
+
+// The bench_mutation command that runs this one input again and keeps its file.
+QString reproducer(Family family, std::uint64_t seed, const InputResult &input);
+
+} // namespace brx::mutation

@@ -1,0 +1,128 @@
+// The mutation check's short runs: shipped templates and layouts changed by seeded mutators, each through the
+// workbook layer or the layout reader and renderer in a process of its own. A failure lists each input with
+// its seed, its change and the bench_mutation command that runs it again; bench/mutation runs the long one.
+#include "reportframe/ReportRunner.h"
+#include "testing/TempProgramFolder.h"
+#include "testing/mutation/ExcelLimits.h"
+#include "testing/mutation/MutationRun.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+
+using namespace brx::mutation;
+
+namespace {
+
+// The sanitizer build runs everything several times slower: its inputs get the time ctest gives its cases.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlower = 5;
+#else
+constexpr int kSlower = 1;
+#endif
+
+struct ShortRun
+{
+    const char *name;
+    Family family;
+    std::uint64_t seed;
+    int count;
+    QList<MutatorKind> kinds;
+};
+
+// Each run well under 10 s in the normal build: a template takes 20-400 ms (a workbook of thirty card
+// sheets the most), a layout 40-200 ms.
+const ShortRun kRuns[] = {
+    {"WorkbookPartsChangedInside", Family::Workbooks, 61, 24,
+     {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers, MutatorKind::Nesting}},
+    {"WorkbookPartsAndFilesCutOrMissing", Family::Workbooks, 62, 24,
+     {MutatorKind::CutFile, MutatorKind::PartRemoved, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
+    {"LayoutsChangedInside", Family::Layouts, 61, 80, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
+    {"LayoutsNestedOrMissingParts", Family::Layouts, 62, 80,
+     {MutatorKind::Nesting, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
+};
+
+void PrintTo(const ShortRun &run, std::ostream *out)
+{
+    *out << run.name;
+}
+
+std::string runName(const ::testing::TestParamInfo<ShortRun> &info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+class MutationRun : public ::testing::TestWithParam<ShortRun>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, MutationRun, ::testing::ValuesIn(kRuns), runName);
+
+TEST_P(MutationRun, EachInputRefusedWithItsNameOrReadAgain)
+{
+    brx::registerReportFunctions();
+    const ShortRun &run = GetParam();
+    RunOptions options;
+    options.family = run.family;
+    options.seed = run.seed;
+    options.count = run.count;
+    options.kinds = run.kinds;
+    options.programDir = brx::testing::builtProgramDir();
+    options.timeoutMs = 10000 * kSlower;
+    options.budgetMs = 40000 * kSlower;
+    const RunReport report = runMutations(options);
+    EXPECT_EQ(report.inputs, run.count);
+    EXPECT_TRUE(report.failures.empty()) << report.failures.size() << " of " << report.inputs << " inputs failed:\n"
+                                         << report.failureList().toStdString();
+    // A run in which the probe refuses or reads everything would tell little.
+    EXPECT_GT(report.read, 0);
+    EXPECT_LT(report.read, report.inputs);
+}
+
+// The same seed, input and mutator give the same bytes; another index gives others.
+TEST(Mutators, AnInputIsReproducedFromItsSeedIndexSourceAndKind)
+{
+    const QString source = brx::testing::builtProgramDir() + QStringLiteral("/Skeleton/Obroty_software.xlsx");
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const MutatorKind kind : familyKinds(Family::Workbooks)) {
+        SCOPED_TRACE(kindName(kind).toStdString());
+        Random first = Random::forInput(7, 3, QStringLiteral("Skeleton/Obroty_software.xlsx"), int(kind));
+        Random again = Random::forInput(7, 3, QStringLiteral("Skeleton/Obroty_software.xlsx"), int(kind));
+        Random other = Random::forInput(7, 4, QStringLiteral("Skeleton/Obroty_software.xlsx"), int(kind));
+        const Mutated a = mutateWorkbook(bytes, kind, first);
+        const Mutated b = mutateWorkbook(bytes, kind, again);
+        const Mutated c = mutateWorkbook(bytes, kind, other);
+        EXPECT_EQ(a.what, b.what);
+        EXPECT_TRUE(a.bytes == b.bytes);
+        EXPECT_NE(a.bytes, bytes) << a.what.toStdString();
+        EXPECT_NE(a.what, c.what);
+    }
+}
+
+// The check's own idea of Excel's sheet: references within A1:XFD1048576, written as Excel writes them.
+TEST(ExcelLimits, CellReferencesWithinTheSheetOnly)
+{
+    struct Case
+    {
+        const char *reference;
+        int row;
+        int column;
+    };
+    const Case cases[] = {
+        {"A1", 1, 1},        {"XFD1048576", 1048576, 16384}, {"AB12", 12, 28},   {"XFE1", 0, 0},
+        {"A1048577", 0, 0},  {"A99999999999", 0, 0},         {"A0", 0, 0},       {"A01", 0, 0},
+        {"a1", 0, 0},        {"1", 0, 0},                    {"A", 0, 0},        {"", 0, 0},
+        {"AAAA1", 0, 0},     {"A1e309", 0, 0},               {"$A$1", 0, 0},     {"A-1", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reference);
+        const CellPosition p = excelCell(QString::fromLatin1(c.reference));
+        EXPECT_EQ(p.row, c.row);
+        EXPECT_EQ(p.column, c.column);
+    }
+}
