@@ -48,6 +48,14 @@ QString tail(const QByteArray &errors)
     return QString::fromLocal8Bit(t.right(300)).simplified();
 }
 
+// What a source yields: its bytes and, for a layout, the data it is bound to.
+struct Source
+{
+    QByteArray bytes;
+    std::unique_ptr<LayoutData> data;
+    QString fault; // a shipped layout that cannot be read
+};
+
 Verdict judgeChild(const ChildEnd &end)
 {
     if (hasSanitizerReport(end.errors))
@@ -62,15 +70,15 @@ Verdict judgeChild(const ChildEnd &end)
     return {Outcome::Crash, QStringLiteral("exit code %1 %2").arg(end.code).arg(tail(end.errors))};
 }
 
-// What a source yields: its bytes and, for a layout, the data it is bound to.
-struct Source
-{
-    QByteArray bytes;
-    std::unique_ptr<LayoutData> data;
-    QString fault; // a shipped layout that cannot be read
-};
-
 } // namespace
+
+Verdict runProbe(const std::function<Verdict()> &probe, int timeoutMs, qint64 *ms)
+{
+    const ChildEnd end = runInChild([&]() { return probe().encode(); }, timeoutMs);
+    if (ms)
+        *ms = end.ms;
+    return judgeChild(end);
+}
 
 QString RunReport::failureList() const
 {
@@ -151,17 +159,14 @@ RunReport runMutations(const RunOptions &options)
             r.message = QStringLiteral("the shipped layout cannot be read: ") + source.fault;
         } else {
             const LayoutData *data = source.data.get();
-            const ChildEnd end = runInChild(
+            const Verdict v = runProbe(
                 [&]() {
-                    const Verdict v = options.family == Family::Workbooks ? probeWorkbook(path, scratch)
-                                                                          : probeLayout(path, r.source, *data, scratch);
-                    return v.encode();
+                    return options.family == Family::Workbooks ? probeWorkbook(path, scratch)
+                                                               : probeLayout(path, r.source, *data, scratch);
                 },
-                options.timeoutMs);
-            const Verdict v = judgeChild(end);
+                options.timeoutMs, &r.ms);
             r.outcome = v.outcome;
             r.message = v.message;
-            r.ms = end.ms;
         }
         QDir(folder).removeRecursively();
         ++report.inputs;

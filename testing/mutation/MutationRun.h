@@ -64,6 +64,10 @@ QStringList shippedFiles(Family family, const QString &programDir);
 
 RunReport runMutations(const RunOptions &options);
 
+// Runs `probe` in a process of its own (runInChild) within `timeoutMs`: its verdict, or Crash, Hang or
+// SanitizerReport for a child that ends otherwise or reports. `ms`: how long it took.
+Verdict runProbe(const std::function<Verdict()> &probe, int timeoutMs, qint64 *ms = nullptr);
+
 // The bench_mutation command that runs this one input again and keeps its file.
 QString reproducer(Family family, std::uint64_t seed, const InputResult &input);
 
