@@ -103,7 +103,7 @@ Verdict probeWorkbook(const QString &templatePath, const QString &workDir)
     if (!again)
         return {Outcome::NotReadAgain, QStringLiteral("the saved workbook is refused: ") + error.text()};
     try {
-        const QStringList after = cellsOf(*again, true);
+        const QStringList after = cellsOf(*again, false);
         if (const QString d = firstDifference(before, after); !d.isEmpty())
             return {Outcome::NotReadAgain, QStringLiteral("the saved workbook reads otherwise: ") + d};
         return {Outcome::Read, QStringLiteral("%1 sheets, %2 lines of cells").arg(again->sheetCount()).arg(after.size())};

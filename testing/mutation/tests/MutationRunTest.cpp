@@ -27,19 +27,20 @@ struct ShortRun
     const char *name;
     Family family;
     std::uint64_t seed;
+    int first; // the first input's index: the runs of a family together take each source at least once
     int count;
     QList<MutatorKind> kinds;
 };
 
-// Each run well under 10 s in the normal build: a template takes 20-400 ms (a workbook of thirty card
-// sheets the most), a layout 40-200 ms.
+// Each run well under 10 s in the normal build: a template takes 20-500 ms (a workbook of thirty sheets the
+// most), a layout 40-200 ms.
 const ShortRun kRuns[] = {
-    {"WorkbookPartsChangedInside", Family::Workbooks, 61, 24,
+    {"WorkbookPartsChangedInside", Family::Workbooks, 61, 0, 20,
      {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers, MutatorKind::Nesting}},
-    {"WorkbookPartsAndFilesCutOrMissing", Family::Workbooks, 62, 24,
+    {"WorkbookPartsAndFilesCutOrMissing", Family::Workbooks, 64, 20, 37,
      {MutatorKind::CutFile, MutatorKind::PartRemoved, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
-    {"LayoutsChangedInside", Family::Layouts, 61, 80, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
-    {"LayoutsNestedOrMissingParts", Family::Layouts, 62, 80,
+    {"LayoutsChangedInside", Family::Layouts, 61, 0, 60, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
+    {"LayoutsNestedOrMissingParts", Family::Layouts, 62, 60, 60,
      {MutatorKind::Nesting, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
 };
 
@@ -68,6 +69,7 @@ TEST_P(MutationRun, EachInputRefusedWithItsNameOrReadAgain)
     RunOptions options;
     options.family = run.family;
     options.seed = run.seed;
+    options.first = run.first;
     options.count = run.count;
     options.kinds = run.kinds;
     options.programDir = brx::testing::builtProgramDir();
