@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +62,15 @@ ChildEnd runInChild(const std::function<QByteArray()> &work, int timeoutMs)
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Never outlives the run: it ends with its parent, and on its own a little after its time.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::alarm(unsigned(timeoutMs / 1000 + 10));
+#if !defined(__SANITIZE_ADDRESS__)
+        // An input that makes a reader take memory without end fails alone (the sanitizer reserves its
+        // shadow memory as address space, so there the bound is left out).
+        const rlimit memory{rlim_t(8) << 30, rlim_t(8) << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+#endif
         ::close(answerPipe[0]);
         if (errorsFd >= 0) {
             ::dup2(errorsFd, STDERR_FILENO);
