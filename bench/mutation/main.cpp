@@ -6,6 +6,7 @@
 //   bench_mutation [--family workbooks|layouts|all] [--seed N] [--count N] [--first N] [--kind K,...]
 //                  [--source Skeleton/X.xlsx] [--originals] [--timeout SECONDS] [--keep DIR] [--verbose]
 //
+// --verbose prints every input, and for a failure the end of what its process wrote (a sanitizer's report).
 // Exit code 0 when nothing failed.
 #include "../BenchSupport.h"
 
@@ -115,6 +116,8 @@ int main(int argc, char **argv)
                 print(QStringLiteral("  %1 #%2 %3 %4 [%5] %6 ms: %7")
                           .arg(outcomeName(r.outcome)).arg(r.index).arg(r.source, kindName(r.kind), r.what).arg(r.ms)
                           .arg(r.message.left(200)));
+            if (verbose && !r.errors.isEmpty())
+                print(QString::fromLocal8Bit(r.errors));
         };
         QElapsedTimer clock;
         clock.start();

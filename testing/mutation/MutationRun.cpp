@@ -33,13 +33,23 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 
-// The first line of a sanitizer's report ("ERROR: AddressSanitizer: stack-overflow ...", "... runtime error: ...").
+// A sanitizer's report in a line: its "ERROR:" or "runtime error:" line and the first frame in the program's
+// sources ("ERROR: AddressSanitizer: stack-overflow ... | parseOr ../layout/Expression.cpp:78").
 QString sanitizerLine(const QByteArray &errors)
 {
-    for (const QByteArray &line : errors.split('\n'))
-        if (line.contains("Sanitizer") || line.contains("runtime error:"))
-            return QString::fromLocal8Bit(line.trimmed().left(300));
-    return QString();
+    QByteArray what, where;
+    for (const QByteArray &line : errors.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (what.isEmpty() && (l.contains("ERROR:") || l.contains("runtime error:")))
+            what = l;
+        else if (!what.isEmpty() && where.isEmpty() && l.startsWith('#') && l.contains(" ../") && !l.contains("testing/mutation/"))
+            where = l.mid(l.indexOf(" in ") + 4);
+    }
+    if (what.isEmpty())
+        for (const QByteArray &line : errors.split('\n'))
+            if (line.contains("Sanitizer"))
+                return QString::fromLocal8Bit(line.trimmed().left(300));
+    return QString::fromLocal8Bit(what.left(200) + (where.isEmpty() ? QByteArray() : " | " + where.left(200)));
 }
 
 QString tail(const QByteArray &errors)
@@ -72,12 +82,12 @@ Verdict judgeChild(const ChildEnd &end)
 
 } // namespace
 
-Verdict runProbe(const std::function<Verdict()> &probe, int timeoutMs, qint64 *ms)
+Verdict runProbe(const std::function<Verdict()> &probe, int timeoutMs, ChildEnd *end)
 {
-    const ChildEnd end = runInChild([&]() { return probe().encode(); }, timeoutMs);
-    if (ms)
-        *ms = end.ms;
-    return judgeChild(end);
+    const ChildEnd e = runInChild([&]() { return probe().encode(); }, timeoutMs);
+    if (end)
+        *end = e;
+    return judgeChild(e);
 }
 
 QString RunReport::failureList() const
@@ -159,14 +169,18 @@ RunReport runMutations(const RunOptions &options)
             r.message = QStringLiteral("the shipped layout cannot be read: ") + source.fault;
         } else {
             const LayoutData *data = source.data.get();
+            ChildEnd end;
             const Verdict v = runProbe(
                 [&]() {
                     return options.family == Family::Workbooks ? probeWorkbook(path, scratch)
                                                                : probeLayout(path, r.source, *data, scratch);
                 },
-                options.timeoutMs, &r.ms);
+                options.timeoutMs, &end);
             r.outcome = v.outcome;
             r.message = v.message;
+            r.ms = end.ms;
+            if (isFailure(r.outcome))
+                r.errors = end.errors.right(8192);
         }
         QDir(folder).removeRecursively();
         ++report.inputs;

@@ -6,6 +6,7 @@
 // seed, i, the source and the mutator alone (Random::forInput), so one input is reproduced by naming those
 // (reproducer()).
 
+#include "testing/mutation/ChildRun.h"
 #include "testing/mutation/Mutators.h"
 #include "testing/mutation/Verdict.h"
 
@@ -27,6 +28,7 @@ struct InputResult
     QString what;         // the change
     Outcome outcome = Outcome::Crash;
     QString message;      // the refusal, or what went wrong
+    QByteArray errors;    // the end of what the child wrote to its standard error (a sanitizer's report)
     qint64 ms = 0;
 };
 
@@ -65,8 +67,8 @@ QStringList shippedFiles(Family family, const QString &programDir);
 RunReport runMutations(const RunOptions &options);
 
 // Runs `probe` in a process of its own (runInChild) within `timeoutMs`: its verdict, or Crash, Hang or
-// SanitizerReport for a child that ends otherwise or reports. `ms`: how long it took.
-Verdict runProbe(const std::function<Verdict()> &probe, int timeoutMs, qint64 *ms = nullptr);
+// SanitizerReport for a child that ends otherwise or reports. `end`, when given: how the child ended.
+Verdict runProbe(const std::function<Verdict()> &probe, int timeoutMs, ChildEnd *end = nullptr);
 
 // The bench_mutation command that runs this one input again and keeps its file.
 QString reproducer(Family family, std::uint64_t seed, const InputResult &input);
