@@ -42,7 +42,7 @@ QString sanitizerLine(const QByteArray &errors)
         const QByteArray l = line.trimmed();
         if (what.isEmpty() && (l.contains("ERROR:") || l.contains("runtime error:")))
             what = l;
-        else if (!what.isEmpty() && where.isEmpty() && l.startsWith('#') && l.contains(" ../") && !l.contains("testing/mutation/"))
+        else if (!what.isEmpty() && where.isEmpty() && l.startsWith('#') && l.contains(" ../") && !l.contains("testing/mutation/") && !l.contains("libsanitizer"))
             where = l.mid(l.indexOf(" in ") + 4);
     }
     if (what.isEmpty())
