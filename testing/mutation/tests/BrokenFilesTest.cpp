@@ -350,7 +350,8 @@ TEST_P(BrokenFiles, AreRefusedNamingTheFileOrWarnedOf)
     const QString logged = log();
     if (row.path == Path::Settings) {
         for (const auto &[key, value] : row.settings) {
-            const QRegularExpression warning(QStringLiteral("^.*%1.*(?<![\\w])%2(?![\\w]).*$")
+            // One line names both, in whichever order.
+            const QRegularExpression warning(QStringLiteral("^(?=.*\\b%1\\b)(?=.*(?<!\\w)%2(?!\\w)).*$")
                                                  .arg(QRegularExpression::escape(key), QRegularExpression::escape(value)),
                                              QRegularExpression::MultilineOption);
             EXPECT_TRUE(logged.contains(warning)) << "no line of the log names " << key.toStdString() << " and "
