@@ -32,14 +32,14 @@ struct ShortRun
     QList<MutatorKind> kinds;
 };
 
-// Each run well under 10 s in the normal build: a template takes 20-500 ms (a workbook of thirty sheets the
-// most), a layout 40-200 ms.
+// The runs of a family take each shipped file at least once. A template takes 10-500 ms (a workbook of thirty
+// sheets the most), a layout 5-200 ms: each run stays within a few seconds in the normal build.
 const ShortRun kRuns[] = {
-    {"WorkbookPartsChangedInside", Family::Workbooks, 61, 0, 20,
+    {"WorkbookPartsChangedInside", Family::Workbooks, 61, 0, 37,
      {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers, MutatorKind::Nesting}},
     {"WorkbookPartsAndFilesCutOrMissing", Family::Workbooks, 64, 20, 37,
      {MutatorKind::CutFile, MutatorKind::PartRemoved, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
-    {"LayoutsChangedInside", Family::Layouts, 61, 0, 60, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
+    {"LayoutsChangedInside", Family::Layouts, 61, 0, 124, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
     {"LayoutsNestedOrMissingParts", Family::Layouts, 62, 60, 60,
      {MutatorKind::Nesting, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
 };
