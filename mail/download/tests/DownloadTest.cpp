@@ -353,8 +353,9 @@ TEST(Signature, PiecewiseCheckSeesAChangeInAnyPiece)
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             const Verification v = verifyDetachedSignature(file, sig, pem, piece);
             EXPECT_EQ(v.ok, c.ok) << v.userMessage.toStdString();
-            if (!c.ok)
+            if (!c.ok) {
                 EXPECT_EQ(v.userMessage, QStringLiteral("Podpis pliku Setup.bin nie zgadza się z kluczem wydawcy."));
+            }
         }
     }
     // The signature's own halves: a changed R, a changed S, and S pushed past the group order (S + L, which
