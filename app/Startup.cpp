@@ -89,7 +89,11 @@ std::optional<int> Startup::runJob()
         }
         const ReportRegistry::Result result = w.runHandler(step, previous);
         if (result.outcome != ReportRegistry::Outcome::Done) {
-            writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));
+            // A step the stop cut short failed for that reason alone.
+            if (const int sig = terminationSignal())
+                writeLog(QStringLiteral("Zadanie przerwane w kroku %1 (%2).").arg(step, signalName(sig)));
+            else
+                writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));
             return 1;
         }
         previous = result.step;
