@@ -32,12 +32,38 @@ QString ReportRegistry::notAvailableMessage(const QString &caption)
     return QStringLiteral("Raport „%1” nie jest dostępny w tej wersji programu.").arg(caption);
 }
 
+QString ReportRegistry::busyMessage(const QString &caption)
+{
+    return QStringLiteral("Trwa wykonywanie raportu „%1”. Następny raport można uruchomić po jego zakończeniu.")
+        .arg(caption);
+}
+
+ReportRegistry::Occupancy::Occupancy(const ReportRegistry &registry, const QString &caption)
+{
+    if (registry.isBusy() || caption.isEmpty())
+        return;
+    m_registry = &registry;
+    m_registry->m_running = caption;
+}
+
+ReportRegistry::Occupancy::~Occupancy()
+{
+    if (m_registry)
+        m_registry->m_running.clear();
+}
+
 ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &context,
                                            const QString &menuCaption) const
 {
+    const QString caption = menuCaption.isEmpty() ? name : menuCaption;
+    if (isBusy()) {
+        const QString message = busyMessage(m_running);
+        writeLog(name + QStringLiteral(": nie uruchomiono, ") + message);
+        return {Outcome::Refused, message, {}};
+    }
+    const Occupancy thisRun(*this, caption);
     const auto it = m_factories.constFind(name);
     std::unique_ptr<ReportHandler> handler = it == m_factories.constEnd() || !*it ? nullptr : (*it)();
-    const QString caption = menuCaption.isEmpty() ? name : menuCaption;
     if (!handler)
         return {Outcome::NotAvailable, notAvailableMessage(caption), {}};
     context.stepResult = JobStepResult();
