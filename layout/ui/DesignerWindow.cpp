@@ -280,6 +280,13 @@ void DesignerWindow::setData(const DesignerData &data)
     m_fields->load(m_data);
 }
 
+// The model goes last, and its undo stack tells of its clearing as it goes: by then the window it would tell
+// (its problem list, its panels) is gone.
+DesignerWindow::~DesignerWindow()
+{
+    m_model.undoStack()->disconnect(this);
+}
+
 bool DesignerWindow::openFile(const QString &path)
 {
     QString error;
