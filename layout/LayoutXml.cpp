@@ -102,7 +102,7 @@ public:
                 fail(QStringLiteral("układ nie ma żadnej strony (<page>)"));
         }
         if (x.hasError() && m_message.isEmpty())
-            fail(x.errorString());
+            fail(xmlProblem());
         if (!m_message.isEmpty()) {
             if (error) {
                 error->message = m_message;
@@ -134,6 +134,19 @@ private:
     {
         fail(QStringLiteral("nieoczekiwany element <%1>").arg(x.name().toString()));
         x.skipCurrentElement();
+    }
+    // The XML reader's own texts are English: the user is told in Polish what kind of fault stands at the place.
+    QString xmlProblem() const
+    {
+        switch (x.error()) {
+        case QXmlStreamReader::PrematureEndOfDocumentError:
+            return QStringLiteral("plik urywa się przed końcem układu (jest ucięty albo nie zamyka elementu)");
+        case QXmlStreamReader::UnexpectedElementError:
+            return QStringLiteral("element XML stoi tam, gdzie może stać tylko tekst");
+        default:
+            return QStringLiteral("w tym miejscu zapis XML jest niepoprawny (niedozwolony znak, niezamknięty znacznik "
+                                  "lub cudzysłów, znacznik zamykający bez pary albo bajty spoza UTF-8)");
+        }
     }
     QString attr(const QString &n) const { return x.attributes().value(n).toString(); }
     bool has(const QString &n) const { return x.attributes().hasAttribute(n); }

@@ -135,6 +135,12 @@ std::vector<Damage> damages()
         "grubość linii 1000000 mm poza zakresem");
     add("line_end_1e9", withObject(R"(<line x1="0" y1="0" x2="1e9" y2="0"/>)"), 5, "linia od x1=0 do x2=1000000000 mm");
 
+    add("stray_ampersand", withObject(R"(<text x="0" y="0" width="40" height="6">A & B</text>)"), 5,
+        "w tym miejscu zapis XML jest niepoprawny");
+    add("element_inside_a_text", withObject(R"(<text x="0" y="0" width="40" height="6">A <b>B</b></text>)"), 5,
+        "element XML stoi tam, gdzie może stać tylko tekst");
+    d.push_back({"cut_short", text(Parts()).left(120), 5, "plik urywa się przed końcem układu"});
+
     Parts self;
     self.details = R"(<data dataset="FRXDOK"><row height="5"/></data>)";
     add("band_nested_in_its_own_data_set", self, 7, "stoi w paśmie danych tego samego zbioru");
