@@ -397,16 +397,24 @@ Value arithmetic(const QString &op, const Value &a, const Value &b)
         const double d = asReal(b);
         return d == 0 ? Value() : Value::fromReal(asReal(a) / d);
     }
-    if (a.type == Value::Type::Real || b.type == Value::Type::Real) {
+    const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
+    // Exact while the result fits 64 bits; past that (a layout's literal may be any size) a real number.
+    const auto inexact = [&] {
         const double x = asReal(a), y = asReal(b);
-        return Value::fromReal(op == QLatin1String("+") ? x + y : op == QLatin1String("-") ? x - y : x * y);
-    }
+        return Value::fromReal(plus ? x + y : minus ? x - y : x * y);
+    };
+    if (a.type == Value::Type::Real || b.type == Value::Type::Real)
+        return inexact();
     if (a.type == Value::Type::Integer && b.type == Value::Type::Integer) {
-        const qint64 x = a.integer, y = b.integer;
-        return Value::fromInt(op == QLatin1String("+") ? x + y : op == QLatin1String("-") ? x - y : x * y);
+        qint64 r = 0;
+        const bool overflow = plus    ? __builtin_add_overflow(a.integer, b.integer, &r)
+                              : minus ? __builtin_sub_overflow(a.integer, b.integer, &r)
+                                      : __builtin_mul_overflow(a.integer, b.integer, &r);
+        return overflow ? inexact() : Value::fromInt(r);
     }
     const Decimal x = asDecimal(a), y = asDecimal(b);
-    return Value::fromDecimal(op == QLatin1String("+") ? x + y : op == QLatin1String("-") ? x - y : x * y);
+    const std::optional<Decimal> r = plus ? x.tryAdd(y) : minus ? x.trySubtract(y) : x.tryMultiply(y);
+    return r ? Value::fromDecimal(*r) : inexact();
 }
 
 } // namespace

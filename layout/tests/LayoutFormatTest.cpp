@@ -192,6 +192,13 @@ TEST(Expressions, EvaluateFunctionsOperatorsAndFormats)
         {"trim and upper", "UPPER(TRIM('  żółw  '))", "ŻÓŁW"},
         {"quotes doubled", "'O''Brien'", "O'Brien"},
         {"left right", "LEFT('PLQK0PD04', 2) + RIGHT('PLQK0PD04', 2)", "PL04"},
+        // Past 64 bits a layout's literals give a real number, never a wrapped one.
+        {"integer sum past 64 bits", "9223372036854775807 + 1", "9223372036854775808"},
+        {"integer product past 64 bits", "9223372036854775807 * 2", "18446744073709551616"},
+        {"negative of the smallest integer", "-(-9223372036854775807 - 1)", "9223372036854775808"},
+        {"decimal product past 64 bits", "0.5 * 9223372036854775807", "4611686018427387904"},
+        {"too large for its places keeps its digits", "FORMATNUMBER(9223372036854775807, 2)",
+         "9 223 372 036 854 775 807,00"},
     };
     NoEnv env;
     for (const Case &c : cases) {
