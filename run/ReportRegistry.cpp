@@ -7,6 +7,8 @@
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace brx {
@@ -39,6 +41,13 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
     if (!handler)
         return {Outcome::NotAvailable, notAvailableMessage(caption), {}};
     context.stepResult = JobStepResult();
+    // The run's day and time, read once (the job's, when the run is a step of one): the handler, and every layer
+    // below it that has no context, date what they make with it, so a run that passes midnight shows one day.
+    const QDateTime moment = context.now();
+    const Clock::RunMoment runMoment(moment);
+    const auto ownClock = qScopeGuard([&context, clock = std::exchange(context.clock, [moment] { return moment; })] {
+        context.clock = clock;
+    });
     QString message;
     QString logText;
     bool quiet = false;

@@ -84,7 +84,8 @@ struct ReportContext
     ReportSettings settings;
     const InstallSettings *installation = nullptr;
 
-    // "Today" and "now" of the run: empty = the program's clock (core/Clock.h; tests fix it).
+    // "Today" and "now" of the run: empty = the program's clock (core/Clock.h; tests fix it). The registry
+    // reads it once when the run starts and answers that moment here until the run ends.
     std::function<QDateTime()> clock;
     QDateTime now() const { return clock ? clock() : Clock::now(); }
     QDate today() const { return now().date(); }
@@ -160,7 +161,9 @@ public:
     // details, and empties the status line of the step that failed; the caller shows `message`. The run's
     // local work ends here: committed when the handler ended well, rolled back when it failed, so no run
     // leaves a local transaction open. `menuCaption` names the report in the message given when no
-    // handler is registered (empty: the name is used).
+    // handler is registered (empty: the name is used). The run's moment is read once here, before the handler
+    // (context.clock, or the moment of a job the run belongs to): the context's clock and Clock::now() answer
+    // it until the run ends.
     Result run(const QString &name, ReportContext &context, const QString &menuCaption = QString()) const;
 
     // "Raport „<caption>” nie jest dostępny w tej wersji programu."

@@ -213,8 +213,9 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
         QString output;
         const int code = run({S("software"), S(c.library)}, &output,
                              c.deadHost ? deadHost : (empty ? empty->odbcIni() : QString()));
-        if (c.today)
+        if (c.today) {
             EXPECT_TRUE(output.contains(S(c.logText))) << output.toStdString();
+        }
         EXPECT_EQ(code, c.exitCode) << output.toStdString() << log().toStdString();
         EXPECT_TRUE(log().contains(S(c.logText))) << log().toStdString();
         EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));

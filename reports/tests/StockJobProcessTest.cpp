@@ -36,26 +36,16 @@ using brx::mail::testing::SmtpSink;
 
 namespace {
 
-// Whether the process has a handler for SIGTERM in place (the caught-signals mask the kernel shows),
-// waiting up to `ms` for it.
+// Whether the process has SIGTERM in hand (takesSigterm), waiting up to `ms` for it.
 bool catchesSigterm(qint64 pid, int ms)
 {
     const QDeadlineTimer deadline(ms);
-    do {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
+    while (!takesSigterm(pid)) {
+        if (deadline.hasExpired())
             return false;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (!line.startsWith("SigCgt:"))
-                continue;
-            bool ok = false;
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            if (ok && (mask & (1ULL << (SIGTERM - 1))))
-                return true;
-        }
         QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return false;
+    }
+    return true;
 }
 
 struct JobRun
