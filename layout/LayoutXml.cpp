@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -177,9 +178,12 @@ private:
     {
         if (!has(n))
             return def;
+        // Only #rrggbb, the form the layout is written in: another form (a name, an alpha channel) would not
+        // come back the same from a save.
+        static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
         const QColor c = QColor::fromString(attr(n));
-        if (!c.isValid())
-            fail(QStringLiteral("atrybut %1=\"%2\" nie jest kolorem").arg(n, attr(n)));
+        if (!c.isValid() || !rgb.match(attr(n)).hasMatch())
+            fail(QStringLiteral("atrybut %1=\"%2\" nie jest kolorem w postaci #rrggbb").arg(n, attr(n)));
         return c;
     }
 

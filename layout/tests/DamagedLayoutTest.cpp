@@ -133,6 +133,8 @@ std::vector<Damage> damages()
         "atrybut lineWidth=\"nan\" nie jest liczbą");
     add("line_width_1e6", withObject(R"(<rect x="0" y="0" width="40" height="6" lineWidth="1e6"/>)"), 5,
         "grubość linii 1000000 mm poza zakresem");
+    add("fill_of_eight_hex_digits", withObject(R"(<rect x="0" y="0" width="40" height="6" fill="#e1e309e6"/>)"), 5,
+        "atrybut fill=\"#e1e309e6\" nie jest kolorem w postaci #rrggbb");
     add("line_end_1e9", withObject(R"(<line x1="0" y1="0" x2="1e9" y2="0"/>)"), 5, "linia od x1=0 do x2=1000000000 mm");
 
     add("stray_ampersand", withObject(R"(<text x="0" y="0" width="40" height="6">A & B</text>)"), 5,
