@@ -60,21 +60,25 @@ QString objectProblem(const LayoutObject &o, const Band &band, const PageDef &pa
     const QSizeF paper = page.paperSize();
     const double left = -page.margins.left(), right = paper.width() - page.margins.left();
     const double bottom = std::max(band.height, paper.height());
-    const bool line = o.kind == ObjectKind::Line;
-    if (line) {
+    // A line keeps its ends as a rectangle, whose right and bottom edges come back a rounding off: a line that
+    // ends on the paper's edge stays on it when written and read again.
+    constexpr double kSlack = 1e-6;
+    const auto across = [&](double v) { return within(v, left - kSlack, right + kSlack); };
+    const auto down = [&](double v) { return within(v, -kSlack, bottom + kSlack); };
+    if (o.kind == ObjectKind::Line) {
         const double x1 = g.left(), x2 = g.right(), y1 = g.top(), y2 = g.bottom();
-        if (!(within(x1, left, right) && within(x2, left, right)))
+        if (!(across(x1) && across(x2)))
             return QStringLiteral("linia od x1=%1 do x2=%2 mm wychodzi poza stronę, która sięga od %3 do %4 mm w poziomie")
                 .arg(mm(x1), mm(x2), mm(left), mm(right));
-        if (!(within(y1, 0, bottom) && within(y2, 0, bottom)))
+        if (!(down(y1) && down(y2)))
             return QStringLiteral("linia od y1=%1 do y2=%2 mm wychodzi poza pasmo i stronę, które sięgają od 0 do %3 mm w pionie")
                 .arg(mm(y1), mm(y2), mm(bottom));
     } else {
-        if (!(within(g.width(), 0, right - left) && within(g.x(), left, right - g.width())))
+        if (!(g.width() >= 0 && across(g.x()) && across(g.x() + g.width())))
             return QStringLiteral("obiekt od x=%1 mm o szerokości %2 mm wychodzi poza stronę, która sięga od %3 do %4 mm "
                                   "w poziomie")
                 .arg(mm(g.x()), mm(g.width()), mm(left), mm(right));
-        if (!(within(g.height(), 0, bottom) && within(g.y(), 0, bottom - g.height())))
+        if (!(g.height() >= 0 && down(g.y()) && down(g.y() + g.height())))
             return QStringLiteral("obiekt od y=%1 mm o wysokości %2 mm wychodzi poza pasmo i stronę, które sięgają od 0 "
                                   "do %3 mm w pionie")
                 .arg(mm(g.y()), mm(g.height()), mm(bottom));

@@ -81,6 +81,21 @@ TEST(LayoutFormat, BrokenFilesGiveAPolishMessageWithThePlace)
     }
 }
 
+// A line is kept as a rectangle, so its right end comes back as x1 + (x2 - x1), which for 32.3 and 203.9 is a
+// rounding past 203.9: on Letter paper with a 12 mm margin that is the paper's edge, where the line may end.
+TEST(LayoutFormat, ALineEndingOnThePapersEdgeIsReadAndWrittenBackTheSame)
+{
+    const QByteArray xml = R"(<layout><page size="Letter" margins="12,10,10,10"><pageHeader height="10">
+      <line x1="32.3" y1="0" x2="203.9" y2="0"/>
+    </pageHeader></page></layout>)";
+    Layout a;
+    LayoutError e;
+    ASSERT_TRUE(parseLayout(xml, &a, &e)) << e.message.toStdString();
+    Layout b;
+    ASSERT_TRUE(parseLayout(writeLayout(a), &b, &e)) << e.message.toStdString();
+    EXPECT_TRUE(a == b);
+}
+
 TEST(LayoutFormat, MissingAndUnreadableFilesAreErrorsNamingTheFile)
 {
     QTemporaryDir dir;
