@@ -290,6 +290,48 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
     EXPECT_TRUE(sink.received().isEmpty());
 }
 
+// A damaged layout stops the job before anything is printed: the log names the file, its line and what is
+// wrong, the job ends with a non-zero code (not a crash), nothing is mailed and its work folder goes with it.
+TEST_F(StockJob, ADamagedLayoutIsNamedInTheLogAndNothingIsMailed)
+{
+    const QString layoutPath = folder.filePath(QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
+    QFile shipped(layoutPath);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray original = shipped.readAll();
+    shipped.close();
+    struct Case
+    {
+        const char *name;
+        QByteArray from, to;
+        const char *line;  // as the message gives it
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"an expression two thousand brackets deep", "[TRIM(frxFirma.ILCONM)]",
+         "[" + QByteArray(2000, '(') + "TRIM(frxFirma.ILCONM)" + QByteArray(2000, ')') + "]", "w wierszu 5 pliku",
+         "ponad 100 poziomów zagnieżdżenia"},
+        {"a page of nan by nan millimetres", "size=\"A4\"", "size=\"nanxnan\"", "(wiersz 3,",
+         "nieznany rozmiar strony"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(original.contains(c.from));
+        QFile damaged(layoutPath);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(original).replace(c.from, c.to));
+        damaged.close();
+        QFile::remove(folder.filePath(QStringLiteral("log/log_txt.log")));
+        const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
+        EXPECT_GT(r.exitCode, 0) << r.output.toStdString();
+        const QString logged = log();
+        EXPECT_TRUE(logged.contains(QStringLiteral("StanMagazynuPwTNaTeraz.fr3"))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.line))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.cause))) << logged.toStdString();
+        EXPECT_EQ(leftInTmp(), QStringList());
+    }
+    EXPECT_TRUE(sink.received().isEmpty());
+}
+
 // The program left open at the workstation (here in this process: its start-up opens the local database and
 // leaves no transaction open) while a second interactive copy starts and the scheduler runs the job as
 // another process on the same program folder: the job reads the row the program committed, mails, ends with
