@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cstring>
 #include <limits>
@@ -172,6 +173,9 @@ bool Workbook::load(const QString &shownName, Error *error)
         detail = QStringLiteral("skoroszyt bez arkuszy");
         return false;
     }
+    // A missing sheet is told by its name above; any other part a relationship names must be there too.
+    if (!checkRelationships(&detail))
+        return false;
     // Everything the sheets point at is read before them, so that each cell's style and shared string is
     // checked as its sheet is read.
     if (!loadStyles(&detail) || !loadSharedStrings(&detail))
@@ -180,6 +184,35 @@ bool Workbook::load(const QString &shownName, Error *error)
         if (!sheet->load(&detail))
             return false;
     *error = Error();
+    return true;
+}
+
+// Every relationship part reads whole, and every part a relationship points at inside the package is there.
+bool Workbook::checkRelationships(QString *detail)
+{
+    static const QString folder = QStringLiteral("_rels/");
+    static const QString suffix = QStringLiteral(".rels");
+    for (const QString &rels : m_package->names()) {
+        if (!rels.endsWith(suffix))
+            continue;
+        pugi::xml_document doc;
+        if (!loadXmlPart(doc, m_package->part(rels), rels, detail))
+            return false;
+        // "xl/worksheets/_rels/sheet1.xml.rels" holds the relationships of "xl/worksheets/sheet1.xml".
+        const qsizetype at = rels.lastIndexOf(folder);
+        const QString source = at < 0 ? QString()
+                                      : rels.left(at) + rels.mid(at + folder.size()).chopped(suffix.size());
+        for (pugi::xml_node r : doc.document_element().children("Relationship")) {
+            if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
+                continue;
+            const QString target = QString::fromUtf8(r.attribute("Target").value());
+            const QString part = resolveTarget(source, target);
+            if (!m_package->has(part) && !m_package->has(resolveTarget(source, QUrl::fromPercentEncoding(target.toUtf8())))) {
+                *detail = QString::fromUtf8("część %1 wskazuje brakującą część %2").arg(rels, part);
+                return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -249,13 +282,10 @@ bool Workbook::checkSheetList(QString *detail)
 
 bool Workbook::loadStyles(QString *detail)
 {
-    // A workbook without a style part gets one when a format is first set (styles()).
+    // A workbook without a style part gets one when a format is first set (styles()). The part a relationship
+    // names is there (checkRelationships).
     if (m_stylesPart.isEmpty())
         return true;
-    if (!m_package->has(m_stylesPart)) {
-        *detail = QString::fromUtf8("brak części ") + m_stylesPart;
-        return false;
-    }
     m_styles = std::make_unique<Styles>();
     return m_styles->load(m_package->part(m_stylesPart), m_stylesPart, detail);
 }
@@ -264,10 +294,6 @@ bool Workbook::loadSharedStrings(QString *detail)
 {
     if (m_sharedStringsPart.isEmpty())
         return true;
-    if (!m_package->has(m_sharedStringsPart)) {
-        *detail = QString::fromUtf8("brak części ") + m_sharedStringsPart;
-        return false;
-    }
     pugi::xml_document doc;
     if (!loadXmlPart(doc, m_package->part(m_sharedStringsPart), m_sharedStringsPart, detail))
         return false;

@@ -141,6 +141,7 @@ private:
     // `shownName`: the file as the user knows it (a template rather than its work copy).
     bool load(const QString &shownName, Error *error);
     // The parts of `load` beyond the package's structure; false with `detail` filled.
+    bool checkRelationships(QString *detail);
     bool checkSheetList(QString *detail);
     bool loadStyles(QString *detail);
     bool loadSharedStrings(QString *detail);

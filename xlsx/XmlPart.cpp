@@ -2,6 +2,10 @@
 
 #include "xlsx/SheetXml.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace brx::xlsx {
 
 namespace {
@@ -72,23 +76,131 @@ int characterLength(const unsigned char *p, qsizetype left)
     return length;
 }
 
-// The offset of the first byte that is no allowed character, or -1.
-qsizetype firstBadCharacter(const QByteArray &data)
+bool isXmlCharacter(quint32 c)
 {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Whether the "&" at `p` (`left` bytes to the end) starts a reference XML knows without a DTD: "&lt;", "&gt;",
+// "&amp;", "&quot;", "&apos;", or a character's number ("&#10;", "&#x1F;") that XML allows. The parser takes a
+// stray "&" as it is, where Excel refuses the part.
+bool isReference(const unsigned char *p, qsizetype left)
+{
+    const std::string_view text(reinterpret_cast<const char *>(p), size_t(std::min<qsizetype>(left, 12)));
+    const size_t semicolon = text.find(';');
+    if (semicolon == std::string_view::npos)
+        return false;
+    const std::string_view name = text.substr(1, semicolon - 1);
+    if (name == "lt" || name == "gt" || name == "amp" || name == "quot" || name == "apos")
+        return true;
+    if (name.size() < 2 || name[0] != '#')
+        return false;
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return false;
+    quint32 value = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return false;
+        value = value * (hex ? 16 : 10) + quint32(digit); // at most 8 hex digits fit in the 12 bytes looked at
+    }
+    return isXmlCharacter(value);
+}
+
+struct Fault
+{
+    qsizetype offset = -1;
+    const char *what = nullptr;
+};
+
+// The first byte of `data` that XML does not allow where it stands: no UTF-8, a character XML does not
+// allow, or an "&" that starts no reference (comments, CDATA sections and processing instructions hold "&" as it
+// is).
+Fault firstFault(const QByteArray &data)
+{
+    static const std::array<bool, 256> plain = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c)
+            t[size_t(c)] = c != '<' && c != '&';
+        return t;
+    }();
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
+    qsizetype literalUntil = 0;
     for (qsizetype i = 0; i < n;) {
         // Plain text runs through here; only the rest is looked at closely.
-        if (p[i] >= 0x20 && p[i] < 0x80) {
+        if (plain[p[i]]) {
+            ++i;
+            continue;
+        }
+        if (p[i] == '<') {
+            const std::string_view rest(reinterpret_cast<const char *>(p + i), size_t(std::min<qsizetype>(n - i, 9)));
+            const char *close = rest.substr(0, 4) == "<!--"        ? "-->"
+                              : rest.substr(0, 9) == "<![CDATA[" ? "]]>"
+                              : rest.substr(0, 2) == "<?"        ? "?>"
+                                                                 : nullptr;
+            if (close && i >= literalUntil) {
+                const qsizetype end = data.indexOf(close, i + 2);
+                literalUntil = end < 0 ? n : end;
+            }
+            ++i;
+            continue;
+        }
+        if (p[i] == '&') {
+            if (i >= literalUntil && !isReference(p + i, n - i))
+                return {i, "błędne odwołanie do encji"};
             ++i;
             continue;
         }
         const int length = characterLength(p + i, n - i);
         if (!length)
-            return i;
+            return {i, "niedozwolony znak"};
         i += length;
     }
-    return -1;
+    return {};
+}
+
+// The XML declaration, when the part has one, as Excel writes it: version 1.0, UTF-8, standalone yes or no.
+// The parser skips a declaration without reading it.
+bool declarationIsValid(const QByteArray &data)
+{
+    const qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (data.mid(start, 5) != "<?xml" || data.size() <= start + 5)
+        return true;
+    const char next = data.at(start + 5);
+    if (next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '?')
+        return true; // a processing instruction of another name
+    const qsizetype end = data.indexOf("?>", start);
+    if (end < 0)
+        return false;
+    pugi::xml_document doc;
+    // The declaration alone: a document without its root element, as far as the parser is concerned.
+    const pugi::xml_parse_result r =
+        doc.load_buffer(data.constData() + start, size_t(end + 2 - start), pugi::parse_declaration, pugi::encoding_utf8);
+    if (r.status != pugi::status_ok && r.status != pugi::status_no_document_element)
+        return false;
+    const pugi::xml_node declaration = doc.first_child();
+    if (declaration.type() != pugi::node_declaration)
+        return false;
+    for (pugi::xml_attribute a : declaration.attributes()) {
+        const std::string_view name = a.name();
+        const QByteArray value(a.value());
+        if (name == "version" ? value != "1.0"
+            : name == "encoding" ? value.compare("UTF-8", Qt::CaseInsensitive) != 0
+            : name == "standalone" ? value != "yes" && value != "no"
+                                   : true)
+            return false;
+    }
+    return std::string_view(declaration.attribute("version").value()) == "1.0";
 }
 
 // "linia 2, znak 117": where `offset` lies, counting characters rather than bytes.
@@ -113,9 +225,13 @@ QString placeText(const QByteArray &data, qsizetype offset)
 bool loadXmlPart(pugi::xml_document &doc, const QByteArray &data, const QString &partName, QString *detail)
 {
     const QString part = QString::fromUtf8("część ") + partName + QStringLiteral(": ");
-    const qsizetype bad = firstBadCharacter(data);
-    if (bad >= 0) {
-        *detail = part + QString::fromUtf8("niedozwolony znak (") + placeText(data, bad) + QLatin1Char(')');
+    const Fault fault = firstFault(data);
+    if (fault.what) {
+        *detail = part + QString::fromUtf8(fault.what) + QStringLiteral(" (") + placeText(data, fault.offset) + QLatin1Char(')');
+        return false;
+    }
+    if (!declarationIsValid(data)) {
+        *detail = part + QString::fromUtf8("błędna deklaracja XML");
         return false;
     }
     const pugi::xml_parse_result r = doc.load_buffer(data.constData(), size_t(data.size()), sheetxml::kParseOptions,

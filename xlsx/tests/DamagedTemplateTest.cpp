@@ -87,11 +87,14 @@ TEST(DamagedTemplate, IsRefusedNamingTheTemplateAndWhatIsWrong)
         {"shared strings with a control character", replacing(kStrings, "Stopka", "Sto\x01ka"),
          S("część xl/sharedStrings.xml: niedozwolony znak (linia 2, znak 240)")},
         {"shared strings part missing", [](Package &p) { p.removePart(kStrings); },
-         S("brak części xl/sharedStrings.xml")},
+         S("część xl/_rels/workbook.xml.rels wskazuje brakującą część xl/sharedStrings.xml")},
         {"no shared strings while a cell refers to one",
          [](Package &p) {
              p.removePart(kStrings);
-             replacing(QStringLiteral("xl/_rels/workbook.xml.rels"), "sharedStrings\" Target", "sharedString\" Target")(p);
+             replacing(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                       "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>",
+                       "")(p);
          },
          S("arkusz Dane: komórka A1 wskazuje tekst wspólny, a skoroszyt nie ma tekstów wspólnych")},
         {"a shared-string index past the end", replacing(kSheet1, "<c r=\"A9\" t=\"s\"><v>5</v>", "<c r=\"A9\" t=\"s\"><v>9</v>"),
@@ -106,6 +109,16 @@ TEST(DamagedTemplate, IsRefusedNamingTheTemplateAndWhatIsWrong)
          S("arkusz Dane, część xl/worksheets/sheet1.xml: błędny znacznik początkowy elementu (linia 2, znak 178)")},
         {"styles with a byte changed", replacing(kStyles, "<b/><sz", "<b/<sz"),
          S("część xl/styles.xml: błędny znacznik początkowy elementu (linia 2, znak 334)")},
+        // The package's own parts: every relationship part whole and pointing at parts that are there, XML as
+        // XML has it (the parser takes a stray "&" or a declaration of another version without a word).
+        {"a relationship to a part that is gone", [](Package &p) { p.removePart(QStringLiteral("xl/drawings/drawing1.xml")); },
+         S("część xl/worksheets/_rels/sheet1.xml.rels wskazuje brakującą część xl/drawings/drawing1.xml")},
+        {"relationships with a stray ampersand", replacing(QStringLiteral("_rels/.rels"), "Type=\"http:", "Type=\"ht&p:"),
+         S("część _rels/.rels: błędne odwołanie do encji (linia 2, znak 117)")},
+        {"a workbook declared as another version of XML", replacing(kWorkbook, "version=\"1.0\"", "version=\"g.0\""),
+         S("część xl/workbook.xml: błędna deklaracja XML")},
+        {"content types with a character XML does not allow", replacing(QStringLiteral("[Content_Types].xml"), "Extension=\"png\"", "Extension=\"p\x02g\""),
+         S("część [Content_Types].xml: niedozwolony znak (linia 2, znak 252)")},
         // Rows and cell references within Excel's sheet, counted without overflow.
         {"a row past the sheet", replacing(kSheet1, "<row r=\"11\">", "<row r=\"1048577\">"),
          S("arkusz Dane: wiersz \"1048577\" poza arkuszem (wiersze 1-1048576)")},
