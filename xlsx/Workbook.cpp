@@ -21,6 +21,8 @@ namespace brx::xlsx {
 namespace {
 
 const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Sheet ids are whole numbers from 1, each once.
+constexpr int kMaxSheetId = std::numeric_limits<int>::max() - 1;
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 const char kWorksheetType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char kStylesType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
@@ -237,7 +239,6 @@ QString sheetNameProblem(const QString &name)
 bool Workbook::checkSheetList(QString *detail)
 {
     using sheetxml::parseBounded;
-    constexpr int MaxId = std::numeric_limits<int>::max() - 1; // a copy's id is the largest plus one
     QStringList names;
     std::set<int> ids;
     for (pugi::xml_node s : workbookRoot().child("sheets").children("sheet")) {
@@ -254,7 +255,7 @@ bool Workbook::checkSheetList(QString *detail)
             }
         names << name;
         int id = 0;
-        if (!parseBounded(s.attribute("sheetId").value(), MaxId, &id) || id < 1 || !ids.insert(id).second) {
+        if (!parseBounded(s.attribute("sheetId").value(), kMaxSheetId, &id) || id < 1 || !ids.insert(id).second) {
             *detail = QString::fromUtf8("błędny numer arkusza %1: \"%2\"").arg(name, QString::fromUtf8(s.attribute("sheetId").value()));
             return false;
         }
@@ -522,20 +523,25 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
 
     pugi::xml_node wb = workbookRoot();
     pugi::xml_node sheets = wb.child("sheets");
-    unsigned maxId = 0;
+    // A new sheet's id is the largest plus one; after the last id there can be, the first free one.
+    std::set<int> sheetIds;
     std::string prefix = "r";
     for (pugi::xml_node s : sheets.children("sheet")) {
-        maxId = std::max(maxId, s.attribute("sheetId").as_uint());
+        sheetIds.insert(s.attribute("sheetId").as_int());
         if (pugi::xml_attribute a = relationshipId(s))
             prefix = std::string(a.name(), std::strchr(a.name(), ':'));
     }
+    int sheetId = *sheetIds.rbegin() + 1;
+    if (*sheetIds.rbegin() >= kMaxSheetId)
+        for (sheetId = 1; sheetIds.count(sheetId);)
+            ++sheetId;
     const bool atEnd = position < 1 || position > sheetCount();
     // Names and views count every sheet of the workbook, chart sheets too.
     const int sourcePlace = sheetPosition(wb, sheetElement(wb, source->name()));
     pugi::xml_node element = atEnd ? sheets.append_child("sheet")
                                    : sheets.insert_child_before("sheet", sheetElement(wb, sheet(position)->name()));
     element.append_attribute("name") = name.toUtf8().constData();
-    element.append_attribute("sheetId") = maxId + 1;
+    element.append_attribute("sheetId") = sheetId;
     element.append_attribute((prefix + ":id").c_str()) = id.c_str();
     const int place = sheetPosition(wb, element);
 
