@@ -152,9 +152,12 @@ bool rowsWithinSheet(const QByteArray &xml, QString *problem)
     const char *const end = p + xml.size();
     int last = 0;
     std::string r;
-    while (const char *tag = static_cast<const char *>(memmem(p, size_t(end - p), "<row", 4))) {
+    while (const char *tag = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)))) {
+        p = tag + 1;
+        if (end - tag < 5 || std::memcmp(tag + 1, "row", 3) != 0)
+            continue;
         p = tag + 4;
-        if (p == end || !(isBlank(*p) || *p == '>' || *p == '/'))
+        if (!(isBlank(*p) || *p == '>' || *p == '/'))
             continue; // <rowBreaks>
         const char *close = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
         if (!close || !rowPosition(tag, close, &r))
