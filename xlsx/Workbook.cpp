@@ -146,12 +146,12 @@ bool Workbook::load(const QString &shownName, Error *error)
         return false;
     if (!readPart(m_workbookRels, relsPathOf(m_workbookPart), QString::fromUtf8("brak powiązań skoroszytu")))
         return false;
-    std::map<QString, QString> targets;
+    std::map<QString, std::pair<QString, QString>> targets; // id -> target, type
     for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship")) {
         const QString id = QString::fromUtf8(r.attribute("Id").value());
         const QString target = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
         const QString type = typeTail(r.attribute("Type").value());
-        targets[id] = target;
+        targets[id] = {target, type};
         if (type == QLatin1String("styles"))
             m_stylesPart = target;
         else if (type == QLatin1String("sharedStrings"))
@@ -162,14 +162,18 @@ bool Workbook::load(const QString &shownName, Error *error)
     for (pugi::xml_node s : workbookRoot().child("sheets").children("sheet")) {
         const QString id = QString::fromUtf8(relationshipId(s).value());
         const auto it = targets.find(id);
-        if (it == targets.end() || !m_package->has(it->second)) {
+        if (it == targets.end() || !m_package->has(it->second.first)) {
             detail = QStringLiteral("brak arkusza ") + QString::fromUtf8(s.attribute("name").value());
             return false;
         }
-        // Chart sheets are not worksheets: they stay as they are.
-        if (!m_package->part(it->second).contains("<worksheet"))
+        // Chart sheets are not worksheets: they stay as they are, and must read whole all the same.
+        if (it->second.second != QLatin1String("worksheet")) {
+            pugi::xml_document other;
+            if (!readPart(other, it->second.first, QString()))
+                return false;
             continue;
-        m_sheets.emplace_back(new Worksheet(this, QString::fromUtf8(s.attribute("name").value()), it->second));
+        }
+        m_sheets.emplace_back(new Worksheet(this, QString::fromUtf8(s.attribute("name").value()), it->second.first));
     }
     if (m_sheets.empty()) {
         detail = QStringLiteral("skoroszyt bez arkuszy");

@@ -107,6 +107,10 @@ TEST(DamagedTemplate, IsRefusedNamingTheTemplateAndWhatIsWrong)
         // Sheet and styles parts that do not parse are told in Polish, with the sheet's name.
         {"a sheet with a byte changed", replacing(kSheet1, "<dimension ref=\"A1:E9\"/>", "<dimension ref=\"A1:E9\"!>"),
          S("arkusz Dane, część xl/worksheets/sheet1.xml: błędny znacznik początkowy elementu (linia 2, znak 178)")},
+        {"a sheet cut short in its declaration",
+         [](Package &p) { p.setPart(QStringLiteral("xl/worksheets/sheet3.xml"), p.part(QStringLiteral("xl/worksheets/sheet3.xml")).left(44)); },
+         S("arkusz Trzeci, część xl/worksheets/sheet3.xml: błędna deklaracja XML lub instrukcja przetwarzania (linia 1, "
+           "znak 44)")},
         {"styles with a byte changed", replacing(kStyles, "<b/><sz", "<b/<sz"),
          S("część xl/styles.xml: błędny znacznik początkowy elementu (linia 2, znak 334)")},
         // The package's own parts: every relationship part whole and pointing at parts that are there, XML as
