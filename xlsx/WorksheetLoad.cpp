@@ -331,16 +331,17 @@ bool Worksheet::checkRows(QString *problem)
                 setAttr(c, "r", refText(r, column).c_str());
             }
             lastColumn = column;
-            const QString cell = QString::fromStdString(refText(r, column));
+            // Named only when something is wrong: most cells are fine.
+            const auto cellName = [r, column] { return QString::fromStdString(refText(r, column)); };
             if (pugi::xml_attribute a = c.attribute("s"); a && !parseBounded(a.value(), lastStyle, &style)) {
                 *problem = QString::fromUtf8("komórka %1 ma styl nr %2, a formatów komórek jest %3")
-                               .arg(cell, quoted(a.value()))
+                               .arg(cellName(), quoted(a.value()))
                                .arg(lastStyle + 1);
                 return false;
             }
             const char *type = c.attribute("t").value();
             if (!isCellType(type)) {
-                *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cell, quoted(type));
+                *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cellName(), quoted(type));
                 return false;
             }
             const pugi::xml_node v = c.child("v");
@@ -352,22 +353,22 @@ bool Worksheet::checkRows(QString *problem)
                 if (strings < 0) {
                     *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny, a skoroszyt nie ma tekstów "
                                                  "wspólnych")
-                                   .arg(cell);
+                                   .arg(cellName());
                     return false;
                 }
                 if (!parseBounded(value, strings - 1, &index)) {
                     *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny nr %2, a tekstów wspólnych jest %3")
-                                   .arg(cell, quoted(value))
+                                   .arg(cellName(), quoted(value))
                                    .arg(strings);
                     return false;
                 }
             } else if (std::strcmp(type, "b") == 0) {
                 if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
-                    *problem = QString::fromUtf8("komórka %1 ma wartość logiczną %2").arg(cell, quoted(value));
+                    *problem = QString::fromUtf8("komórka %1 ma wartość logiczną %2").arg(cellName(), quoted(value));
                     return false;
                 }
             } else if ((!*type || std::strcmp(type, "n") == 0) && !isNumber(value)) {
-                *problem = QString::fromUtf8("komórka %1 ma wartość liczbową %2").arg(cell, quoted(value));
+                *problem = QString::fromUtf8("komórka %1 ma wartość liczbową %2").arg(cellName(), quoted(value));
                 return false;
             }
         }

@@ -205,6 +205,10 @@ bool Scanner::name(qsizetype *i, std::string_view *name)
         const unsigned char c = m_p[*i];
         if (isBlank(c) || c == '=' || c == '/' || c == '>')
             break;
+        if (c > 0x20 && c < 0x7F) {
+            ++*i;
+            continue;
+        }
         const int length = characterLength(m_p + *i, m_n - *i);
         if (!length)
             return fail(*i, "niedozwolony znak");
