@@ -594,7 +594,7 @@ bool Worksheet::writeXml(PartSink &sink, QString *error)
         pugi::xml_node node = entry.second;
         node.remove_attribute("spans");
         for (pugi::xml_node c : node.children("c"))
-            if (c.child("f")) {
+            if (c.child("f").text()) {
                 c.remove_child("v");
                 c.remove_attribute("t");
             }

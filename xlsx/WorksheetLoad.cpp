@@ -244,11 +244,14 @@ bool Worksheet::load(QString *detail)
     for (pugi::xml_node c : dependents) {
         pugi::xml_node f = c.child("f");
         const auto it = masters.find(f.attribute("si").value());
+        if (it == masters.end()) {
+            *detail = QString::fromUtf8("arkusz %1: komórka %2 wskazuje formułę wspólną nr %3, której nie ma")
+                          .arg(m_name, QString::fromUtf8(c.attribute("r").value()), quoted(f.attribute("si").value()));
+            return false;
+        }
         int rr = 0, col = 0;
         parseRefAscii(c.attribute("r").value(), &rr, &col);
-        const std::string text = it == masters.end()
-            ? std::string()
-            : offsetRelative(it->second.text, rr - it->second.row, col - it->second.column);
+        const std::string text = offsetRelative(it->second.text, rr - it->second.row, col - it->second.column);
         f.remove_attribute("t");
         f.remove_attribute("ref");
         f.remove_attribute("si");
@@ -342,6 +345,11 @@ bool Worksheet::checkRows(QString *problem)
             const char *type = c.attribute("t").value();
             if (!isCellType(type)) {
                 *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cellName(), quoted(type));
+                return false;
+            }
+            // A formula is text: an element inside it would be lost at the first save.
+            if (const pugi::xml_node f = c.child("f"); f && f.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+                *problem = QString::fromUtf8("komórka %1 ma element w formule").arg(cellName());
                 return false;
             }
             const pugi::xml_node v = c.child("v");

@@ -179,8 +179,12 @@ bool Scanner::instruction(qsizetype at, qsizetype start, qsizetype *next)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':'
             || c == '-' || c == '.' || c >= 0x80;
     };
-    while (i < m_n && nameCharacter(m_p[i]))
-        ++i;
+    while (i < m_n && nameCharacter(m_p[i])) {
+        const int length = m_p[i] < 0x80 ? 1 : characterLength(m_p + i, m_n - i);
+        if (!length)
+            return fail(i, "niedozwolony znak");
+        i += length;
+    }
     const std::string_view name(reinterpret_cast<const char *>(m_p + at + 2), size_t(i - at - 2));
     if (name.empty() || (name[0] >= '0' && name[0] <= '9') || name[0] == '-' || name[0] == '.'
         || (i < m_n && !isBlank(m_p[i]) && !startsWith(i, "?>")))

@@ -130,6 +130,8 @@ TEST(DamagedTemplate, IsRefusedNamingTheTemplateAndWhatIsWrong)
          S("arkusz Dane, część xl/worksheets/sheet1.xml: atrybut r powtórzony w elemencie (linia 2, znak 732)")},
         {"text before the root element", replacing(kWorkbook, "?>\n<workbook", "?>x<workbook"),
          S("część xl/workbook.xml: tekst poza elementem głównym (linia 1, znak 56)")},
+        {"a declaration with a byte that is no UTF-8", replacing(kWorkbook, "<?xml version", "<?x\xa4l version"),
+         S("część xl/workbook.xml: niedozwolony znak (linia 1, znak 4)")},
         {"a declaration whose blank became a letter", replacing(kWorkbook, "<?xml version", "<?xmlxversion"),
          S("część xl/workbook.xml: błędna instrukcja przetwarzania (linia 1, znak 1)")},
         {"content types with a character XML does not allow", replacing(QStringLiteral("[Content_Types].xml"), "Extension=\"png\"", "Extension=\"p\x02g\""),
@@ -170,6 +172,11 @@ TEST(DamagedTemplate, IsRefusedNamingTheTemplateAndWhatIsWrong)
         // Values of the cell's type.
         {"a number that is none", replacing(kSheet1, "<v>2024</v>", "<v>20x4</v>"),
          S("arkusz Dane: komórka E1 ma wartość liczbową \"20x4\"")},
+        {"a formula holding an element", replacing(kSheet1, "<f>SUM(C3:C6)</f>", "<f><f>SUM(C3:C6)</f></f>"),
+         S("arkusz Dane: komórka C7 ma element w formule")},
+        {"a shared formula without the cell it comes from",
+         replacing(kSheet1, "<c r=\"D7\"><f>COUNT(D3:D6)+Trzeci!A1</f>", "<c r=\"D7\"><f t=\"shared\" si=\"4\"/>"),
+         S("arkusz Dane: komórka D7 wskazuje formułę wspólną nr \"4\", której nie ma")},
         // Sheet names as Excel allows them, and the positions names and views point at.
         {"a sheet name with a slash", replacing(kWorkbook, "name=\"Trzeci\"", "name=\"A/B\""),
          S("nazwa arkusza \"A/B\" zawiera niedozwolony znak /")},
