@@ -13,7 +13,7 @@ struct XmlFault
 {
     qsizetype offset = -1;
     const char *what = nullptr; // in Polish; nullptr: nothing found. "%1" stands for `name`.
-    std::string name;
+    std::string name = {};
 };
 
 // The first of these in `data`: bytes that are no UTF-8 or characters XML does not allow; an "&" that starts no
