@@ -115,7 +115,6 @@ bool ProgramServices::openLocalDatabase(QString *error)
         return true;
     try {
         createDataModule();
-        // The data module puts our SIGTERM and SIGINT handlers back after the attach (see TDM::openConnection).
         m_dm->connect();
         return true;
     } catch (const LocalDbError &e) {

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/fMain.h"
+#include "core/Clock.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/Termination.h"
@@ -76,6 +77,8 @@ std::optional<int> Startup::runJob()
     else
         steps << QString::fromLatin1(jobHandler::StockReport) << QString::fromLatin1(jobHandler::StockMail);
 
+    // One job, one moment: the stock PDF of step one and the mail of step two show the same day.
+    const Clock::RunMoment jobMoment(Clock::now());
     writeLog(QStringLiteral("Start zadania: %1").arg(steps.join(QStringLiteral(", "))));
     // Each step gets what the step before it handed on (the stock report's PDF for the mail).
     JobStepResult previous;
@@ -86,7 +89,11 @@ std::optional<int> Startup::runJob()
         }
         const ReportRegistry::Result result = w.runHandler(step, previous);
         if (result.outcome != ReportRegistry::Outcome::Done) {
-            writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));
+            // A step the stop cut short failed for that reason alone.
+            if (const int sig = terminationSignal())
+                writeLog(QStringLiteral("Zadanie przerwane w kroku %1 (%2).").arg(step, signalName(sig)));
+            else
+                writeLog(QStringLiteral("Zadanie %1 nie zostało wykonane.").arg(step));
             return 1;
         }
         previous = result.step;

@@ -286,9 +286,45 @@ void TfrmMain::applyMenuState(const MenuState &state)
     for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
         if (QAction *action = menuItem(it.key())) {
             action->setVisible(it.value().visible);
-            action->setEnabled(it.value().enabled);
+            // During a run the items stay disabled; the rules take effect when it ends.
+            if (m_workDepth > 0)
+                m_menuBeforeWork.insert(it.key(), it.value());
+            else
+                action->setEnabled(it.value().enabled);
         }
     }
+}
+
+void TfrmMain::beginWork()
+{
+    if (m_workDepth++ > 0)
+        return;
+    m_menuBeforeWork = currentMenuState();
+    for (QAction *action : std::as_const(m_items))
+        action->setEnabled(false);
+    m_buttonBeforeWork = m_btnSprawdzWersje->isEnabled();
+    m_btnSprawdzWersje->setEnabled(false);
+}
+
+void TfrmMain::endWork()
+{
+    if (--m_workDepth > 0)
+        return;
+    applyMenuState(m_menuBeforeWork);
+    m_btnSprawdzWersje->setEnabled(m_buttonBeforeWork);
+}
+
+void TfrmMain::runOtherWork(const QString &itemName, const std::function<void()> &work)
+{
+    const MenuItemDef *def = menuItemByName(itemName);
+    const ReportRegistry::Occupancy occupancy(m_registry, def ? def->captionText() : itemName);
+    if (!occupancy.acquired()) {
+        ShowInfo(ReportRegistry::busyMessage(m_registry.running()));
+        return;
+    }
+    beginWork();
+    const auto ended = qScopeGuard([this] { endWork(); });
+    work();
 }
 
 MenuState TfrmMain::currentMenuState() const
@@ -358,22 +394,28 @@ void TfrmMain::FormShow()
 
 void TfrmMain::tUpdProgramTimer()
 {
+    // The automatic check waits for the run in progress to end.
+    if (m_registry.isBusy()) {
+        m_tUpdProgram->start();
+        return;
+    }
     m_tUpdProgram->stop();
     disconnect(m_tUpdProgram, &QTimer::timeout, this, &TfrmMain::tUpdProgramTimer);
     if (m_arguments.value(0).isEmpty() && m_hooks.checkForUpdate)
-        m_hooks.checkForUpdate(nullptr);
+        runOtherWork(QStringLiteral("Aktualizacja1"), [this] { m_hooks.checkForUpdate(nullptr); });
 }
 
 void TfrmMain::btnSprawdzWersjeClick()
 {
     if (m_hooks.checkForUpdate)
-        m_hooks.checkForUpdate(m_btnSprawdzWersje);
+        runOtherWork(QStringLiteral("Aktualizacja1"), [this] { m_hooks.checkForUpdate(m_btnSprawdzWersje); });
 }
 
 void TfrmMain::Aktualizacja1Click()
 {
     if (m_hooks.checkForUpdate)
-        m_hooks.checkForUpdate(menuItem(QStringLiteral("Aktualizacja1")));
+        runOtherWork(QStringLiteral("Aktualizacja1"),
+                     [this] { m_hooks.checkForUpdate(menuItem(QStringLiteral("Aktualizacja1"))); });
     else
         functionNotAvailable(QStringLiteral("Aktualizacja1"));
 }
@@ -381,7 +423,7 @@ void TfrmMain::Aktualizacja1Click()
 void TfrmMain::KOnfiguracja1Click()
 {
     if (m_hooks.openSettingsDialog)
-        m_hooks.openSettingsDialog();
+        runOtherWork(QStringLiteral("KOnfiguracja1"), [this] { m_hooks.openSettingsDialog(); });
     else
         functionNotAvailable(QStringLiteral("KOnfiguracja1"));
 }
@@ -400,6 +442,13 @@ void TfrmMain::functionNotAvailable(const QString &itemName)
 
 ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const JobStepResult &previousStep)
 {
+    // A choice that reaches here while another run lets events through starts nothing, not even its context.
+    if (m_registry.isBusy()) {
+        const ReportRegistry::Result refused{ReportRegistry::Outcome::Refused,
+                                             ReportRegistry::busyMessage(m_registry.running()), {}, false};
+        ShowInfo(refused.message);
+        return refused;
+    }
     ReportContext context = m_reportContextSource ? m_reportContextSource() : ReportContext();
     context.unattended = m_unattended;
     context.arguments = m_arguments;
@@ -409,7 +458,9 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
     const MenuItemDef *def = menuItemByHandler(handlerName);
     // The run's last status text stays through its messages and is emptied a few seconds after it ended.
     ++m_runningHandlers;
+    beginWork();
     const auto ended = qScopeGuard([this] {
+        endWork();
         --m_runningHandlers;
         if (!m_label5->text().isEmpty())
             m_statusLineClear->start();
@@ -422,6 +473,7 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
     case ReportRegistry::Outcome::Done:
         break;
     case ReportRegistry::Outcome::NotAvailable:
+    case ReportRegistry::Outcome::Refused:
         ShowInfo(result.message);
         break;
     case ReportRegistry::Outcome::Failed:

@@ -91,8 +91,12 @@ public:
     QTimer *statusLineClear() const { return m_statusLineClear; }
 
     // Runs the handler registered under `handlerName` as its menu item does, reporting what went wrong.
-    // `previousStep` is what the job's previous step handed on.
+    // `previousStep` is what the job's previous step handed on. One run at a time: while a run or other work
+    // (the update check, the settings dialog) is in progress, the menu and the version button are disabled,
+    // and a run asked for anyway starts nothing: the user is told which one is running (Outcome::Refused).
     ReportRegistry::Result runHandler(const QString &handlerName, const JobStepResult &previousStep = {});
+    // True while a run or other work of the window is in progress.
+    bool isBusy() const { return m_workDepth > 0; }
 
     // ShellServices
     QString caption() const override;
@@ -201,6 +205,15 @@ private:
     void buildStatusBar();
     void FormShow();
     void functionNotAvailable(const QString &itemName);
+    // Work of the window that is no report (the update check, the settings dialog, named by the menu item
+    // `itemName`) as the window's one piece of work: refused while a run is in progress, and no run starts
+    // while it lasts.
+    void runOtherWork(const QString &itemName, const std::function<void()> &work);
+    // While a run or other work lets events through, nothing of the window starts more work: the menu items
+    // (and so their shortcuts) and the version button are disabled, and their states come back when the
+    // work ends. Counted, so that a refused start inside the work changes nothing.
+    void beginWork();
+    void endWork();
 
     const ReportRegistry &m_registry;
     std::function<ReportContext()> m_reportContextSource;
@@ -225,6 +238,9 @@ private:
     QTimer *m_tUpdProgram = nullptr;
     QTimer *m_statusLineClear = nullptr;
     int m_runningHandlers = 0;
+    int m_workDepth = 0;
+    MenuState m_menuBeforeWork;
+    bool m_buttonBeforeWork = true;
 };
 
 } // namespace brx

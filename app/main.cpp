@@ -75,7 +75,17 @@ protected:
     }
 };
 
+// Before any library's initialiser runs, while the process has one thread: every thread it will ever have
+// starts with SIGTERM and SIGINT blocked, so none runs a handler for them (see Termination.h).
+void blockTerminationSignalsEarly(int, char **, char **)
+{
+    brx::TerminationSignals::blockInThisThread();
+}
+
 } // namespace
+
+__attribute__((section(".preinit_array"), used)) static void (*const blockTerminationSignalsFirst)(
+    int, char **, char **) = &blockTerminationSignalsEarly;
 
 int main(int argc, char **argv)
 {
@@ -103,8 +113,7 @@ int main(int argc, char **argv)
     FirstWindowExit firstWindowExit;
     if (qEnvironmentVariableIsSet("BRX_BENCH_FIRST_WINDOW"))
         app.installEventFilter(&firstWindowExit);
-    // SIGTERM and SIGINT end the program from its event loop, the local database closed; in place before
-    // the database is attached, so the embedded engine keeps them (see Termination.h). A signal noted
+    // SIGTERM and SIGINT end the program from its event loop, the local database closed. A signal noted
     // before this point is served by the first event loop.
     brx::TerminationSignals termination;
     QObject::connect(&termination, &brx::TerminationSignals::requested, &app, [](int sig) {
@@ -150,9 +159,11 @@ int main(int argc, char **argv)
     const int smokeMs = qEnvironmentVariableIntValue("BRX_SMOKE_EXIT_MS", &smoke);
     if (smoke)
         QTimer::singleShot(smokeMs, &app, [] { QCoreApplication::exit(0); });
+    // A signal meanwhile is only noted. The attach of the local database in flight is waited for (it takes a
+    // fraction of a second) rather than left running: a thread inside the database client while the process
+    // exits and unloads the engine is what crashed. Closed as after any run, the engine then shuts down once,
+    // on this thread, as the process ends.
     const bool prepared = startup.prepare();
-    // The database client may have put its own handlers in place while attaching; ours come back.
-    brx::TerminationSignals::ensureInstalled();
     if (const int sig = brx::terminationSignal()) {
         tellTermination(sig);
         return 128 + sig;

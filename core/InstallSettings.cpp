@@ -105,6 +105,52 @@ std::optional<QHash<QString, QString>> iniValuesFromWindows1250(const QByteArray
     return iniValues(copy);
 }
 
+bool isWholeNumberIn(const QString &value, qint64 min, qint64 max)
+{
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    return ok && n >= min && n <= max;
+}
+
+// The installation's settings that are more than a text: what each takes and what serves when its value does
+// not. The value is given to `accepts` trimmed and in lower case.
+struct TypedKey
+{
+    const char *key;
+    const char *defaultValue;
+    const char *expected; // Polish, for the warning
+    bool (*accepts)(const QString &value);
+};
+
+const TypedKey TypedKeys[] = {
+    {key::SmtpPort, "25", "numer portu od 1 do 65535",
+     [](const QString &v) { return isWholeNumberIn(v, 1, 65535); }},
+    {key::SmtpTls, "try", "try, required lub off",
+     [](const QString &v) {
+         return v == QLatin1String("try") || v == QLatin1String("required") || v == QLatin1String("off");
+     }},
+    {key::LogStatementSql, "0", "1, true lub tak (włączone) albo 0, false lub nie (wyłączone)",
+     [](const QString &v) {
+         for (const char *allowed : {"1", "true", "tak", "0", "false", "nie"})
+             if (v == QLatin1String(allowed))
+                 return true;
+         return false;
+     }},
+    // 16384 MB in bytes fits every size the download counts in.
+    {key::UpdateMaxDownloadMB, "512", "liczba megabajtów od 1 do 16384",
+     [](const QString &v) { return isWholeNumberIn(v, 1, 16384); }},
+    {key::GusLookupTimeoutSeconds, "30", "liczba sekund od 1 do 600",
+     [](const QString &v) { return isWholeNumberIn(v, 1, 600); }},
+};
+
+const TypedKey &typedKey(const char *k)
+{
+    for (const TypedKey &t : TypedKeys)
+        if (qstrcmp(t.key, k) == 0)
+            return t;
+    Q_UNREACHABLE();
+}
+
 } // namespace
 
 struct InstallSettings::Store
@@ -149,6 +195,26 @@ QString InstallSettings::text(const char *k, const QString &defaultValue) const
     return it == m_store->values.constEnd() ? defaultValue : it.value();
 }
 
+QString InstallSettings::typed(const char *k) const
+{
+    const TypedKey &t = typedKey(k);
+    const QString value = text(k, QString()).trimmed().toLower();
+    return !value.isEmpty() && t.accepts(value) ? value : QString::fromLatin1(t.defaultValue);
+}
+
+QList<InstallSettings::BadValue> InstallSettings::badValues() const
+{
+    QList<BadValue> bad;
+    for (const TypedKey &t : TypedKeys) {
+        const QString value = text(t.key, QString());
+        const QString normal = value.trimmed().toLower();
+        if (!normal.isEmpty() && !t.accepts(normal))
+            bad.append({QString::fromLatin1(t.key), value, QString::fromUtf8(t.expected),
+                        QString::fromLatin1(t.defaultValue)});
+    }
+    return bad;
+}
+
 QStringList InstallSettings::privilegedUserIds() const
 {
     QStringList ids;
@@ -170,14 +236,12 @@ QString InstallSettings::smtpHost() const { return text(key::SmtpHost, QStringLi
 
 int InstallSettings::smtpPort() const
 {
-    bool ok = false;
-    const int port = text(key::SmtpPort, QStringLiteral("25")).trimmed().toInt(&ok);
-    return ok && port > 0 && port < 65536 ? port : 25;
+    return typed(key::SmtpPort).toInt();
 }
 
 InstallSettings::SmtpTlsMode InstallSettings::smtpTls() const
 {
-    const QString mode = text(key::SmtpTls, QStringLiteral("try")).trimmed().toLower();
+    const QString mode = typed(key::SmtpTls);
     if (mode == QLatin1String("required"))
         return SmtpTlsMode::Required;
     if (mode == QLatin1String("off"))
@@ -194,7 +258,7 @@ QString InstallSettings::tetaFallbackRecipient() const { return text(key::TetaFa
 QString InstallSettings::tetaPrivilegedRecipients() const { return text(key::TetaPrivilegedRecipients, QString()); }
 bool InstallSettings::logStatementSql() const
 {
-    const QString v = text(key::LogStatementSql, QString()).trimmed().toLower();
+    const QString v = typed(key::LogStatementSql);
     return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("tak");
 }
 
@@ -204,17 +268,12 @@ QString InstallSettings::gusLibraryPath() const { return text(key::GusLibraryPat
 
 qint64 InstallSettings::updateMaxDownloadBytes() const
 {
-    constexpr qint64 DefaultMB = 512;
-    bool ok = false;
-    const qint64 mb = text(key::UpdateMaxDownloadMB, QString::number(DefaultMB)).trimmed().toLongLong(&ok);
-    return (ok && mb >= 1 && mb <= 16384 ? mb : DefaultMB) * 1024 * 1024;
+    return typed(key::UpdateMaxDownloadMB).toLongLong() * 1024 * 1024;
 }
 
 int InstallSettings::gusLookupTimeoutSeconds() const
 {
-    bool ok = false;
-    const int seconds = text(key::GusLookupTimeoutSeconds, QStringLiteral("30")).trimmed().toInt(&ok);
-    return ok && seconds > 0 && seconds <= 600 ? seconds : 30;
+    return typed(key::GusLookupTimeoutSeconds).toInt();
 }
 
 bool InstallSettings::write(const QString &iniPath, const Values &values, QString *error)

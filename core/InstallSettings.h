@@ -57,15 +57,28 @@ public:
     QString updateBaseUrl() const;
     QString updatePublisherKey() const; // Ed25519 public key, PEM
     // The largest setup file the self-update downloads, in bytes (UpdateMaxDownloadMB, in MB, default 512; a
-    // value outside 1..16384 counts as the default). A larger one is refused before it fills the disk.
+    // value outside 1..16384 counts as the default, see badValues()). A larger one is refused before it fills
+    // the disk.
     qint64 updateMaxDownloadBytes() const;
 
     // The GUS register library (export GUS_NIP) by its full path; empty: none installed, the tax-number check
     // stores no register data.
     QString gusLibraryPath() const;
     // How long one register lookup may take before its helper process is ended (GusLookupTimeoutSeconds,
-    // default 30; a value outside 1..600 counts as the default).
+    // default 30; a value outside 1..600 counts as the default, see badValues()).
     int gusLookupTimeoutSeconds() const;
+
+    // A setting of a type (a port, a number, one of a few words, yes or no) whose value in the file is not one
+    // it takes: its default serves in its place, and start-up says so (InstallSettingsCheck.h). An empty value
+    // counts as none given. These values are no secrets; their texts may be shown.
+    struct BadValue
+    {
+        QString key;          // "SmtpPort"
+        QString value;        // as the file gives it: "abc"
+        QString expected;     // Polish, what the key takes: "numer portu od 1 do 65535"
+        QString defaultValue; // what serves instead: "25"
+    };
+    QList<BadValue> badValues() const;
 
     // Writes a new settings file with the given values (mode 0600). Used by the build and the tests.
     using Values = QList<QPair<QString, QString>>;
@@ -73,6 +86,8 @@ public:
 
 private:
     QString text(const char *key, const QString &defaultValue) const;
+    // A typed setting's value (trimmed, lower case) when the key takes it, else its default.
+    QString typed(const char *key) const;
 
     QString m_path;
     bool m_readable = false;

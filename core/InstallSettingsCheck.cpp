@@ -9,6 +9,17 @@
 
 namespace brx {
 
+namespace {
+
+// A value as a warning quotes it: a long one cut short.
+QString shownValue(const QString &value)
+{
+    constexpr int Longest = 60;
+    return value.size() <= Longest ? value : value.left(Longest) + QStringLiteral("…");
+}
+
+} // namespace
+
 QList<InstallSettingsFinding> checkInstallSettingsFile(const InstallSettings &settings)
 {
     using Kind = InstallSettingsFinding::Kind;
@@ -19,17 +30,28 @@ QList<InstallSettingsFinding> checkInstallSettingsFile(const InstallSettings &se
         return {{Kind::Missing, QStringLiteral("Brak pliku ustawień instalacji %1.").arg(path) + defaults}};
     if (!info.isFile() || !settings.isReadable())
         return {{Kind::Unreadable, QStringLiteral("Nie można odczytać pliku ustawień instalacji %1.").arg(path) + defaults}};
+    QList<InstallSettingsFinding> findings;
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (!(info.permissions() & others))
-        return {};
-    QFile file(settings.path());
-    if (file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return {{Kind::Tightened, QStringLiteral("Plik ustawień instalacji %1 mógł być czytany przez innych "
-                                                 "użytkowników; zmieniono jego uprawnienia na 0600.").arg(path)}};
-    return {{Kind::TooOpen, QStringLiteral("Plik ustawień instalacji %1 mogą czytać inni użytkownicy, a jego "
-                                           "uprawnień nie można zmienić (%2). Zmień je na 0600 (tylko właściciel).")
-                                .arg(path, file.errorString())}};
+    if (info.permissions() & others) {
+        QFile file(settings.path());
+        if (file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            findings.append({Kind::Tightened, QStringLiteral("Plik ustawień instalacji %1 mógł być czytany przez "
+                                                             "innych użytkowników; zmieniono jego uprawnienia na "
+                                                             "0600.").arg(path)});
+        else
+            findings.append({Kind::TooOpen, QStringLiteral("Plik ustawień instalacji %1 mogą czytać inni "
+                                                           "użytkownicy, a jego uprawnień nie można zmienić (%2). "
+                                                           "Zmień je na 0600 (tylko właściciel).")
+                                                .arg(path, file.errorString())});
+    }
+    for (const InstallSettings::BadValue &bad : settings.badValues()) {
+        const QString text = QStringLiteral("Plik ustawień instalacji %1: wartość „%2” klucza %3 jest błędna "
+                                            "(dozwolone: %4); program używa wartości domyślnej %5.")
+                                 .arg(path, shownValue(bad.value), bad.key, bad.expected, bad.defaultValue);
+        findings.append({Kind::BadValue, text});
+    }
+    return findings;
 }
 
 void reportInstallSettingsFile(const InstallSettings &settings, bool unattended)

@@ -62,7 +62,7 @@ bool writeLog(const QString &message)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString stamp = Clock::running().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QByteArray line = formatLogLine(message, stamp).toUtf8() + "\r\n";
     return file.write(line) == line.size();
 }

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace brx {
@@ -15,51 +18,84 @@ namespace {
 std::atomic<int> g_signal{0};
 int g_pipe[2] = {-1, -1};
 
-extern "C" void onTerminationSignal(int sig)
+sigset_t terminationSet()
 {
-    int expected = 0;
-    if (!g_signal.compare_exchange_strong(expected, sig)) {
-        // Asked again while the first request is served: end now, as the signal would without us.
-        std::signal(sig, SIG_DFL);
-        ::raise(sig);
-        return;
-    }
-    if (g_pipe[1] >= 0) {
-        const char byte = char(sig);
-        [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
-    }
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
 }
 
-bool installHandler(int sig)
+extern "C" void unblockInChild()
 {
-    struct sigaction action = {};
-    action.sa_handler = &onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(sig, &action, nullptr) == 0;
+    unblockTerminationSignals();
 }
 
-bool handlerInstalled(int sig)
+// The one place the signals arrive. Runs for the life of the process; it touches only the flag and the pipe,
+// which outlive every static destructor, so a signal during the end of the process is safe too.
+void takeSignals()
 {
-    struct sigaction current = {};
-    return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == &onTerminationSignal;
+    const sigset_t set = terminationSet();
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&set, &sig) != 0)
+            continue;
+        int expected = 0;
+        if (!g_signal.compare_exchange_strong(expected, sig)) {
+            // Asked again while the first request is served: end now, as the signal would without us.
+            struct sigaction byDefault = {};
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            ::sigaction(sig, &byDefault, nullptr);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+            ::raise(sig);
+            ::_exit(128 + sig); // not reached: the default action ends the process
+        }
+        if (g_pipe[1] >= 0) {
+            const char byte = char(sig);
+            [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+        }
+    }
 }
 
 } // namespace
 
+void TerminationSignals::blockInThisThread()
+{
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 bool TerminationSignals::catchEarly()
 {
-    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        g_pipe[0] = g_pipe[1] = -1;
-    return ensureInstalled();
+    static std::once_flag once;
+    static bool taken = false;
+    std::call_once(once, [] {
+        blockInThisThread();
+        if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            g_pipe[0] = g_pipe[1] = -1;
+        pthread_atfork(nullptr, nullptr, &unblockInChild);
+        try {
+            std::thread(&takeSignals).detach();
+            taken = true;
+        } catch (const std::system_error &) {
+            // No thread to take them: the signals end the program as they would without us.
+            unblockTerminationSignals();
+        }
+    });
+    return taken;
 }
 
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
-    // A signal caught before this object existed left its byte in the pipe: the notifier serves it once the
-    // event loop runs.
     catchEarly();
+    // A signal taken before this object existed left its byte in the pipe: the notifier serves it once the
+    // event loop runs.
     if (g_pipe[0] >= 0) {
         m_notifier = new QSocketNotifier(qintptr(g_pipe[0]), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -74,19 +110,6 @@ TerminationSignals::TerminationSignals(QObject *parent)
 
 TerminationSignals::~TerminationSignals() = default;
 
-bool TerminationSignals::ensureInstalled()
-{
-    bool ok = true;
-    for (const int sig : {SIGTERM, SIGINT})
-        ok = (handlerInstalled(sig) || installHandler(sig)) && ok;
-    return ok;
-}
-
-bool TerminationSignals::active()
-{
-    return g_pipe[0] >= 0;
-}
-
 int terminationSignal()
 {
     return g_signal.load();
@@ -99,6 +122,12 @@ QString signalName(int signal)
     case SIGINT: return QStringLiteral("SIGINT");
     default: return QStringLiteral("sygnał %1").arg(signal);
     }
+}
+
+void unblockTerminationSignals()
+{
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 } // namespace brx

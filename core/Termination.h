@@ -6,30 +6,34 @@ class QSocketNotifier;
 
 namespace brx {
 
-// Ending the program on SIGTERM and SIGINT (a scheduler's stop, `kill`, Ctrl-C). The handlers only note the
-// signal; the program ends from its event loop, so the local database is closed and no file is left half
-// written. Long waits (a mail server that does not answer) look at terminationSignal() and give up. A second
-// signal while the first is still being served ends the process at once, as without these handlers.
+// Ending the program on SIGTERM and SIGINT (a scheduler's stop, `kill`, Ctrl-C). No thread of the program runs
+// a handler for them: they are blocked in every thread from before main (a thread inherits the mask of the one
+// that starts it) and taken by one thread of their own (sigwait), which notes the signal and wakes the event
+// loop. The program then ends from its event loop, so the local database is closed and no file is left half
+// written; long waits (a mail server that does not answer) look at terminationSignal() and give up. A second
+// signal while the first is still being served ends the process at once, as without any of this.
 //
-// Install before the local database is attached, and again right after its first attach: the database client
-// then puts a handler of its own in front of ours, which starts the client's shutdown in a thread of its own.
+// Why not a handler: the database client puts handlers of its own in place while it attaches (on the thread
+// that attaches), and those start the client's shutdown on a thread of their own, racing the program's end:
+// an attach in flight failed with "connection shutdown" and the process crashed in the client's shutdown
+// while main returned. A blocked signal runs no handler, whoever installed it.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
 public:
+    // Takes the signals (catchEarly()) and serves a signal, also one taken before it existed, in the event loop.
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
-    // Installs the handlers before any Qt object exists (first thing in main): from then on a signal is only
-    // noted, and the object constructed later serves it. True when the handlers are in place.
+    // Blocks SIGTERM and SIGINT in the calling thread, so in every thread it starts from then on. The program
+    // calls it before the libraries' initialisers run, while the process has one thread; a thread that exists
+    // already keeps its mask. Async-signal-safe, needs nothing initialised.
+    static void blockInThisThread();
+
+    // Blocks the signals in the calling thread (call while the process has one thread: first thing in main) and
+    // starts the thread that takes them; from then on a signal is only noted. Once per process; true when the
+    // signals are taken.
     static bool catchEarly();
-
-    // Installs the handlers of SIGTERM and SIGINT again where something else replaced them; true when this
-    // program's handlers are in place afterwards.
-    static bool ensureInstalled();
-
-    // Whether this process catches the signals (catchEarly ran): a library that replaced them is then undone.
-    static bool active();
 
 signals:
     // In the event loop after a signal arrived: `signal` is SIGTERM or SIGINT.
@@ -43,5 +47,12 @@ private:
 int terminationSignal();
 // "SIGTERM", "SIGINT".
 QString signalName(int signal);
+
+// Unblocks SIGTERM and SIGINT in the calling thread. For a process this program starts, in the child before it
+// runs the other program (QProcess::setChildProcessModifier), since a program inherits the signal mask: that
+// program can then be stopped as any. A child made by fork() (QProcess::startDetached, also what Qt starts to
+// open a file) gets this on its own once catchEarly() ran; QProcess::start() does not use fork().
+// Async-signal-safe.
+void unblockTerminationSignals();
 
 } // namespace brx

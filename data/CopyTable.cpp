@@ -1,6 +1,7 @@
 #include "data/CopyTable.h"
 
 #include "core/Log.h"
+#include "core/StatusCounter.h"
 #include "data/FbNative.h"
 #include "data/HostConnection.h"
 #include "data/LocalDbError.h"
@@ -11,7 +12,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QTime>
 
@@ -522,7 +522,8 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                                  + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
 
     constexpr std::size_t BatchRows = 256;
-    QElapsedTimer sinceStatus;
+    // The statement of a row now and then: it costs more to write out than the row to copy.
+    StatusCounter rowStatus([this](const QString &text) { status(text); }, m_intervalMs);
     int count = 0;
     {
         InsertWorker worker(insert, columns);
@@ -535,10 +536,8 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
             values.reserve(columns.size());
             for (const Column &c : columns)
                 values << rows.value(c.field);
-            if (!sinceStatus.isValid() || sinceStatus.elapsed() >= m_intervalMs) {
-                status(statementText(table, columns, values));
-                sinceStatus.start();
-            }
+            if (rowStatus.due())
+                rowStatus.show(statementText(table, columns, values));
             batch.push_back(std::move(values));
             ++count;
             if (batch.size() == BatchRows) {

@@ -139,10 +139,6 @@ std::optional<QString> TDM::openConnection(const QString &path, QThread *owner)
     db.setPassword(InstallSettings::load().localDatabasePassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     const bool opened = db.open();
-    // The database client puts its own SIGTERM and SIGINT handlers in front of ours on the first attach; they
-    // would start the client's shutdown in a thread of its own, racing the program's orderly end.
-    if (TerminationSignals::active())
-        TerminationSignals::ensureInstalled();
     std::optional<QString> failure;
     if (!opened)
         failure = dbText(db.lastError());

@@ -9,14 +9,6 @@ namespace {
 
 const QString kSign = QStringLiteral("(CASE when A.FXCDE2 = 'C' then -1 else 1 END)");
 
-QString numbered(const QString &prefix, const QString &sep)
-{
-    QStringList parts;
-    for (int n = 1; n <= 9; ++n)
-        parts << prefix + QString::number(n);
-    return parts.join(sep);
-}
-
 // The invoices of the period, current "union all" archive, under the current names.
 QString invoiceRows()
 {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace brx::layout {
 
 namespace {
@@ -63,13 +65,47 @@ private:
         }
         return false;
     }
-    static std::unique_ptr<ExprNode> binary(const QString &op, std::unique_ptr<ExprNode> a, std::unique_ptr<ExprNode> b)
+    // A node over `args`, refused when the tree grows past the limit (a long chain of one operator).
+    std::unique_ptr<ExprNode> withArgs(std::unique_ptr<ExprNode> n, std::vector<std::unique_ptr<ExprNode>> args)
+    {
+        for (auto &a : args) {
+            n->height = std::max(n->height, a->height + 1);
+            n->args.push_back(std::move(a));
+        }
+        if (n->height > kMaxExpressionDepth)
+            return fail(QStringLiteral("wyrażenie jest zbyt złożone: ponad %1 poziomów działań i wywołań")
+                            .arg(kMaxExpressionDepth));
+        return n;
+    }
+    std::unique_ptr<ExprNode> binary(const QString &op, std::unique_ptr<ExprNode> a, std::unique_ptr<ExprNode> b)
     {
         auto n = std::make_unique<ExprNode>();
         n->kind = ExprNode::Kind::Binary;
         n->first = op;
-        n->args.push_back(std::move(a));
-        n->args.push_back(std::move(b));
+        std::vector<std::unique_ptr<ExprNode>> args;
+        args.push_back(std::move(a));
+        args.push_back(std::move(b));
+        return withArgs(std::move(n), std::move(args));
+    }
+    std::unique_ptr<ExprNode> unary(ExprNode::Kind kind, std::unique_ptr<ExprNode> inner)
+    {
+        auto n = std::make_unique<ExprNode>();
+        n->kind = kind;
+        std::vector<std::unique_ptr<ExprNode>> args;
+        args.push_back(std::move(inner));
+        return withArgs(std::move(n), std::move(args));
+    }
+    // Every place where the parser calls itself again one level deeper goes through here, so that no text
+    // can make it recurse past the limit.
+    template <class F>
+    std::unique_ptr<ExprNode> deeper(F parse)
+    {
+        if (nesting >= kMaxExpressionDepth)
+            return fail(QStringLiteral("wyrażenie ma ponad %1 poziomów zagnieżdżenia (nawiasów, wywołań funkcji, zaprzeczeń i minusów)")
+                            .arg(kMaxExpressionDepth));
+        ++nesting;
+        auto n = parse();
+        --nesting;
         return n;
     }
 
@@ -98,13 +134,10 @@ private:
     std::unique_ptr<ExprNode> parseNot()
     {
         if (takeWord("not")) {
-            auto inner = parseNot();
+            auto inner = deeper([this] { return parseNot(); });
             if (!inner)
                 return nullptr;
-            auto n = std::make_unique<ExprNode>();
-            n->kind = ExprNode::Kind::Not;
-            n->args.push_back(std::move(inner));
-            return n;
+            return unary(ExprNode::Kind::Not, std::move(inner));
         }
         return parseCmp();
     }
@@ -163,13 +196,10 @@ private:
     std::unique_ptr<ExprNode> parseUnary()
     {
         if (take("-")) {
-            auto inner = parseUnary();
+            auto inner = deeper([this] { return parseUnary(); });
             if (!inner)
                 return nullptr;
-            auto n = std::make_unique<ExprNode>();
-            n->kind = ExprNode::Kind::Negate;
-            n->args.push_back(std::move(inner));
-            return n;
+            return unary(ExprNode::Kind::Negate, std::move(inner));
         }
         return parsePrimary();
     }
@@ -207,7 +237,7 @@ private:
         const QChar c = s.at(pos);
         if (c == QLatin1Char('(')) {
             ++pos;
-            auto n = parseOr();
+            auto n = deeper([this] { return parseOr(); });
             if (!n)
                 return nullptr;
             if (!take(")"))
@@ -266,17 +296,18 @@ private:
             auto n = std::make_unique<ExprNode>();
             n->kind = ExprNode::Kind::Call;
             n->first = id.toUpper();
+            std::vector<std::unique_ptr<ExprNode>> args;
             if (!take(")")) {
                 do {
-                    auto a = parseOr();
+                    auto a = deeper([this] { return parseOr(); });
                     if (!a)
                         return nullptr;
-                    n->args.push_back(std::move(a));
+                    args.push_back(std::move(a));
                 } while (take(","));
                 if (!take(")"))
                     return fail(QStringLiteral("brak nawiasu zamykającego wywołania %1").arg(id));
             }
-            return n;
+            return withArgs(std::move(n), std::move(args));
         }
         if (id.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
             || id.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
@@ -293,6 +324,7 @@ private:
     const QString &s;
     ExprError *err;
     int pos = 0;
+    int nesting = 0; // levels the parser has gone down into
     bool failed = false;
 };
 
@@ -365,16 +397,24 @@ Value arithmetic(const QString &op, const Value &a, const Value &b)
         const double d = asReal(b);
         return d == 0 ? Value() : Value::fromReal(asReal(a) / d);
     }
-    if (a.type == Value::Type::Real || b.type == Value::Type::Real) {
+    const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
+    // Exact while the result fits 64 bits; past that (a layout's literal may be any size) a real number.
+    const auto inexact = [&] {
         const double x = asReal(a), y = asReal(b);
-        return Value::fromReal(op == QLatin1String("+") ? x + y : op == QLatin1String("-") ? x - y : x * y);
-    }
+        return Value::fromReal(plus ? x + y : minus ? x - y : x * y);
+    };
+    if (a.type == Value::Type::Real || b.type == Value::Type::Real)
+        return inexact();
     if (a.type == Value::Type::Integer && b.type == Value::Type::Integer) {
-        const qint64 x = a.integer, y = b.integer;
-        return Value::fromInt(op == QLatin1String("+") ? x + y : op == QLatin1String("-") ? x - y : x * y);
+        qint64 r = 0;
+        const bool overflow = plus    ? __builtin_add_overflow(a.integer, b.integer, &r)
+                              : minus ? __builtin_sub_overflow(a.integer, b.integer, &r)
+                                      : __builtin_mul_overflow(a.integer, b.integer, &r);
+        return overflow ? inexact() : Value::fromInt(r);
     }
     const Decimal x = asDecimal(a), y = asDecimal(b);
-    return Value::fromDecimal(op == QLatin1String("+") ? x + y : op == QLatin1String("-") ? x - y : x * y);
+    const std::optional<Decimal> r = plus ? x.tryAdd(y) : minus ? x.trySubtract(y) : x.tryMultiply(y);
+    return r ? Value::fromDecimal(*r) : inexact();
 }
 
 } // namespace

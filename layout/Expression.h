@@ -23,6 +23,12 @@ namespace brx::layout {
 //   primary := number | 'text' | name | name "." (name | "quoted field") | name "(" args ")" | "(" expr ")"
 // A bare name is a report variable or one of Page, TotalPages, Line, Date, Now. Nothing that comes from data
 // or from report variables is ever parsed as an expression: they are values only.
+//
+// An expression nests at most kMaxExpressionDepth levels (brackets, calls, "not" and "-" in one another) and its
+// tree is at most as high (a sum of a hundred terms is a hundred levels): the parser refuses more, so that
+// whatever walks a tree (binding, evaluation) recurses no deeper.
+constexpr int kMaxExpressionDepth = 100;
+
 struct ExprNode
 {
     enum class Kind { Literal, Field, Name, Call, Negate, Not, Binary };
@@ -31,6 +37,7 @@ struct ExprNode
     QString first;  // Field: data set; Name: name; Call: function name (upper case); Binary: operator
     QString second; // Field: field name
     std::vector<std::unique_ptr<ExprNode>> args;
+    int height = 1; // levels of this node and those below it
 
     // Filled when the renderer binds the expression.
     DataSet *dataSet = nullptr;

@@ -48,7 +48,8 @@ struct LayoutObject
     QColor fill;              // background; invalid = none
     QString symbology;        // barcode: code128, code39, ean13, qr, ...
     bool showText = true;     // barcode: human-readable text below the bars
-    bool operator==(const LayoutObject &o) const;
+    int line = 0;             // where the reader found it in its file (for messages; 0: not read from a file)
+    bool operator==(const LayoutObject &o) const; // the line aside
 };
 
 enum class BandKind {
@@ -65,6 +66,7 @@ struct Band
     bool repeatOnEveryPage = false; // data and group headers: printed again at the top of continued pages
     std::vector<LayoutObject> objects;
     bool keepWithNext = false;      // goes to the next page with the band after it rather than stay alone
+    int line = 0;                   // as for objects
     bool operator==(const Band &o) const;
 };
 
@@ -74,6 +76,7 @@ struct Group
     QString condition; // an expression; a new group starts whenever its value changes
     std::optional<Band> header;
     std::optional<Band> footer;
+    int line = 0;
     bool operator==(const Group &o) const;
 };
 
@@ -88,6 +91,7 @@ struct DataNode
     std::optional<Band> footer;
     std::vector<Group> groups; // outermost first
     std::vector<DataNode> details;
+    int line = 0;
     bool operator==(const DataNode &o) const;
 };
 
@@ -127,13 +131,15 @@ struct LayoutError
     int column = 0;
 };
 
-// Parses our XML layout. Returns false and fills `error` for anything that is not a valid layout.
+// Parses our XML layout. Returns false and fills `error` for anything that is not a valid layout, past the
+// limits of LayoutRules.h included, or of a version other than 1.
 bool parseLayout(const QByteArray &xml, Layout *layout, LayoutError *error);
 // Reads a layout file; a missing or unreadable file is an error naming the file.
 bool loadLayoutFile(const QString &path, Layout *layout, LayoutError *error);
 // The XML text of a layout; parseLayout(writeLayout(l)) gives l again.
 QByteArray writeLayout(const Layout &layout);
-// Writes through QSaveFile; false with a Polish message when the file cannot be written.
+// Writes through the atomic output file; false with a Polish message, and nothing written, when the layout
+// holds what the reader would refuse (layoutFaults) or the file cannot be written.
 bool saveLayoutFile(const QString &path, const Layout &layout, QString *error);
 
 // All bands of a page in printing order, for the designer and for walking the layout.

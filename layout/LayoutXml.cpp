@@ -1,12 +1,17 @@
 #include "layout/Layout.h"
 
+#include "layout/LayoutRules.h"
+
 #include "core/OutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 namespace brx::layout {
 
@@ -74,6 +79,11 @@ public:
         if (!x.readNextStartElement() || x.name() != QLatin1String("layout")) {
             fail(QStringLiteral("brak elementu <layout>"));
         } else {
+            // A layout without a version is of the first one, the only one there is.
+            const QString version = attr(QStringLiteral("version")).trimmed();
+            if (has(QStringLiteral("version")) && version != QLatin1String("1"))
+                fail(QStringLiteral("nieznana wersja układu wydruku: %1 (program czyta układy w wersji 1)")
+                         .arg(attr(QStringLiteral("version"))));
             layout->name = attr(QStringLiteral("name"));
             while (ok() && x.readNextStartElement()) {
                 if (x.name() == QLatin1String("variable")) {
@@ -93,12 +103,12 @@ public:
                 fail(QStringLiteral("układ nie ma żadnej strony (<page>)"));
         }
         if (x.hasError() && m_message.isEmpty())
-            m_message = x.errorString();
+            fail(xmlProblem());
         if (!m_message.isEmpty()) {
             if (error) {
                 error->message = m_message;
-                error->line = int(x.lineNumber());
-                error->column = int(x.columnNumber());
+                error->line = m_line;
+                error->column = m_column;
             }
             return false;
         }
@@ -107,15 +117,37 @@ public:
 
 private:
     bool ok() const { return m_message.isEmpty() && !x.hasError(); }
+    // The first fault counts, at the place the reader stands on (an element's start tag for its attributes).
     void fail(const QString &m)
     {
-        if (m_message.isEmpty())
+        if (m_message.isEmpty()) {
             m_message = m;
+            m_line = int(x.lineNumber());
+            m_column = int(x.columnNumber());
+        }
+    }
+    void failIf(const QString &problem)
+    {
+        if (!problem.isEmpty())
+            fail(problem);
     }
     void unexpected()
     {
         fail(QStringLiteral("nieoczekiwany element <%1>").arg(x.name().toString()));
         x.skipCurrentElement();
+    }
+    // The XML reader's own texts are English: the user is told in Polish what kind of fault stands at the place.
+    QString xmlProblem() const
+    {
+        switch (x.error()) {
+        case QXmlStreamReader::PrematureEndOfDocumentError:
+            return QStringLiteral("plik urywa się przed końcem układu (jest ucięty albo nie zamyka elementu)");
+        case QXmlStreamReader::UnexpectedElementError:
+            return QStringLiteral("element XML stoi tam, gdzie może stać tylko tekst");
+        default:
+            return QStringLiteral("w tym miejscu zapis XML jest niepoprawny (niedozwolony znak, niezamknięty znacznik "
+                                  "lub cudzysłów, znacznik zamykający bez pary albo bajty spoza UTF-8)");
+        }
     }
     QString attr(const QString &n) const { return x.attributes().value(n).toString(); }
     bool has(const QString &n) const { return x.attributes().hasAttribute(n); }
@@ -126,7 +158,7 @@ private:
             return def;
         bool okNum = false;
         const double v = attr(n).toDouble(&okNum);
-        if (!okNum)
+        if (!okNum || !std::isfinite(v))
             fail(QStringLiteral("atrybut %1=\"%2\" nie jest liczbą").arg(n, attr(n)));
         return v;
     }
@@ -146,9 +178,12 @@ private:
     {
         if (!has(n))
             return def;
+        // Only #rrggbb, the form the layout is written in: another form (a name, an alpha channel) would not
+        // come back the same from a save.
+        static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
         const QColor c = QColor::fromString(attr(n));
-        if (!c.isValid())
-            fail(QStringLiteral("atrybut %1=\"%2\" nie jest kolorem").arg(n, attr(n)));
+        if (!c.isValid() || !rgb.match(attr(n)).hasMatch())
+            fail(QStringLiteral("atrybut %1=\"%2\" nie jest kolorem w postaci #rrggbb").arg(n, attr(n)));
         return c;
     }
 
@@ -170,9 +205,10 @@ private:
                 bool okW = false, okH = false;
                 if (wh.size() == 2)
                     p.size = QSizeF(wh[0].toDouble(&okW), wh[1].toDouble(&okH));
-                if (!okW || !okH || p.size.width() <= 0 || p.size.height() <= 0)
+                if (!okW || !okH || !std::isfinite(p.size.width()) || !std::isfinite(p.size.height()))
                     fail(QStringLiteral("nieznany rozmiar strony \"%1\"").arg(size));
             }
+            failIf(paperProblem(p.size));
         }
         const QString orient = attr(QStringLiteral("orientation"));
         if (orient == QLatin1String("landscape"))
@@ -183,12 +219,16 @@ private:
             const QStringList m = attr(QStringLiteral("margins")).split(QLatin1Char(','));
             bool all = m.size() == 4;
             double v[4] = {0, 0, 0, 0};
-            for (int i = 0; all && i < 4; ++i)
+            for (int i = 0; all && i < 4; ++i) {
                 v[i] = m[i].trimmed().toDouble(&all);
+                all = all && std::isfinite(v[i]);
+            }
             if (!all)
                 fail(QStringLiteral("marginesy strony to cztery liczby: lewy, górny, prawy, dolny"));
             p.margins = QMarginsF(v[0], v[1], v[2], v[3]);
         }
+        failIf(marginsProblem(p));
+        m_page = &p;
         while (ok() && x.readNextStartElement()) {
             const auto n = x.name();
             if (n == QLatin1String("reportTitle"))
@@ -202,20 +242,26 @@ private:
             else if (n == QLatin1String("pageFooter"))
                 p.pageFooter = readBand(BandKind::PageFooter);
             else if (n == QLatin1String("data"))
-                p.data.push_back(readData());
+                p.data.push_back(readData({}));
             else
                 unexpected();
         }
+        m_page = nullptr;
         return p;
     }
 
-    DataNode readData()
+    // `masters`: the data bands this one stands in, outermost first. The nesting is checked before the
+    // reader goes deeper, so that its recursion stays within the limit.
+    DataNode readData(std::vector<const DataNode *> masters)
     {
         DataNode d;
+        d.line = int(x.lineNumber());
         d.name = attr(QStringLiteral("name"));
         d.dataset = attr(QStringLiteral("dataset"));
         if (d.dataset.isEmpty())
             fail(QStringLiteral("pasmo danych <data> bez atrybutu dataset"));
+        failIf(nestingProblem(d, masters));
+        masters.push_back(&d);
         bool hasRow = false;
         while (ok() && x.readNextStartElement()) {
             const auto n = x.name();
@@ -228,6 +274,7 @@ private:
                 d.footer = readBand(BandKind::DataFooter);
             } else if (n == QLatin1String("group")) {
                 Group g;
+                g.line = int(x.lineNumber());
                 g.name = attr(QStringLiteral("name"));
                 g.condition = attr(QStringLiteral("condition"));
                 if (g.condition.trimmed().isEmpty())
@@ -242,14 +289,16 @@ private:
                         unexpected();
                 }
                 if (newPage) {
-                    if (!g.header)
-                        g.header = Band{BandKind::GroupHeader, QString(), 0, true, false, {}};
-                    else
-                        g.header->startNewPage = true;
+                    if (!g.header) {
+                        g.header.emplace();
+                        g.header->kind = BandKind::GroupHeader;
+                        g.header->line = g.line;
+                    }
+                    g.header->startNewPage = true;
                 }
                 d.groups.push_back(g);
             } else if (n == QLatin1String("data")) {
-                d.details.push_back(readData());
+                d.details.push_back(readData(masters));
             } else {
                 unexpected();
             }
@@ -263,19 +312,22 @@ private:
     {
         Band b;
         b.kind = kind;
+        b.line = int(x.lineNumber());
         b.name = attr(QStringLiteral("name"));
         b.height = number(QStringLiteral("height"), 0);
         b.startNewPage = flag(QStringLiteral("startNewPage"), false);
         b.repeatOnEveryPage = flag(QStringLiteral("repeat"), false);
         b.keepWithNext = flag(QStringLiteral("keepWithNext"), false);
+        failIf(bandProblem(b));
         while (ok() && x.readNextStartElement())
-            b.objects.push_back(readObject());
+            b.objects.push_back(readObject(b));
         return b;
     }
 
-    LayoutObject readObject()
+    LayoutObject readObject(const Band &band)
     {
         LayoutObject o;
+        o.line = int(x.lineNumber());
         const auto n = x.name();
         if (n == QLatin1String("text"))
             o.kind = ObjectKind::Text;
@@ -343,12 +395,17 @@ private:
         o.showText = flag(QStringLiteral("showText"), true);
         if (o.kind == ObjectKind::Barcode && o.symbology.isEmpty())
             o.symbology = QStringLiteral("code128");
+        if (ok() && m_page)
+            failIf(objectProblem(o, band, *m_page));
         o.text = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         return o;
     }
 
     QXmlStreamReader x;
     QString m_message;
+    int m_line = 0;
+    int m_column = 0;
+    const PageDef *m_page = nullptr; // the page whose bands are being read
 };
 
 // The shortest text that reads back as the same number, so that a layout written and read again is the same
@@ -579,6 +636,14 @@ QByteArray writeLayout(const Layout &layout)
 
 bool saveLayoutFile(const QString &path, const Layout &layout, QString *error)
 {
+    // A file the reader would refuse is never written: no report could print it, nor the designer open it.
+    const std::vector<LayoutFault> faults = layoutFaults(layout);
+    if (!faults.empty()) {
+        if (error)
+            *error = QStringLiteral("Układ wydruku %1 nie został zapisany, bo nie dałoby się go wydrukować: %2")
+                         .arg(path, faults.front().text());
+        return false;
+    }
     OutputFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)

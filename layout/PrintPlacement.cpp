@@ -1,6 +1,8 @@
 #include "layout/PrintPlacement.h"
 
+#include "core/Clock.h"
 #include "core/OutputFile.h"
+#include "layout/PdfCreationDate.h"
 
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -112,11 +114,22 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
 bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &device, const QList<int> &pages,
                     QString *error, const PageProgress &progress)
 {
-    QPdfWriter writer(&device);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("BRX-Raporty"));
-    writer.setTitle(report.title());
-    return printReport(report, setup, writer, error, pages, progress);
+    // Dated with the run's moment, as the report's print date is, not when the engine began the file.
+    PdfCreationDate dated(device, Clock::now());
+    bool ok = false;
+    {
+        QPdfWriter writer(&dated);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("BRX-Raporty"));
+        writer.setTitle(report.title());
+        ok = printReport(report, setup, writer, error, pages, progress);
+    }
+    if (!dated.finish() && ok) {
+        if (error)
+            *error = QStringLiteral("Nie można ustawić daty utworzenia dokumentu PDF.");
+        ok = false;
+    }
+    return ok;
 }
 
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,

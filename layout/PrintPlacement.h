@@ -38,7 +38,7 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
                  const QList<int> &pages, const PageProgress &progress = {});
 
 // Writes the listed pages (0-based, in their order) as a PDF document to `device`, as the preview shows them,
-// each on its own paper; the same failures as printReport.
+// each on its own paper, created at Clock::now() (the run's moment); the same failures as printReport.
 bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &device, const QList<int> &pages,
                     QString *error, const PageProgress &progress = {});
 

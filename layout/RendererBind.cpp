@@ -1,6 +1,7 @@
 #include "layout/RendererInternal.h"
 
 #include "layout/Barcode.h"
+#include "layout/LayoutRules.h"
 
 #include "dataset/DataSet.h"
 
@@ -13,21 +14,15 @@
 
 namespace brx::layout {
 
-void ReportRenderer::Impl::failBind(const QString &where, const QString &message)
+void ReportRenderer::Impl::failBind(const QString &where, const QString &message, int line)
 {
     if (bindError.isEmpty())
-        bindError = QStringLiteral("Błąd w układzie wydruku (%1): %2").arg(where, message);
+        bindError = QStringLiteral("Błąd w układzie wydruku%1 (%2): %3").arg(lineSuffix(line), where, message);
 }
 
-QString ReportRenderer::Impl::bandLabel(const Band &b)
+void ReportRenderer::Impl::failBind(const BindContext &ctx, const QString &message)
 {
-    static const char *kinds[] = {"tytuł raportu", "nagłówek strony", "nagłówek kolumn", "podsumowanie raportu",
-                                  "stopka strony", "nagłówek danych", "wiersz danych", "stopka danych",
-                                  "nagłówek grupy", "stopka grupy"};
-    QString s = QString::fromUtf8(kinds[int(b.kind)]);
-    if (!b.name.isEmpty())
-        s += QStringLiteral(" „%1”").arg(b.name);
-    return s;
+    failBind(ctx.where, message, ctx.line);
 }
 
 Scope ReportRenderer::Impl::scopeOf(const Band &b) const
@@ -86,12 +81,12 @@ void ReportRenderer::Impl::bindExpr(ExprNode &n, BindContext &ctx)
     case ExprNode::Kind::Field: {
         n.dataSet = ctx.sources->find(n.first);
         if (!n.dataSet) {
-            failBind(ctx.where, QStringLiteral("nieznany zbiór danych „%1”").arg(n.first));
+            failBind(ctx, QStringLiteral("nieznany zbiór danych „%1”").arg(n.first));
             return;
         }
         n.index = n.dataSet->fieldIndex(n.second);
         if (n.index < 0) {
-            failBind(ctx.where, QStringLiteral("zbiór danych „%1” nie ma pola „%2”").arg(n.first, n.second));
+            failBind(ctx, QStringLiteral("zbiór danych „%1” nie ma pola „%2”").arg(n.first, n.second));
             return;
         }
         n.isDecimal = n.dataSet->field(n.index).type == FieldType::Decimal;
@@ -111,7 +106,7 @@ void ReportRenderer::Impl::bindExpr(ExprNode &n, BindContext &ctx)
             n.isSystem = true;
             n.index = sys;
         } else {
-            failBind(ctx.where, QStringLiteral("nieznana zmienna „%1”").arg(n.first));
+            failBind(ctx, QStringLiteral("nieznana zmienna „%1”").arg(n.first));
         }
         return;
     }
@@ -129,14 +124,14 @@ void ReportRenderer::Impl::bindCall(ExprNode &n, BindContext &ctx)
     const int argc = int(n.args.size());
     if (n.first == QLatin1String("IIF")) {
         if (argc != 3)
-            failBind(ctx.where, QStringLiteral("IIF wymaga trzech argumentów"));
+            failBind(ctx, QStringLiteral("IIF wymaga trzech argumentów"));
         for (auto &a : n.args)
             bindExpr(*a, ctx);
         return;
     }
     if (isAggregateFunction(n.first)) {
         if (ctx.insideAggregate || !ctx.band) {
-            failBind(ctx.where, QStringLiteral("%1 nie może stać w tym miejscu").arg(n.first));
+            failBind(ctx, QStringLiteral("%1 nie może stać w tym miejscu").arg(n.first));
             return;
         }
         CAgg agg;
@@ -146,7 +141,7 @@ void ReportRenderer::Impl::bindCall(ExprNode &n, BindContext &ctx)
                                                    : AggFunc::Max;
         const int valueArgs = agg.func == AggFunc::Count ? 0 : 1;
         if (argc < valueArgs || argc > valueArgs + 1) {
-            failBind(ctx.where, agg.func == AggFunc::Count
+            failBind(ctx, agg.func == AggFunc::Count
                                     ? QStringLiteral("COUNT przyjmuje najwyżej nazwę pasma danych")
                                     : QStringLiteral("%1 wymaga wyrażenia i opcjonalnie nazwy pasma danych").arg(n.first));
             return;
@@ -160,12 +155,12 @@ void ReportRenderer::Impl::bindCall(ExprNode &n, BindContext &ctx)
         if (argc > valueArgs) {
             const ExprNode &bandArg = *n.args[valueArgs];
             if (bandArg.kind != ExprNode::Kind::Name) {
-                failBind(ctx.where, QStringLiteral("drugim argumentem %1 jest nazwa pasma danych").arg(n.first));
+                failBind(ctx, QStringLiteral("drugim argumentem %1 jest nazwa pasma danych").arg(n.first));
                 return;
             }
             agg.source = nodeByName(bandArg.first, ctx.pageDef);
             if (agg.source < 0) {
-                failBind(ctx.where, QStringLiteral("nieznane pasmo danych „%1”").arg(bandArg.first));
+                failBind(ctx, QStringLiteral("nieznane pasmo danych „%1”").arg(bandArg.first));
                 return;
             }
         } else if (agg.arg) {
@@ -175,7 +170,7 @@ void ReportRenderer::Impl::bindCall(ExprNode &n, BindContext &ctx)
         if (agg.source < 0)
             agg.source = ctx.ownerNode;
         if (agg.source < 0) {
-            failBind(ctx.where, QStringLiteral("%1: nie wiadomo, po którym paśmie danych liczyć").arg(n.first));
+            failBind(ctx, QStringLiteral("%1: nie wiadomo, po którym paśmie danych liczyć").arg(n.first));
             return;
         }
         const int slot = int(aggs.size());
@@ -192,11 +187,11 @@ void ReportRenderer::Impl::bindCall(ExprNode &n, BindContext &ctx)
     }
     const FunctionDef *f = findFunction(n.first);
     if (!f) {
-        failBind(ctx.where, QStringLiteral("nieznana funkcja %1").arg(n.first));
+        failBind(ctx, QStringLiteral("nieznana funkcja %1").arg(n.first));
         return;
     }
     if (argc < f->minArgs || argc > f->maxArgs)
-        failBind(ctx.where, QStringLiteral("funkcja %1: zła liczba argumentów").arg(n.first));
+        failBind(ctx, QStringLiteral("funkcja %1: zła liczba argumentów").arg(n.first));
     for (auto &a : n.args)
         bindExpr(*a, ctx);
 }
@@ -246,7 +241,8 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
         CObject co;
         co.src = &o;
         BindContext ctx;
-        ctx.where = bandLabel(b) + (o.name.isEmpty() ? QString() : QStringLiteral(", obiekt „%1”").arg(o.name));
+        ctx.where = objectLabel(b, o);
+        ctx.line = o.line;
         ctx.sources = &sources;
         ctx.band = &b;
         ctx.ownerNode = ownerNode;
@@ -258,7 +254,7 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
             const QString source = o.kind == ObjectKind::Picture && !o.text.isEmpty()
                 ? QLatin1Char('[') + o.text + QLatin1Char(']') : o.text;
             if (!parseTemplate(source, &co.text, &e)) {
-                failBind(ctx.where, QStringLiteral("wyrażenie „%1”: %2").arg(o.text, e.message));
+                failBind(ctx, QStringLiteral("wyrażenie „%1”: %2").arg(excerpt(o.text), e.message));
             } else {
                 for (auto &seg : co.text.segments)
                     if (seg.expr)
@@ -266,16 +262,16 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
             }
         }
         if (!parseFormat(o.format, co))
-            failBind(ctx.where, QStringLiteral("nieznany format „%1”").arg(o.format));
+            failBind(ctx, QStringLiteral("nieznany format „%1”").arg(o.format));
         co.font = printFont(o.font);
         co.measure = measureOf(co.font);
         if (o.kind == ObjectKind::Picture && !o.file.isEmpty()) {
             const QString path = QDir(baseDir).filePath(o.file);
             if (!co.picture.load(path))
-                failBind(ctx.where, QStringLiteral("nie można odczytać obrazu %1").arg(path));
+                failBind(ctx, QStringLiteral("nie można odczytać obrazu %1").arg(path));
         }
         if (o.kind == ObjectKind::Barcode && !barcodeSymbology(o.symbology))
-            failBind(ctx.where, QStringLiteral("nieznany rodzaj kodu kreskowego „%1”").arg(o.symbology));
+            failBind(ctx, QStringLiteral("nieznany rodzaj kodu kreskowego „%1”").arg(o.symbology));
         if (o.kind == ObjectKind::Text && o.canGrow)
             cb->growable = true;
         cb->objects.push_back(std::move(co));
@@ -289,6 +285,35 @@ CBand *ReportRenderer::Impl::compileOptional(const std::optional<Band> &b, const
     return b ? compileBand(*b, s, pageDef, owner, group) : nullptr;
 }
 
+// A data band reads neither the data set of a band it stands in nor a master of one (through the data layer's
+// master/detail links): moving that cursor would make the band around it read its rows again from the start,
+// row after row, without end.
+void ReportRenderer::Impl::checkMasters(int id, const QString &where)
+{
+    DataSet *inner = nodes[size_t(id)].dataSet;
+    for (int a = nodes[size_t(id)].parent; a >= 0; a = nodes[size_t(a)].parent) {
+        const CNode &outer = nodes[size_t(a)];
+        // The chain is walked no further than the data sets there are, in case the links ever made a ring.
+        int steps = 0;
+        for (DataSet *m = outer.dataSet; m && steps <= int(nodes.size()) + 16; m = m->master(), ++steps) {
+            if (m != inner)
+                continue;
+            if (m == outer.dataSet)
+                failBind(where, QStringLiteral("pasmo czyta zbiór danych „%1”, który czyta już pasmo danych „%2”, "
+                                               "w którym stoi: zbiór nie może być swoim własnym szczegółem")
+                                    .arg(nodes[size_t(id)].src->dataset, outer.src->dataset),
+                         nodes[size_t(id)].src->line);
+            else
+                failBind(where, QStringLiteral("pasmo czyta zbiór danych „%1”, nadrzędny względem zbioru „%2” pasma, "
+                                               "w którym stoi: zbiór nadrzędny nie może być szczegółem swoich "
+                                               "szczegółów")
+                                    .arg(nodes[size_t(id)].src->dataset, outer.src->dataset),
+                         nodes[size_t(id)].src->line);
+            return;
+        }
+    }
+}
+
 // Nodes are created first (so that aggregates can find the data band of a data set), bands after.
 int ReportRenderer::Impl::createNode(const DataNode &d, const DataSources &sources, int pageDef, int parent)
 {
@@ -299,9 +324,11 @@ int ReportRenderer::Impl::createNode(const DataNode &d, const DataSources &sourc
     nodes[id].parent = parent;
     nodes[id].dataSet = sources.find(d.dataset);
     nodes[id].resetGroup.resize(d.groups.size());
+    const QString where = QStringLiteral("pasmo danych „%1”").arg(d.name.isEmpty() ? d.dataset : d.name);
     if (!nodes[id].dataSet)
-        failBind(QStringLiteral("pasmo danych „%1”").arg(d.name.isEmpty() ? d.dataset : d.name),
-                 QStringLiteral("nieznany zbiór danych „%1”").arg(d.dataset));
+        failBind(where, QStringLiteral("nieznany zbiór danych „%1”").arg(d.dataset), d.line);
+    else
+        checkMasters(id, where);
     for (const DataNode &c : d.details) {
         const int child = createNode(c, sources, pageDef, id);
         nodes[id].children.push_back(child);
@@ -324,10 +351,11 @@ void ReportRenderer::Impl::compileNode(int id, const DataSources &sources)
         const QString where = QStringLiteral("grupa „%1”").arg(d.groups[g].name);
         cg.condition = parseExpression(cond, &e);
         if (!cg.condition) {
-            failBind(where, QStringLiteral("warunek „%1”: %2").arg(cond, e.message));
+            failBind(where, QStringLiteral("warunek „%1”: %2").arg(excerpt(cond), e.message), d.groups[g].line);
         } else {
             BindContext ctx;
             ctx.where = where;
+            ctx.line = d.groups[g].line;
             ctx.sources = &sources;
             ctx.ownerNode = id;
             ctx.pageDef = pageDef;

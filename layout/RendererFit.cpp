@@ -1,6 +1,7 @@
 #include "layout/RendererInternal.h"
 
 #include "core/Log.h"
+#include "layout/LayoutRules.h"
 #include "layout/TextFit.h"
 
 #include <QFontMetricsF>

@@ -179,8 +179,8 @@ struct ReportRenderer::Impl : public EvalEnvironment
     // ---- binding -------------------------------------------------------------------------------------
 
     QString bindError;
-    void failBind(const QString &where, const QString &message);
-    static QString bandLabel(const Band &b);
+    // "Błąd w układzie wydruku w wierszu 12 pliku (<where>): <message>"; the line when the part came from a file.
+    void failBind(const QString &where, const QString &message, int line = 0);
     Scope scopeOf(const Band &b) const;
     int nodeIterating(DataSet *ds, int pageDef, int within) const;
     int nodeByName(const QString &name, int pageDef) const;
@@ -195,13 +195,16 @@ struct ReportRenderer::Impl : public EvalEnvironment
         int groupIndex = -1;
         int pageDef = 0;
         bool insideAggregate = false;
+        int line = 0; // of the object or group in its file
     };
+    void failBind(const BindContext &ctx, const QString &message);
     void bindExpr(ExprNode &n, BindContext &ctx);
     void bindCall(ExprNode &n, BindContext &ctx);
     static bool parseFormat(const QString &fmt, CObject &o);
     CBand *compileBand(const Band &b, const DataSources &sources, int pageDef, int ownerNode, int groupIndex);
     CBand *compileOptional(const std::optional<Band> &b, const DataSources &s, int pageDef, int owner, int group);
     int createNode(const DataNode &d, const DataSources &sources, int pageDef, int parent);
+    void checkMasters(int id, const QString &where);
     void compileNode(int id, const DataSources &sources);
     bool bind(const DataSources &sources, const Variables &vars, QString *error);
 

@@ -4,6 +4,7 @@
 
 #include "layout/Barcode.h"
 #include "layout/Expression.h"
+#include "layout/LayoutRules.h"
 #include "layout/PrintPlacement.h"
 
 #include "dataset/DataSet.h"
@@ -96,6 +97,20 @@ ReportRenderer::~ReportRenderer() = default;
 bool ReportRenderer::setLayout(const Layout &layout, const DataSources &sources, const Variables &variables,
                                const QString &baseDir, QString *error)
 {
+    // A layout built in memory (the designer's) meets the reader's limits too, so that binding and painting
+    // never go deeper than those allow.
+    const std::vector<LayoutFault> faults = layoutFaults(layout);
+    if (!faults.empty()) {
+        d->bound = false;
+        d->run.reset();
+        d->starts.clear();
+        d->pageBands.clear();
+        d->totalPages = 0;
+        if (error)
+            *error = QStringLiteral("Błąd w układzie wydruku%1 (%2): %3")
+                         .arg(lineSuffix(faults.front().line), faults.front().place(), faults.front().message);
+        return false;
+    }
     d->layout = layout;
     d->baseDir = baseDir;
     return d->bind(sources, variables, error);

@@ -1,10 +1,18 @@
 #include "layout/Value.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace brx::layout {
 
 namespace {
+
+// 10^18 is the largest power of ten that fits 64 bits.
+constexpr int kMaxPower = 18;
+
+// 10^n for n from 0 to kMaxPower.
 qint64 pow10(int n)
 {
     qint64 p = 1;
@@ -12,6 +20,12 @@ qint64 pow10(int n)
         p *= 10;
     return p;
 }
+
+quint64 magnitude(qint64 v)
+{
+    return v < 0 ? 0 - quint64(v) : quint64(v);
+}
+
 } // namespace
 
 std::optional<Decimal> Decimal::parse(const QString &textIn)
@@ -31,7 +45,7 @@ std::optional<Decimal> Decimal::parse(const QString &textIn)
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isDigit()) {
-            if (units > (qint64(1) << 58))
+            if (units > (qint64(1) << 58) || scale >= kMaxScale)
                 return std::nullopt; // beyond what a decimal column of the host can hold
             units = units * 10 + c.digitValue();
             digits = true;
@@ -48,12 +62,18 @@ std::optional<Decimal> Decimal::parse(const QString &textIn)
     return Decimal{negative ? -units : units, scale};
 }
 
-Decimal Decimal::rescaled(int newScale) const
+std::optional<Decimal> Decimal::tryRescaled(int newScale) const
 {
     if (newScale == scale)
         return *this;
-    if (newScale > scale)
-        return Decimal{units * pow10(newScale - scale), newScale};
+    if (newScale < 0 || std::abs(newScale - scale) > kMaxPower)
+        return std::nullopt;
+    if (newScale > scale) {
+        qint64 units2 = 0;
+        if (__builtin_mul_overflow(units, pow10(newScale - scale), &units2))
+            return std::nullopt;
+        return Decimal{units2, newScale};
+    }
     const qint64 div = pow10(scale - newScale);
     qint64 q = units / div;
     const qint64 r = units % div;
@@ -63,41 +83,87 @@ Decimal Decimal::rescaled(int newScale) const
     return Decimal{q, newScale};
 }
 
-Decimal Decimal::operator+(const Decimal &o) const
+std::optional<Decimal> Decimal::tryAdd(const Decimal &o) const
 {
     const int s = std::max(scale, o.scale);
-    return Decimal{rescaled(s).units + o.rescaled(s).units, s};
+    const auto a = tryRescaled(s), b = o.tryRescaled(s);
+    qint64 sum = 0;
+    if (!a || !b || __builtin_add_overflow(a->units, b->units, &sum))
+        return std::nullopt;
+    return Decimal{sum, s};
+}
+
+std::optional<Decimal> Decimal::trySubtract(const Decimal &o) const
+{
+    const int s = std::max(scale, o.scale);
+    const auto a = tryRescaled(s), b = o.tryRescaled(s);
+    qint64 difference = 0;
+    if (!a || !b || __builtin_sub_overflow(a->units, b->units, &difference))
+        return std::nullopt;
+    return Decimal{difference, s};
+}
+
+std::optional<Decimal> Decimal::tryMultiply(const Decimal &o) const
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(units, o.units, &product))
+        return std::nullopt;
+    std::optional<Decimal> d = Decimal{product, scale + o.scale};
+    while (d && d->scale > 8) // the scales of money and quantities
+        d = d->tryRescaled(d->scale - 1);
+    return d;
+}
+
+// Past 64 bits the operators give the nearest whole number the double result has (an expression of a layout
+// may hold any literal); the sums of a report stay far below that.
+namespace {
+Decimal approximate(double v)
+{
+    if (!(v > -9.2e18 && v < 9.2e18))
+        return Decimal{v < 0 ? std::numeric_limits<qint64>::min() + 1 : std::numeric_limits<qint64>::max(), 0};
+    return Decimal{qint64(std::llround(v)), 0};
+}
+} // namespace
+
+Decimal Decimal::rescaled(int newScale) const
+{
+    return tryRescaled(newScale).value_or(approximate(toDouble()));
+}
+
+Decimal Decimal::operator+(const Decimal &o) const
+{
+    return tryAdd(o).value_or(approximate(toDouble() + o.toDouble()));
 }
 
 Decimal Decimal::operator-(const Decimal &o) const
 {
-    return *this + (-o);
+    return trySubtract(o).value_or(approximate(toDouble() - o.toDouble()));
 }
 
 Decimal Decimal::operator*(const Decimal &o) const
 {
-    Decimal d{units * o.units, scale + o.scale};
-    while (d.scale > 8) // keeps the product inside 64 bits for the scales of money and quantities
-        d = d.rescaled(d.scale - 1);
-    return d;
+    return tryMultiply(o).value_or(approximate(toDouble() * o.toDouble()));
 }
 
 int Decimal::compare(const Decimal &o) const
 {
     const int s = std::max(scale, o.scale);
-    const qint64 a = rescaled(s).units, b = o.rescaled(s).units;
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const auto a = tryRescaled(s), b = o.tryRescaled(s);
+    if (!a || !b) {
+        const double x = toDouble(), y = o.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a->units < b->units ? -1 : (a->units > b->units ? 1 : 0);
 }
 
 double Decimal::toDouble() const
 {
-    return double(units) / double(pow10(scale));
+    return double(units) / std::pow(10.0, scale);
 }
 
 QString Decimal::toString() const
 {
-    const qint64 absUnits = units < 0 ? -units : units;
-    QString digits = QString::number(absUnits);
+    QString digits = QString::number(magnitude(units));
     if (scale > 0) {
         if (digits.size() <= scale)
             digits = QString(scale + 1 - digits.size(), QLatin1Char('0')) + digits;
@@ -220,7 +286,7 @@ QString formatPolishNumber(const Value &v, int decimals, bool grouped)
         if (!std::isfinite(v.real))
             return QString();
         const auto parsed = Decimal::parse(QString::number(v.real, 'f', std::min(decimals + 2, 10)));
-        d = parsed.value_or(Decimal());
+        d = parsed.value_or(approximate(v.real));
         break;
     }
     case Value::Type::Text: {
@@ -233,9 +299,11 @@ QString formatPolishNumber(const Value &v, int decimals, bool grouped)
     default:
         return v.toText();
     }
-    d = d.rescaled(decimals);
-    const qint64 absUnits = d.units < 0 ? -d.units : d.units;
-    QString digits = QString::number(absUnits);
+    // A number too large for its places keeps its whole part (zeros after the comma).
+    d = d.tryRescaled(decimals).value_or(Decimal{d.rescaled(0).units, 0});
+    QString digits = QString::number(magnitude(d.units));
+    if (d.scale < decimals)
+        digits += QString(decimals - d.scale, QLatin1Char('0'));
     if (digits.size() <= decimals)
         digits = QString(decimals + 1 - digits.size(), QLatin1Char('0')) + digits;
     QString intPart = digits.left(digits.size() - decimals);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <optional>
 
 namespace brx::layout {
@@ -19,11 +20,20 @@ struct Decimal
     // Parses the data layer's decimal text ("1234.50", "-0.05", "12"); nullopt when it is no decimal.
     static std::optional<Decimal> parse(const QString &text);
     static Decimal fromInt(qint64 v) { return Decimal{v, 0}; }
-    Decimal rescaled(int newScale) const; // rounds half away from zero when the scale shrinks
+    // At most 18 places, so that a scale's power of ten fits 64 bits; parse() refuses more.
+    static constexpr int kMaxScale = 18;
+    // Each nullopt when the result does not fit 64 bits at its scale (an expression's literal may be any size).
+    // Rescaling rounds half away from zero when the scale shrinks; a product keeps at most 8 places.
+    std::optional<Decimal> tryRescaled(int newScale) const;
+    std::optional<Decimal> tryAdd(const Decimal &o) const;
+    std::optional<Decimal> trySubtract(const Decimal &o) const;
+    std::optional<Decimal> tryMultiply(const Decimal &o) const;
+    // The same; past 64 bits the nearest whole number of the double result.
+    Decimal rescaled(int newScale) const;
     Decimal operator+(const Decimal &o) const;
     Decimal operator-(const Decimal &o) const;
     Decimal operator*(const Decimal &o) const;
-    Decimal operator-() const { return Decimal{-units, scale}; }
+    Decimal operator-() const { return Decimal{units == std::numeric_limits<qint64>::min() ? -(units + 1) : -units, scale}; }
     int compare(const Decimal &o) const;
     double toDouble() const;
     bool isZero() const { return units == 0; }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <charconv>
 #include <vector>
@@ -40,12 +41,6 @@ public:
 private:
     const bool m_set;
 };
-
-void showCount(ShellServices *owner, int count)
-{
-    if (owner)
-        owner->setStatusPanel(3, QString::number(count));
-}
 
 // "#[KWOTA]" -> "KWOTA"; a text without brackets names the field it spells.
 QString markerName(const QString &text)
@@ -193,12 +188,15 @@ void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &Da
     }
 
     RowCount = 0;
-    struct FinalCount
-    {
-        ShellServices *owner;
-        int &count;
-        ~FinalCount() { showCount(owner, count); }
-    } finalCount{Owner, RowCount};
+    StatusCounter counter([Owner](const QString &text) {
+        if (Owner)
+            Owner->setStatusPanel(3, text);
+    });
+    // The whole count is shown at the end, however the loop ends.
+    const auto finalCount = qScopeGuard([&counter, &RowCount] {
+        counter.count(RowCount);
+        counter.finish();
+    });
 
     // A statement longer than the sheet stops with a message before its first row, not at the sheet's end.
     const auto tooLong = [&Sheet]() {
@@ -220,8 +218,7 @@ void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &Da
             else
                 Sheet.setValue(row, t.column, value);
         }
-        if (RowCount < 100 || RowCount % 20 == 0)
-            showCount(Owner, RowCount);
+        counter.count(RowCount);
         ++RowCount;
     }
 }

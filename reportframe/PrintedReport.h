@@ -40,7 +40,7 @@ struct PrintedReport
     // Without a dialog: the report date (OdDaty and DoDaty) is the run's "today".
     bool reportDateToday = false;
     // A step of the family on each query before it opens (calculated fields); may be empty.
-    std::function<void(Query &)> beforeOpen;
+    std::function<void(Query &)> beforeOpen = {};
     // The report is about what the user named (an order, a part): when the first query has no row, the user
     // is told "Brak danych " and nothing is printed, in place of a heading over nothing.
     bool noDataWhenEmpty = false;

@@ -158,6 +158,10 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
     writeLog(QStringLiteral("Karta kredytowa - pola: ") + m.names.join(QLatin1Char(' ')).simplified());
 
     Writer w(excel, fill);
+    StatusCounter counter([&fill](const QString &text) {
+        if (fill.shell)
+            fill.shell->setStatusPanel(3, text);
+    });
     int offset = 0, lp = 0, firstRow = m.row, recordNo = 0;
     if (!rows.eof())
         w.label(m.row - 2, branchOf(rows));
@@ -174,8 +178,7 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
         const int branch = branchOf(rows);
         rows.next();
         ++recordNo;
-        if (fill.shell)
-            fill.shell->setStatusPanel(3, QStringLiteral("%1/%2").arg(recordNo).arg(total));
+        counter.show(QStringLiteral("%1/%2").arg(recordNo).arg(total));
         if (!rows.eof() && branchOf(rows) != branch) {
             writeLog(QStringLiteral("Nowy oddzial: ") + QString::number(branchOf(rows)));
             w.totals(m.row + offset, firstRow);
@@ -188,6 +191,7 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
             firstRow = blockFirst + 2;
         }
     }
+    counter.finish();
     const int totalsRow = m.row + offset;
     w.totals(totalsRow, firstRow);
     sheet.Range(QStringLiteral("I1")).setValue(

@@ -141,7 +141,9 @@ void activeCustomers(ReportContext &c)
             sheet.Cells(1, QStringLiteral("C")).setValue(QString(QStringLiteral("Firma - ")
                                                                  + company.value(QStringLiteral("ILCONM")).toString().trimmed()));
         const MarkerRow marker = findMarkerRow(sheet);
-        const int n = fillMarkerRows(sheet, marker, data, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i)); });
+        StatusCounter counter = shellOf(c).panelCounter();
+        const int n = fillMarkerRows(sheet, marker, data, [&counter](int i) { counter.count(i); });
+        counter.finish();
         if (marker.row)
             writeEndOfStatement(sheet.Cells(marker.row + n + 1, QStringLiteral("C")));
     };
@@ -175,7 +177,9 @@ void turnoverSplit(ReportContext &c)
         Query company(QStringLiteral("qryTmp1"), host.database());
         host.OpenQuery(company, companyBlockSql(c.settings.branch));
         writePeriodHeader(sheet, company, from.toString(Qt::ISODate), to.toString(Qt::ISODate), c.now());
-        const int n = fillMarkerRows(sheet, marker, rows, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i)); });
+        StatusCounter counter = shellOf(c).panelCounter();
+        const int n = fillMarkerRows(sheet, marker, rows, [&counter](int i) { counter.count(i); });
+        counter.finish();
         writeEndOfStatement(sheet.Cells(marker.row + n + 1, 1));
         lines.close();
     };

@@ -6,6 +6,7 @@
 #include "dataset/Query.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Worksheet.h"
+#include "core/StatusCounter.h"
 
 namespace brx {
 
@@ -100,6 +101,7 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
     const xlsx::Range templateRow{first, 1, first, 26};
 
     int lp = 0;
+    StatusCounter counter(status);
     for (bool ok = customers.first(); ok; ok = customers.next()) {
         ++lp;
         const int r = first + lp - 1;
@@ -110,9 +112,9 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
         const QString number0 = text(customers, layout.numberField);
         const QString name = text(customers, QStringLiteral("CSCNMZ"));
         if (layout.statusTitle.isEmpty())
-            status(QStringLiteral("%1 / %2 - %3 %4").arg(lp).arg(n).arg(number0, name));
+            counter.show(QStringLiteral("%1 / %2 - %3 %4").arg(lp).arg(n).arg(number0, name));
         else
-            status(QStringLiteral(" Klient %1 / %2 - %3 %4").arg(lp).arg(n).arg(number0, name));
+            counter.show(QStringLiteral(" Klient %1 / %2 - %3 %4").arg(lp).arg(n).arg(number0, name));
 
         QVariantList values(layout.lastColumn + 1);
         values[0] = QString::number(lp);
@@ -161,6 +163,7 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
                 sheet.setNumberFormat(xlsx::Range{r, col + 1, r, col + 1}, QStringLiteral("0.00"));
         }
     }
+    counter.finish();
 
     const int last = first + rows - 1;
     for (int col = 19; col <= layout.lastColumn; ++col) {

@@ -175,9 +175,10 @@ void kitsPerEmployee(ReportContext &c)
         Query &employees = queries.query(QStringLiteral("qryPKPracHdr"));
         Query &kits = queries.query(QStringLiteral("qryPKPracDet"));
         int lp = 1;
+        StatusCounter counter = shellOf(c).panelCounter();
         for (bool more = employees.first(); more && !employees.eof(); more = employees.next()) {
             for (bool kit = kits.first(); kit && !kits.eof(); kit = kits.next()) {
-                shellOf(c).setStatusPanel(3, QString::number(lp));
+                counter.count(lp);
                 const int r = lp + 13;
                 cell(r, "A", QString::number(lp));
                 cell(r, "B", QString(QLatin1Char(' ') + kits.value(QStringLiteral("AJUSID")).toString().trimmed()
@@ -189,6 +190,7 @@ void kitsPerEmployee(ReportContext &c)
                 ++lp;
             }
         }
+        counter.finish();
         // One empty row below the last kit; row 15 when there is none.
         writeEndOfStatement(sheet.Cells(lp + 14, QStringLiteral("A")));
     };

@@ -103,6 +103,7 @@ QHash<int, QString> lookUp(ReportContext &c, Query &rows, const QDate &from, con
     }
     TDM &dm = localOf(c);
     int count = 0;
+    StatusCounter counter = shell.panelCounter();
     for (bool ok = rows.first(); ok; ok = rows.next()) {
         const QString nip = gusTaxNumber(rows.value(QStringLiteral("CRVATN")).toString());
         if (nip.isEmpty())
@@ -119,18 +120,20 @@ QHash<int, QString> lookUp(ReportContext &c, Query &rows, const QDate &from, con
             writeBack(dm, rows.value(QStringLiteral("ID")), answer, from, to, c.today());
         }
         ++count;
-        shell.setStatusPanel(3, QString(QString::number(count) + QStringLiteral("   ") + customer).trimmed());
+        counter.show(QString(QString::number(count) + QStringLiteral("   ") + customer).trimmed());
         // The register is asked at most about once a second.
         QThread::msleep(999);
         if ((rows.row() + 1) % 3 == 0)
             QCoreApplication::processEvents();
     }
+    counter.finish();
     return errors;
 }
 
 void writeCheckSheet(ExcelWorksheet &sheet, DataSet &rows, const QHash<int, QString> &errors, ShellServices &shell)
 {
     int n = 0;
+    StatusCounter counter = shell.panelCounter();
     const auto t = [&](const char *f) { return rows.value(QLatin1String(f)).toString().trimmed(); };
     for (bool ok = rows.first(); ok; ok = rows.next(), ++n) {
         const int r = 9 + n;
@@ -149,7 +152,7 @@ void writeCheckSheet(ExcelWorksheet &sheet, DataSet &rows, const QHash<int, QStr
                                          errors.value(rows.value(QStringLiteral("ID")).toInt()));
         if (!remark.isEmpty())
             sheet.Cells(r, 6).setValue(remark);
-        shell.setStatusPanel(3, QString::number(n + 1));
+        counter.count(n + 1);
     }
 }
 
@@ -241,7 +244,9 @@ void gusCheck(ReportContext &c)
         ExcelWorksheet all = book.WorkSheets(kTableSheet);
         const MarkerRow marker = findMarkerRow(all);
         writePeriodHeader(all, company, fromText, toText, c.now());
-        const int n = fillMarkerRows(all, marker, rows, [&](int i) { shellOf(c).setStatusPanel(3, QString::number(i + 1)); });
+        StatusCounter counter = shellOf(c).panelCounter();
+        const int n = fillMarkerRows(all, marker, rows, [&counter](int i) { counter.count(i + 1); });
+        counter.finish();
         writeEndOfStatement(all.Cells(marker.row + n + 1, 1));
 
         ExcelWorksheet check = book.WorkSheets(kCheckSheet);

@@ -1,6 +1,7 @@
 #include "reports/GusRegister.h"
 
 #include "core/ProgramFolder.h"
+#include "core/Termination.h"
 #include "reports/GusRecord.h"
 #include "reports/GusWire.h"
 
@@ -80,6 +81,8 @@ bool GusRegister::start(QString *error)
     m_process->setArguments({m_library});
     // What the library itself prints on its error output reaches ours (and the log of a job).
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A program inherits the signal mask: the helper takes SIGTERM and SIGINT as any program does.
+    m_process->setChildProcessModifier(&unblockTerminationSignals);
     m_process->start();
     if (!m_process->waitForStarted(m_timeoutMs)) {
         *error = L("Nie można uruchomić programu %1: %2").arg(helper, m_process->errorString());

@@ -223,9 +223,9 @@ void invoiceRegister(ReportContext &c)
         header.to = GetParam(stateOf(c).reportVars, QStringLiteral("DoDaty"), QStringLiteral("D"));
         header.now = c.now();
         ShellServices &shell = shellOf(c);
-        const int written = fillInvoiceRegister(sheet, rows, header, [&shell](int lp) {
-            shell.setStatusPanel(3, QString::number(lp));
-        });
+        StatusCounter counter = shell.panelCounter();
+        const int written = fillInvoiceRegister(sheet, rows, header, [&counter](int lp) { counter.count(lp); });
+        counter.finish();
         writeLog(QStringLiteral("Rejestr faktur: wierszy ") + QString::number(written));
     };
     runStatement(statement, c);

@@ -98,10 +98,11 @@ void invoicedKstLabour(ReportContext &c)
         sheet.Cells(4, QStringLiteral("E")).setValue(periodFromText(from.text));
         sheet.Cells(5, QStringLiteral("E")).setValue(periodToText(to.text));
         int n = 0;
+        StatusCounter counter = shellOf(c).panelCounter();
         for (bool more = rows.first(); more && !rows.eof(); more = rows.next()) {
             ++n;
             const int row = 8 + n;
-            shellOf(c).setStatusPanel(3, QString::number(n));
+            counter.count(n);
             const double hours = number(rows, "NMHOUR");
             const double amount = number(rows, "NMAMNT");
             const double quantity = number(rows, "NMQNT1") == 0 ? 1.0 : number(rows, "NMQNT1");
@@ -126,6 +127,7 @@ void invoicedKstLabour(ReportContext &c)
             cell("O", amount);
             cell("P", text(rows, "BDCDES"));
         }
+        counter.finish();
         writeEndOfStatement(sheet.Cells(8 + n + 2, QStringLiteral("A")));
     };
     runPeriodStatement(c, s);
@@ -151,11 +153,12 @@ void partsIssues(ReportContext &c)
         sheet.Cells(7, QStringLiteral("N"))
             .setValue(QString(QStringLiteral("Rozchody za okres od ") + from.text + QStringLiteral(" do ") + to.text));
         int n = 0;
+        StatusCounter counter = shellOf(c).lineCounter();
         for (bool more = rows.first(); more && !rows.eof(); more = rows.next()) {
             ++n;
             const int row = 8 + n;
-            shellOf(c).setStatusLine(QStringLiteral("Oddział: ") + text(rows, "DVBRNN") + QStringLiteral(" ")
-                                     + QString::fromUtf8("Częsc: ") + text(rows, "DVPRTN"));
+            counter.show(QStringLiteral("Oddział: ") + text(rows, "DVBRNN") + QStringLiteral(" ")
+                         + QString::fromUtf8("Częsc: ") + text(rows, "DVPRTN"));
             const auto cell = [&](const char *column, const QVariant &value) {
                 sheet.Cells(row, QLatin1String(column)).setValue(value);
             };
@@ -186,6 +189,7 @@ void partsIssues(ReportContext &c)
             cell("T", number(rows, "PZ"));
             cell("U", number(rows, "DVCOS1"));
         }
+        counter.finish();
         writeEndOfStatement(sheet.Cells(8 + n + 1, QStringLiteral("A")));
     };
     runPeriodStatement(c, s);

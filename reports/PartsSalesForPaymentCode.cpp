@@ -25,11 +25,12 @@ int writeSection(ReportContext &c, ExcelWorksheet &sheet, int row, const QString
 {
     sheet.Cells(row, QStringLiteral("A")).setValue(title);
     int lp = 0;
+    StatusCounter counter = shellOf(c).lineCounter();
     for (bool more = lines.first(); more && !lines.eof(); more = lines.next()) {
         ++row;
         ++lp;
         const QString part = lines.value(QStringLiteral("DXPRTN")).toString().trimmed();
-        shellOf(c).setStatusLine(kStatus + QLatin1Char(' ') + QString::number(lp) + QStringLiteral(" - ") + part);
+        counter.show(kStatus + QLatin1Char(' ') + QString::number(lp) + QStringLiteral(" - ") + part);
         const double quantity = lines.value(QStringLiteral("DXTRQY")).toDouble();
         const double price = lines.value(QStringLiteral("DXTRNC")).toDouble();
         const QVariant day = lines.value(QStringLiteral("DXDATP"));
@@ -52,6 +53,7 @@ int writeSection(ReportContext &c, ExcelWorksheet &sheet, int row, const QString
         cell("L", lines.value(QStringLiteral("DXCS06")).toString().trimmed());
         total += quantity * price;
     }
+    counter.finish();
     lines.close();
     vehicle.close();
     return row;

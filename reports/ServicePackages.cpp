@@ -335,13 +335,15 @@ void packageStatement(ReportContext &c, bool ztnavo)
         PackageStatementRun run;
         run.open = hostOpener(hostOf(c));
         run.libraryShown = [&shell](const QString &library) { shell.setStatusPanel(3, library); };
-        run.rowShown = [&shell](const QString &text) { shell.setStatusLine(text); };
+        StatusCounter rowCounter = shell.lineCounter();
+        run.rowShown = [&rowCounter](const QString &text) { rowCounter.show(text); };
         run.from = periodParam(c, QStringLiteral("OdDaty"));
         run.to = periodParam(c, QStringLiteral("DoDaty"));
         run.fromText = GetParam(vars, QStringLiteral("OdDaty"), QStringLiteral("D"));
         run.toText = GetParam(vars, QStringLiteral("DoDaty"), QStringLiteral("D"));
         run.printDate = printDateText(c.now());
         result = ztnavo ? fillZtnavoStatement(excel.ExcelSheet, run) : fillPackageStatement(excel.ExcelSheet, run);
+        rowCounter.finish();
         writeLog(QStringLiteral("Sprzedaz pakietow: wierszy ") + QString::number(result.rows));
     };
     runStatement(statement, c);

@@ -79,10 +79,12 @@ void claimStatement(ReportContext &c)
             host.OpenQuery(*query, sql);
         }
         ShellServices &shell = shellOf(c);
+        StatusCounter counter = shell.lineCounter();
         const int written = fillClaimStatement(excel.ExcelSheet, claims, note, parts, labour, sublet, header,
-                                               [&shell](int lp, const QString &claim, const QString &job) {
-                                                   shell.setStatusLine(claimProgressText(lp, claim, job));
+                                               [&counter](int lp, const QString &claim, const QString &job) {
+                                                   counter.show(claimProgressText(lp, claim, job));
                                                });
+        counter.finish();
         for (const auto &detail : details)
             detail.first->setMaster(nullptr);
         writeLog(QStringLiteral("Zestawienie wnioskow: wierszy ") + QString::number(written));

@@ -137,8 +137,9 @@ void softwareSalesControl(ReportContext &c)
         // The host is read: the status line is emptied before the workbook is filled.
         shell.setStatusLine(QString());
         host.OpenQuery(company, companyBlockSql(c.settings.branch));
-        fillSoftwareSheet(excel.ExcelSheet, rows, from, to, c.now(), company,
-                          [&shell](int i) { shell.setStatusPanel(3, QString::number(i)); });
+        StatusCounter counter = shell.panelCounter();
+        fillSoftwareSheet(excel.ExcelSheet, rows, from, to, c.now(), company, [&counter](int i) { counter.count(i); });
+        counter.finish();
         company.close();
     };
     // Neither "Brak danych " nor the closing question comes under the text of the reading.

@@ -58,6 +58,7 @@ public:
         Query &branches = m_dm.qryTmpHdrFB();
         Query &days = m_dm.qryTmpDetFB();
         Query &groups = m_dm.qryIBtmp();
+        StatusCounter counter = shellOf(m_c).lineCounter();
         int row = 9;
         for (bool more = m_dm.OpenIBQuery(branches, branchSql()); more && !branches.eof(); more = branches.next()) {
             const int branch = branches.value(QStringLiteral("DXBRNN")).toInt();
@@ -73,7 +74,7 @@ public:
             for (bool d = m_dm.OpenIBQuery(days, daySql); d && !days.eof(); d = days.next()) {
                 const QDate day = days.value(QStringLiteral("DXDATP")).toDate();
                 if (kind == 1) {
-                    shellOf(m_c).setStatusLine(QStringLiteral("Zakladka 1: ") + day.toString(Qt::ISODate));
+                    counter.show(QStringLiteral("Zakladka 1: ") + day.toString(Qt::ISODate));
                     m_sheet.Cells(row, QStringLiteral("B")).setValue(day);
                     m_sheet.Cells(row, QStringLiteral("E")).setValue(days.value(QStringLiteral("AMOUNT_AV")).toDouble());
                     ++row;
@@ -90,7 +91,7 @@ public:
                                     + kGroupOrder
                               : QString(QStringLiteral("select * from qkf102 t ") + where + kGroupOrder);
                 for (bool g = m_dm.OpenIBQuery(groups, sql); g && !groups.eof(); g = groups.next(), ++row) {
-                    shellOf(m_c).setStatusLine(QStringLiteral("Zakladka %1: ").arg(kind) + day.toString(Qt::ISODate));
+                    counter.show(QStringLiteral("Zakladka %1: ").arg(kind) + day.toString(Qt::ISODate));
                     writeLine(kind, row, label, groups);
                 }
                 groups.close();
@@ -103,6 +104,7 @@ public:
             total.setInteriorColorIndex(34);
             ++row;
         }
+        counter.finish();
         branches.close();
         m_dm.OpenIBQuery(days, QStringLiteral("select sum( t.amount_AV ) amount_AV from qkf102 t where t.is_deleted = 0 "));
         const double grand = days.eof() ? 0.0 : days.value(QStringLiteral("AMOUNT_AV")).toDouble();

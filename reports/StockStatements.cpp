@@ -71,10 +71,11 @@ void goodsReceiptStatement(ReportContext &c)
         const QString linesSql = goodsReceiptLinesSql();
         const QString supplierText = supplierSql();
         int lp = 0;
+        StatusCounter counter = shellOf(c).panelCounter();
         for (bool more = rows.first(); more && !rows.eof(); more = rows.next()) {
             ++lp;
             const int row = 8 + lp;
-            shellOf(c).setStatusPanel(3, QString::number(lp));
+            counter.count(lp);
             sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
             sheet.Cells(row, QStringLiteral("B")).setValue(HostDate(rows.value(QStringLiteral("FUPODT"))));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FUSTKM"));
@@ -99,6 +100,7 @@ void goodsReceiptStatement(ReportContext &c)
             }
             lines.close();
         }
+        counter.finish();
         const int totals = 9 + lp;
         sheet.Cells(totals, QStringLiteral("D")).setFormula(sumFormula(QStringLiteral("D"), 9, totals - 1));
         writeEndOfStatement(sheet.Cells(totals + 1, QStringLiteral("A")));
@@ -139,12 +141,13 @@ void deadStockStatement(ReportContext &c)
         sheet.Cells(3, QStringLiteral("F")).setValue(fromText);
         sheet.Cells(4, QStringLiteral("F")).setValue(toText);
         int lp = 0;
+        StatusCounter counter = shellOf(c).lineCounter();
         for (bool more = rows.first(); more && !rows.eof(); more = rows.next()) {
             ++lp;
             const int row = 7 + lp;
-            shellOf(c).setStatusLine(QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: ")
-                                     + QString::number(lp) + QString::fromUtf8(" - Część: ") + text(rows, "PartCode")
-                                     + QStringLiteral(" - ") + text(rows, "Part"));
+            counter.show(QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: ")
+                         + QString::number(lp) + QString::fromUtf8(" - Część: ") + text(rows, "PartCode")
+                         + QStringLiteral(" - ") + text(rows, "Part"));
             sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
             sheet.Cells(row, QStringLiteral("B")).setValue(text(rows, "oddzial"));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "PartCode"));
@@ -162,6 +165,7 @@ void deadStockStatement(ReportContext &c)
                 .setValue(laterDate(rows.value(QStringLiteral("data_MM")), rows.value(QStringLiteral("data_MMarch"))));
             sheet.Cells(row, QStringLiteral("O")).setValue(text(rows, "Lokalizacja"));
         }
+        counter.finish();
         writeEndOfStatement(sheet.Cells(8 + lp, QStringLiteral("A")));
     };
     runStatement(statement, c);

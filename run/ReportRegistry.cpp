@@ -7,6 +7,8 @@
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace brx {
@@ -30,15 +32,48 @@ QString ReportRegistry::notAvailableMessage(const QString &caption)
     return QStringLiteral("Raport „%1” nie jest dostępny w tej wersji programu.").arg(caption);
 }
 
+QString ReportRegistry::busyMessage(const QString &caption)
+{
+    return QStringLiteral("Trwa wykonywanie raportu „%1”. Następny raport można uruchomić po jego zakończeniu.")
+        .arg(caption);
+}
+
+ReportRegistry::Occupancy::Occupancy(const ReportRegistry &registry, const QString &caption)
+{
+    if (registry.isBusy() || caption.isEmpty())
+        return;
+    m_registry = &registry;
+    m_registry->m_running = caption;
+}
+
+ReportRegistry::Occupancy::~Occupancy()
+{
+    if (m_registry)
+        m_registry->m_running.clear();
+}
+
 ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &context,
                                            const QString &menuCaption) const
 {
+    const QString caption = menuCaption.isEmpty() ? name : menuCaption;
+    if (isBusy()) {
+        const QString message = busyMessage(m_running);
+        writeLog(name + QStringLiteral(": nie uruchomiono, ") + message);
+        return {Outcome::Refused, message, {}};
+    }
+    const Occupancy thisRun(*this, caption);
     const auto it = m_factories.constFind(name);
     std::unique_ptr<ReportHandler> handler = it == m_factories.constEnd() || !*it ? nullptr : (*it)();
-    const QString caption = menuCaption.isEmpty() ? name : menuCaption;
     if (!handler)
         return {Outcome::NotAvailable, notAvailableMessage(caption), {}};
     context.stepResult = JobStepResult();
+    // The run's day and time, read once (the job's, when the run is a step of one): the handler, and every layer
+    // below it that has no context, date what they make with it, so a run that passes midnight shows one day.
+    const QDateTime moment = context.now();
+    const Clock::RunMoment runMoment(moment);
+    const auto ownClock = qScopeGuard([&context, clock = std::exchange(context.clock, [moment] { return moment; })] {
+        context.clock = clock;
+    });
     QString message;
     QString logText;
     bool quiet = false;

@@ -84,7 +84,8 @@ struct ReportContext
     ReportSettings settings;
     const InstallSettings *installation = nullptr;
 
-    // "Today" and "now" of the run: empty = the program's clock (core/Clock.h; tests fix it).
+    // "Today" and "now" of the run: empty = the program's clock (core/Clock.h; tests fix it). The registry
+    // reads it once when the run starts and answers that moment here until the run ends.
     std::function<QDateTime()> clock;
     QDateTime now() const { return clock ? clock() : Clock::now(); }
     QDate today() const { return now().date(); }
@@ -148,7 +149,8 @@ public:
     bool contains(const QString &name) const { return m_factories.contains(name); }
     QStringList names() const { return m_factories.keys(); }
 
-    enum class Outcome { Done, Failed, NotAvailable };
+    // Refused: another run was in progress; nothing was started.
+    enum class Outcome { Done, Failed, NotAvailable, Refused };
     struct Result
     {
         Outcome outcome = Outcome::Done;
@@ -160,11 +162,38 @@ public:
     // details, and empties the status line of the step that failed; the caller shows `message`. The run's
     // local work ends here: committed when the handler ended well, rolled back when it failed, so no run
     // leaves a local transaction open. `menuCaption` names the report in the message given when no
-    // handler is registered (empty: the name is used).
+    // handler is registered (empty: the name is used). The run's moment is read once here, before the handler
+    // (context.clock, or the moment of a job the run belongs to): the context's clock and Clock::now() answer
+    // it until the run ends.
+    // One run at a time: a run lets events through (a mail, a host copy, a dialog), and the local database's
+    // work, the workbook and the status line belong to it until it ends. run() called meanwhile starts
+    // nothing, leaves the running one's work alone and returns Refused with busyMessage().
     Result run(const QString &name, ReportContext &context, const QString &menuCaption = QString()) const;
+
+    // The caption of the run (or other work, see Occupancy) in progress; empty when there is none.
+    QString running() const { return m_running; }
+    bool isBusy() const { return !m_running.isEmpty(); }
+
+    // Holds the registry busy as a run does, for work of the main window that is no handler but lets events
+    // through (the update check, the settings dialog): while it lives, run() refuses. Not taken when other
+    // work holds the registry already (acquired() is false).
+    class Occupancy
+    {
+    public:
+        Occupancy(const ReportRegistry &registry, const QString &caption);
+        ~Occupancy();
+        Occupancy(const Occupancy &) = delete;
+        Occupancy &operator=(const Occupancy &) = delete;
+        bool acquired() const { return m_registry != nullptr; }
+
+    private:
+        const ReportRegistry *m_registry = nullptr;
+    };
 
     // "Raport „<caption>” nie jest dostępny w tej wersji programu."
     static QString notAvailableMessage(const QString &caption);
+    // "Trwa wykonywanie raportu „<caption>”. …": why a run was refused.
+    static QString busyMessage(const QString &caption);
 
 private:
     // Ends what the run left open in the local database; errors are logged.
@@ -173,6 +202,7 @@ private:
     static void endFailedRun(ReportContext &context);
 
     QMap<QString, Factory> m_factories;
+    mutable QString m_running;
 };
 
 } // namespace brx

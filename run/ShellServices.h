@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StatusCounter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,16 @@ public:
     virtual void setStatusLine(const QString &text) = 0;
     // Panel 0 to 3 of the status bar `sb`, repainted at once; panel 3 holds the handlers' counters.
     virtual void setStatusPanel(int index, const QString &text) = 0;
+    // A loop's counter on panel `index`, or on the status line: a text for every row goes through one of
+    // these, which shows it at most every 100 ms and at the loop's end (core/StatusCounter.h).
+    StatusCounter panelCounter(int index = 3)
+    {
+        return StatusCounter([this, index](const QString &text) { setStatusPanel(index, text); });
+    }
+    StatusCounter lineCounter()
+    {
+        return StatusCounter([this](const QString &text) { setStatusLine(text); });
+    }
 
     // The save dialog of workbooks (`SaveDialogXLS`): proposes `fileName` (a full path or a name) with the
     // filter, asks no overwrite question; returns the chosen path, or an empty text when cancelled.

@@ -7,7 +7,9 @@ ROOT=$(pwd)
 BUILD=${BRX_BUILD_DIR:-$ROOT/build}
 
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# BRX_WERROR=ON (CI) makes every compiler warning an error.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRX_WARNINGS_AS_ERRORS="${BRX_WERROR:-OFF}" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
 # The demo host: one SQLite file per library and an odbc.ini with the DSNs KW19 and KW28.

@@ -214,9 +214,10 @@ QString writePipCard11Workbook(ReportContext &context)
     int cards = 0;
     int rows[2] = {6, 6}; // mechanics, service staff
     SummaryTotals totals[2];
+    StatusCounter dayCounter = shell.panelCounter();
     const std::function<void(const QDate &)> dayShown =
         batch ? std::function<void(const QDate &)>()
-              : [&shell](const QDate &day) { shell.setStatusPanel(3, day.toString(QStringLiteral("yyyy-MM-dd"))); };
+              : [&dayCounter](const QDate &day) { dayCounter.show(day.toString(QStringLiteral("yyyy-MM-dd"))); };
 
     for (const QVariantMap &p : persons) {
         const QString mechno = p.value(QStringLiteral("MECHNO")).toString();
@@ -335,6 +336,7 @@ QString writePipCard11Workbook(ReportContext &context)
         setCardNumber(summary, 22, line, month.toPay());
         setCardNumber(summary, 23, line, mechanic ? quarter.toPay() : month.toPay());
     }
+    dayCounter.finish();
 
     if (batch) {
         insertBatchRows(dm, st.gMonth, st.gYear);

@@ -23,18 +23,6 @@ namespace brx {
 
 namespace {
 
-bool g_running = false;
-
-// Marks the one chain that runs; set back on every way out.
-class RunGuard
-{
-public:
-    RunGuard() { g_running = true; }
-    ~RunGuard() { g_running = false; }
-    RunGuard(const RunGuard &) = delete;
-    RunGuard &operator=(const RunGuard &) = delete;
-};
-
 void status(ReportContext &context, const QString &text)
 {
     shellOf(context).setStatusLine(text);
@@ -42,11 +30,6 @@ void status(ReportContext &context, const QString &text)
 }
 
 } // namespace
-
-bool worktimeRunInProgress()
-{
-    return g_running;
-}
 
 bool refreshAndCheckReportRight(ReportContext &context, const QString &queryLibrary, const QString &key)
 {
@@ -146,12 +129,6 @@ void runChain(ReportContext &context, const WorktimeFrontEnd &chain)
 
 void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain)
 {
-    if (g_running) {
-        shellOf(context).ShowInfo(QStringLiteral(
-            "Trwa już przygotowanie innego raportu czasu pracy. Poczekaj na jego zakończenie."));
-        return;
-    }
-    RunGuard guard;
     if (!context.state || !context.localDb)
         throw DataError(QStringLiteral("Brak połączenia z bazą danych."));
     // What the run built is committed when it ends well and rolled back when a step fails.

@@ -62,11 +62,8 @@ bool refreshAndCheckReportRight(ReportContext &context, const QString &queryLibr
 // DataError (or the copy's or procedure's error) when a step failed, the status line keeping its last text.
 // The local work is committed before the period dialog and when the run ends well (what a generator wrote,
 // such as the month's PIP_SUM rows, included), and rolled back when a step fails.
-// While one chain runs, a second start is refused with a message ("one run at a time").
+// A second run started meanwhile is refused by the report registry (one run at a time).
 void runWorktimeFrontEnd(ReportContext &context, const WorktimeFrontEnd &chain);
-
-// True while a working-time chain runs (the menu's second start is refused).
-bool worktimeRunInProgress();
 
 // The status of the card generators, and of the mechanic-hours workbooks: "Trwa wyprowadzanie danych
 // raportu do pliku MechHours_1-20261214_0730.xlsx - proszę czekać" (branch as stored, no leading zeros).

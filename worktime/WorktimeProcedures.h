@@ -17,7 +17,7 @@ class TDM;
 // settings' ODDZIAL.
 
 // spPIP. `report`: "PIP_M", "PIP_P", "PIP_ALL_SORMA", "WP_BRANCH", "WP_MZLT", "CALC_WM" or "TETA_ALL". The
-// cards' today is the program's clock (core/Clock.h), set in the session first.
+// cards' today is the program's (core/Clock.h: the day of the run in progress), set in the session first.
 void runPipMain(TDM &dm, const QDate &start, const QDate &end, int branch, const QString &report);
 // spMechHours, spMechHoursPC.
 void runPipMechHours(TDM &dm, const QDate &start, const QDate &end, int branch);

@@ -2,6 +2,7 @@
 
 #include "xlsx/CellRef.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <optional>
@@ -223,12 +224,25 @@ std::string rewrite(const std::string &f, const Transform &transform)
     return out;
 }
 
+// Rows pushed past the sheet's last: a cell there is gone ("#REF!"), a range ends at the last row, as in Excel.
+// Rows are within the sheet and `count` is at most its rows, so no sum overflows.
 bool insertTransform(End &a, std::optional<End> &b, int row, int count)
 {
-    if (a.hasRow && a.row >= row)
-        a.row += count;
-    if (b && b->hasRow && b->row >= row)
-        b->row += count;
+    const auto push = [&](End &e) {
+        if (e.hasRow && e.row >= row)
+            e.row += count;
+    };
+    push(a);
+    if (!b)
+        return !a.hasRow || a.row <= kMaxRows;
+    push(*b);
+    if (!a.hasRow)
+        return true;
+    End &low = a.row <= b->row ? a : *b;
+    End &high = a.row <= b->row ? *b : a;
+    if (low.row > kMaxRows)
+        return false;
+    high.row = std::min(high.row, kMaxRows);
     return true;
 }
 

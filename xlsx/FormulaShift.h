@@ -9,7 +9,9 @@ namespace brx::xlsx {
 // name may qualify a reference ("Dane!A5", "'Moje dane'!A5").
 //
 // Rows inserted: `count` rows at `row` push every reference to `row` or below down by `count`
-// ("SUM(A5:A9)" with 2 rows at 7 becomes "SUM(A5:A11)").
+// ("SUM(A5:A9)" with 2 rows at 7 becomes "SUM(A5:A11)"); a range then ends at the sheet's last row at most,
+// and a cell or range pushed past it becomes "#REF!" (dropped from a range list). `count` is at most the
+// sheet's rows.
 // With `qualifiedOnly` (defined names, which always name their sheet) references without a sheet stay.
 std::string shiftRowsInserted(const std::string &formula, const std::string &sheetName, int row, int count,
                               bool qualifiedOnly = false);

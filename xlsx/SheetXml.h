@@ -2,6 +2,8 @@
 
 // Small pieces of sheet XML handling that the worksheet's files share (internal to the layer).
 
+#include "xlsx/CellRef.h"
+
 #include <QByteArray>
 
 #include <pugixml.hpp>
@@ -28,25 +30,39 @@ inline pugi::xml_node insertBeforeFirst(pugi::xml_node parent, const char *name,
     return parent.append_child(name);
 }
 
-// "AB12" (ASCII) -> row, column; false when it is no cell reference.
+// A whole number from a file's text ("12"), 0 .. `max`: digits only, no sign or blanks. False for anything
+// else, and for a value past `max`, found before the value can overflow ("99999999999" is refused, not wrapped).
+inline bool parseBounded(const char *s, int max, int *value)
+{
+    if (*s < '0' || *s > '9')
+        return false;
+    long long v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        v = v * 10 + (*s - '0');
+        if (v > max)
+            return false;
+    }
+    if (*s != 0)
+        return false;
+    *value = int(v);
+    return true;
+}
+
+// "AB12" (ASCII capitals, no "$") -> row, column; false when it is no cell reference of a sheet (rows 1 ..
+// 1,048,576, columns A .. XFD). The digits are counted against the limit as they come, so that no reference
+// overflows ("A99999999999").
 inline bool parseRefAscii(const char *s, int *row, int *column)
 {
     int col = 0;
     int i = 0;
-    while (s[i] >= 'A' && s[i] <= 'Z') {
+    while (s[i] >= 'A' && s[i] <= 'Z' && i < 3) {
         col = col * 26 + (s[i] - 'A' + 1);
         ++i;
     }
-    if (i == 0 || i > 3)
+    if (i == 0 || col > kMaxColumns)
         return false;
     int r = 0;
-    int digits = 0;
-    while (s[i] >= '0' && s[i] <= '9') {
-        r = r * 10 + (s[i] - '0');
-        ++i;
-        ++digits;
-    }
-    if (digits == 0 || s[i] != 0)
+    if (!parseBounded(s + i, kMaxRows, &r) || r < 1)
         return false;
     *row = r;
     *column = col;

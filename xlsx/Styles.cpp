@@ -2,13 +2,19 @@
 
 #include "xlsx/NumberFormat.h"
 #include "xlsx/SheetXml.h"
+#include "xlsx/XmlPart.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <set>
 
 namespace brx::xlsx {
 
 namespace {
+
+// Number format ids are whole numbers; a new custom format takes the largest plus one.
+constexpr int kMaxNumberFormatId = std::numeric_limits<int>::max() - 1;
 
 constexpr quint32 kDefaultPalette[56] = {
     0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
@@ -200,7 +206,7 @@ std::string nodeText(const pugi::xml_node &node)
     return w.out;
 }
 
-bool Styles::load(const QByteArray &xml, QString *detail)
+bool Styles::load(const QByteArray &xml, const QString &partName, QString *detail)
 {
     static const char kMinimal[] =
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -212,13 +218,10 @@ bool Styles::load(const QByteArray &xml, QString *detail)
         "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
         "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
         "</styleSheet>";
-    const pugi::xml_parse_result r = xml.isEmpty()
-        ? m_doc.load_string(kMinimal)
-        : m_doc.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    if (!r) {
-        *detail = QStringLiteral("styles.xml: ") + QString::fromUtf8(r.description());
+    if (xml.isEmpty())
+        m_doc.load_string(kMinimal);
+    else if (!loadXmlPart(m_doc, xml, partName, detail))
         return false;
-    }
     m_modified = xml.isEmpty();
     static const char *afterFonts[] = {"fills", "borders", "cellStyleXfs", "cellXfs", nullptr};
     static const char *afterFills[] = {"borders", "cellStyleXfs", "cellXfs", nullptr};
@@ -229,6 +232,8 @@ bool Styles::load(const QByteArray &xml, QString *detail)
     m_bordersNode = section("borders", afterBorders);
     m_xfsNode = section("cellXfs", afterXfs);
     reindex();
+    if (!checkIds(partName, detail))
+        return false;
     if (m_xfs.empty()) {
         // A cell format list without entries is not valid; give it the default one.
         pugi::xml_node xf = m_xfsNode.append_child("xf");
@@ -240,6 +245,47 @@ bool Styles::load(const QByteArray &xml, QString *detail)
     m_palette.clear();
     for (pugi::xml_node c : m_doc.document_element().child("colors").child("indexedColors").children("rgbColor"))
         m_palette.push_back(quint32(std::strtoul(c.attribute("rgb").value(), nullptr, 16)) & 0xFFFFFFu);
+    return true;
+}
+
+bool Styles::checkIds(const QString &partName, QString *detail) const
+{
+    using sheetxml::parseBounded;
+    const auto problem = [&](const QString &what) {
+        *detail = QString::fromUtf8("część ") + partName + QStringLiteral(": ") + what;
+        return false;
+    };
+    for (pugi::xml_node f : m_doc.document_element().child("numFmts").children("numFmt")) {
+        int id = 0;
+        if (!parseBounded(f.attribute("numFmtId").value(), kMaxNumberFormatId, &id))
+            return problem(QString::fromUtf8("błędny numer formatu liczb \"%1\"")
+                               .arg(QString::fromUtf8(f.attribute("numFmtId").value())));
+    }
+    struct Reference
+    {
+        const char *attribute;
+        const char *what;
+        size_t count;
+    };
+    const Reference references[] = {{"fontId", "czcionkę", m_fonts.size()},
+                                    {"fillId", "wypełnienie", m_fills.size()},
+                                    {"borderId", "obramowanie", m_borders.size()}};
+    for (size_t i = 0; i < m_xfs.size(); ++i) {
+        const pugi::xml_node xf = m_xfs[i];
+        int id = 0;
+        if (pugi::xml_attribute a = xf.attribute("numFmtId"); a && !parseBounded(a.value(), kMaxNumberFormatId, &id))
+            return problem(QString::fromUtf8("format komórki nr %1 ma błędny numer formatu liczb \"%2\"")
+                               .arg(i)
+                               .arg(QString::fromUtf8(a.value())));
+        for (const Reference &r : references) {
+            const pugi::xml_attribute a = xf.attribute(r.attribute);
+            if (a && !(parseBounded(a.value(), std::numeric_limits<int>::max(), &id) && size_t(id) < r.count))
+                return problem(QString::fromUtf8("format komórki nr %1 wskazuje %2 nr \"%3\", a jest ich %4")
+                                   .arg(i)
+                                   .arg(QString::fromUtf8(r.what), QString::fromUtf8(a.value()))
+                                   .arg(r.count));
+        }
+    }
     return true;
 }
 
@@ -281,9 +327,8 @@ QByteArray Styles::save() const
 
 quint32 Styles::paletteRgb(int colorIndex) const
 {
-    const size_t i = size_t(colorIndex + 7);
-    if (colorIndex >= 1 && colorIndex <= 56 && i < m_palette.size())
-        return m_palette[i];
+    if (colorIndex >= 1 && colorIndex <= 56 && size_t(colorIndex + 7) < m_palette.size())
+        return m_palette[size_t(colorIndex + 7)];
     return defaultPaletteRgb(colorIndex);
 }
 
@@ -378,6 +423,14 @@ int Styles::numberFormatId(const QString &code)
         if (utf8 == f.attribute("formatCode").value())
             return f.attribute("numFmtId").as_int();
         maxId = std::max(maxId, f.attribute("numFmtId").as_int());
+    }
+    // A style sheet whose largest id is the last one there can be: the first free id from 164 on instead.
+    if (maxId >= kMaxNumberFormatId) {
+        std::set<int> taken;
+        for (pugi::xml_node f : list.children("numFmt"))
+            taken.insert(f.attribute("numFmtId").as_int());
+        for (maxId = 163; taken.count(maxId + 1);)
+            ++maxId;
     }
     if (!list) {
         // numFmts is the first element of a style sheet.

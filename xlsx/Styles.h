@@ -20,7 +20,10 @@ class Styles
 {
 public:
     // An empty xml gives a minimal style sheet (one font, the two required fills, one border, one xf).
-    bool load(const QByteArray &xml, QString *detail);
+    // False with `detail` filled (in Polish, naming `partName`) when the part does not parse, or a cell
+    // format points at a font, fill or border the sheet lacks or has a number format id that is no whole
+    // number below 2^31 - 1.
+    bool load(const QByteArray &xml, const QString &partName, QString *detail);
     QByteArray save() const;
     bool isModified() const { return m_modified; }
 
@@ -40,6 +43,7 @@ private:
                      std::unordered_map<std::string, int> &index, pugi::xml_node candidate);
     int numberFormatId(const QString &code);
     void reindex();
+    bool checkIds(const QString &partName, QString *detail) const;
 
     pugi::xml_document m_doc;
     pugi::xml_document m_scratch;

@@ -3,13 +3,17 @@
 #include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
+#include "xlsx/SheetXml.h"
+#include "xlsx/XmlPart.h"
 #include "xlsx/XmlText.h"
 #include "xlsx/ZipWriter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace brx::xlsx {
@@ -17,6 +21,8 @@ namespace brx::xlsx {
 namespace {
 
 const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Sheet ids are whole numbers from 1, each once.
+constexpr int kMaxSheetId = std::numeric_limits<int>::max() - 1;
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 const char kWorksheetType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char kStylesType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
@@ -33,11 +39,6 @@ QByteArray documentBytes(const pugi::xml_document &doc)
     w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return QByteArray::fromStdString(w.out);
-}
-
-bool loadXml(pugi::xml_document &doc, const QByteArray &data)
-{
-    return doc.load_buffer(data.constData(), size_t(data.size()), kParseOptions) && doc.document_element();
 }
 
 // The relationship id attribute of an element ("r:id", whatever its prefix).
@@ -122,90 +123,222 @@ QString damagedWorkbookText(const QString &shownName)
 
 bool Workbook::load(const QString &shownName, Error *error)
 {
+    m_shownName = shownName;
     error->message = damagedWorkbookText(shownName);
+    QString &detail = error->detail;
+    // A part that is there must read whole; one that is missing is named by what it is.
+    const auto readPart = [this, &detail](pugi::xml_document &doc, const QString &part, const QString &missing) {
+        if (part.isEmpty() || !m_package->has(part)) {
+            detail = missing;
+            return false;
+        }
+        return loadXmlPart(doc, m_package->part(part), part, &detail);
+    };
+    if (!readPart(m_contentTypes, QStringLiteral("[Content_Types].xml"), QStringLiteral("brak [Content_Types].xml")))
+        return false;
     pugi::xml_document rootRels;
-    if (!loadXml(m_contentTypes, m_package->part(QStringLiteral("[Content_Types].xml")))) {
-        error->detail = QStringLiteral("brak [Content_Types].xml");
+    if (!readPart(rootRels, QStringLiteral("_rels/.rels"), QString::fromUtf8("brak części skoroszytu")))
         return false;
-    }
-    for (const Relationship &r : parseRelationships(m_package->part(QStringLiteral("_rels/.rels"))))
-        if (r.type == QLatin1String("officeDocument"))
-            m_workbookPart = resolveTarget(QString(), r.target);
-    if (m_workbookPart.isEmpty() || !loadXml(m_workbook, m_package->part(m_workbookPart))) {
-        error->detail = QStringLiteral("brak części skoroszytu");
+    for (pugi::xml_node r : rootRels.document_element().children("Relationship"))
+        if (typeTail(r.attribute("Type").value()) == QLatin1String("officeDocument"))
+            m_workbookPart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+    if (!readPart(m_workbook, m_workbookPart, QString::fromUtf8("brak części skoroszytu")))
         return false;
-    }
-    const QString relsPart = relsPathOf(m_workbookPart);
-    if (!loadXml(m_workbookRels, m_package->part(relsPart))) {
-        error->detail = QStringLiteral("brak powiązań skoroszytu");
+    if (!readPart(m_workbookRels, relsPathOf(m_workbookPart), QString::fromUtf8("brak powiązań skoroszytu")))
         return false;
-    }
-    std::map<QString, QString> targets;
+    std::map<QString, std::pair<QString, QString>> targets; // id -> target, type
     for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship")) {
         const QString id = QString::fromUtf8(r.attribute("Id").value());
         const QString target = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
         const QString type = typeTail(r.attribute("Type").value());
-        targets[id] = target;
+        targets[id] = {target, type};
         if (type == QLatin1String("styles"))
             m_stylesPart = target;
         else if (type == QLatin1String("sharedStrings"))
             m_sharedStringsPart = target;
     }
+    if (!checkSheetList(&detail))
+        return false;
     for (pugi::xml_node s : workbookRoot().child("sheets").children("sheet")) {
         const QString id = QString::fromUtf8(relationshipId(s).value());
         const auto it = targets.find(id);
-        if (it == targets.end() || !m_package->has(it->second)) {
-            error->detail = QStringLiteral("brak arkusza ") + QString::fromUtf8(s.attribute("name").value());
+        if (it == targets.end() || !m_package->has(it->second.first)) {
+            detail = QStringLiteral("brak arkusza ") + QString::fromUtf8(s.attribute("name").value());
             return false;
         }
-        // Chart sheets are not worksheets: they stay as they are.
-        if (!m_package->part(it->second).contains("<worksheet"))
+        // Chart sheets are not worksheets: they stay as they are, and must read whole all the same.
+        if (it->second.second != QLatin1String("worksheet")) {
+            pugi::xml_document other;
+            if (!readPart(other, it->second.first, QString()))
+                return false;
             continue;
-        m_sheets.emplace_back(new Worksheet(this, QString::fromUtf8(s.attribute("name").value()), it->second));
+        }
+        m_sheets.emplace_back(new Worksheet(this, QString::fromUtf8(s.attribute("name").value()), it->second.first));
     }
     if (m_sheets.empty()) {
-        error->detail = QStringLiteral("skoroszyt bez arkuszy");
+        detail = QStringLiteral("skoroszyt bez arkuszy");
         return false;
     }
+    // A missing sheet is told by its name above; any other part a relationship names must be there too.
+    if (!checkRelationships(&detail))
+        return false;
+    // Everything the sheets point at is read before them, so that each cell's style and shared string is
+    // checked as its sheet is read.
+    if (!loadStyles(&detail) || !loadSharedStrings(&detail))
+        return false;
+    for (const auto &sheet : m_sheets)
+        if (!sheet->load(&detail))
+            return false;
     *error = Error();
+    return true;
+}
+
+// Every relationship part reads whole, and every part a relationship points at inside the package is there.
+bool Workbook::checkRelationships(QString *detail)
+{
+    static const QString folder = QStringLiteral("_rels/");
+    static const QString suffix = QStringLiteral(".rels");
+    for (const QString &rels : m_package->names()) {
+        if (!rels.endsWith(suffix))
+            continue;
+        pugi::xml_document doc;
+        if (!loadXmlPart(doc, m_package->part(rels), rels, detail))
+            return false;
+        // "xl/worksheets/_rels/sheet1.xml.rels" holds the relationships of "xl/worksheets/sheet1.xml".
+        const qsizetype at = rels.lastIndexOf(folder);
+        const QString source = at < 0 ? QString()
+                                      : rels.left(at) + rels.mid(at + folder.size()).chopped(suffix.size());
+        for (pugi::xml_node r : doc.document_element().children("Relationship")) {
+            if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
+                continue;
+            const QString target = QString::fromUtf8(r.attribute("Target").value());
+            const QString part = resolveTarget(source, target);
+            if (!m_package->has(part) && !m_package->has(resolveTarget(source, QUrl::fromPercentEncoding(target.toUtf8())))) {
+                *detail = QString::fromUtf8("część %1 wskazuje brakującą część %2").arg(rels, part);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QString sheetNameProblem(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    if (name.trimmed().isEmpty())
+        return QString::fromUtf8("pusta nazwa arkusza");
+    if (name.size() > 31)
+        return QString::fromUtf8("nazwa arkusza %1 ma %2 znaków (najwyżej 31)").arg(quoted).arg(name.size());
+    for (QChar c : name)
+        if (forbidden.contains(c))
+            return QString::fromUtf8("nazwa arkusza %1 zawiera niedozwolony znak %2").arg(quoted, QString(c));
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        return QString::fromUtf8("nazwa arkusza %1 zaczyna się lub kończy apostrofem").arg(quoted);
+    return QString();
+}
+
+// The workbook's list of sheets, chart sheets included: names Excel takes, each once whatever its case, ids
+// that are whole numbers, each once; and the sheet positions that names and views give within the list.
+bool Workbook::checkSheetList(QString *detail)
+{
+    using sheetxml::parseBounded;
+    QStringList names;
+    std::set<int> ids;
+    for (pugi::xml_node s : workbookRoot().child("sheets").children("sheet")) {
+        const QString name = QString::fromUtf8(s.attribute("name").value());
+        const QString problem = sheetNameProblem(name);
+        if (!problem.isEmpty()) {
+            *detail = problem;
+            return false;
+        }
+        for (const QString &earlier : names)
+            if (earlier.compare(name, Qt::CaseInsensitive) == 0) {
+                *detail = QString::fromUtf8("nazwa arkusza \"%1\" powtarza się").arg(name);
+                return false;
+            }
+        names << name;
+        int id = 0;
+        if (!parseBounded(s.attribute("sheetId").value(), kMaxSheetId, &id) || id < 1 || !ids.insert(id).second) {
+            *detail = QString::fromUtf8("błędny numer arkusza %1: \"%2\"").arg(name, QString::fromUtf8(s.attribute("sheetId").value()));
+            return false;
+        }
+    }
+    const int last = int(names.size()) - 1;
+    const auto checkPlace = [&](pugi::xml_attribute a, const QString &what) {
+        int place = 0;
+        if (!a || parseBounded(a.value(), last, &place))
+            return true;
+        *detail = QString::fromUtf8("%1 wskazuje arkusz \"%2\", a skoroszyt ma arkusze 0-%3")
+                      .arg(what, QString::fromUtf8(a.value()))
+                      .arg(last);
+        return false;
+    };
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName"))
+        if (!checkPlace(dn.attribute("localSheetId"),
+                        QStringLiteral("nazwa ") + QString::fromUtf8(dn.attribute("name").value())))
+            return false;
+    for (pugi::xml_node view : workbookRoot().child("bookViews").children("workbookView"))
+        if (!checkPlace(view.attribute("activeTab"), QStringLiteral("widok skoroszytu"))
+            || !checkPlace(view.attribute("firstSheet"), QStringLiteral("widok skoroszytu")))
+            return false;
+    return true;
+}
+
+bool Workbook::loadStyles(QString *detail)
+{
+    // A workbook without a style part gets one when a format is first set (styles()). The part a relationship
+    // names is there (checkRelationships).
+    if (m_stylesPart.isEmpty())
+        return true;
+    m_styles = std::make_unique<Styles>();
+    return m_styles->load(m_package->part(m_stylesPart), m_stylesPart, detail);
+}
+
+bool Workbook::loadSharedStrings(QString *detail)
+{
+    if (m_sharedStringsPart.isEmpty())
+        return true;
+    pugi::xml_document doc;
+    if (!loadXmlPart(doc, m_package->part(m_sharedStringsPart), m_sharedStringsPart, detail))
+        return false;
+    for (pugi::xml_node si : doc.document_element().children("si"))
+        m_sharedStrings.push_back(decodeCellText(inlineText(si)));
     return true;
 }
 
 Styles &Workbook::styles()
 {
     if (!m_styles) {
+        // A workbook without a style sheet gets one, so that formats can be set.
         m_styles = std::make_unique<Styles>();
         QString detail;
-        const QByteArray xml = m_stylesPart.isEmpty() ? QByteArray() : m_package->part(m_stylesPart);
-        if (!m_styles->load(xml, &detail))
-            throw XlsxError(QStringLiteral("Style skoroszytu są uszkodzone (") + detail + QLatin1Char(')'));
-        if (m_stylesPart.isEmpty()) {
-            // A workbook without a style sheet gets one, so that formats can be set.
-            m_stylesPart = QStringLiteral("xl/styles.xml");
-            pugi::xml_node rel = m_workbookRels.document_element().append_child("Relationship");
-            rel.append_attribute("Id") = "rIdBrxStyles";
-            rel.append_attribute("Type") = (std::string(kRelNs) + "styles").c_str();
-            rel.append_attribute("Target") = "styles.xml";
-            pugi::xml_node o = m_contentTypes.document_element().append_child("Override");
-            o.append_attribute("PartName") = "/xl/styles.xml";
-            o.append_attribute("ContentType") = kStylesType;
-            m_relsModified = m_contentTypesModified = true;
-        }
+        m_styles->load(QByteArray(), QString(), &detail);
+        m_stylesPart = QStringLiteral("xl/styles.xml");
+        pugi::xml_node rel = m_workbookRels.document_element().append_child("Relationship");
+        rel.append_attribute("Id") = "rIdBrxStyles";
+        rel.append_attribute("Type") = (std::string(kRelNs) + "styles").c_str();
+        rel.append_attribute("Target") = "styles.xml";
+        pugi::xml_node o = m_contentTypes.document_element().append_child("Override");
+        o.append_attribute("PartName") = "/xl/styles.xml";
+        o.append_attribute("ContentType") = kStylesType;
+        m_relsModified = m_contentTypesModified = true;
     }
     return *m_styles;
 }
 
+int Workbook::styleCount()
+{
+    // Without a style sheet a cell has the one default format.
+    return m_styles ? m_styles->xfCount() : 1;
+}
+
 const QString &Workbook::sharedString(int index)
 {
-    if (!m_sharedStringsLoaded) {
-        m_sharedStringsLoaded = true;
-        pugi::xml_document doc;
-        if (!m_sharedStringsPart.isEmpty() && loadXml(doc, m_package->part(m_sharedStringsPart)))
-            for (pugi::xml_node si : doc.document_element().children("si"))
-                m_sharedStrings.push_back(decodeCellText(inlineText(si)));
-    }
-    static const QString empty;
-    return index >= 0 && size_t(index) < m_sharedStrings.size() ? m_sharedStrings[size_t(index)] : empty;
+    if (index < 0 || size_t(index) >= m_sharedStrings.size())
+        throw XlsxError(damagedWorkbookText(m_shownName.isEmpty() ? m_fileName : m_shownName)
+                        + QString::fromUtf8(" (brak tekstu wspólnego nr %1)").arg(index));
+    return m_sharedStrings[size_t(index)];
 }
 
 QString Workbook::relsTargetOf(const QString &sheetPart, const QString &type)
@@ -296,12 +429,7 @@ std::string quotedSheetName(const QString &name)
 
 bool Workbook::validSheetName(const QString &name, int except, Error *error) const
 {
-    static const QString forbidden = QStringLiteral("[]:*?/\\");
-    bool ok = !name.trimmed().isEmpty() && name.size() <= 31 && !name.startsWith(QLatin1Char('\''))
-        && !name.endsWith(QLatin1Char('\''));
-    for (QChar c : name)
-        if (forbidden.contains(c))
-            ok = false;
+    bool ok = sheetNameProblem(name).isEmpty();
     const int existing = sheetIndex(name);
     if (existing && existing != except && sheet(existing)->name().compare(name, Qt::CaseInsensitive) == 0)
         ok = false;
@@ -399,20 +527,25 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
 
     pugi::xml_node wb = workbookRoot();
     pugi::xml_node sheets = wb.child("sheets");
-    unsigned maxId = 0;
+    // A new sheet's id is the largest plus one; after the last id there can be, the first free one.
+    std::set<int> sheetIds;
     std::string prefix = "r";
     for (pugi::xml_node s : sheets.children("sheet")) {
-        maxId = std::max(maxId, s.attribute("sheetId").as_uint());
+        sheetIds.insert(s.attribute("sheetId").as_int());
         if (pugi::xml_attribute a = relationshipId(s))
             prefix = std::string(a.name(), std::strchr(a.name(), ':'));
     }
+    int sheetId = *sheetIds.rbegin() + 1;
+    if (*sheetIds.rbegin() >= kMaxSheetId)
+        for (sheetId = 1; sheetIds.count(sheetId);)
+            ++sheetId;
     const bool atEnd = position < 1 || position > sheetCount();
     // Names and views count every sheet of the workbook, chart sheets too.
     const int sourcePlace = sheetPosition(wb, sheetElement(wb, source->name()));
     pugi::xml_node element = atEnd ? sheets.append_child("sheet")
                                    : sheets.insert_child_before("sheet", sheetElement(wb, sheet(position)->name()));
     element.append_attribute("name") = name.toUtf8().constData();
-    element.append_attribute("sheetId") = maxId + 1;
+    element.append_attribute("sheetId") = sheetId;
     element.append_attribute((prefix + ":id").c_str()) = id.c_str();
     const int place = sheetPosition(wb, element);
 

@@ -48,9 +48,14 @@ struct Error
     QString text() const { return detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'); }
 };
 
-// "Skoroszyt jest uszkodzony: <shownName>": a workbook without a part or a sheet that it should hold, named as
-// the user knows it (a template rather than its work copy).
+// "Skoroszyt jest uszkodzony: <shownName>": a workbook without a part or a sheet that it should hold, or with a
+// part that cannot be read whole, named as the user knows it (a template rather than its work copy).
 QString damagedWorkbookText(const QString &shownName);
+
+// What Excel refuses in a sheet name, as a message's detail says it ("nazwa arkusza "A/B" zawiera niedozwolony
+// znak /"); empty for a name Excel takes: 1 to 31 characters, none of []:*?/\, not beginning or ending with an
+// apostrophe. Whether the name is taken is the workbook's to say.
+QString sheetNameProblem(const QString &name);
 
 // Thrown by cell and sheet operations on impossible arguments (a row 0, a sheet that was deleted).
 class XlsxError : public std::runtime_error
@@ -71,8 +76,12 @@ public:
     Workbook &operator=(const Workbook &) = delete;
 
     // Opens a workbook file; nullptr and `error` filled when it is missing, no xlsx workbook, or a part of it
-    // inflates beyond InflateLimits (a zip bomb). `templatePath`, when given, is the template that `path`
-    // was copied from: the messages name it instead of the copy.
+    // inflates beyond InflateLimits (a zip bomb). Every part the layer reads (workbook, styles, shared
+    // strings, every worksheet) is read whole here or the workbook is refused as damaged ("Skoroszyt jest
+    // uszkodzony: <file>" with what is wrong in the detail): XML that does not parse, a missing part that a
+    // cell needs, a shared string or style that is not there, a row, cell reference, merged area or column
+    // outside Excel's sheet (rows 1..1,048,576, columns A..XFD), a sheet name Excel refuses. `templatePath`,
+    // when given, is the template that `path` was copied from: the messages name it instead of the copy.
     static std::unique_ptr<Workbook> open(const QString &path, Error *error, const QString &templatePath = QString());
     static std::unique_ptr<Workbook> fromData(const QByteArray &data, Error *error);
 
@@ -131,7 +140,17 @@ private:
     Workbook();
     // `shownName`: the file as the user knows it (a template rather than its work copy).
     bool load(const QString &shownName, Error *error);
+    // The parts of `load` beyond the package's structure; false with `detail` filled.
+    bool checkRelationships(QString *detail);
+    bool checkSheetList(QString *detail);
+    bool loadStyles(QString *detail);
+    bool loadSharedStrings(QString *detail);
     Styles &styles();
+    // The number of cell formats a cell's "s" may point at.
+    int styleCount();
+    // -1 when the workbook has no shared strings.
+    int sharedStringCount() const { return m_sharedStringsPart.isEmpty() ? -1 : int(m_sharedStrings.size()); }
+    // Throws XlsxError for an index the workbook does not hold (the sheets' own were checked when it was read).
     const QString &sharedString(int index);
     void markModified() { m_modified = true; }
     pugi::xml_node workbookRoot() { return m_workbook.document_element(); }
@@ -145,6 +164,7 @@ private:
     void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 
     QString m_fileName;
+    QString m_shownName;
     std::unique_ptr<Package> m_package;
     std::unique_ptr<Styles> m_styles;
     QString m_workbookPart;
@@ -155,7 +175,6 @@ private:
     pugi::xml_document m_contentTypes;
     std::vector<std::unique_ptr<Worksheet>> m_sheets;
     std::vector<QString> m_sharedStrings;
-    bool m_sharedStringsLoaded = false;
     QStringList m_removedParts;
     bool m_modified = false;
     bool m_workbookModified = false;

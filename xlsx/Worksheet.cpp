@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace brx::xlsx {
 
@@ -64,87 +65,6 @@ void Worksheet::markModified()
 {
     m_modified = true;
     m_book->markModified();
-}
-
-void Worksheet::ensureLoaded()
-{
-    if (m_loaded)
-        return;
-    const QByteArray data = m_book->m_package->part(m_part);
-    const pugi::xml_parse_result r = m_doc.load_buffer(data.constData(), size_t(data.size()), kParseOptions);
-    if (!r || !m_doc.document_element())
-        throw XlsxError(QStringLiteral("Arkusz \"%1\" skoroszytu jest uszkodzony (%2)")
-                            .arg(m_name, QString::fromUtf8(r.description())));
-    pugi::xml_node root = m_doc.document_element();
-    m_sheetData = root.child("sheetData");
-    if (!m_sheetData) {
-        static const char *const after[] = {"sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios",
-                                            "autoFilter", "sortState", "dataConsolidate", "customSheetViews",
-                                            "mergeCells", nullptr};
-        static const char *const *const chain[] = {after, kAfterMerge};
-        pugi::xml_node before;
-        for (const char *const *list : chain)
-            for (int i = 0; list[i] && !before; ++i)
-                before = root.child(list[i]);
-        m_sheetData = before ? root.insert_child_before("sheetData", before) : root.append_child("sheetData");
-    }
-    // Rows and cells may leave out their position; give every one its reference so that lookups and
-    // inserts can rely on it.
-    int lastRowNumber = 0;
-    for (pugi::xml_node row : m_sheetData.children("row")) {
-        int r = row.attribute("r").as_int();
-        if (r <= 0) {
-            r = lastRowNumber + 1;
-            setAttr(row, "r", r);
-        }
-        lastRowNumber = r;
-        int lastColumn = 0;
-        for (pugi::xml_node c : row.children("c")) {
-            int rr = 0, col = 0;
-            if (!parseRefAscii(c.attribute("r").value(), &rr, &col)) {
-                col = lastColumn + 1;
-                setAttr(c, "r", refText(r, col).c_str());
-            }
-            lastColumn = col;
-        }
-    }
-    // Shared formulas become plain formulas, so that a cell can change without breaking the cells that
-    // borrowed its formula.
-    struct Master
-    {
-        int row, column;
-        std::string text;
-    };
-    std::map<std::string, Master> masters;
-    std::vector<pugi::xml_node> dependents;
-    for (pugi::xml_node row : m_sheetData.children("row"))
-        for (pugi::xml_node c : row.children("c")) {
-            pugi::xml_node f = c.child("f");
-            if (!f || std::strcmp(f.attribute("t").value(), "shared") != 0)
-                continue;
-            if (f.attribute("ref") && f.text()) {
-                int rr = 0, col = 0;
-                parseRefAscii(c.attribute("r").value(), &rr, &col);
-                masters[f.attribute("si").value()] = {rr, col, f.text().get()};
-            }
-            dependents.push_back(c);
-        }
-    for (pugi::xml_node c : dependents) {
-        pugi::xml_node f = c.child("f");
-        const auto it = masters.find(f.attribute("si").value());
-        int rr = 0, col = 0;
-        parseRefAscii(c.attribute("r").value(), &rr, &col);
-        const std::string text = it == masters.end()
-            ? std::string()
-            : offsetRelative(it->second.text, rr - it->second.row, col - it->second.column);
-        f.remove_attribute("t");
-        f.remove_attribute("ref");
-        f.remove_attribute("si");
-        f.text().set(text.c_str());
-    }
-    m_rowIndexValid = false;
-    m_columnStylesValid = false;
-    m_loaded = true;
 }
 
 void Worksheet::rebuildRowIndex()
@@ -675,8 +595,11 @@ QVariant Worksheet::value(int row, int column)
         return decodeCellText(inlineText(c.child("is")));
     if (!v)
         return QVariant();
-    if (std::strcmp(t, "s") == 0)
-        return m_book->sharedString(v.text().as_int());
+    if (std::strcmp(t, "s") == 0) {
+        int index = -1;
+        parseBounded(v.text().get(), std::numeric_limits<int>::max(), &index);
+        return m_book->sharedString(index);
+    }
     if (std::strcmp(t, "str") == 0 || std::strcmp(t, "e") == 0 || std::strcmp(t, "d") == 0)
         return decodeCellText(v.text().get());
     if (std::strcmp(t, "b") == 0)

@@ -128,6 +128,12 @@ private:
     friend class Workbook;
     Worksheet(Workbook *book, const QString &name, const QString &partName);
 
+    // Reads the sheet's part whole and checks what the layer relies on (rows, cells, styles, shared strings,
+    // merged areas, columns within the sheet and the workbook); false with `detail` filled otherwise.
+    bool load(QString *detail);
+    bool checkRows(QString *problem);
+    bool checkLayout(QString *problem);
+    // Loads a sheet that was not loaded yet (a copy made since the workbook was read); throws XlsxError.
     void ensureLoaded();
     void markModified();
     void check(int row, int column) const;

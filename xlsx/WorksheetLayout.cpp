@@ -240,18 +240,22 @@ void Worksheet::insertRows(int row, int count, bool formatFromAbove)
     check(row, 1);
     if (count <= 0)
         return;
+    // Compared without adding, so that no count overflows.
+    if (count > kMaxRows - row + 1)
+        throw XlsxError(QStringLiteral("Arkusz \"%1\" nie zmieści więcej wierszy").arg(m_name));
     ensureLoaded();
     markModified();
     flushPending();
     materializeFrom(m_textFormulas ? 1 : row);
     if (!m_rowIndexValid)
         rebuildRowIndex();
+    // Every row is within the sheet (checked when it was read), and so is row + count: the sum cannot overflow.
+    if (!m_rows.empty() && m_rows.back().first >= row && m_rows.back().first > kMaxRows - count)
+        throw XlsxError(QStringLiteral("Arkusz \"%1\" nie zmieści więcej wierszy").arg(m_name));
     for (auto &entry : m_rows) {
         if (entry.first < row)
             continue;
         const int r = entry.first + count;
-        if (r > kMaxRows)
-            throw XlsxError(QStringLiteral("Arkusz \"%1\" nie zmieści więcej wierszy").arg(m_name));
         entry.first = r;
         setAttr(entry.second, "r", r);
         for (pugi::xml_node c : entry.second.children("c")) {
@@ -264,9 +268,17 @@ void Worksheet::insertRows(int row, int count, bool formatFromAbove)
     shiftAll([&](const std::string &f) { return shiftRowsInserted(f, sheet, row, count); },
              [&](const std::string &s) { return shiftRangeListInserted(s, row, count); });
     m_book->shiftDefinedNames([&](const std::string &f) { return shiftRowsInserted(f, sheet, row, count, true); });
-    for (pugi::xml_node brk : m_doc.document_element().child("rowBreaks").children("brk"))
-        if (brk.attribute("id").as_int() >= row)
-            brk.attribute("id").set_value(brk.attribute("id").as_int() + count);
+    // Breaks were checked to lie within the sheet when it was read; one pushed past its last row goes.
+    pugi::xml_node breaks = m_doc.document_element().child("rowBreaks");
+    for (pugi::xml_node brk = breaks.child("brk"); brk;) {
+        pugi::xml_node next = brk.next_sibling("brk");
+        const int id = brk.attribute("id").as_int();
+        if (id >= row && id > kMaxRows - count)
+            breaks.remove_child(brk);
+        else if (id >= row)
+            brk.attribute("id").set_value(id + count);
+        brk = next;
+    }
 
     if (formatFromAbove && row > 1) {
         pugi::xml_node above = rowNode(row - 1, false);
@@ -307,6 +319,9 @@ void Worksheet::deleteRows(int row, int count)
     check(row, 1);
     if (count <= 0)
         return;
+    // Rows past the sheet's last are none to delete; the count stays within the sheet, so row + count does not
+    // overflow.
+    count = std::min(count, kMaxRows - row + 1);
     ensureLoaded();
     markModified();
     flushPending();
@@ -579,7 +594,7 @@ bool Worksheet::writeXml(PartSink &sink, QString *error)
         pugi::xml_node node = entry.second;
         node.remove_attribute("spans");
         for (pugi::xml_node c : node.children("c"))
-            if (c.child("f")) {
+            if (c.child("f").text()) {
                 c.remove_child("v");
                 c.remove_attribute("t");
             }

@@ -5,7 +5,6 @@
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -263,22 +262,14 @@ TEST(FillExcelTemplate, AStatementLongerThanTheSheetStopsBeforeItsFirstRow)
     EXPECT_EQ(book->sheet(1)->text(5, 2), QStringLiteral("#[nazwa]"));
 }
 
-TEST(FillExcelTemplate, UnreadableSheetIsLoggedShownAndPassedOn)
+// A sheet that cannot be read is refused with its workbook when the template is opened, naming the sheet and
+// what is wrong: the fill never meets a sheet it could read only in part.
+TEST(FillExcelTemplate, UnreadableSheetIsRefusedBeforeTheFill)
 {
-    brx::testing::TempProgramFolder folder;
-    brx::testing::ScriptedDialogs dialogs;
-    dialogs.expectMessage(QStringLiteral("blad odczytu naglowku pliku excela:  Arkusz \"Zestawienie\""));
     xlsx::Error error;
-    auto book = xlsx::Workbook::fromData(statementTemplate(5, "<worksheet><sheetData><row>"), &error);
-    ASSERT_TRUE(book);
-    auto ds = records();
-    int markerRow = 0, rowCount = 0;
-    brx::ReportRegistry registry;
-    brx::TfrmMain owner(registry);
-    EXPECT_THROW(brx::FillExcelTemplate(&owner, *book->sheet(1), *ds, markerRow, rowCount), xlsx::XlsxError);
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown().first().message.title, owner.windowTitle());
-    QFile log(folder.filePath(QStringLiteral("log/log_txt.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("blad odczytu naglowku pliku excela:  Arkusz"));
+    EXPECT_FALSE(xlsx::Workbook::fromData(statementTemplate(5, "<worksheet><sheetData><row>"), &error));
+    EXPECT_EQ(error.detail.toStdString(),
+              QStringLiteral("arkusz Zestawienie, część xl/worksheets/sheet1.xml: znacznik końcowy nie pasuje do "
+                             "początkowego albo element nie jest zamknięty (linia 1, znak 27)")
+                  .toStdString());
 }

@@ -572,8 +572,9 @@ TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndE
         EXPECT_LT(sinceClose.elapsed(), 2000);
         EXPECT_EQ(dialogs.shown().size(), c.asked.size());
         EXPECT_FALSE(QFileInfo::exists(marker));
-        if (c.stallVersionFile)
+        if (c.stallVersionFile) {
             EXPECT_EQ(server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("BRXSetup_604.sh"))), setupRequests);
+        }
         EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 }

@@ -52,13 +52,12 @@ TEST(TerminationDuringLocalWork, ChildProgram)
 {
     if (qEnvironmentVariableIsEmpty(ChildVariable))
         GTEST_SKIP() << "started by TerminationDuringLocalWork.SigtermCancelsTheStatementAndEndsTheProgram";
-    // As the program's main: the handlers before the database is attached, the end from the event loop.
+    // As the program's main: the signals taken before the database is attached, the end from the event loop.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, qApp,
                      [](int sig) { QCoreApplication::exit(128 + sig); });
     TDM dm;
     dm.connect();
-    TerminationSignals::ensureInstalled();
     ReportRegistry registry;
     registry.add(QStringLiteral("LongLocalStep"), [] { return std::make_unique<LongLocalStep>(); });
     QTimer::singleShot(0, qApp, [&] {

@@ -1,5 +1,6 @@
 #include "bench/scale/ReportRuns.h"
 
+#include "app/fMain.h"
 #include "core/InstallSettings.h"
 #include "layout/PreparedReport.h"
 #include "layout/PrintPlacement.h"
@@ -11,6 +12,7 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -96,6 +99,47 @@ void applyDetailCache(ReportBench &bench)
         bench.query(name).setRowCacheLimit(0);
 }
 
+// Whether the runs go through the main window (runReport's `window`).
+bool windowOn = true;
+
+// The main window, shown (offscreen), that runs a report as its menu item does: its status line and panels are
+// the run's shell, so what painting them costs is counted. Made before the run's time starts. Without the
+// window, the handler runs from the registry with the bench's shell, which paints nothing.
+class MainWindowRun
+{
+public:
+    explicit MainWindowRun(ReportBench &bench) : m_bench(bench)
+    {
+        if (!windowOn)
+            return;
+        m_window = std::make_unique<TfrmMain>(bench.registry);
+        m_window->setRun({}, false);
+        m_window->setReportContextSource([this] { return context(); });
+        m_window->show();
+        QCoreApplication::processEvents();
+        // The automatic update check has nothing to do here.
+        m_window->tUpdProgram()->stop();
+    }
+    ReportRegistry::Result run(const char *handler)
+    {
+        if (m_window)
+            return m_window->runHandler(QLatin1String(handler));
+        ReportContext c = context();
+        return m_bench.registry.run(QLatin1String(handler), c);
+    }
+
+private:
+    ReportContext context()
+    {
+        ReportContext c = m_bench.context();
+        c.settings.userId = QStringLiteral("JKOWAL");
+        return c;
+    }
+
+    ReportBench &m_bench;
+    std::unique_ptr<TfrmMain> m_window;
+};
+
 // A printed report from its menu handler: the dialog driven by `drive`, the prepared report exported to PDF as
 // the preview exports it, the totals following `label` on its last page.
 ReportRun printed(const ScaleReport &report, const char *handler, const QString &library,
@@ -127,11 +171,10 @@ ReportRun printed(const ScaleReport &report, const char *handler, const QString 
         run.pages = renderer.pageCount();
         lastPage = renderer.pageTexts(run.pages - 1);
     };
-    ReportContext context = bench.context();
-    context.settings.userId = QStringLiteral("JKOWAL");
+    MainWindowRun window(bench);
     cpuStart = processorMs(RUSAGE_SELF);
     timer.start();
-    const ReportRegistry::Result result = bench.registry.run(QLatin1String(handler), context);
+    const ReportRegistry::Result result = window.run(handler);
     run.peakKb = peakKb(RUSAGE_SELF);
     if (result.outcome != ReportRegistry::Outcome::Done)
         run.error = result.message;
@@ -154,12 +197,11 @@ ReportRun workbook(const char *handler, const std::function<void(ParamDialog &)>
         dialog.dialogs.expectSaveFile(QString()).expectMessage(QStringLiteral("Wydruki"));
     else
         dialog.dialogs.expectSaveFile(save).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    ReportContext context = bench.context();
-    context.settings.userId = QStringLiteral("JKOWAL");
+    MainWindowRun window(bench);
     const double cpuStart = processorMs(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
-    const ReportRegistry::Result result = bench.registry.run(QLatin1String(handler), context);
+    const ReportRegistry::Result result = window.run(handler);
     run.ms = timer.nsecsElapsed() / 1e6;
     run.cpuMs = processorMs(RUSAGE_SELF) - cpuStart;
     run.peakKb = peakKb(RUSAGE_SELF);
@@ -401,10 +443,11 @@ const ScaleReport *scaleReport(const QString &key)
     return nullptr;
 }
 
-ReportRun runReport(const QString &key, const QString &hostDir, bool detailCache)
+ReportRun runReport(const QString &key, const QString &hostDir, bool detailCache, bool window)
 {
     qputenv("ODBCINI", (hostDir + QStringLiteral("/odbc.ini")).toLocal8Bit());
     detailCacheOn = detailCache;
+    windowOn = window;
     if (key == QLatin1String("closed"))
         return closedOrders(*scaleReport(key));
     if (key == QLatin1String("card"))

@@ -44,7 +44,10 @@ struct ReportRun
 
 // Runs report `key` once on the stand-in host in `hostDir` (its odbc.ini), in a fresh program folder. Without
 // `detailCache` the main window's queries keep no rows for a reading run (Query::setRowCacheLimit(0)): every
-// return of a master to a row reads its details again, as before the reading runs kept them.
-ReportRun runReport(const QString &key, const QString &hostDir, bool detailCache = true);
+// return of a master to a row reads its details again, as before the reading runs kept them. With `window` a
+// report runs from the main window's menu item, the window shown (offscreen) and its status line the run's;
+// without, from its handler with a shell that paints nothing. The stock job is the program's own process
+// either way.
+ReportRun runReport(const QString &key, const QString &hostDir, bool detailCache = true, bool window = true);
 
 } // namespace brx::bench

@@ -1,20 +1,24 @@
 // Scale benchmark: how each report's cost grows with a dealer's work. Hosts with the documents of dealers 01
 // and 11 written 1, 4 and 16 times over (standin/build_host.py --scale N --scale-dealer 01,11: same dates, new
-// numbers) are built once into a folder and kept; each report runs from its menu handler, without a window, for
-// a period named outright (the year 2026; June 2026 for the monthly ones), each run in a process of its own
-// (its time from the handler's start, its peak resident memory), `runs` times per size. Every run's additive
-// totals, read from what it produced (the last page of a printed report, the cells of a workbook, the local
-// PIP_SUM rows, the PDF a job mails), must be exactly N times those of the single host (the stock job's dealer
-// 04 is not scaled: the same; a printed total within the rounding of its last printed place); a difference
-// fails the run. Prints each report's median times, the ratios to the single host, the peak memory and, for a
-// master/detail report, the executions of its detail query (Query::executionCount).
+// numbers) are built once into a folder and kept; each report runs from its menu item of the main window, shown
+// on the offscreen platform so that painting its status line and counters is counted, for a period named
+// outright (the year 2026; June 2026 for the monthly ones), each run in a process of its own (its time from the
+// handler's start, its peak resident memory), `runs` times per size. Every run's additive totals, read from what
+// it produced (the last page of a printed report, the cells of a workbook, the local PIP_SUM rows, the PDF a job
+// mails), must be exactly N times those of the single host (the stock job's dealer 04 is not scaled: the same; a
+// printed total within the rounding of its last printed place); a difference fails the run. Prints each report's
+// median times, the ratios to the single host, the peak memory and, for a master/detail report, the executions
+// of its detail query (Query::executionCount).
 //
 //   build/bench/scale/bench_scale [--scales 1,4,16] [--reports closed,card,register,turnover,group,stock]
-//                                 [--runs 3] [--hosts FOLDER] [--detail-cache off]
-//   build/bench/scale/bench_scale --run REPORT HOSTFOLDER [off]   (one run, as the benchmark starts it)
+//                                 [--runs 3] [--hosts FOLDER] [--detail-cache off] [--window off]
+//   build/bench/scale/bench_scale --run REPORT HOSTFOLDER [on|off] [window|nowindow]   (one run, as the
+//                                 benchmark starts it)
 //
 // --detail-cache off: the reports' queries keep no detail rows for the reading run, so that a detail executes
 // again whenever its master comes back to a row (the cost the reading run saves).
+// --window off: the reports run from their handlers without the main window (a shell that paints nothing), the
+// measure of what the window's status line costs.
 
 #include "bench/BenchSupport.h"
 #include "bench/scale/ReportRuns.h"
@@ -66,13 +70,13 @@ bool tenThousandths(const QString &text, qint64 *out)
 
 // One run in a child process: "RESULT ms previewMs cpuMs previewCpuMs peakKb pages previewExecutions
 // executions figure;figure;...".
-bool runChild(const QString &self, const QString &report, const QString &hostDir, bool detailCache, ReportRun &run)
+bool runChild(const QString &self, const QString &report, const QString &hostDir, bool detailCache, bool window,
+              ReportRun &run)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args{QStringLiteral("--run"), report, hostDir};
-    if (!detailCache)
-        args << QStringLiteral("off");
+    const QStringList args{QStringLiteral("--run"), report, hostDir, QLatin1String(detailCache ? "on" : "off"),
+                           QLatin1String(window ? "window" : "nowindow")};
     p.start(self, args);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
         run.error = QStringLiteral("the run ended abnormally");
@@ -101,9 +105,9 @@ bool runChild(const QString &self, const QString &report, const QString &hostDir
     return false;
 }
 
-int runOnce(const QString &report, const QString &hostDir, bool detailCache)
+int runOnce(const QString &report, const QString &hostDir, bool detailCache, bool window)
 {
-    const ReportRun run = runReport(report, hostDir, detailCache);
+    const ReportRun run = runReport(report, hostDir, detailCache, window);
     if (!run.error.isEmpty()) {
         std::printf("ERROR %s\n", run.error.simplified().toUtf8().constData());
         return 1;
@@ -169,7 +173,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.value(0) == QLatin1String("--run"))
-        return runOnce(args.value(1), args.value(2), args.value(3) != QLatin1String("off"));
+        return runOnce(args.value(1), args.value(2), args.value(3) != QLatin1String("off"),
+                       args.value(4) != QLatin1String("nowindow"));
 
     std::vector<int> scales{1, 4, 16};
     QStringList reports;
@@ -177,6 +182,7 @@ int main(int argc, char **argv)
         reports << QLatin1String(r.key);
     int runs = 3;
     bool detailCache = true;
+    bool window = true;
     QString hosts = QStringLiteral(BRX_BENCH_BINARY_DIR) + QStringLiteral("/bench/scale/hosts");
     for (int i = 0; i < args.size(); i += 2) {
         const QString value = args.value(i + 1);
@@ -194,6 +200,10 @@ int main(int argc, char **argv)
             if (value != QLatin1String("on") && value != QLatin1String("off"))
                 return fail(QStringLiteral("--detail-cache is on or off"));
             detailCache = value == QLatin1String("on");
+        } else if (args[i] == QLatin1String("--window")) {
+            if (value != QLatin1String("on") && value != QLatin1String("off"))
+                return fail(QStringLiteral("--window is on or off"));
+            window = value == QLatin1String("on");
         } else {
             return fail(QStringLiteral("unknown option %1").arg(args[i]));
         }
@@ -209,14 +219,16 @@ int main(int argc, char **argv)
         if (!scaleReport(r))
             return fail(QStringLiteral("no report %1").arg(r));
 
-    std::printf("scale benchmark: dealers 01 and 11 x%s; %d runs per report and size, median;%s load average %s\n",
+    std::printf("scale benchmark: dealers 01 and 11 x%s; %d runs per report and size, median;%s%s load average %s\n",
                 qPrintable([&] {
                     QStringList s;
                     for (int n : scales)
                         s << QString::number(n);
                     return s.join(QLatin1Char(','));
                 }()),
-                runs, detailCache ? "" : " no detail rows kept for a reading run;", qPrintable(loadAverage()));
+                runs, detailCache ? "" : " no detail rows kept for a reading run;",
+                window ? " from the main window's menu (offscreen);" : " without the main window;",
+                qPrintable(loadAverage()));
     std::fflush(stdout);
     QString error;
     for (int n : scales)
@@ -232,7 +244,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs; ++i) {
             for (int n : scales) {
                 ReportRun run;
-                if (!runChild(self, key, hosts + QStringLiteral("/x%1").arg(n), detailCache, run))
+                if (!runChild(self, key, hosts + QStringLiteral("/x%1").arg(n), detailCache, window, run))
                     return fail(QStringLiteral("%1 at x%2: %3").arg(QLatin1String(report.title)).arg(n).arg(run.error));
                 std::printf("  x%-2d %-45s run %d: %s%s, processor %s, peak %ld MB%s\n", n, report.title, i + 1,
                             qPrintable(seconds(run.ms)),

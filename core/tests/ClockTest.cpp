@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 using brx::Clock;
 using brx::testing::PinnedToday;
 
 namespace {
+
+std::string iso(const QDateTime &d)
+{
+    return d.toString(Qt::ISODate).toStdString();
+}
 
 // Milliseconds between two times of day, across midnight the short way.
 int msecsApart(const QTime &a, const QTime &b)
@@ -58,4 +67,37 @@ TEST(Clock, PinnedDayKeepsTheTimeOfDayRunning)
             EXPECT_TRUE(error.contains(QString::fromLatin1(c.value))) << error.toStdString();
         }
     }
+}
+
+// A run's moment holds for every reader on every thread until the run ends (a job's step inside the job's moment
+// keeps it), while the clock of the log's lines runs on; afterwards "now" runs on again.
+TEST(Clock, ARunsMomentHoldsOnEveryThreadWhileTheRunningClockGoesOn)
+{
+    PinnedToday none{QByteArray()};
+    const QDateTime first(QDate(2027, 1, 31), QTime(23, 59, 59));
+    std::atomic<int> readings{0};
+    const Clock::SourceForTests source([&] { return first.addSecs(readings++); });
+
+    const QDateTime start = Clock::now();
+    EXPECT_EQ(iso(start), iso(first));
+    {
+        const Clock::RunMoment job(start);
+        EXPECT_EQ(iso(Clock::running()), iso(first.addSecs(1))); // past midnight
+        EXPECT_EQ(iso(Clock::now()), iso(start));
+        EXPECT_EQ(Clock::today(), QDate(2027, 1, 31));
+        QDateTime onAnotherThread;
+        std::thread([&onAnotherThread] { onAnotherThread = Clock::now(); }).join();
+        EXPECT_EQ(iso(onAnotherThread), iso(start));
+        {
+            const Clock::RunMoment step(Clock::now());
+            EXPECT_EQ(iso(Clock::now()), iso(start));
+        }
+        {
+            const QDateTime elsewhere(QDate(2027, 3, 1), QTime(8, 0));
+            const Clock::RunMoment other(elsewhere);
+            EXPECT_EQ(iso(Clock::now()), iso(elsewhere));
+        }
+        EXPECT_EQ(iso(Clock::now()), iso(start));
+    }
+    EXPECT_EQ(Clock::today(), QDate(2027, 2, 1));
 }

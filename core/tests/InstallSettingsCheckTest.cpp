@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,116 @@ TEST(InstallSettingsCheck, GarbageTextOrBinaryIsUnreadableAndGivesTheDefaults)
         EXPECT_EQ(settings.smtpHost(), c.readable ? QStringLiteral("poczta.example.pl")
                                                   : InstallSettings(folder.filePath(QStringLiteral("brak.ini"))).smtpHost());
     }
+}
+
+// A typed setting that does not parse, or lies outside its range, is named at start-up with its value and the
+// default that serves in its place; a value the key takes is used as written, with no warning.
+TEST(InstallSettingsCheck, TypedValuesThatDoNotParseAreNamedWithTheDefaultInUse)
+{
+    using Tls = InstallSettings::SmtpTlsMode;
+    const auto port = [](const InstallSettings &s) { return QString::number(s.smtpPort()); };
+    const auto tls = [](const InstallSettings &s) {
+        switch (s.smtpTls()) {
+        case Tls::Try: return QStringLiteral("try");
+        case Tls::Required: return QStringLiteral("required");
+        case Tls::Off: return QStringLiteral("off");
+        }
+        return QString();
+    };
+    const auto megabytes = [](const InstallSettings &s) {
+        return QString::number(s.updateMaxDownloadBytes() / (1024 * 1024));
+    };
+    const auto seconds = [](const InstallSettings &s) { return QString::number(s.gusLookupTimeoutSeconds()); };
+    const auto logSql = [](const InstallSettings &s) {
+        return s.logStatementSql() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    const QString portRange = QStringLiteral("numer portu od 1 do 65535");
+    const QString modes = QStringLiteral("try, required lub off");
+    const QString sizes = QStringLiteral("liczba megabajtów od 1 do 16384");
+    const QString timeouts = QStringLiteral("liczba sekund od 1 do 600");
+    const QString flags = QStringLiteral("1, true lub tak (włączone) albo 0, false lub nie (wyłączone)");
+
+    const struct
+    {
+        const char *name;
+        const char *key;
+        QString value;
+        std::function<QString(const InstallSettings &)> read;
+        QString inUse;
+        QString allowed; // empty: the value is taken, no warning
+    } cases[] = {
+        {"a port that is a word", "SmtpPort", QStringLiteral("abc"), port, QStringLiteral("25"), portRange},
+        {"port 0", "SmtpPort", QStringLiteral("0"), port, QStringLiteral("25"), portRange},
+        {"a port past 65535", "SmtpPort", QStringLiteral("65536"), port, QStringLiteral("25"), portRange},
+        {"a negative port", "SmtpPort", QStringLiteral("-587"), port, QStringLiteral("25"), portRange},
+        {"a port with a fraction", "SmtpPort", QStringLiteral("587.5"), port, QStringLiteral("25"), portRange},
+        {"the highest port, spaced", "SmtpPort", QStringLiteral(" 65535 "), port, QStringLiteral("65535"), QString()},
+        {"an unknown TLS mode", "SmtpTls", QStringLiteral("starttls"), tls, QStringLiteral("try"), modes},
+        {"a TLS mode in capitals", "SmtpTls", QStringLiteral("Required"), tls, QStringLiteral("required"), QString()},
+        {"a size that is a word", "UpdateMaxDownloadMB", QStringLiteral("dużo"), megabytes, QStringLiteral("512"),
+         sizes},
+        {"size 0", "UpdateMaxDownloadMB", QStringLiteral("0"), megabytes, QStringLiteral("512"), sizes},
+        {"a size past 16384", "UpdateMaxDownloadMB", QStringLiteral("16385"), megabytes, QStringLiteral("512"), sizes},
+        {"a size no integer holds", "UpdateMaxDownloadMB", QStringLiteral("99999999999999999999"), megabytes,
+         QStringLiteral("512"), sizes},
+        {"the largest size", "UpdateMaxDownloadMB", QStringLiteral("16384"), megabytes, QStringLiteral("16384"),
+         QString()},
+        {"a timeout that is a word", "GusLookupTimeoutSeconds", QStringLiteral("pół minuty"), seconds,
+         QStringLiteral("30"), timeouts},
+        {"timeout 0", "GusLookupTimeoutSeconds", QStringLiteral("0"), seconds, QStringLiteral("30"), timeouts},
+        {"a timeout past 600", "GusLookupTimeoutSeconds", QStringLiteral("601"), seconds, QStringLiteral("30"),
+         timeouts},
+        {"a switch in English", "LogStatementSql", QStringLiteral("yes"), logSql, QStringLiteral("0"), flags},
+        {"a switch as a number", "LogStatementSql", QStringLiteral("2"), logSql, QStringLiteral("0"), flags},
+        {"a switch in capitals", "LogStatementSql", QStringLiteral("TAK"), logSql, QStringLiteral("1"), QString()},
+        {"an empty value counts as none", "SmtpPort", QString(), port, QStringLiteral("25"), QString()},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of its own each: QSettings takes a file of the same size and time for the one it read before.
+        const QString path = dir.filePath(QStringLiteral("%1/ReportsBRX.ini").arg(++number));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(InstallSettings::write(path, {{QStringLiteral("SmtpHost"), QStringLiteral("poczta.example.pl")},
+                                                  {QString::fromLatin1(c.key), c.value}}));
+        const InstallSettings settings(path);
+        EXPECT_EQ(c.read(settings).toStdString(), c.inUse.toStdString());
+        QStringList messages;
+        for (const InstallSettingsFinding &f : checkInstallSettingsFile(settings)) {
+            EXPECT_EQ(f.kind, Kind::BadValue);
+            messages << f.message;
+        }
+        QStringList expected;
+        if (!c.allowed.isEmpty())
+            expected << QStringLiteral("Plik ustawień instalacji %1: wartość „%2” klucza %3 jest błędna (dozwolone: "
+                                       "%4); program używa wartości domyślnej %5.")
+                            .arg(path, c.value, QString::fromLatin1(c.key), c.allowed, c.inUse);
+        EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// At start-up every value that serves as its default is told: in the log and through the dialog seam, one
+// message a key.
+TEST(InstallSettingsCheck, StartUpTellsEachValueThatServesAsItsDefault)
+{
+    brx::testing::TempProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("ReportsBRX.ini"));
+    ASSERT_TRUE(InstallSettings::write(path, {{QStringLiteral("SmtpHost"), QStringLiteral("poczta.example.pl")},
+                                              {QStringLiteral("SmtpPort"), QStringLiteral("abc")},
+                                              {QStringLiteral("SmtpTls"), QStringLiteral("zawsze")},
+                                              {QStringLiteral("UpdateMaxDownloadMB"), QStringLiteral("1e3")}}));
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("wartość „abc” klucza SmtpPort"))
+        .expectMessage(QStringLiteral("wartość „zawsze” klucza SmtpTls"))
+        .expectMessage(QStringLiteral("wartość „1e3” klucza UpdateMaxDownloadMB"));
+    reportInstallSettingsFile(InstallSettings(path), false);
+    EXPECT_EQ(dialogs.pending(), 0);
+    for (const auto &shown : dialogs.shown())
+        EXPECT_EQ(shown.message.icon, DialogSeam::Icon::Warning);
+    const QString log = logText(folder);
+    for (const char *key : {"SmtpPort", "SmtpTls", "UpdateMaxDownloadMB"})
+        EXPECT_EQ(log.count(QStringLiteral(" klucza %1 jest błędna").arg(QLatin1String(key))), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("poczta"))) << "no other value is named";
 }

@@ -173,8 +173,9 @@ TEST(AmountFit, AnAmountWiderThanItsFieldPrintsWholeInsideIt)
             EXPECT_NEAR(it->ink.width(), natural, 0.05) << "printed at its own size";
         }
         EXPECT_TRUE(r.clippedTexts().empty()) << "a whole amount is not reported as cut";
-        if (QString::fromUtf8(c.object).contains(QLatin1String("right")))
+        if (QString::fromUtf8(c.object).contains(QLatin1String("right"))) {
             EXPECT_NEAR(it->ink.right(), room.right(), 0.05) << "right-aligned amounts keep their right edge";
+        }
     }
 }
 

@@ -81,6 +81,21 @@ TEST(LayoutFormat, BrokenFilesGiveAPolishMessageWithThePlace)
     }
 }
 
+// A line is kept as a rectangle, so its right end comes back as x1 + (x2 - x1), which for 32.3 and 203.9 is a
+// rounding past 203.9: on Letter paper with a 12 mm margin that is the paper's edge, where the line may end.
+TEST(LayoutFormat, ALineEndingOnThePapersEdgeIsReadAndWrittenBackTheSame)
+{
+    const QByteArray xml = R"(<layout><page size="Letter" margins="12,10,10,10"><pageHeader height="10">
+      <line x1="32.3" y1="0" x2="203.9" y2="0"/>
+    </pageHeader></page></layout>)";
+    Layout a;
+    LayoutError e;
+    ASSERT_TRUE(parseLayout(xml, &a, &e)) << e.message.toStdString();
+    Layout b;
+    ASSERT_TRUE(parseLayout(writeLayout(a), &b, &e)) << e.message.toStdString();
+    EXPECT_TRUE(a == b);
+}
+
 TEST(LayoutFormat, MissingAndUnreadableFilesAreErrorsNamingTheFile)
 {
     QTemporaryDir dir;
@@ -192,6 +207,13 @@ TEST(Expressions, EvaluateFunctionsOperatorsAndFormats)
         {"trim and upper", "UPPER(TRIM('  żółw  '))", "ŻÓŁW"},
         {"quotes doubled", "'O''Brien'", "O'Brien"},
         {"left right", "LEFT('PLQK0PD04', 2) + RIGHT('PLQK0PD04', 2)", "PL04"},
+        // Past 64 bits a layout's literals give a real number, never a wrapped one.
+        {"integer sum past 64 bits", "9223372036854775807 + 1", "9223372036854775808"},
+        {"integer product past 64 bits", "9223372036854775807 * 2", "18446744073709551616"},
+        {"negative of the smallest integer", "-(-9223372036854775807 - 1)", "9223372036854775808"},
+        {"decimal product past 64 bits", "0.5 * 9223372036854775807", "4611686018427387904"},
+        {"too large for its places keeps its digits", "FORMATNUMBER(9223372036854775807, 2)",
+         "9 223 372 036 854 775 807,00"},
     };
     NoEnv env;
     for (const Case &c : cases) {

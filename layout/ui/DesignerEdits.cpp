@@ -235,12 +235,12 @@ QByteArray DesignerModel::copySelection() const
     if (m_state.selection.empty())
         return QByteArray();
     Layout clip;
-    PageDef p;
-    p.reportTitle = Band();
-    p.reportTitle->kind = BandKind::ReportTitle;
+    clip.pages.emplace_back();
+    std::optional<Band> &title = clip.pages.back().reportTitle;
+    title.emplace();
+    title->kind = BandKind::ReportTitle;
     for (const ObjectRef &r : m_state.selection)
-        p.reportTitle->objects.push_back(*object(r));
-    clip.pages.push_back(std::move(p));
+        title->objects.push_back(*object(r));
     return writeLayout(clip);
 }
 

@@ -3,6 +3,7 @@
 #include "core/DialogSeam.h"
 #include "core/ProgramFolder.h"
 #include "core/WindowFit.h"
+#include "layout/LayoutRules.h"
 #include "layout/ui/DesignerPanels.h"
 #include "layout/ui/FieldList.h"
 #include "layout/ui/PreviewWindow.h"
@@ -279,6 +280,13 @@ void DesignerWindow::setData(const DesignerData &data)
     m_fields->load(m_data);
 }
 
+// The model goes last, and its undo stack tells of its clearing as it goes: by then the window it would tell
+// (its problem list, its panels) is gone.
+DesignerWindow::~DesignerWindow()
+{
+    m_model.undoStack()->disconnect(this);
+}
+
 bool DesignerWindow::openFile(const QString &path)
 {
     QString error;
@@ -334,7 +342,9 @@ bool DesignerWindow::save()
 {
     if (m_model.path().isEmpty())
         return saveAs();
-    if (!check()) {
+    // A layout the reader would refuse is not saved at all (the save says why); other faults are the user's
+    // to accept.
+    if (layoutFaults(m_model.layout()).empty() && !check()) {
         const QString text = QStringLiteral("Układ wydruku zawiera błędy (%1), pierwszy:\n%2\n\nRaport z takim układem "
                                             "nie zostanie wydrukowany. Zapisać mimo to?")
                                  .arg(m_shownProblems.size())
@@ -344,6 +354,7 @@ bool DesignerWindow::save()
     }
     QString error;
     if (!m_model.save(&error)) {
+        check();
         showError(error);
         return false;
     }
@@ -364,6 +375,7 @@ bool DesignerWindow::saveAs()
         return false;
     QString error;
     if (!m_model.saveAs(path, &error)) {
+        check();
         showError(error);
         return false;
     }

@@ -28,6 +28,7 @@ class DesignerWindow : public QDialog
     Q_OBJECT
 public:
     explicit DesignerWindow(QWidget *parent = nullptr);
+    ~DesignerWindow() override;
     // The report's data for the field list, the check and the preview; set before openFile().
     void setData(const DesignerData &data);
     // Opens a layout file; false after telling the user why it could not be read.

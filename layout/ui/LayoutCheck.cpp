@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "layout/Expression.h"
+#include "layout/LayoutRules.h"
 #include "layout/ui/LayoutEdit.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ std::vector<LayoutProblem> checkSyntax(const Layout &layout)
             const QString cond = conditionText(dataNodeAt(page, path.data)->groups[size_t(path.group)].condition);
             ExprError e;
             if (!parseExpression(cond, &e))
-                out.push_back({p, b, -1, QStringLiteral("%1: warunek grupy „%2”: %3").arg(bandCaption(page, path), cond, e.message)});
+                out.push_back({p, b, -1, QStringLiteral("%1: warunek grupy „%2”: %3").arg(bandCaption(page, path), excerpt(cond), e.message)});
         }
         const std::vector<LayoutObject> &objects = bandAt(page, path)->objects;
         for (int o = 0; o < int(objects.size()); ++o) {
@@ -66,9 +67,32 @@ std::vector<LayoutProblem> checkSyntax(const Layout &layout)
             }
             if (!ok)
                 out.push_back({p, b, o, QStringLiteral("%1, obiekt „%2”: wyrażenie „%3”: %4")
-                                            .arg(bandCaption(page, path), obj.name, obj.text, e.message)});
+                                            .arg(bandCaption(page, path), obj.name, excerpt(obj.text), e.message)});
         }
     });
+    return out;
+}
+
+// What the reader would refuse, each fault at its band and object (a data band's at its row).
+std::vector<LayoutProblem> checkLimits(const Layout &layout)
+{
+    std::vector<LayoutProblem> out;
+    for (const LayoutFault &fault : layoutFaults(layout)) {
+        LayoutProblem problem{fault.page, -1, -1, fault.text()};
+        if (fault.page < int(layout.pages.size())) {
+            const PageDef &page = layout.pages[size_t(fault.page)];
+            const Band *band = fault.band ? fault.band : fault.data ? &fault.data->row : nullptr;
+            const std::vector<BandPath> paths = bandPaths(page);
+            for (int b = 0; band && b < int(paths.size()); ++b) {
+                if (bandAt(page, paths[size_t(b)]) != band)
+                    continue;
+                problem.band = b;
+                if (fault.object)
+                    problem.object = int(fault.object - band->objects.data());
+            }
+        }
+        out.push_back(problem);
+    }
     return out;
 }
 
@@ -76,6 +100,8 @@ std::vector<LayoutProblem> checkSyntax(const Layout &layout)
 
 std::vector<LayoutProblem> checkLayout(const Layout &layout, const DesignerData &data)
 {
+    if (std::vector<LayoutProblem> limits = checkLimits(layout); !limits.empty())
+        return limits;
     if (!data.hasData())
         return checkSyntax(layout);
     const DataSources sources = sourcesOf(data);

@@ -41,7 +41,9 @@ struct LayoutProblem
     QString message;
 };
 
-// Every fault a report run would stop at, each with the band and object that holds it. With data, the
+// Every fault a report run would stop at, each with the band and object that holds it: first what the reader
+// refuses (LayoutRules.h: numbers out of range, data bands nested in themselves; nothing else is checked then,
+// and the designer does not save such a layout), then the rest. With data, the
 // layout is bound as the report binds it (unknown data sets, fields, variables and functions, aggregates out
 // of place, formats, pictures); without data only the syntax of texts, barcodes and group conditions is
 // checked. An empty list means the layout binds.

@@ -1,5 +1,7 @@
 #include "layout/ui/LayoutEdit.h"
 
+#include "layout/LayoutRules.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -205,6 +207,11 @@ bool addBand(PageDef &page, NewBand what, const BandPath *at, const QString &arg
         if (what == NewBand::DetailData) {
             if (!node)
                 return fail(error, noData);
+            std::vector<const DataNode *> masters;
+            for (size_t depth = 1; depth <= at->data.size(); ++depth)
+                masters.push_back(dataNodeAt(page, std::vector<int>(at->data.begin(), at->data.begin() + std::ptrdiff_t(depth))));
+            if (const QString problem = nestingProblem(d, masters); !problem.isEmpty())
+                return fail(error, problem.left(1).toUpper() + problem.mid(1) + QLatin1Char('.'));
             node->details.push_back(std::move(d));
             result.data = at->data;
             result.data.push_back(int(node->details.size()) - 1);

@@ -119,9 +119,9 @@ bool totalTimeRanOut(const Options &options, qint64 elapsedMs)
     return std::abs(elapsedMs - total) <= std::abs(elapsedMs - stall);
 }
 
-// `finalUrl` is the address the transfer ended at: the server's redirect, or `url` itself.
-QString reasonFor(CURLcode code, long http, const QUrl &url, const QUrl &finalUrl, const Transfer &transfer,
-                  const Options &options, qint64 elapsedMs)
+// Why a transfer of `url` failed, as the address it ended at.
+QString reasonAt(CURLcode code, long http, const QUrl &url, const Transfer &transfer, const Options &options,
+                 qint64 elapsedMs)
 {
     const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
@@ -139,18 +139,13 @@ QString reasonFor(CURLcode code, long http, const QUrl &url, const QUrl &finalUr
     case CURLE_HTTP_RETURNED_ERROR:
         if (http == 404)
             return QStringLiteral("Serwer nie ma pliku %1 (HTTP 404).").arg(where);
-        return QStringLiteral("Serwer odmówił wydania pliku %1 (HTTP %2).").arg(where).arg(http);
+        return QStringLiteral("Serwer odmówił wydania pliku %1 (HTTP %2).").arg(where, QString::number(http));
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Nie można odnaleźć serwera %1.").arg(url.host());
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("Nie można połączyć się z serwerem %1.").arg(hostAndPort(url));
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("Serwer %1 nie odpowiada.").arg(hostAndPort(url));
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        if (finalUrl != url)
-            return QStringLiteral("Serwer przekierował pobieranie pliku %1 na adres %2, który nie jest adresem http "
-                                  "ani https.").arg(where, finalUrl.toDisplayString(QUrl::RemoveUserInfo));
-        return QStringLiteral("Adres %1 nie jest adresem http ani https.").arg(where);
     case CURLE_WRITE_ERROR:
         return QStringLiteral("Nie można zapisać pobieranego pliku.");
     case CURLE_ABORTED_BY_CALLBACK:
@@ -158,6 +153,28 @@ QString reasonFor(CURLcode code, long http, const QUrl &url, const QUrl &finalUr
     default:
         return QStringLiteral("Pobieranie pliku %1 nie powiodło się.").arg(where);
     }
+}
+
+// Why the transfer failed, naming the address that answered or was being reached. `finalUrl` is the address
+// the transfer ended at: the server's redirect, or `url` itself. After a redirect the message names the
+// address the failure happened at and then says which download was sent there, e.g. "Nie można połączyć się z
+// serwerem 10.0.0.7:8080. Pobieranie pliku http://aktualizacje/PL04/Setup.bin przekierowano na ten adres."
+QString reasonFor(CURLcode code, long http, const QUrl &url, const QUrl &finalUrl, const Transfer &transfer,
+                  const Options &options, qint64 elapsedMs)
+{
+    const QString asked = url.toDisplayString(QUrl::RemoveUserInfo);
+    if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+        if (finalUrl != url)
+            return QStringLiteral("Serwer przekierował pobieranie pliku %1 na adres %2, który nie jest adresem http "
+                                  "ani https.").arg(asked, finalUrl.toDisplayString(QUrl::RemoveUserInfo));
+        return QStringLiteral("Adres %1 nie jest adresem http ani https.").arg(asked);
+    }
+    // Given up or not written here: nothing the server at the end did.
+    const bool ownCause = !transfer.tooLarge && (code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR);
+    if (finalUrl == url || ownCause)
+        return reasonAt(code, http, url, transfer, options, elapsedMs);
+    const QString reason = reasonAt(code, http, finalUrl, transfer, options, elapsedMs);
+    return reason + QStringLiteral(" Pobieranie pliku %1 przekierowano na ten adres.").arg(asked);
 }
 
 struct CurlDeleter

@@ -54,6 +54,16 @@ public:
     QList<Received> received() const;
     // True once a client sent a login on a connection without TLS (its password went in the clear).
     bool sawLoginInTheClear() const { return QFileInfo::exists(m_dir.filePath(QStringLiteral("login-in-the-clear"))); }
+    // Holds every message from now on: the server answers its recipients only after release(), as a slow
+    // server (while libcurl waits for that answer, the program's events go on).
+    // holding() is true while a client waits for that answer. False when the hold could not be set.
+    bool hold()
+    {
+        QFile marker(m_dir.filePath(QStringLiteral("hold")));
+        return marker.open(QIODevice::WriteOnly);
+    }
+    bool holding() const { return QFileInfo::exists(m_dir.filePath(QStringLiteral("holding"))); }
+    void release() { QFile::remove(m_dir.filePath(QStringLiteral("hold"))); }
 
     // A Python 3 that has aiosmtpd (the system's, not a private one found first on PATH).
     static QString python();

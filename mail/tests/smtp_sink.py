@@ -7,8 +7,10 @@ defect the parser found). Recipients whose address contains "odrzuc" are
 refused with 550. When a user and password are given, mail is accepted only after AUTH PLAIN or LOGIN with
 them (the server offers AUTH only after STARTTLS, unless "login-without-tls" follows them: then it offers AUTH
 on a plain connection too, as a careless server does, and writes FOLDER/login-in-the-clear when a client logs in
-there).
+there). While FOLDER/hold exists, the answer to a recipient waits (a slow server holding the mail);
+FOLDER/holding exists while one waits.
 """
+import asyncio
 import base64
 import email
 import email.policy
@@ -65,6 +67,13 @@ class SavingHandler:
         return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        hold = os.path.join(self.folder, "hold")
+        holding = os.path.join(self.folder, "holding")
+        if os.path.exists(hold):
+            open(holding, "w").close()
+            while os.path.exists(hold):
+                await asyncio.sleep(0.02)
+            os.remove(holding)
         if "odrzuc" in address:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
         envelope.rcpt_tos.append(address)

@@ -57,7 +57,9 @@ TEST(ReportRun, DialogEnvironmentComesFromTheContext)
     c.state = &state;
     c.shell = &shell;
     c.dialogs = &seam;
-    c.settings = {QStringLiteral("PLQK0PD07"), 3, 26};
+    c.settings.library = QStringLiteral("PLQK0PD07");
+    c.settings.branch = 3;
+    c.settings.repMonthDay = 26;
     c.clock = [] { return QDateTime(QDate(2026, 2, 27), QTime(16, 45)); };
     const ParamDialog::Environment env = paramDialogEnvironment(c);
     EXPECT_EQ(env.state, &state);

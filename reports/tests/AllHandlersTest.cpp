@@ -84,8 +84,9 @@ void expectFinishedLook(const QString &handler, const QString &target)
                                           + xlsx::cellRef(row, column).toStdString() + ": \"" + text.toStdString() + "\"";
                 EXPECT_FALSE(!text.isEmpty() && text.back().isSpace()) << where;
                 EXPECT_FALSE(text.contains(QLatin1String("0001-01-01"))) << where;
-                if (text == QLatin1String("KONIEC ZESTAWIENIA"))
+                if (text == QLatin1String("KONIEC ZESTAWIENIA")) {
                     EXPECT_EQ(ws.format(row, column).alignment.horizontal, xlsx::HorizontalAlignment::Left) << where;
+                }
             }
     }
 }

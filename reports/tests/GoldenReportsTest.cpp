@@ -249,9 +249,10 @@ TEST_P(GoldenReport, PrintsTheExpectedPages)
     context.settings.userId = c.value(QStringLiteral("user")).toString();
     const ReportRegistry::Result result = bench.registry.run(c.value(QStringLiteral("handler")).toString(), context);
     ASSERT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
-    if (c.contains(QStringLiteral("statusAfter")))
+    if (c.contains(QStringLiteral("statusAfter"))) {
         EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), c.value(QStringLiteral("statusAfter")).toString())
             << "the status line after the run";
+    }
 
     // What the run produced, file by file, and what the case expects.
     QMap<QString, QString> got;

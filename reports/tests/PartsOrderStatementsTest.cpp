@@ -110,8 +110,9 @@ TEST(InvoicedKstLabour, LinesNumberedAndSignedAsTheHostCountsThem)
         EXPECT_NE(k, 0.0) << "quantity 0 is shown as 1";
         if (l * k != 0) {
             EXPECT_NEAR(s.value(row, 14).toDouble(), o / (l * k), 1e-6);
-            if (o != 0 && k > 0)
+            if (o != 0 && k > 0) {
                 EXPECT_GT(s.value(row, 14).toDouble(), 0.0) << "a credit note's rate stays positive";
+            }
         }
     }
 }

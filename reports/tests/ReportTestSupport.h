@@ -22,11 +22,31 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <csignal>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 namespace brx::testing {
+
+// Whether the process `pid` has SIGTERM in hand, as /proc shows for its main thread: blocked (the program takes
+// it on a thread of its own) or caught by a handler. Until then the program's first instruction has not run,
+// and the signal ends any program.
+inline bool takesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigBlk:") && !line.startsWith("SigCgt:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        if (ok && (mask & (1ULL << (SIGTERM - 1))))
+            return true;
+    }
+    return false;
+}
 
 // The demo's stand-in host, built once for all tests of the binary (the builder takes a while).
 inline StandinHost &demoHost()

@@ -213,8 +213,9 @@ TEST_F(SoftwareJob, FailuresEndWithExitCodeOneWithoutWaiting)
         QString output;
         const int code = run({S("software"), S(c.library)}, &output,
                              c.deadHost ? deadHost : (empty ? empty->odbcIni() : QString()));
-        if (c.today)
+        if (c.today) {
             EXPECT_TRUE(output.contains(S(c.logText))) << output.toStdString();
+        }
         EXPECT_EQ(code, c.exitCode) << output.toStdString() << log().toStdString();
         EXPECT_TRUE(log().contains(S(c.logText))) << log().toStdString();
         EXPECT_EQ(storedLibrary(), S("PLQK0PD02"));
@@ -278,4 +279,37 @@ TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
     left.sort();
     EXPECT_EQ(left, previous);
     EXPECT_EQ(QDir(documents).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// One byte changed inside the template's shared strings (the headings and the markers): the job fails naming the
+// template and what is wrong, mails nothing and writes nothing under the name it would write.
+TEST_F(SoftwareJob, ADamagedSharedStringsPartFailsTheJobAndMailsNothing)
+{
+    storeSettings(S("kontroling@tirmar.example.pl"), QString());
+    const QString skeleton = folder.filePath(S("Skeleton/Obroty_software.xlsx"));
+    QProcess python;
+    python.start(brx::testing::StandinHost::python(), {S("-c"), S("import sys, zipfile\n"
+                                           "src = zipfile.ZipFile(sys.argv[1])\n"
+                                           "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                                           "    for n in src.namelist():\n"
+                                           "        data = src.read(n)\n"
+                                           "        if n == 'xl/sharedStrings.xml':\n"
+                                           "            assert b' count=\"' in data\n"
+                                           "            data = data.replace(b' count=\"', b' count!\"', 1)\n"
+                                           "        out.writestr(n, data)\n"),
+                                skeleton, skeleton + S(".uszkodzony")});
+    ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::remove(skeleton));
+    ASSERT_TRUE(QFile::rename(skeleton + S(".uszkodzony"), skeleton));
+
+    QString output;
+    EXPECT_EQ(run({S("software"), S("PLQK0PD04")}, &output), 1) << output.toStdString() << log().toStdString();
+    const QString told = S("Skoroszyt jest uszkodzony: ") + skeleton
+                         + S(" (część xl/sharedStrings.xml: błędny atrybut elementu (linia 2, znak ");
+    EXPECT_TRUE(log().contains(told)) << log().toStdString();
+    EXPECT_TRUE(output.contains(told)) << output.toStdString();
+    EXPECT_FALSE(log().contains(S("wysłany"))) << log().toStdString();
+    EXPECT_TRUE(sink.received().isEmpty());
+    EXPECT_TRUE(workbooks().isEmpty()) << workbooks().join(S(" ")).toStdString();
+    EXPECT_TRUE(QDir(home.filePath(S("Documents"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -36,26 +36,16 @@ using brx::mail::testing::SmtpSink;
 
 namespace {
 
-// Whether the process has a handler for SIGTERM in place (the caught-signals mask the kernel shows),
-// waiting up to `ms` for it.
+// Whether the process has SIGTERM in hand (takesSigterm), waiting up to `ms` for it.
 bool catchesSigterm(qint64 pid, int ms)
 {
     const QDeadlineTimer deadline(ms);
-    do {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
+    while (!takesSigterm(pid)) {
+        if (deadline.hasExpired())
             return false;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (!line.startsWith("SigCgt:"))
-                continue;
-            bool ok = false;
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-            if (ok && (mask & (1ULL << (SIGTERM - 1))))
-                return true;
-        }
         QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return false;
+    }
+    return true;
 }
 
 struct JobRun
@@ -296,6 +286,48 @@ TEST_F(StockJob, FailuresEndWithANonZeroCodeAndALogLine)
         if (c.toldOnce) {
             EXPECT_EQ(r.output.count(QString::fromUtf8(c.toldOnce)), 1) << r.output.toStdString();
         }
+    }
+    EXPECT_TRUE(sink.received().isEmpty());
+}
+
+// A damaged layout stops the job before anything is printed: the log names the file, its line and what is
+// wrong, the job ends with a non-zero code (not a crash), nothing is mailed and its work folder goes with it.
+TEST_F(StockJob, ADamagedLayoutIsNamedInTheLogAndNothingIsMailed)
+{
+    const QString layoutPath = folder.filePath(QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
+    QFile shipped(layoutPath);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray original = shipped.readAll();
+    shipped.close();
+    struct Case
+    {
+        const char *name;
+        QByteArray from, to;
+        const char *line;  // as the message gives it
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"an expression two thousand brackets deep", "[TRIM(frxFirma.ILCONM)]",
+         "[" + QByteArray(2000, '(') + "TRIM(frxFirma.ILCONM)" + QByteArray(2000, ')') + "]", "w wierszu 5 pliku",
+         "ponad 100 poziomów zagnieżdżenia"},
+        {"a page of nan by nan millimetres", "size=\"A4\"", "size=\"nanxnan\"", "(wiersz 3,",
+         "nieznany rozmiar strony"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(original.contains(c.from));
+        QFile damaged(layoutPath);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(original).replace(c.from, c.to));
+        damaged.close();
+        QFile::remove(folder.filePath(QStringLiteral("log/log_txt.log")));
+        const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
+        EXPECT_GT(r.exitCode, 0) << r.output.toStdString();
+        const QString logged = log();
+        EXPECT_TRUE(logged.contains(QStringLiteral("StanMagazynuPwTNaTeraz.fr3"))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.line))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.cause))) << logged.toStdString();
+        EXPECT_EQ(leftInTmp(), QStringList());
     }
     EXPECT_TRUE(sink.received().isEmpty());
 }

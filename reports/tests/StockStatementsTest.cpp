@@ -282,8 +282,9 @@ TEST(DeadStockStatement, PartsDeliveredBeforeTheDateWithSalesAndLastMovements)
         EXPECT_EQ(s.value(x.row, 13), date(x.correction));
         EXPECT_EQ(s.value(x.row, 14), date(x.transfer));
         for (int column = 12; column <= 14; ++column)
-            if (s.value(x.row, column).isValid())
+            if (s.value(x.row, column).isValid()) {
                 EXPECT_EQ(s.numberFormat(x.row, column), QStringLiteral("yyyy-mm-dd")) << column;
+            }
     }
     EXPECT_EQ(s.text(11, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
     EXPECT_EQ(s.lastRow(), 11) << "C3 delivered after the date and D4 without stock or sales are not listed";
@@ -426,8 +427,9 @@ TEST(StockCard, BranchesDaysDuplicatesAndExcludedCodesOnThreeSheets)
     for (const Cell &c : cells) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(days.text(c.row, 1), S(c.a));
-        if (c.day.isValid())
+        if (c.day.isValid()) {
             EXPECT_EQ(days.value(c.row, 2), QVariant(serial(c.day)));
+        }
         EXPECT_EQ(days.value(c.row, 5), QVariant(c.amount));
     }
     EXPECT_TRUE(days.format(10, 1).font.bold);

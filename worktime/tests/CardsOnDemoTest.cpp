@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace brx;
@@ -76,16 +78,21 @@ TEST(CardsOnDemo, SecondWorkingTimeRunIsRefusedWhileOneRuns)
 {
     ReportBench bench(QStringLiteral("PLQK0PD04"));
     DialogDriver dialog(bench);
-    dialog.dialogs.expectMessage(QStringLiteral("Trwa już przygotowanie innego raportu czasu pracy"));
     // The first run's dialog is where a person could click the menu again.
-    dialog.drive = [&bench](ParamDialog &) {
-        EXPECT_TRUE(worktimeRunInProgress());
-        const ReportRegistry::Result second = bench.run(QStringLiteral("MIPIPRepMonthClick"));
-        EXPECT_EQ(second.outcome, ReportRegistry::Outcome::Done);
+    int dialogsShown = 0;
+    std::optional<ReportRegistry::Result> second;
+    dialog.drive = [&](ParamDialog &) {
+        ++dialogsShown;
+        EXPECT_TRUE(bench.registry.isBusy());
+        second = bench.run(QStringLiteral("MIPIPRepMonthClick"));
     };
     const ReportRegistry::Result first = bench.run(QStringLiteral("MIPIPCalMonthClick")); // dialog not confirmed
     EXPECT_EQ(first.outcome, ReportRegistry::Outcome::Done) << first.message.toStdString();
-    EXPECT_FALSE(worktimeRunInProgress());
+    EXPECT_EQ(dialogsShown, 1) << "the second run showed no dialog of its own";
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->outcome, ReportRegistry::Outcome::Refused);
+    EXPECT_EQ(second->message, ReportRegistry::busyMessage(QStringLiteral("MIPIPCalMonthClick")));
+    EXPECT_FALSE(bench.registry.isBusy());
     EXPECT_EQ(dialog.dialogs.pending(), 0);
 }
 

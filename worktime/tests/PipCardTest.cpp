@@ -353,8 +353,9 @@ TEST_F(PipCard, EditionsByDealer)
                                             QDate(2026, 2, 21), QDate(2026, 3, 20), now);
         EXPECT_EQ(f.templateFile, QLatin1String(c.templ));
         EXPECT_EQ(f.workFile, QLatin1String(c.work));
-        if (*c.templ)
+        if (*c.templ) {
             EXPECT_TRUE(QFile::exists(folder.filePath(QLatin1String(c.templ))));
+        }
     }
     // Hours off on the card: two thirds to a step of 2 hours.
     for (const auto &[off, shown] : {std::pair{6.0, 4.0}, {5.0, 4.0}, {3.0, 2.0}, {1.0, 0.0}, {0.0, 0.0}})

@@ -144,8 +144,9 @@ TemplateChange dropping(const std::function<bool(int, const QString &)> &drop)
     return [drop](xlsx::Workbook &book) {
         xlsx::Error error;
         for (int i = book.sheetCount(); i >= 1; --i) {
-            if (drop(i, book.sheet(i)->name()))
+            if (drop(i, book.sheet(i)->name())) {
                 ASSERT_TRUE(book.deleteSheet(i, &error)) << error.text().toStdString();
+            }
         }
     };
 }

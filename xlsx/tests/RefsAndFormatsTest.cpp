@@ -147,6 +147,10 @@ TEST(FormulaShift, MovesReferencesLikeExcel)
         {"row ranges", "SUM(5:7)", true, 6, 1, "SUM(5:8)"},
         {"column ranges stay", "SUM(A:A)", true, 1, 4, "SUM(A:A)"},
         {"numbers stay", "A5*1.5+10", true, 1, 1, "A6*1.5+10"},
+        // Nothing is pushed past the sheet's last row: a range ends there, a cell is gone, as in Excel.
+        {"a range to the last row ends there", "SUM(A5:A1048576)", true, 7, 2, "SUM(A5:A1048576)"},
+        {"a cell pushed past the last row", "A1048575+A5", true, 3, 2, "#REF!+A7"},
+        {"a range pushed past the last row", "SUM(A1048576:A1048575)", true, 3, 2, "SUM(#REF!)"},
         {"deleted cell is #REF!", "A5+A8", false, 5, 2, "#REF!+A6"},
         {"range shrinks", "SUM(C3:C10)", false, 4, 2, "SUM(C3:C8)"},
         {"range losing its start", "SUM(C3:C10)", false, 2, 3, "SUM(C2:C7)"},
@@ -162,4 +166,5 @@ TEST(FormulaShift, MovesReferencesLikeExcel)
     EXPECT_EQ(offsetRelative("B8*$B$8+A8", 5, 1), "C13*$B$8+B13");
     EXPECT_EQ(shiftRangeListDeleted("A9:C9 C4:C6", 9, 1), "C4:C6");
     EXPECT_EQ(shiftRangeListInserted("A9:C9 C4:C6", 5, 2), "A11:C11 C4:C8");
+    EXPECT_EQ(shiftRangeListInserted("A1:C1048576 B1048576 C1048575", 2, 1), "A1:C1048576 C1048576");
 }

@@ -639,3 +639,24 @@ TEST(Workbook, SavesAtomically)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->sheet(1)->value(1, 1), QVariant(5.0));
 }
+
+// A formula's stored result goes at a save (Excel computes it again), but an empty formula has nothing to
+// compute: its cell keeps the value it shows.
+TEST(Workbook, AnEmptyFormulaKeepsItsCellsValueWhenSaved)
+{
+    const QByteArray sheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                           "<row r=\"1\"><c r=\"A1\"><f></f><v>5</v></c><c r=\"B1\"><f>A1*2</f><v>10</v></c></row>"
+                           "</sheetData></worksheet>");
+    QByteArray data;
+    QString detail;
+    ASSERT_TRUE(Package::singleSheet(QStringLiteral("Dane"), sheet).write(&data, &detail)) << detail.toStdString();
+    Error error;
+    auto book = Workbook::fromData(data, &error);
+    ASSERT_TRUE(book) << error.text().toStdString();
+    book->sheet(1)->setText(2, 1, QStringLiteral("zmiana"));
+    auto again = reopen(*book);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sheet(1)->value(1, 1), QVariant(5.0));
+    EXPECT_FALSE(again->sheet(1)->value(1, 2).isValid()) << "a formula's result is Excel's to compute again";
+    EXPECT_EQ(again->sheet(1)->formula(1, 2), QStringLiteral("A1*2"));
+}

@@ -93,6 +93,7 @@ TEST(LayoutEdit, AddBandPutsEachKindInItsPlaceOrSaysWhyNot)
          QStringLiteral("Nagłówek strony | Nagłówek danych: frxA | Nagłówek grupy: frxA.TYP | Wiersz danych: frxA | "
                         "Wiersz danych: frxD | Wiersz danych: frxB"), nullptr},
         {"detail needs a data band", NewBand::DetailData, nullptr, "frxD", QString(), "Najpierw zaznacz pasmo danych"},
+        {"a detail reading its master's data set", NewBand::DetailData, &groupA, "FRXA", QString(), "tego samego zbioru"},
         {"data footer", NewBand::DataFooter, &rowB, "", base + QStringLiteral(" | Stopka danych: frxB"), nullptr},
         {"a second data header", NewBand::DataHeader, &rowA, "", QString(), "ma już pasmo"},
         {"a group inside the existing one", NewBand::Group, &rowA, "frxA.NR",

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "layout/ui/tests/DesignerTestSupport.h"
 
 using namespace brx;
@@ -330,6 +332,81 @@ TEST(DesignerWindow, PreviewShowsTheEditedReportAndFaultsNameTheirObject)
     ASSERT_TRUE(w.save());
     ASSERT_TRUE(loadLayoutFile(path, &onDisk, nullptr));
     EXPECT_EQ(onDisk.pages[0].data[0].row.objects[0].text, QStringLiteral("Dok. [frxDok.NR]"));
+}
+
+// A window closed with unsaved changes while faults are on show goes quietly: its model, which goes last,
+// no longer tells the half-gone window of its undo steps going (the sanitizer build sees a use after free).
+TEST(DesignerWindow, ClosingWithFaultsOnShowAndUnsavedChangesTouchesNothingGone)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    ListData report;
+    {
+        DesignerWindow w;
+        w.setData(report.data);
+        ASSERT_TRUE(w.openFile(writeFile(dir, "g.fr3", kList)));
+        w.model().select(1, 1);
+        w.model().setSelectedText(QStringLiteral("[frxDok.BRAK]"));
+        EXPECT_FALSE(w.check());
+        ASSERT_EQ(w.problemList()->count(), 1);
+        EXPECT_TRUE(w.model().isModified());
+    }
+    EXPECT_EQ(dialogs.shown().size(), 0);
+}
+
+// What the reader would refuse is not saved at all, and nothing is asked: the save says why, the check marks
+// the band or object at fault, and the file stays as it was.
+TEST(DesignerWindow, ALayoutTheReaderWouldRefuseIsNotSavedAndTheUserIsToldWhy)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DesignerModel &)> damage;
+        const char *cause;
+        int band; // where the problem list marks it
+    };
+    const Case cases[] = {
+        {"a line drawn past the page's edge",
+         [](DesignerModel &m) {
+             ASSERT_TRUE(m.addObject(ObjectKind::Line, 1, QPointF(0, 1)));
+             m.setSelectedGeometry(QRectF(QPointF(0, 1), QPointF(900, 1)));
+         },
+         "wychodzi poza stronę", 1},
+        {"a detail band given its master's data set",
+         [](DesignerModel &m) {
+             m.select(1, -1);
+             ASSERT_TRUE(m.addBand(NewBand::DetailData, QStringLiteral("frxPoz"), nullptr));
+             m.select(2, -1);
+             BandProperties p = m.bandProperties();
+             p.dataset = QStringLiteral("frxDok");
+             ASSERT_TRUE(m.setBandProperties(p));
+         },
+         "tego samego zbioru", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        brx::testing::ScriptedDialogs dialogs;
+        ListData report;
+        DesignerWindow w;
+        w.setData(report.data);
+        const QString path = writeFile(dir, "r.fr3", kList);
+        ASSERT_TRUE(w.openFile(path));
+        c.damage(w.model());
+        dialogs.expectMessage(QStringLiteral("nie został zapisany"));
+        EXPECT_FALSE(w.save());
+        ASSERT_EQ(dialogs.shown().size(), 1) << "asked nothing more";
+        EXPECT_TRUE(dialogs.lastText().contains(QString::fromUtf8(c.cause))) << dialogs.lastText().toStdString();
+        EXPECT_TRUE(w.model().isModified());
+        QFile onDisk(path);
+        ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+        EXPECT_EQ(onDisk.readAll(), QByteArray(kList));
+        ASSERT_GE(w.problemList()->count(), 1);
+        EXPECT_TRUE(w.problemList()->item(0)->text().contains(QString::fromUtf8(c.cause)));
+        w.model().clearSelection();
+        w.problemList()->setCurrentRow(0);
+        EXPECT_EQ(w.model().currentBand(), c.band) << "choosing the fault selects its band";
+    }
 }
 
 // The designer on a shipped layout, as a user sees it (looked at under Xvfb as well).

@@ -152,6 +152,54 @@ TEST(Download, FailuresLeaveNoFileAndSayWhy)
     }
 }
 
+// Sent on to another server, a failure names the address it happened at, then the download that was sent there.
+TEST(Download, FailuresAfterARedirectNameTheAddressThatAnswered)
+{
+    HttpFolderServer first;
+    HttpFolderServer second;
+    ASSERT_EQ(first.startError(), QString());
+    ASSERT_EQ(second.startError(), QString());
+    QTemporaryDir target;
+    const QString local = target.filePath(QStringLiteral("Setup.bin"));
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(brx::mail::testing::freeLoopbackPort());
+    first.redirect(QStringLiteral("PL04/Setup.bin"), QStringLiteral("http://%1/PL04/Setup.bin").arg(closed));
+    first.redirect(QStringLiteral("PL04/Brak.bin"), second.baseUrl() + QStringLiteral("/PL04/Brak.bin"));
+    first.redirect(QStringLiteral("PL04/Duzy.bin"), second.baseUrl() + QStringLiteral("/PL04/Duzy.bin"));
+    second.put(QStringLiteral("PL04/Duzy.bin"), QByteArray(128 * 1024, 'x'));
+    const auto sentThere = [&](const char *file) {
+        return QStringLiteral(" Pobieranie pliku %1/PL04/%2 przekierowano na ten adres.")
+            .arg(first.baseUrl(), QLatin1String(file));
+    };
+
+    const struct
+    {
+        const char *name;
+        const char *file;
+        int code;
+        QString message;
+    } cases[] = {
+        {"to a port nobody listens on", "Setup.bin", int(CURLE_COULDNT_CONNECT),
+         QStringLiteral("Nie można połączyć się z serwerem %1.").arg(closed) + sentThere("Setup.bin")},
+        {"to a server without the file", "Brak.bin", 404,
+         QStringLiteral("Serwer nie ma pliku %1/PL04/Brak.bin (HTTP 404).").arg(second.baseUrl())
+             + sentThere("Brak.bin")},
+        {"to a file past the cap", "Duzy.bin", TooLargeCode,
+         QStringLiteral("Plik %1/PL04/Duzy.bin jest większy niż dopuszczalne 64 kB; pobieranie przerwano i nic nie "
+                        "zostało zapisane.").arg(second.baseUrl()) + sentThere("Duzy.bin")},
+    };
+    Options capped;
+    capped.maxBytes = 64 * 1024;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = downloadFile(QUrl(first.baseUrl() + QStringLiteral("/PL04/") + QLatin1String(c.file)), local,
+                                      {}, capped);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.userMessage, c.message);
+        EXPECT_FALSE(QFileInfo::exists(local));
+    }
+}
+
 TEST(Download, CapRefusesAnOversizedFileWhetherAnnouncedOrNotAndKeepsNothing)
 {
     HttpFolderServer server;
@@ -353,8 +401,9 @@ TEST(Signature, PiecewiseCheckSeesAChangeInAnyPiece)
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             const Verification v = verifyDetachedSignature(file, sig, pem, piece);
             EXPECT_EQ(v.ok, c.ok) << v.userMessage.toStdString();
-            if (!c.ok)
+            if (!c.ok) {
                 EXPECT_EQ(v.userMessage, QStringLiteral("Podpis pliku Setup.bin nie zgadza się z kluczem wydawcy."));
+            }
         }
     }
     // The signature's own halves: a changed R, a changed S, and S pushed past the group order (S + L, which

@@ -1,0 +1,46 @@
+#include "core/StatusCounter.h"
+
+#include <utility>
+
+namespace brx {
+
+StatusCounter::StatusCounter(Show show, int intervalMs) : m_show(std::move(show)), m_intervalMs(intervalMs) {}
+
+void StatusCounter::showNow(const QString &text)
+{
+    m_kept = false;
+    m_keptText.clear();
+    m_keptCount = -1;
+    if (m_show)
+        m_show(text);
+    m_shown.start();
+}
+
+void StatusCounter::show(const QString &text)
+{
+    if (due()) {
+        showNow(text);
+        return;
+    }
+    m_kept = true;
+    m_keptText = text;
+    m_keptCount = -1;
+}
+
+void StatusCounter::count(qint64 n)
+{
+    if (due()) {
+        showNow(QString::number(n));
+        return;
+    }
+    m_kept = true;
+    m_keptCount = n;
+}
+
+void StatusCounter::finish()
+{
+    if (m_kept)
+        showNow(m_keptCount >= 0 ? QString::number(m_keptCount) : m_keptText);
+}
+
+} // namespace brx
