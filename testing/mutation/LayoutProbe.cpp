@@ -5,39 +5,52 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
-#include <cmath>
-
 namespace brx::mutation {
 
 namespace {
 
-constexpr double kMinPaper = 5;
+// The limits docs/layout-format.md gives a layout, written here once more so that the check does not take the
+// reader's word for them. Objects are only held within a loose bound: the reader's rule (within the paper,
+// down to the lower of the band's bottom and the paper's height) is its own business.
+constexpr double kMinPaper = 10;
+constexpr double kMaxPaper = 5000;
+constexpr double kMinPrintable = 10;
+constexpr double kMaxBand = 5000; // a band taller than its page prints on a page of its own
 constexpr double kMaxLength = 10000;
-constexpr double kMaxFont = 1000;
+constexpr double kMinFont = 1;
+constexpr double kMaxFont = 400;
+constexpr double kMaxLineWidth = 10;
 
-QString faultOfBand(const layout::Band &band, const QSizeF &paper)
+// NaN is within no range.
+bool within(double v, double min, double max)
 {
-    const double tallest = std::max(paper.width(), paper.height());
-    if (!std::isfinite(band.height) || band.height < 0 || band.height > tallest)
+    return v >= min && v <= max;
+}
+
+QString faultOfBand(const layout::Band &band)
+{
+    if (!within(band.height, 0, kMaxBand))
         return QStringLiteral("band \"%1\" %2 mm high").arg(band.name).arg(band.height);
     for (const layout::LayoutObject &o : band.objects) {
         const QRectF g = o.geometry;
-        for (const double v : {g.x(), g.y(), g.width(), g.height(), o.lineWidth})
-            if (!std::isfinite(v) || std::abs(v) > kMaxLength)
+        for (const double v : {g.x(), g.y(), g.width(), g.height()})
+            if (!within(v, -kMaxLength, kMaxLength))
                 return QStringLiteral("object \"%1\" of band \"%2\": %3 mm").arg(o.name, band.name).arg(v);
-        if (o.lineWidth < 0)
+        if (!within(o.lineWidth, 0, kMaxLineWidth))
             return QStringLiteral("object \"%1\": line %2 mm wide").arg(o.name).arg(o.lineWidth);
-        if (o.kind == layout::ObjectKind::Text && (!std::isfinite(o.font.size) || o.font.size <= 0 || o.font.size > kMaxFont))
+        if (!within(o.font.size, kMinFont, kMaxFont))
             return QStringLiteral("object \"%1\": font of %2 points").arg(o.name).arg(o.font.size);
     }
     return QString();
 }
 
-// The version the root element says; empty when it says none.
+// The version the root element says, spaces around it aside; "1" when it says none (the first version).
 QString versionOf(const QByteArray &xml)
 {
     QXmlStreamReader x(xml);
-    return x.readNextStartElement() ? x.attributes().value(QLatin1String("version")).toString() : QString();
+    if (!x.readNextStartElement() || !x.attributes().hasAttribute(QLatin1String("version")))
+        return QStringLiteral("1");
+    return x.attributes().value(QLatin1String("version")).trimmed().toString();
 }
 
 QByteArray fileBytes(const QString &path)
@@ -53,17 +66,16 @@ QString beyondAPage(const layout::Layout &layout)
     for (const layout::PageDef &page : layout.pages) {
         const QSizeF paper = page.paperSize();
         const QMarginsF m = page.margins;
-        for (const double v : {paper.width(), paper.height()})
-            if (!std::isfinite(v) || v < kMinPaper || v > kMaxLength)
-                return QStringLiteral("paper %1 x %2 mm").arg(paper.width()).arg(paper.height());
+        if (!within(paper.width(), kMinPaper, kMaxPaper) || !within(paper.height(), kMinPaper, kMaxPaper))
+            return QStringLiteral("paper %1 x %2 mm").arg(paper.width()).arg(paper.height());
         for (const double v : {m.left(), m.top(), m.right(), m.bottom()})
-            if (!std::isfinite(v) || v < 0)
+            if (!within(v, 0, kMaxPaper))
                 return QStringLiteral("margin of %1 mm").arg(v);
-        if (!(paper.width() - m.left() - m.right() > 0) || !(paper.height() - m.top() - m.bottom() > 0))
-            return QStringLiteral("no room inside the margins of a paper %1 x %2 mm").arg(paper.width()).arg(paper.height());
+        if (!(paper.width() - m.left() - m.right() >= kMinPrintable) || !(paper.height() - m.top() - m.bottom() >= kMinPrintable))
+            return QStringLiteral("too little room inside the margins of a paper %1 x %2 mm").arg(paper.width()).arg(paper.height());
         layout::PageDef copy = page;
         for (const layout::Band *band : layout::allBands(copy))
-            if (const QString f = faultOfBand(*band, paper); !f.isEmpty())
+            if (const QString f = faultOfBand(*band); !f.isEmpty())
                 return f;
     }
     return QString();
@@ -75,14 +87,25 @@ Verdict probeLayout(const QString &path, const QString &relativeName, const Layo
     layout::LayoutError error;
     if (!layout::loadLayoutFile(path, &read, &error))
         return judgeRefusal(error.message, path);
-    if (const QString version = versionOf(fileBytes(path)); !version.isEmpty() && version != QLatin1String("1"))
-        return {Outcome::AcceptedBad, QStringLiteral("read a layout of version ") + version.left(40)};
+    if (const QString version = versionOf(fileBytes(path)); version != QLatin1String("1"))
+        return {Outcome::AcceptedBad, QStringLiteral("read a layout of version \"%1\"").arg(version.left(40))};
     if (const QString beyond = beyondAPage(read); !beyond.isEmpty())
         return {Outcome::AcceptedBad, QStringLiteral("read a layout no page can hold: ") + beyond};
 
+    // As the designer saves it: also a layout whose expressions the binding below refuses, which the designer
+    // opens to mend them.
+    QString message;
+    const QString saved = workDir + QStringLiteral("/zapisany.fr3");
+    if (!layout::saveLayoutFile(saved, read, &message))
+        return {Outcome::NotReadAgain, QStringLiteral("the designer cannot save it: ") + message};
+    layout::Layout again;
+    if (!layout::loadLayoutFile(saved, &again, &error))
+        return {Outcome::NotReadAgain, QStringLiteral("the saved layout is refused: ") + error.message};
+    if (!(again == read))
+        return {Outcome::NotReadAgain, QStringLiteral("the saved layout reads otherwise")};
+
     layout::ReportRenderer renderer;
     renderer.setPrintTime(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
-    QString message;
     if (!renderer.setLayout(read, data.sources(), data.variables(), workDir, &message) || !renderer.prepare(&message))
         return judgeRefusal(QStringLiteral("Raport %1: %2").arg(relativeName, message), path);
     const QString pdf = workDir + QStringLiteral("/wydruk.pdf");
@@ -92,16 +115,6 @@ Verdict probeLayout(const QString &path, const QString &relativeName, const Layo
     if (text.how != ChildEnd::How::Exited || text.code != 0 || !text.errors.trimmed().isEmpty())
         return {Outcome::AcceptedBad, QStringLiteral("the PDF (%1 pages) has faults: %2")
                                           .arg(renderer.pageCount()).arg(QString::fromLocal8Bit(text.errors.left(300)))};
-
-    // As the designer saves it.
-    const QString saved = workDir + QStringLiteral("/zapisany.fr3");
-    if (!layout::saveLayoutFile(saved, read, &message))
-        return {Outcome::NotReadAgain, QStringLiteral("the designer cannot save it: ") + message};
-    layout::Layout again;
-    if (!layout::loadLayoutFile(saved, &again, &error))
-        return {Outcome::NotReadAgain, QStringLiteral("the saved layout is refused: ") + error.message};
-    if (!(again == read))
-        return {Outcome::NotReadAgain, QStringLiteral("the saved layout reads otherwise")};
     return {Outcome::Read, QStringLiteral("%1 pages").arg(renderer.pageCount())};
 }
 

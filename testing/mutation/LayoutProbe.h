@@ -7,17 +7,19 @@
 
 namespace brx::mutation {
 
-// A layout file through the layout layer as a report and the designer take it: read (loadLayoutFile), bound
-// to `data` and paginated, written as a PDF, then saved as the designer saves it and read again. Messages as
+// A layout file through the layout layer as a report and the designer take it: read (loadLayoutFile), saved
+// as the designer saves it and read again, then bound to `data`, paginated and written as a PDF. Messages as
 // the report runner shows them: a binding or pagination fault after "Raport <relativeName>: ".
-// Refused: the message names the file, in Polish. Read: the layout holds what a page can hold (finite
-// numbers within loose bounds: a paper of 5 mm to 10 m with room inside its margins, lengths within 10 m,
-// bands no taller than the paper, fonts above 0 and up to 1,000 points), its version is 1, the PDF reads
-// without a fault (pdftotext), and the saved layout reads back the same.
+// Refused: the message names the file, in Polish. Read: the layout keeps the limits of docs/layout-format.md
+// (finite numbers; paper sides of 10 to 5,000 mm with 10 mm inside the margins; bands of 0 to 5,000 mm, taller
+// than their page too; fonts of 1 to 400 points; lines up to 10 mm wide; object positions and sizes within a
+// loose 10 m), its version is 1, the saved layout reads back the same and the PDF reads without a fault
+// (pdftotext). Expressions are the binding's to refuse: the designer opens and saves a layout whose
+// expressions need mending.
 // `workDir`: an empty folder of the caller's.
 Verdict probeLayout(const QString &path, const QString &relativeName, const LayoutData &data, const QString &workDir);
 
-// What a page cannot hold of `layout` (the loose bounds above); empty when nothing.
+// What `layout` holds past the limits above; empty when nothing.
 QString beyondAPage(const layout::Layout &layout);
 
 } // namespace brx::mutation

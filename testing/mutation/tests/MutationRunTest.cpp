@@ -4,11 +4,14 @@
 #include "reportframe/ReportRunner.h"
 #include "testing/TempProgramFolder.h"
 #include "testing/mutation/ExcelLimits.h"
+#include "testing/mutation/LayoutProbe.h"
 #include "testing/mutation/MutationRun.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 
 using namespace brx::mutation;
@@ -126,5 +129,48 @@ TEST(ExcelLimits, CellReferencesWithinTheSheetOnly)
         const CellPosition p = excelCell(QString::fromLatin1(c.reference));
         EXPECT_EQ(p.row, c.row);
         EXPECT_EQ(p.column, c.column);
+    }
+}
+
+// The check's idea of what a page holds is the limits the layout format documents, a band taller than its
+// page included (it prints on a page of its own): a layout within them read is no bad file accepted.
+TEST(LayoutLimits, AsTheLayoutFormatDocumentsThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(brx::layout::PageDef &, brx::layout::Band &, brx::layout::LayoutObject &)> change;
+        bool held;
+    };
+    using brx::layout::Band;
+    using brx::layout::LayoutObject;
+    using brx::layout::PageDef;
+    const Case cases[] = {
+        {"an A5 page as it is", [](PageDef &, Band &, LayoutObject &) {}, true},
+        {"a band of 300 mm on an A5 page", [](PageDef &, Band &b, LayoutObject &) { b.height = 300; }, true},
+        {"a band of 5,000 mm", [](PageDef &, Band &b, LayoutObject &) { b.height = 5000; }, true},
+        {"a band of 5,000.5 mm", [](PageDef &, Band &b, LayoutObject &) { b.height = 5000.5; }, false},
+        {"a paper 9 mm wide", [](PageDef &p, Band &, LayoutObject &) { p.size = {9, 100}; p.margins = {}; }, false},
+        {"margins leaving 9 mm across", [](PageDef &p, Band &, LayoutObject &) { p.margins = {70, 10, 69, 10}; }, false},
+        {"a font of 401 points", [](PageDef &, Band &, LayoutObject &o) { o.font.size = 401; }, false},
+        {"a font of half a point", [](PageDef &, Band &, LayoutObject &o) { o.font.size = 0.5; }, false},
+        {"a line 11 mm wide", [](PageDef &, Band &, LayoutObject &o) { o.lineWidth = 11; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        brx::layout::Layout layout;
+        PageDef page;
+        page.size = {148, 210};
+        Band title;
+        title.kind = brx::layout::BandKind::ReportTitle;
+        title.height = 20;
+        LayoutObject text;
+        text.geometry = {0, 0, 50, 5};
+        c.change(page, title, text);
+        title.objects.push_back(text);
+        page.reportTitle = title;
+        layout.pages.push_back(page);
+        const QString beyond = beyondAPage(layout);
+        EXPECT_EQ(beyond.isEmpty(), c.held) << beyond.toStdString();
     }
 }
