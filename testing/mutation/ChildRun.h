@@ -10,6 +10,14 @@
 
 namespace brx::mutation {
 
+// How many times an input's time bound is multiplied: the sanitizer build runs everything several times
+// slower, and ctest gives its cases five times their time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerSlower = 5;
+#else
+constexpr int kSanitizerSlower = 1;
+#endif
+
 struct ChildEnd
 {
     enum class How { Answered, Exited, Signalled, TimedOut };

@@ -1,8 +1,8 @@
 #include "testing/mutation/LayoutProbe.h"
 
 #include "testing/mutation/ChildRun.h"
+#include "testing/mutation/Files.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace brx::mutation {
@@ -51,12 +51,6 @@ QString versionOf(const QByteArray &xml)
     if (!x.readNextStartElement() || !x.attributes().hasAttribute(QLatin1String("version")))
         return QStringLiteral("1");
     return x.attributes().value(QLatin1String("version")).trimmed().toString();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

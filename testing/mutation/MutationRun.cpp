@@ -1,13 +1,13 @@
 #include "testing/mutation/MutationRun.h"
 
 #include "testing/mutation/ChildRun.h"
+#include "testing/mutation/Files.h"
 #include "testing/mutation/LayoutData.h"
 #include "testing/mutation/LayoutProbe.h"
 #include "testing/mutation/WorkbookProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -19,19 +19,6 @@
 namespace brx::mutation {
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
 
 // A sanitizer's report in a line: its "ERROR:" or "runtime error:" line and the first frame in the program's
 // sources ("ERROR: AddressSanitizer: stack-overflow ... | parseOr ../layout/Expression.cpp:78").

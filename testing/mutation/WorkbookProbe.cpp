@@ -1,6 +1,7 @@
 #include "testing/mutation/WorkbookProbe.h"
 
 #include "testing/mutation/ExcelLimits.h"
+#include "testing/mutation/Files.h"
 #include "xlsx/TemplateSheets.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
@@ -57,12 +58,6 @@ QString firstDifference(const QStringList &a, const QStringList &b)
             return left.left(120) + QStringLiteral(" became ") + right.left(120);
     }
     return QString();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "testing/PinnedToday.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
+#include "testing/mutation/Files.h"
 #include "testing/mutation/LayoutData.h"
 #include "testing/mutation/LayoutProbe.h"
 #include "testing/mutation/MutationRun.h"
@@ -21,7 +22,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,12 +35,6 @@ using brx::mail::testing::SmtpSink;
 using namespace brx::mutation;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSlower = 5;
-#else
-constexpr int kSlower = 1;
-#endif
 
 QString S(const char *s)
 {
@@ -197,18 +191,6 @@ const BrokenFile kRows[] = {
     {"UpdateMaxDownloadNotANumber", Path::Settings, nullptr, {}, {{S("UpdateMaxDownloadMB"), S("x")}}},
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
-
 // Everything a run left below a folder (hidden entries too).
 QStringList leftBelow(const QString &folder)
 {
@@ -275,7 +257,7 @@ protected:
         p.start(brx::testing::builtProgramDir() + S("/ReportsBRX"), arguments);
         JobEnd end;
         // A layout that runs for minutes counts as a failure after half a minute.
-        if (!p.waitForFinished(30000 * kSlower)) {
+        if (!p.waitForFinished(30000 * kSanitizerSlower)) {
             p.kill();
             p.waitForFinished();
             end.output = S("(did not end)");
@@ -329,7 +311,7 @@ TEST_P(BrokenFiles, AreRefusedNamingTheFileOrWarnedOf)
                 return workbook ? probeWorkbook(file, scratch.path())
                                 : probeLayout(file, QString::fromLatin1(row.file), *data, scratch.path());
             },
-            20000 * kSlower);
+            20000 * kSanitizerSlower);
         EXPECT_EQ(outcomeName(v.outcome).toStdString(), "refused") << v.message.toStdString();
         if (workbook)
             EXPECT_TRUE(v.message.contains(S("Skoroszyt jest uszkodzony"))) << v.message.toStdString();

@@ -13,17 +13,9 @@
 
 #include <functional>
 
-
 using namespace brx::mutation;
 
 namespace {
-
-// The sanitizer build runs everything several times slower: its inputs get the time ctest gives its cases.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSlower = 5;
-#else
-constexpr int kSlower = 1;
-#endif
 
 struct ShortRun
 {
@@ -76,8 +68,8 @@ TEST_P(MutationRun, EachInputRefusedWithItsNameOrReadAgain)
     options.count = run.count;
     options.kinds = run.kinds;
     options.programDir = brx::testing::builtProgramDir();
-    options.timeoutMs = 10000 * kSlower;
-    options.budgetMs = 40000 * kSlower;
+    options.timeoutMs = 10000 * kSanitizerSlower;
+    options.budgetMs = 40000 * kSanitizerSlower;
     const RunReport report = runMutations(options);
     EXPECT_EQ(report.inputs, run.count);
     EXPECT_TRUE(report.failures.empty()) << report.failures.size() << " of " << report.inputs << " inputs failed:\n"
