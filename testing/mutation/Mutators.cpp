@@ -190,7 +190,8 @@ Mutated nest(const QByteArray &xml, Random &random)
     QByteArray grown;
     QString what;
     if (way == 2) {
-        static const int kTerms[] = {1000, 5000};
+        // Below the renderer's bound of 100 terms too, so that a long sum it takes is printed.
+        static const int kTerms[] = {90, 1000, 5000};
         const int terms = std::max(2, std::min(random.pick(kTerms), kMaxGrowth / int(expr.size() + 1)));
         grown.reserve(terms * (expr.size() + 1));
         grown += expr;
@@ -198,7 +199,8 @@ Mutated nest(const QByteArray &xml, Random &random)
             grown += '+' + expr;
         what = QStringLiteral("expression at %1 summed %2 times").arg(site.start).arg(terms);
     } else {
-        static const int kDepth[] = {500, 2000, 5000};
+        // Below and just past the renderer's bound of 100 levels too.
+        static const int kDepth[] = {90, 101, 500, 2000, 5000};
         const int depth = random.pick(kDepth);
         grown = QByteArray(depth, '(') + expr + QByteArray(depth, ')');
         what = QStringLiteral("expression at %1 in %2 parentheses").arg(site.start).arg(depth);
