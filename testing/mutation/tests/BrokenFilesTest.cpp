@@ -169,7 +169,7 @@ const BrokenFile kRows[] = {
     {"DataBandNestedOnItsOwnDataSet", Path::StockJob, kLayout, [](const QByteArray &l) { return selfNested(l, 1); }},
     {"TwelveLevelsOnOneDataSet", Path::Reader, kLayout, [](const QByteArray &l) { return selfNested(l, 12); }},
     {"ThreeThousandNestedBands", Path::Reader, kLayout, [](const QByteArray &l) { return selfNested(l, 3000); }},
-    {"BandTenMetresHigh", Path::Reader, kLayout, inText("<reportTitle height=\"29.5\">", "<reportTitle height=\"10000000\">")},
+    {"BandTenKilometresHigh", Path::Reader, kLayout, inText("<reportTitle height=\"29.5\">", "<reportTitle height=\"10000000\">")},
     {"BandOfNegativeHeight", Path::Reader, kLayout, inText("<reportTitle height=\"29.5\">", "<reportTitle height=\"-10000000\">")},
     {"PageOfOneByOneMillimetre", Path::Reader, kLayout, inText("size=\"A4\"", "size=\"1x1\"")},
     {"PageOfAHundredthOfAMillimetre", Path::Reader, kLayout, inText("size=\"A4\"", "size=\"210x0.01\"")},
