@@ -2,6 +2,7 @@
 #include "core/WindowFit.h"
 #include "dataset/DataError.h"
 #include "run/MenuDefinition.h"
+#include "run/tests/StepsHandler.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace brx;
+using brx::testing::StepsHandler;
 
 namespace {
 
@@ -44,22 +46,6 @@ public:
 private:
     QList<ReportContext> *m_runs;
     bool m_succeed;
-};
-
-// A handler whose run is the given steps.
-class StepsHandler : public ReportHandler
-{
-public:
-    explicit StepsHandler(std::function<void(ReportContext &)> steps) : m_steps(std::move(steps)) {}
-    bool run(ReportContext &context) override
-    {
-        m_steps(context);
-        return true;
-    }
-    QString errorString() const override { return QString(); }
-
-private:
-    std::function<void(ReportContext &)> m_steps;
 };
 
 } // namespace

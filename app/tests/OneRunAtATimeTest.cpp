@@ -6,6 +6,7 @@
 #include "mail/tests/SmtpSink.h"
 #include "reportframe/fMyMail.h"
 #include "run/MenuDefinition.h"
+#include "run/tests/StepsHandler.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
@@ -21,23 +22,9 @@
 #include <optional>
 
 using namespace brx;
+using brx::testing::StepsHandler;
 
 namespace {
-
-class StepsHandler : public ReportHandler
-{
-public:
-    explicit StepsHandler(std::function<void(ReportContext &)> steps) : m_steps(std::move(steps)) {}
-    bool run(ReportContext &context) override
-    {
-        m_steps(context);
-        return true;
-    }
-    QString errorString() const override { return QString(); }
-
-private:
-    std::function<void(ReportContext &)> m_steps;
-};
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject

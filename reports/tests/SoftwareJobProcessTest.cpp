@@ -89,6 +89,26 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     }
 
+    // Replaces the program folder's software template with a copy whose parts pass `perPart` (Python run for each
+    // part `n` with its bytes in `data`: it may change `data`, or `continue` to leave the part out).
+    void damageTemplate(const char *perPart)
+    {
+        const QString skeleton = folder.filePath(S("Skeleton/Obroty_software.xlsx"));
+        QProcess python;
+        python.start(brx::testing::StandinHost::python(),
+                     {S("-c"), S("import sys, zipfile\n"
+                                 "src = zipfile.ZipFile(sys.argv[1])\n"
+                                 "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                                 "    for n in src.namelist():\n"
+                                 "        data = src.read(n)\n")
+                                 + S(perPart) + S("        out.writestr(n, data)\n"),
+                      skeleton, skeleton + S(".uszkodzony")});
+        ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0)
+            << python.readAllStandardError().toStdString();
+        ASSERT_TRUE(QFile::remove(skeleton));
+        ASSERT_TRUE(QFile::rename(skeleton + S(".uszkodzony"), skeleton));
+    }
+
     QStringList workbooks() const
     {
         QStringList found;
@@ -241,18 +261,8 @@ TEST_F(SoftwareJob, ABrokenTemplateLeavesNothingUnderTheFinalName)
 {
     storeSettings(S("kontroling@tirmar.example.pl"), QString());
     const QString skeleton = folder.filePath(S("Skeleton/Obroty_software.xlsx"));
-    QProcess python;
-    python.start(brx::testing::StandinHost::python(), {S("-c"), S("import sys, zipfile\n"
-                                           "src = zipfile.ZipFile(sys.argv[1]).read\n"
-                                           "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
-                                           "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
-                                           "    for n in names:\n"
-                                           "        if not n.startswith('xl/worksheets/'):\n"
-                                           "            out.writestr(n, src(n))\n"),
-                                skeleton, skeleton + S(".bez-arkusza")});
-    ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFile::remove(skeleton));
-    ASSERT_TRUE(QFile::rename(skeleton + S(".bez-arkusza"), skeleton));
+    ASSERT_NO_FATAL_FAILURE(damageTemplate("        if n.startswith('xl/worksheets/'):\n"
+                                           "            continue\n"));
 
     // The names of this minute and the next two: whichever the job picks holds an earlier run's file.
     const QString documents = home.filePath(S("Documents"));
@@ -287,20 +297,9 @@ TEST_F(SoftwareJob, ADamagedSharedStringsPartFailsTheJobAndMailsNothing)
 {
     storeSettings(S("kontroling@tirmar.example.pl"), QString());
     const QString skeleton = folder.filePath(S("Skeleton/Obroty_software.xlsx"));
-    QProcess python;
-    python.start(brx::testing::StandinHost::python(), {S("-c"), S("import sys, zipfile\n"
-                                           "src = zipfile.ZipFile(sys.argv[1])\n"
-                                           "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
-                                           "    for n in src.namelist():\n"
-                                           "        data = src.read(n)\n"
-                                           "        if n == 'xl/sharedStrings.xml':\n"
+    ASSERT_NO_FATAL_FAILURE(damageTemplate("        if n == 'xl/sharedStrings.xml':\n"
                                            "            assert b' count=\"' in data\n"
-                                           "            data = data.replace(b' count=\"', b' count!\"', 1)\n"
-                                           "        out.writestr(n, data)\n"),
-                                skeleton, skeleton + S(".uszkodzony")});
-    ASSERT_TRUE(python.waitForFinished(30000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFile::remove(skeleton));
-    ASSERT_TRUE(QFile::rename(skeleton + S(".uszkodzony"), skeleton));
+                                           "            data = data.replace(b' count=\"', b' count!\"', 1)\n"));
 
     QString output;
     EXPECT_EQ(run({S("software"), S("PLQK0PD04")}, &output), 1) << output.toStdString() << log().toStdString();

@@ -2,6 +2,7 @@
 // through) starts nothing and names the one in progress.
 
 #include "run/ReportRegistry.h"
+#include "run/tests/StepsHandler.h"
 #include "testing/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +11,9 @@
 #include <optional>
 
 using namespace brx;
+using brx::testing::StepsHandler;
 
 namespace {
-
-class StepsHandler : public ReportHandler
-{
-public:
-    explicit StepsHandler(std::function<void()> steps) : m_steps(std::move(steps)) {}
-    bool run(ReportContext &) override
-    {
-        m_steps();
-        return true;
-    }
-    QString errorString() const override { return QString(); }
-
-private:
-    std::function<void()> m_steps;
-};
 
 } // namespace
 
@@ -37,7 +24,7 @@ TEST(ReportRegistry, ARunStartedInsideAnotherStartsNothingAndNamesTheRunningOne)
     int stockHandlersMade = 0;
     registry.add(QStringLiteral("StanmagazynunaterazClick"), [&stockHandlersMade] {
         ++stockHandlersMade;
-        return std::make_unique<StepsHandler>([] {});
+        return std::make_unique<StepsHandler>([](ReportContext &) {});
     });
     // What a choice made in the middle of the work gets.
     std::optional<ReportRegistry::Result> inside;
@@ -45,7 +32,7 @@ TEST(ReportRegistry, ARunStartedInsideAnotherStartsNothingAndNamesTheRunningOne)
         ReportContext c;
         inside = registry.run(QStringLiteral("StanmagazynunaterazClick"), c, QStringLiteral("Stan magazynu aktualny ogółem"));
     };
-    registry.add(QStringLiteral("MITETA_BranchClick"), [&] { return std::make_unique<StepsHandler>(chooseStock); });
+    registry.add(QStringLiteral("MITETA_BranchClick"), [&] { return std::make_unique<StepsHandler>([&](ReportContext &) { chooseStock(); }); });
 
     const struct
     {
