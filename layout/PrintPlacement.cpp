@@ -133,7 +133,7 @@ bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &
 }
 
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,
-                     const PageProgress &progress)
+                     const PageProgress &progress, const QList<int> &pages)
 {
     if (report.pageCount() == 0) {
         if (error)
@@ -147,10 +147,12 @@ bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QStr
     if (!ok) {
         why = file.errorString();
     } else {
-        QList<int> pages;
-        for (int page = 0; page < report.pageCount(); ++page)
-            pages.append(page);
-        ok = writeReportPdf(report, setup, file, pages, &why, progress);
+        QList<int> written = pages;
+        if (written.isEmpty()) {
+            for (int page = 0; page < report.pageCount(); ++page)
+                written.append(page);
+        }
+        ok = writeReportPdf(report, setup, file, written, &why, progress);
         if (ok && !file.commit()) {
             why = file.errorString();
             ok = false;

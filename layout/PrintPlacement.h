@@ -42,9 +42,9 @@ bool printReport(PreparedReport &report, const PrintSetup &setup, QPagedPaintDev
 bool writeReportPdf(PreparedReport &report, const PrintSetup &setup, QIODevice &device, const QList<int> &pages,
                     QString *error, const PageProgress &progress = {});
 
-// Writes the report as a PDF file beside `path` and renames it over `path` when complete (OutputFile), as the
-// preview shows it; no dialog.
+// Writes the report (or the listed pages, 0-based, in their order) as a PDF file beside `path` and renames it
+// over `path` when complete (OutputFile), as the preview shows it; no dialog.
 bool exportReportPdf(PreparedReport &report, const PrintSetup &setup, const QString &path, QString *error,
-                     const PageProgress &progress = {});
+                     const PageProgress &progress = {}, const QList<int> &pages = {});
 
 } // namespace brx::layout

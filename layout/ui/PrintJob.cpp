@@ -193,12 +193,9 @@ bool printChosenPages(PreparedReport &report, const PrintSetup &setup, QPrinter 
                               QStringLiteral("Drukarka wybrana w oknie drukowania nie jest już dostępna (usługa "
                                              "drukowania nie działa albo drukarkę usunięto)."),
                               error);
-        QString why;
-        if (printReport(report, setup, printer, &why, pages, progress))
-            return true;
-        if (error)
-            *error = QStringLiteral("Nie można wydrukować do pliku %1: %2").arg(file, why);
-        return false;
+        // Written as the preview's own PDF beside the file and renamed over it once whole, as an export is: a
+        // failure leaves the file the user had, and each page keeps its paper.
+        return exportReportPdf(report, setup, file, error, progress, pages);
     }
 
     // The pages go into a file first and the file to the queue, so that the queue's answer is known: a queue

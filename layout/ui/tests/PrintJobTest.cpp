@@ -2,6 +2,7 @@
 #include "layout/ui/PreviewWindow.h"
 #include "layout/ui/tests/PreviewFixture.h"
 
+#include "core/Clock.h"
 #include "testing/PrintQueue.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -446,4 +448,49 @@ TEST(PrintQueueJob, TheReportsOwnPaperGoesOutWhateverTheQueuesDefault)
             EXPECT_NEAR(printed.height(), shown.height(), 0.5) << word.toStdString();
         }
     }
+}
+
+// Printed to a file from the print dialog: the chosen pages as the preview's own PDF, dated with the run's
+// moment, written beside the file and renamed over it, so the file the user had is replaced whole.
+TEST(PrintToFile, TheChosenPagesAsThePreviewsPdfDatedWithTheRunsMoment)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    brx::testing::ScriptedDialogs dialogs;
+    PreviewWindow window(renderer.get(), QStringLiteral("Lista części"));
+    ASSERT_EQ(window.report().pageCount(), 4);
+    QTemporaryDir dir;
+    const QStringList preview = pdfPages(writePreviewPdf(window, dir));
+
+    const QString target = dir.filePath(QStringLiteral("wydruk.pdf"));
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("poprzedni") == 9);
+    }
+    const QDateTime moment(QDate(2027, 1, 31), QTime(23, 59, 46));
+    const Clock::RunMoment run(moment);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    printer.setDocName(QStringLiteral("Lista części"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2,4")));
+    QString error, warning;
+    ASSERT_TRUE(printChosenPages(window.report(), window.printSetup(), printer, 0, &error, &warning)) << error.toStdString();
+
+    EXPECT_EQ(pdfPages(target).join(QStringLiteral("\f\n")).toStdString(),
+              (QStringList{preview[1], preview[3]}).join(QStringLiteral("\f\n")).toStdString());
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    static const QRegularExpression dated(QStringLiteral("/CreationDate \\(D:(\\d{14})(Z|([+-])(\\d\\d)'(\\d\\d)')"));
+    const auto m = dated.match(QString::fromLatin1(written.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    QDateTime created = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+    const int offset = m.captured(2) == QLatin1String("Z")
+                           ? 0
+                           : (m.captured(3) == QLatin1String("-") ? -1 : 1)
+                                 * (m.captured(4).toInt() * 3600 + m.captured(5).toInt() * 60);
+    created.setOffsetFromUtc(offset);
+    EXPECT_EQ(created.toUTC(), moment.toUTC()) << m.captured(0).toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the preview's PDF and the print";
 }
