@@ -1,5 +1,7 @@
 #include "layout/ui/DesignerModel.h"
 
+#include "layout/LayoutRules.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,8 +83,7 @@ void DesignerModel::applyToSelection(const LayoutObject &edited)
         for (const ObjectRef &r : s.selection) {
             LayoutObject &o = bandOf(s, r.band)->objects[size_t(r.object)];
             if (r == main) {
-                o = edited;
-                o.geometry = fitted(edited, edited.geometry);
+                o = edited; // as typed: a position is neither snapped nor moved
             } else {
                 copyChangedStyle(before, edited, o);
             }
@@ -374,7 +375,7 @@ bool DesignerModel::setBandProperties(const BandProperties &props, QString *erro
         if (!b)
             return false;
         b->name = props.name.trimmed();
-        b->height = snap(props.height);
+        b->height = props.height; // as typed, not snapped
         b->startNewPage = props.startNewPage;
         DataNode *d = dataNodeAt(*p, path.data);
         b->repeatOnEveryPage = props.repeatOnEveryPage && canRepeat(path, d);
@@ -387,6 +388,35 @@ bool DesignerModel::setBandProperties(const BandProperties &props, QString *erro
             d->groups[size_t(path.group)].condition = props.condition.trimmed();
         return true;
     });
+}
+
+QString DesignerModel::objectEditFault(const LayoutObject &edited) const
+{
+    const LayoutObject *primary = selected();
+    const PageDef *p = page();
+    if (!primary || !p)
+        return QString();
+    const Band &band = *m_slots[size_t(selectedBand())].band;
+    const QString fault = objectProblem(edited, band, *p);
+    // A fault the object had before is not this edit's: an edit that mends another value goes through.
+    return fault == objectProblem(*primary, band, *p) ? QString() : fault;
+}
+
+QString DesignerModel::bandEditFault(const BandProperties &properties) const
+{
+    const PageDef *p = page();
+    if (m_state.band < 0 || !p)
+        return QString();
+    const Band &before = *m_slots[size_t(m_state.band)].band;
+    Band after = before;
+    after.height = properties.height;
+    if (const QString fault = bandProblem(after); !fault.isEmpty() && fault != bandProblem(before))
+        return fault;
+    // The band's height bounds its objects in a band taller than the paper.
+    for (const LayoutObject &o : before.objects)
+        if (const QString fault = objectProblem(o, after, *p); !fault.isEmpty() && fault != objectProblem(o, before, *p))
+            return objectLabel(after, o) + QStringLiteral(": ") + fault;
+    return QString();
 }
 
 QStringList DesignerModel::dataBandSets() const

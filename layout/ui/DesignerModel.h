@@ -127,9 +127,14 @@ public:
     void setSelectedFormat(const QString &format);
     // Replaces the whole primary object (the property panel's apply), geometry rules as above.
     void setSelectedObject(const LayoutObject &object);
-    // Applies `edited`, the primary object as the panel changed it, to the primary object, and the style
-    // changes in it (see copyChangedStyle) to every other selected object: one undo step.
+    // Applies `edited`, the primary object as the panel changed it, to the primary object (its values as they
+    // are: nothing snapped or moved), and the style changes in it (see copyChangedStyle) to every other
+    // selected object: one undo step.
     void applyToSelection(const LayoutObject &edited);
+    // What the layout's rules (LayoutRules) find wrong with the primary object edited to `edited`, in their
+    // words naming the limit ("rozmiar czcionki 500 pt poza zakresem od 1 do 400 pt"); empty when the edit
+    // brings no fault the object did not have before.
+    QString objectEditFault(const LayoutObject &edited) const;
 
     // --- Mouse gestures: everything between begin and end is one undo step.
     void beginGesture();
@@ -164,8 +169,11 @@ public:
     bool moveBand(int step);
     BandProperties bandProperties() const;
     // False when nothing changed, or (with `error` set) when a data band would lose its data set or a group
-    // its condition.
+    // its condition. The height is taken as it is, not snapped.
     bool setBandProperties(const BandProperties &properties, QString *error = nullptr);
+    // The same for the current band given `properties`: its height past the limit, or an object of it that the
+    // new height leaves outside the band and the paper.
+    QString bandEditFault(const BandProperties &properties) const;
 
     // The data sets the layout's data bands read, for the property panel's choices.
     QStringList dataBandSets() const;

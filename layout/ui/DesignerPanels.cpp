@@ -1,11 +1,14 @@
 #include "layout/ui/DesignerPanels.h"
 
+#include "layout/LayoutRules.h"
+#include "layout/ui/NumberBox.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
-#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,14 +35,11 @@ QString kindName(ObjectKind k)
     return QString();
 }
 
-QDoubleSpinBox *lengthBox(QWidget *parent, double min, double max)
+// A length in millimetres, shown and taken as the layout holds it (NumberBox); the layout's rules judge it
+// when it is applied.
+NumberBox *lengthBox(QWidget *parent)
 {
-    auto *s = new QDoubleSpinBox(parent);
-    s->setRange(min, max);
-    s->setDecimals(1);
-    s->setSingleStep(DesignerModel::kSnap);
-    s->setSuffix(QStringLiteral(" mm"));
-    return s;
+    return new NumberBox(parent, DesignerModel::kSnap, QStringLiteral(" mm"));
 }
 
 // Number boxes and choices under the mouse while the panel scrolls must not change: they take the wheel
@@ -156,6 +156,25 @@ void showText(QLineEdit *line, const QString &text)
     line->setModified(false);
 }
 
+// Shows `value` in a choice of fixed items (by item data when `byData`, else by text). A value the list does
+// not have (a symbology the list does not offer, a font not installed here) is shown as the layout holds it,
+// as an item of its own at the top, so that the field shows what the layout holds; such an item left from an
+// earlier object goes.
+void showChoice(QComboBox *choice, const QString &value, bool byData)
+{
+    constexpr int kHeld = Qt::UserRole + 1;
+    if (choice->count() > 0 && choice->itemData(0, kHeld).toBool()
+        && (byData ? choice->itemData(0).toString() : choice->itemText(0)) != value)
+        choice->removeItem(0);
+    int at = byData ? choice->findData(value) : choice->findText(value);
+    if (at < 0 && !value.isEmpty()) {
+        choice->insertItem(0, value, value);
+        choice->setItemData(0, true, kHeld);
+        at = 0;
+    }
+    choice->setCurrentIndex(std::max(0, at));
+}
+
 } // namespace
 
 ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
@@ -191,12 +210,12 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     for (const char *s : {"code128", "code39", "code93", "ean13", "interleaved2of5", "qr", "datamatrix", "pdf417"})
         m_symbology->addItem(QLatin1String(s), QLatin1String(s));
     form->addRow(QStringLiteral("Rodzaj kodu:"), m_symbology);
-    m_font = new QFontComboBox(this);
-    m_font->setEditable(false); // the font shown is the font chosen
+    m_font = new QComboBox(this); // not editable: the font shown is the font chosen
+    m_font->addItems(QFontDatabase::families());
     form->addRow(QStringLiteral("Czcionka:"), m_font);
-    m_size = new QDoubleSpinBox(this);
-    m_size->setRange(4, 72);
-    m_size->setDecimals(1);
+    auto *size = new NumberBox(this, 0.5);
+    size->setStepBounds(limits::kMinFontSize, limits::kMaxFontSize);
+    m_size = size;
     form->addRow(QStringLiteral("Rozmiar:"), m_size);
     m_bold = new QCheckBox(QStringLiteral("Pogrubienie"), this);
     m_italic = new QCheckBox(QStringLiteral("Kursywa"), this);
@@ -224,12 +243,14 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     m_frame = new QCheckBox(QStringLiteral("Ramka"), this);
     for (QCheckBox *c : {m_wrap, m_canGrow, m_stretch, m_hideZeros, m_frame})
         form->addRow(c);
-    m_lineWidth = lengthBox(this, 0, 5);
+    auto *lineWidth = lengthBox(this);
+    lineWidth->setStepBounds(0, limits::kMaxLineWidth);
+    m_lineWidth = lineWidth;
     form->addRow(QStringLiteral("Grubość linii:"), m_lineWidth);
-    m_x = lengthBox(this, -1000, 1000);
-    m_y = lengthBox(this, -1000, 1000);
-    m_w = lengthBox(this, -1000, 1000);
-    m_h = lengthBox(this, -1000, 1000);
+    m_x = lengthBox(this);
+    m_y = lengthBox(this);
+    m_w = lengthBox(this);
+    m_h = lengthBox(this);
     form->addRow(QStringLiteral("X:"), m_x);
     form->addRow(QStringLiteral("Y:"), m_y);
     form->addRow(QStringLiteral("Szerokość:"), m_w);
@@ -240,7 +261,7 @@ ObjectPanel::ObjectPanel(QWidget *parent) : QWidget(parent)
     commitOn(m_file, "file", [this](LayoutObject &o) { o.file = m_file->text().trimmed(); });
     commitOn(m_symbology, "symbology",
              [this](LayoutObject &o) { o.symbology = m_symbology->currentData().toString(); });
-    commitOn(m_font, "font", [this](LayoutObject &o) { o.font.family = m_font->currentFont().family(); });
+    commitOn(m_font, "font", [this](LayoutObject &o) { o.font.family = m_font->currentText(); });
     commitOn(m_size, "size", [this](LayoutObject &o) { o.font.size = m_size->value(); });
     commitOn(m_bold, "bold", [this](LayoutObject &o) { o.font.bold = m_bold->isChecked(); });
     commitOn(m_italic, "italic", [this](LayoutObject &o) { o.font.italic = m_italic->isChecked(); });
@@ -349,8 +370,8 @@ void ObjectPanel::load(const LayoutObject *o, int others)
         m_text->setPlainText(m_object.text);
     m_text->document()->setModified(false);
     showText(m_file, m_object.file);
-    m_symbology->setCurrentIndex(std::max(0, m_symbology->findData(m_object.symbology)));
-    m_font->setCurrentFont(QFont(m_object.font.family));
+    showChoice(m_symbology, m_object.symbology, true);
+    showChoice(m_font, m_object.font.family, false);
     m_size->setValue(m_object.font.size);
     m_bold->setChecked(m_object.font.bold);
     m_italic->setChecked(m_object.font.italic);
@@ -389,7 +410,9 @@ BandPanel::BandPanel(QWidget *parent) : QWidget(parent)
     form->addRow(QStringLiteral("Pasmo:"), m_caption);
     m_name = new QLineEdit(this);
     form->addRow(QStringLiteral("Nazwa:"), m_name);
-    m_height = lengthBox(this, 0, 300);
+    auto *height = lengthBox(this);
+    height->setStepBounds(0, limits::kMaxBandHeight);
+    m_height = height;
     form->addRow(QStringLiteral("Wysokość:"), m_height);
     m_dataset = new QComboBox(this);
     m_dataset->setEditable(true);

@@ -11,15 +11,15 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace brx::layout {
 
-// The properties of one object: maps the widgets to a LayoutObject. Fields that do not belong to the object's
-// kind are disabled. An edit counts when it is committed (Enter, leaving the field, a box ticked, a choice
+// The properties of one object: maps the widgets to a LayoutObject. Every field shows the value the object
+// holds, as it is, and takes any value typed; whether the layout can hold it is judged where the edit is
+// applied. Fields that do not belong to the object's kind are disabled. An edit counts when it is committed (Enter, leaving the field, a box ticked, a choice
 // made, a value stepped; in the text, Enter commits and Shift+Enter breaks the line); each commit is reported
 // as the loaded object with that one change. Number boxes and choices follow the wheel only while they have
 // the focus, so that the wheel scrolls the panel.
@@ -62,7 +62,7 @@ private:
     QLineEdit *m_file;
     QWidget *m_fileButton;
     QComboBox *m_symbology;
-    QFontComboBox *m_font;
+    QComboBox *m_font;
     QDoubleSpinBox *m_size;
     QCheckBox *m_bold, *m_italic, *m_underline, *m_wrap, *m_canGrow, *m_stretch, *m_hideZeros, *m_frame;
     QComboBox *m_align, *m_valign;

@@ -20,14 +20,18 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace brx::layout {
 
@@ -40,6 +44,60 @@ void showError(const QString &text)
 {
     DialogSeam::inform(QStringLiteral("BŁĄD !"), text, DialogSeam::Icon::Error);
 }
+
+// Lays out `text` in lines `width` wide, broken between words or, inside a word longer than the line (an
+// expression's excerpt of brackets), anywhere; returns the height the lines take.
+qreal wrapLines(QTextLayout &layout, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// Shows each fault of the check's list whole, in as many lines as its text needs at the list's width: a long
+// reason (a deep expression's, after the expression's excerpt) wraps instead of running off to the right.
+class WrappedItems : public QStyledItemDelegate
+{
+public:
+    explicit WrappedItems(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int width = m_view->viewport()->width();
+        QTextLayout text(index.data().toString(), option.font);
+        return QSize(width, int(std::ceil(wrapLines(text, width - 2 * kMargin))) + 2 * kMargin);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString shown = item.text;
+        item.text.clear(); // the style draws the selection and the focus, the text is drawn below
+        const QWidget *widget = item.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        QTextLayout text(shown, item.font);
+        wrapLines(text, item.rect.width() - 2 * kMargin);
+        painter->save();
+        painter->setPen(item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        text.draw(painter, QPointF(item.rect.topLeft()) + QPointF(kMargin, kMargin));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kMargin = 3;
+    QListView *m_view;
+};
 
 } // namespace
 
@@ -196,6 +254,12 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
     scroll->setBackgroundRole(QPalette::Dark);
     scroll->setWidget(m_canvas);
     m_problems = new QListWidget(middle);
+    // A fault's whole reason shows, however long (a deep expression's): wrapped to the list's width, and in
+    // the item's tooltip.
+    m_problems->setWordWrap(true);
+    m_problems->setTextElideMode(Qt::ElideNone);
+    m_problems->setResizeMode(QListView::Adjust);
+    m_problems->setItemDelegate(new WrappedItems(m_problems));
     m_problems->setVisible(false);
     middle->addWidget(scroll);
     middle->addWidget(m_problems);
@@ -239,13 +303,7 @@ DesignerWindow::DesignerWindow(QWidget *parent) : QDialog(parent)
         if (row < 0 || row >= int(m_shownProblems.size()))
             return;
         const LayoutProblem &p = m_shownProblems[size_t(row)];
-        if (p.page != m_model.pageIndex()) {
-            m_model.setPageIndex(p.page);
-            m_canvas->refresh();
-        }
-        m_model.select(p.band, p.object);
-        loadPanels();
-        m_canvas->update();
+        showObject(p.page, p.band, p.object);
     });
     loadPanels();
     updateTitle();
@@ -325,6 +383,7 @@ void DesignerWindow::showProblems(const std::vector<LayoutProblem> &problems)
     std::vector<ObjectRef> marked;
     for (const LayoutProblem &p : problems) {
         m_problems->addItem(p.message);
+        m_problems->item(m_problems->count() - 1)->setToolTip(p.message);
         if (p.page == m_model.pageIndex() && p.object >= 0)
             marked.push_back({p.band, p.object});
     }
@@ -466,6 +525,18 @@ void DesignerWindow::choosePictureFile()
     m_objectPanel->setPictureFile(relative);
 }
 
+void DesignerWindow::showObject(int page, int band, int object)
+{
+    if (page != m_model.pageIndex()) {
+        m_model.setPageIndex(page);
+        m_pages->setCurrentIndex(page);
+        m_canvas->refresh();
+    }
+    m_model.select(band, object);
+    loadPanels();
+    m_canvas->update();
+}
+
 void DesignerWindow::commitEdits()
 {
     m_bandPanel->commitFocused();
@@ -535,18 +606,12 @@ void DesignerWindow::applyProperties(const LayoutObject &edited)
     if (m_applying || !m_model.selected())
         return;
     const QScopedValueRollback<bool> applying(m_applying, true);
-    const LayoutObject before = *m_model.selected();
-    m_model.applyToSelection(edited);
-    loadPanels(); // also when the edit changed nothing (a position snapped back): the panel shows the object
-    // A position typed past the page's right edge places the object as far as it fits, and says so.
-    const LayoutObject *now = m_model.selected();
-    if (now && now->kind != ObjectKind::Line && edited.geometry.x() != before.geometry.x()
-        && edited.geometry.x() > now->geometry.x() + DesignerModel::kSnap / 2)
-        DialogSeam::inform(windowTitle(),
-                           QStringLiteral("Obiekt o szerokości %1 mm przy X = %2 mm wyszedłby poza stronę (do druku "
-                                          "ma ona %3 mm szerokości): stoi przy jej prawym brzegu, X = %4 mm.")
-                               .arg(QLocale().toString(now->geometry.width()), QLocale().toString(edited.geometry.x()),
-                                    QLocale().toString(m_model.sheetWidth()), QLocale().toString(now->geometry.x())));
+    const QString fault = m_model.objectEditFault(edited);
+    if (fault.isEmpty())
+        m_model.applyToSelection(edited);
+    loadPanels(); // also after a refusal: the field shows the value the object keeps
+    if (!fault.isEmpty())
+        refuseValue(fault);
 }
 
 void DesignerWindow::applyBandProperties(const BandProperties &edited)
@@ -554,10 +619,22 @@ void DesignerWindow::applyBandProperties(const BandProperties &edited)
     if (m_applying || m_model.currentBand() < 0)
         return;
     const QScopedValueRollback<bool> applying(m_applying, true);
-    QString error;
+    QString error = m_model.bandEditFault(edited);
+    if (!error.isEmpty()) {
+        loadPanels();
+        refuseValue(error);
+        return;
+    }
     if (!m_model.setBandProperties(edited, &error) && !error.isEmpty())
         showError(error);
     loadPanels();
+}
+
+void DesignerWindow::refuseValue(const QString &fault)
+{
+    DialogSeam::inform(windowTitle(),
+                       QStringLiteral("Wartość nie została przyjęta: %1. Pole zachowuje poprzednią wartość.").arg(fault),
+                       DialogSeam::Icon::Warning);
 }
 
 void DesignerWindow::updateTitle()

@@ -58,6 +58,9 @@ public:
     void choosePictureFile();
     // Applies the edit typed into the property field that has the focus, as leaving the field would.
     void commitEdits();
+    // Shows page definition `page` and selects the band and object there (object -1: the band alone), with
+    // their properties in the panels, as choosing a fault of the check does.
+    void showObject(int page, int band, int object);
 
     void done(int result) override;
 
@@ -73,6 +76,8 @@ private:
     // The panels' committed edits, applied to the selected objects or the current band.
     void applyProperties(const LayoutObject &edited);
     void applyBandProperties(const BandProperties &edited);
+    // Tells that a typed value was refused, with the limit the layout's rules name.
+    void refuseValue(const QString &fault);
 
     DesignerModel m_model;
     DesignerData m_data;

@@ -1,7 +1,13 @@
 #include "layout/ui/DesignerModel.h"
+#include "layout/ui/DesignerPanels.h"
+#include "layout/ui/DesignerWindow.h"
 
 #include "dataset/DataSet.h"
 #include "layout/ReportRenderer.h"
+#include "testing/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +101,66 @@ TEST(ShippedLayouts, RoundTripUnchanged)
         ASSERT_TRUE(parseLayout(written, &second, &error)) << error.message.toStdString();
         EXPECT_TRUE(first == second);
         EXPECT_EQ(writeLayout(second), written);
+    }
+}
+
+// Every shipped layout opened in the designer, each band and object shown in the panels and every field of
+// theirs gone through as a user may go through it (entered and confirmed with Enter, a box ticked and
+// unticked, a choice made again as it was), then saved: every value of the file is kept.
+TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue)
+{
+    const QStringList files = QDir(shippedLayouts()).entryList({QStringLiteral("*.fr3")}, QDir::Files);
+    ASSERT_GE(files.size(), 10);
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs; // nothing is shown
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = brx::layout::test::writeFile(dir, file.toUtf8().constData(),
+                                                          readAll(QDir(shippedLayouts()).filePath(file)));
+        DesignerWindow w;
+        ASSERT_TRUE(w.openFile(path));
+        brx::layout::test::showActive(w);
+        const Layout opened = w.model().layout();
+        int touched = 0;
+        auto goThrough = [&](QWidget *panel) {
+            for (QWidget *field : panel->findChildren<QWidget *>()) {
+                if (!field->isEnabled() || field->objectName().isEmpty() || field->focusPolicy() == Qt::NoFocus)
+                    continue;
+                ++touched;
+                field->setFocus();
+                if (auto *box = qobject_cast<QCheckBox *>(field)) {
+                    // A frame of some sides (a tristate box) comes back only through undo: two clicks set it
+                    // all round and then none.
+                    if (!box->isTristate()) {
+                        box->click();
+                        box->click();
+                    }
+                } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
+                    emit choice->activated(choice->currentIndex());
+                } else {
+                    brx::layout::test::sendKey(field, Qt::Key_Return);
+                }
+            }
+        };
+        for (int page = 0; page < int(opened.pages.size()); ++page) {
+            w.showObject(page, -1, -1);
+            for (int band = 0; band < int(w.model().bands().size()); ++band) {
+                w.showObject(page, band, -1);
+                goThrough(w.bandPanel());
+                for (int object = 0; object < int(w.model().bands()[size_t(band)].band->objects.size()); ++object) {
+                    w.showObject(page, band, object);
+                    goThrough(w.objectPanel());
+                }
+            }
+        }
+        EXPECT_GE(touched, 20);
+        EXPECT_TRUE(w.model().layout() == opened);
+        ASSERT_TRUE(w.save());
+        Layout saved;
+        LayoutError error;
+        ASSERT_TRUE(loadLayoutFile(path, &saved, &error)) << error.message.toStdString();
+        EXPECT_TRUE(saved == opened);
+        EXPECT_EQ(dialogs.shown().size(), 0);
     }
 }
 

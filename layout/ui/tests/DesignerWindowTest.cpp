@@ -6,6 +6,7 @@
 #include "testing/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,6 +36,8 @@
 
 using namespace brx;
 using namespace brx::layout;
+using brx::layout::test::sendKey;
+using brx::layout::test::showActive;
 using brx::layout::test::writeFile;
 
 namespace {
@@ -79,12 +82,6 @@ QModelIndex fieldIndex(FieldList *list, const QString &dataSet, const QString &f
     return QModelIndex();
 }
 
-void sendKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(to, &e);
-}
-
 // Types `text` as key presses into the widget, which has the focus.
 void typeText(QWidget *to, const QString &text)
 {
@@ -102,18 +99,6 @@ void clickSheet(DesignerCanvas *canvas, const QPointF &mm)
     QCoreApplication::sendEvent(canvas, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &release);
-}
-
-// Shows the window and waits until it is active, so that the focus moves as a user moves it.
-void showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (!window.isActiveWindow() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(window.isActiveWindow());
 }
 
 // Selects all of a field's text and types `text` over it.
@@ -480,36 +465,142 @@ TEST(DesignerWindow, ToolbarStaysInPlaceAndTabLeavesTheText)
     EXPECT_FALSE(text->hasFocus());
 }
 
-// An X typed past the page's right edge places the object at the edge and tells the user why; an X that fits
-// is taken as typed, without a word.
-TEST(DesignerWindow, AnXPastThePageEdgeStandsAtTheEdgeAndIsTold)
+// Values at the layout's limits, and others no short field would show whole: a title of 100 pt in a band of
+// 350 mm, a position of many places, a frame 0 wide.
+const char *kLimits = R"(<layout name="Granice"><page margins="10,10,10,10">
+  <reportTitle height="350"><text name="Tytul" x="62.666666666666664" y="0" width="100" height="40" size="100">Tytuł</text>
+    <line name="Kreska" x1="0" y1="45" x2="190" y2="45" lineWidth="0.25"/>
+    <rect name="Zero" x="0" y="50" width="0" height="10"/></reportTitle>
+  <data dataset="frxDok"><row height="6"><text name="Nr" x="0" y="0" width="40" height="6" size="7.5">[frxDok.NR]</text></row></data>
+</page></layout>)";
+
+// Every field shows the value the layout holds; a value within the layout's limits is taken as typed, one past
+// them is refused with a message naming the limit, and the field and the layout keep the old value.
+TEST(DesignerWindow, FieldsTakeWhatTheLayoutAllowsAndRefuseWhatItDoesNot)
 {
     QTemporaryDir dir;
     brx::testing::ScriptedDialogs dialogs;
-    ListData report;
     DesignerWindow w;
-    w.setData(report.data);
-    ASSERT_TRUE(w.openFile(writeFile(dir, "e.fr3", kList)));
+    const QString path = writeFile(dir, "g.fr3", kLimits);
+    ASSERT_TRUE(w.openFile(path));
     showActive(w);
-    auto rowObject = [&](int index) { return w.model().bands()[1].band->objects[size_t(index)]; };
-    clickSheet(w.canvas(), QPointF(5, w.model().bands()[1].top + 3));
-    auto *x = w.objectPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("x"));
-    ASSERT_TRUE(x);
-    const double width = rowObject(0).geometry.width();
-    const double edge = w.model().sheetWidth() - width;
+    const Layout opened = w.model().layout();
+    auto box = [&](QWidget *panel, const char *name) { return panel->findChild<QDoubleSpinBox *>(QLatin1String(name)); };
+    auto title = [&] { return w.model().bands()[0].band->objects[0]; };
 
-    retype(x, QStringLiteral("20"));
-    sendKey(x, Qt::Key_Return);
-    EXPECT_EQ(rowObject(0).geometry.x(), 20.0);
+    clickSheet(w.canvas(), QPointF(70, w.model().bands()[0].top + 5));
+    ASSERT_TRUE(w.model().selected());
+    ASSERT_EQ(w.model().selected()->name, QStringLiteral("Tytul"));
+    EXPECT_EQ(box(w.objectPanel(), "size")->text(), QStringLiteral("100"));
+    EXPECT_EQ(box(w.objectPanel(), "x")->text(), QStringLiteral("62,666666666666664 mm"));
+    EXPECT_EQ(box(w.bandPanel(), "height")->text(), QStringLiteral("350 mm"));
+
+    struct Case
+    {
+        const char *name;
+        QWidget *panel;
+        const char *field;
+        QString typed;
+        const char *refusal; // empty: taken
+        std::function<double()> held;
+        double expected;
+    };
+    auto height = [&] { return w.model().bands()[0].band->height; };
+    const Case cases[] = {
+        {"the largest font", w.objectPanel(), "size", QStringLiteral("400"), "", [&] { return title().font.size; }, 400},
+        {"a font past it", w.objectPanel(), "size", QStringLiteral("500"), "rozmiar czcionki 500 pt poza zakresem od 1 do 400 pt",
+         [&] { return title().font.size; }, 400},
+        {"a font below the smallest", w.objectPanel(), "size", QStringLiteral("0,5"), "od 1 do 400 pt",
+         [&] { return title().font.size; }, 400},
+        {"a font of two places", w.objectPanel(), "size", QStringLiteral("8,25"), "", [&] { return title().font.size; }, 8.25},
+        {"a position of two places, typed with a point", w.objectPanel(), "x", QStringLiteral("20.25"), "",
+         [&] { return title().geometry.x(); }, 20.25},
+        {"a position past the page's edge", w.objectPanel(), "x", QStringLiteral("900"), "wychodzi poza stronę, która sięga od -10 do 200 mm",
+         [&] { return title().geometry.x(); }, 20.25},
+        {"into the left margin", w.objectPanel(), "x", QStringLiteral("-10"), "", [&] { return title().geometry.x(); }, -10},
+        {"a band of the largest height", w.bandPanel(), "height", QStringLiteral("5000"), "", height, 5000},
+        {"a band past it", w.bandPanel(), "height", QStringLiteral("6000"), "wysokość pasma 6000 mm poza zakresem od 0 do 5000 mm",
+         height, 5000},
+        {"a band that leaves the title's frame below it and the paper", w.bandPanel(), "height", QStringLiteral("300,5"),
+         "obiekt „Tytul”: obiekt od y=4900 mm o wysokości 40 mm", height, 5000},
+    };
+    // The last case needs the title low in the band: it is moved first, far below the paper's 297 mm.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString::fromUtf8(c.name).startsWith(QStringLiteral("a band that leaves"))) {
+            auto *y = box(w.objectPanel(), "y");
+            retype(y, QStringLiteral("4900"));
+            sendKey(y, Qt::Key_Return);
+            ASSERT_EQ(title().geometry.y(), 4900.0);
+        }
+        const int steps = w.model().undoStack()->count();
+        QDoubleSpinBox *field = box(c.panel, c.field);
+        ASSERT_TRUE(field);
+        const QString shownBefore = field->text();
+        if (*c.refusal)
+            dialogs.expectMessage(QString::fromUtf8(c.refusal));
+        retype(field, c.typed);
+        sendKey(field, Qt::Key_Return);
+        EXPECT_EQ(c.held(), c.expected);
+        if (*c.refusal) {
+            EXPECT_EQ(w.model().undoStack()->count(), steps);
+            EXPECT_EQ(field->text(), shownBefore) << "the field keeps the old value";
+            EXPECT_TRUE(dialogs.lastText().contains(QStringLiteral("nie została przyjęta"))) << dialogs.lastText().toStdString();
+        } else {
+            EXPECT_EQ(w.model().undoStack()->count(), steps + 1);
+        }
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    ASSERT_TRUE(w.save());
+    Layout saved;
+    ASSERT_TRUE(loadLayoutFile(path, &saved, nullptr));
+    EXPECT_EQ(saved.pages[0].reportTitle->height, 5000.0);
+    EXPECT_EQ(saved.pages[0].reportTitle->objects[0].font.size, 8.25);
+    EXPECT_EQ(saved.pages[0].reportTitle->objects[0].geometry, QRectF(-10, 4900, 100, 40));
+    EXPECT_FALSE(saved == opened);
+}
+
+// A user who only goes through the fields changes nothing, however many places a value has: a field entered
+// and left or confirmed with Enter, a box ticked and unticked, a choice made again as it was.
+TEST(DesignerWindow, FieldsOnlyTouchedChangeNothing)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    ASSERT_TRUE(w.openFile(writeFile(dir, "t.fr3", kLimits)));
+    showActive(w);
+    const Layout opened = w.model().layout();
+    const double top = w.model().bands()[0].top;
+    int touched = 0;
+    for (const QPointF &at : {QPointF(70, top + 5), QPointF(100, top + 45), QPointF(0.2, top + 55)}) {
+        clickSheet(w.canvas(), at);
+        ASSERT_TRUE(w.model().selected());
+        SCOPED_TRACE(w.model().selected()->name.toStdString());
+        for (QWidget *panel : std::initializer_list<QWidget *>{w.bandPanel(), w.objectPanel()}) {
+            for (QWidget *field : panel->findChildren<QWidget *>()) {
+                if (!field->isEnabled() || field->objectName().isEmpty() || field->focusPolicy() == Qt::NoFocus)
+                    continue;
+                ++touched;
+                field->setFocus();
+                if (auto *box = qobject_cast<QCheckBox *>(field)) {
+                    // A frame of some sides (a tristate box) comes back only through undo: two clicks set it
+                    // all round and then none.
+                    if (!box->isTristate()) {
+                        box->click();
+                        box->click();
+                    }
+                } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
+                    emit choice->activated(choice->currentIndex());
+                } else {
+                    sendKey(field, Qt::Key_Return);
+                }
+            }
+        }
+        w.canvas()->setFocus();
+    }
+    EXPECT_GE(touched, 40);
+    EXPECT_TRUE(w.model().layout() == opened);
     EXPECT_EQ(dialogs.shown().size(), 0);
-
-    dialogs.expectMessage(QStringLiteral("wyszedłby poza stronę"));
-    retype(x, QStringLiteral("900"));
-    sendKey(x, Qt::Key_Return);
-    EXPECT_EQ(rowObject(0).geometry.x(), edge);
-    EXPECT_EQ(x->value(), edge);
-    EXPECT_TRUE(dialogs.lastText().contains(QStringLiteral("X = %1 mm.").arg(QLocale().toString(edge)))) << dialogs.lastText().toStdString();
-    EXPECT_EQ(rowObject(0).geometry.width(), width);
 }
 
 // A typed edit in the object panel applies when it is committed: the focus leaving the field (for the sheet,
@@ -617,6 +708,66 @@ TEST(DesignerWindow, BandEditsApplyWhenCommittedAndARefusalIsTold)
     w.canvas()->setFocus();
     EXPECT_EQ(dataset->currentText(), QStringLiteral("frxDok"));
     EXPECT_EQ(w.model().undoStack()->count(), 1);
+}
+
+// A data set typed into the band's field and confirmed with Enter applies, as every other field does, and is
+// saved; one of the list chosen applies too.
+TEST(DesignerWindow, TheBandsDataSetAppliesOnEnter)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    DesignerWindow w;
+    const QString path = writeFile(dir, "d.fr3", kList);
+    ASSERT_TRUE(w.openFile(path));
+    showActive(w);
+    clickSheet(w.canvas(), QPointF(100, w.model().bands()[1].captionTop + 1)); // the data row
+    auto *dataset = w.bandPanel()->findChild<QComboBox *>(QStringLiteral("dataset"));
+    ASSERT_TRUE(dataset);
+    // Keys go to the focused field, as a person's do.
+    dataset->setFocus();
+    dataset->lineEdit()->selectAll();
+    typeText(QApplication::focusWidget(), QStringLiteral("frxPoz"));
+    sendKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.model().bandProperties().dataset, QStringLiteral("frxPoz"));
+    EXPECT_EQ(w.model().undoStack()->count(), 1);
+    EXPECT_EQ(dataset->currentText(), QStringLiteral("frxPoz"));
+    EXPECT_TRUE(dataset->hasFocus());
+
+    ASSERT_TRUE(w.save());
+    Layout onDisk;
+    ASSERT_TRUE(loadLayoutFile(path, &onDisk, nullptr));
+    EXPECT_EQ(onDisk.pages[0].data[0].dataset, QStringLiteral("frxPoz"));
+}
+
+// The check's list shows a fault's whole reason, however long: wrapped to the list's width, and in the tooltip.
+TEST(DesignerWindow, TheCheckShowsAFaultsWholeReason)
+{
+    QTemporaryDir dir;
+    brx::testing::ScriptedDialogs dialogs;
+    ListData report;
+    DesignerWindow w;
+    w.setData(report.data);
+    ASSERT_TRUE(w.openFile(writeFile(dir, "c.fr3", kList)));
+    w.resize(900, 700);
+    showActive(w);
+    w.model().select(1, 0);
+    w.model().setSelectedText(QStringLiteral("[") + QString(120, QLatin1Char('(')) + QStringLiteral("frxDok.NR")
+                              + QString(120, QLatin1Char(')')) + QStringLiteral("]"));
+    EXPECT_FALSE(w.check());
+    QListWidget *list = w.problemList();
+    ASSERT_EQ(list->count(), 1);
+    QListWidgetItem *item = list->item(0);
+    const QString reason = item->text();
+    EXPECT_TRUE(reason.contains(QStringLiteral("100"))) << reason.toStdString();
+    EXPECT_EQ(item->toolTip(), reason);
+    QCoreApplication::processEvents();
+    const int width = list->fontMetrics().horizontalAdvance(reason);
+    ASSERT_GT(width, list->viewport()->width()) << "a reason longer than the list is wide";
+    const QRect shown = list->visualItemRect(item);
+    EXPECT_LE(shown.width(), list->viewport()->width());
+    // As many lines as the reason needs at that width, at the least.
+    const int lines = (width + list->viewport()->width() - 1) / list->viewport()->width();
+    EXPECT_GE(shown.height(), lines * list->fontMetrics().height());
 }
 
 // The wheel turned over the panel scrolls it: a number box or a choice under the mouse changes only when it
