@@ -21,6 +21,7 @@
 #include "data/EngineRoot.h"
 #include "data/HostConnection.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/ProgressWindow.h"
 #include "reportframe/QtDialogSeam.h"
 #include "reportframe/ReportState.h"
 #include "reports/RegisterReports.h"
@@ -138,6 +139,9 @@ int main(int argc, char **argv)
     else
         dialogs = std::make_unique<brx::QtDialogSeam>();
     brx::DialogSeamGuard seam(dialogs.get());
+    // Beside it, the progress window of long work with its "Anuluj"; a job has none.
+    if (!start.unattended())
+        brx::WorkProgress::installDisplays(brx::progressWindow);
 
     // Every report handler is registered here, one call per subsystem, under the name of the menu handler
     // that starts it; each run gets its context from the program services.

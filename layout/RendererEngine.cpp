@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +163,7 @@ bool ReportRenderer::Impl::settle(RunState &s)
             const bool more = N.dataSet->next();
             int level = groupCount;
             if (more) {
+                rowRead();
                 ++f.row;
                 curState = &s;
                 curNode = f.node;
@@ -587,6 +590,10 @@ bool ReportRenderer::Impl::paginate(QString *error)
     pageBands.clear();
     outline.clear();
     totalPages = 0;
+    // The rows and pages go to the run's progress display, whose "Anuluj" ends pagination here (WorkCancelled).
+    progress = WorkProgress::current();
+    rowsRead = 0;
+    const auto untold = qScopeGuard([this] { progress = nullptr; });
     RunState s = initialState();
     restoreCursors(s);
     Output collect;
@@ -595,9 +602,27 @@ bool ReportRenderer::Impl::paginate(QString *error)
     while (more) {
         starts.push_back(s);
         more = runPage(s, int(starts.size()) - 1, collect);
+        if (progress)
+            tellProgress();
     }
     totalPages = int(starts.size());
     return true;
+}
+
+void ReportRenderer::Impl::rowRead()
+{
+    if (!progress)
+        return;
+    ++rowsRead;
+    tellProgress();
+}
+
+void ReportRenderer::Impl::tellProgress()
+{
+    progress->step([this] {
+        return QStringLiteral("Przygotowanie raportu – wiersze danych: %1, strony: %2")
+            .arg(QLocale().toString(rowsRead), QLocale().toString(qint64(starts.size())));
+    });
 }
 
 } // namespace brx::layout

@@ -7,6 +7,7 @@
 #include "layout/ReportRenderer.h"
 #include "layout/TextFit.h"
 
+#include "core/WorkProgress.h"
 #include "dataset/DataSet.h"
 
 #include <QDateTime>
@@ -165,6 +166,12 @@ struct ReportRenderer::Impl : public EvalEnvironment
     std::unique_ptr<DataSet::ReadingRun> run;
 
     std::vector<RunState> starts; // the state each page starts from
+    // While paginate() runs: the run's work progress (core/WorkProgress.h), told of the rows read and the
+    // pages made, and the rows read so far.
+    WorkProgress *progress = nullptr;
+    qint64 rowsRead = 0;
+    void rowRead();
+    void tellProgress();
     std::vector<int> pageBands;   // the bands of the data area each page holds
     int totalPages = 0;
     QDateTime printTime;

@@ -130,7 +130,9 @@ public:
     // The print time the layout shows (the run's clock); invalid, the default: the time prepare() runs.
     void setPrintTime(const QDateTime &time);
 
-    // Paginates. Returns false with a Polish message when nothing was bound.
+    // Paginates. Returns false with a Polish message when nothing was bound. Tells the rows read and the pages
+    // made to the work progress in force (core/WorkProgress.h), whose "Anuluj" stops it: WorkCancelled goes to
+    // the caller, and the renderer has no pages then.
     bool prepare(QString *error);
 
     int pageCount() const;

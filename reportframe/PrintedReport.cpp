@@ -1,5 +1,6 @@
 #include "reportframe/PrintedReport.h"
 
+#include "core/WorkProgress.h"
 #include "data/SqlWaitCursor.h"
 #include "run/ShellServices.h"
 #include "dataset/DataError.h"
@@ -48,8 +49,14 @@ void runPrintedReport(ReportContext &context, const PrintedReport &report)
             }
             opening << &q;
         }
-        for (Query *q : opening)
+        int opened = 0;
+        for (Query *q : opening) {
+            WorkProgress::stepCurrent([&] {
+                return QStringLiteral("Odczyt danych raportu: zapytanie %1 z %2").arg(opened + 1).arg(opening.size());
+            });
             q->open();
+            ++opened;
+        }
     }
     if (report.noDataWhenEmpty && !report.queries.isEmpty() && queries.query(report.queries.first()).isEmpty()) {
         wait.reset(); // the run is over: the message comes under the normal cursor

@@ -1,6 +1,7 @@
 #include "reportframe/QtDialogSeam.h"
 
 #include "data/SqlWaitCursor.h"
+#include "core/WorkProgress.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -50,6 +51,13 @@ QMessageBox::StandardButtons toQt(DialogSeam::Buttons buttons)
     return QMessageBox::Ok;
 }
 
+// A dialog that waits for the user comes alone: the progress window of the work behind it goes meanwhile.
+void closeProgress()
+{
+    if (WorkProgress *progress = WorkProgress::current())
+        progress->close();
+}
+
 QString startPath(const DialogSeam::FileRequest &request)
 {
     if (request.fileName.isEmpty())
@@ -92,6 +100,7 @@ void fitFileDialog(QFileDialog &dialog)
 DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 {
     // The user reads the box under the normal cursor, whatever step waits behind it.
+    closeProgress();
     SqlWaitCursor::Pause pause;
     QMessageBox box(toQt(message.icon), message.title, message.text, toQt(message.buttons),
                     QApplication::activeWindow());
@@ -112,6 +121,7 @@ DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 
 QString QtDialogSeam::saveFileName(const FileRequest &request)
 {
+    closeProgress();
     SqlWaitCursor::Pause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -126,6 +136,7 @@ QString QtDialogSeam::saveFileName(const FileRequest &request)
 
 QString QtDialogSeam::openFileName(const FileRequest &request)
 {
+    closeProgress();
     SqlWaitCursor::Pause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -138,6 +149,7 @@ QString QtDialogSeam::openFileName(const FileRequest &request)
 
 QString QtDialogSeam::existingDirectory(const FileRequest &request)
 {
+    closeProgress();
     SqlWaitCursor::Pause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory);
     dialog.setFileMode(QFileDialog::Directory);

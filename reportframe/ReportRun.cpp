@@ -3,6 +3,7 @@
 
 #include "core/Log.h"
 #include "core/RunFolder.h"
+#include "core/WorkProgress.h"
 #include "data/frFuncStr.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -109,12 +110,19 @@ ReportRunOptions reportRunOptions(const ReportContext &context, const QString &l
 
 bool showParamDialog(const ReportContext &context, ParamMode mode, int page, const QString &title)
 {
-    ParamDialog dialog(paramDialogEnvironment(context));
-    dialog.prepare(mode, page, title);
-    const RunPresentation *presentation = RunPresentation::current();
-    const int result = presentation && presentation->answerParamDialog ? dialog.answer(presentation->answerParamDialog)
-                                                                       : dialog.exec();
-    return result == ParamDialog::mrOk;
+    bool ok = false;
+    {
+        ParamDialog dialog(paramDialogEnvironment(context));
+        dialog.prepare(mode, page, title);
+        const RunPresentation *presentation = RunPresentation::current();
+        const int result = presentation && presentation->answerParamDialog ? dialog.answer(presentation->answerParamDialog)
+                                                                           : dialog.exec();
+        ok = result == ParamDialog::mrOk;
+    }
+    // The work starts: its progress display takes over from the dialog, which is gone from the screen at once.
+    if (ok)
+        WorkProgress::stepCurrent([] { return QStringLiteral("Odczyt danych raportu..."); });
+    return ok;
 }
 
 ReportDataSets mainReportDataSets(const MainQueries &queries)
@@ -190,6 +198,9 @@ QueryScope::~QueryScope()
 void ContextReport::run(ReportContext &context)
 {
     QueryScope scope(context.queries);
+    // The run's progress display: the report's queries, its preparation and its PDF tell it what they do, and
+    // its "Anuluj" ends the run (WorkCancelled, to the registry).
+    WorkProgress progress(QStringLiteral("Wykonywanie raportu"));
     m_body(context);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/WorkProgress.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
@@ -62,12 +63,20 @@ void openUsedQueries(const layout::Layout &layout, const ReportDataSets &dataSet
         });
         if (ready == closed.end())
             ready = closed.begin();
+        WorkProgress::stepCurrent([] { return QStringLiteral("Odczyt danych raportu..."); });
         (*ready)->open();
         closed.erase(ready);
     }
 }
 
 ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets);
+
+// The progress display of the run goes before a window that waits for the user (the preview, the designer).
+void closeProgress()
+{
+    if (WorkProgress *progress = WorkProgress::current())
+        progress->close();
+}
 
 } // namespace
 
@@ -135,6 +144,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
             data.prepareData = [&dataSets](const layout::Layout &edited) { openUsedQueries(edited, dataSets); };
             data.showPreview = options.showPreview;
             openUsedQueries(layout, dataSets);
+            closeProgress();
             wait.reset();
             // The designer waits for the user: no busy cursor of the handler's steps over it.
             SqlWaitCursor::Pause pause;
@@ -175,6 +185,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
         return result;
     }
 
+    closeProgress();
     wait.reset();
     // The preview waits for the user under the normal cursor, whatever busy cursor the handler's own steps
     // still hold; theirs comes back when the preview closes.

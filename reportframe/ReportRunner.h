@@ -87,7 +87,9 @@ struct ReportRunResult
 // the preview. A missing or broken layout, an unknown data set or field and a PDF that cannot be written
 // are failures with a Polish message; nothing is exported then, and nothing is logged here (the caller's
 // registry logs the failure once). The SQL-wait cursor shows while the report
-// is prepared and is restored on every path.
+// is prepared and is restored on every path. The queries opened and the pagination tell the work progress in
+// force (the run's, core/WorkProgress.h), whose display goes before the preview or the designer shows; its
+// "Anuluj" ends the run here with WorkCancelled, nothing shown and nothing written.
 ReportRunResult RunReport(const ReportRunOptions &options, const ReportVars &vars, const ReportDataSets &dataSets);
 
 } // namespace brx

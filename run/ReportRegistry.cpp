@@ -2,6 +2,7 @@
 
 #include "data/fDM.h"
 #include "core/Log.h"
+#include "core/WorkProgress.h"
 #include "dataset/DataError.h"
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
@@ -64,6 +65,14 @@ ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &c
         if (context.localDb)
             context.localDb->endWork(true);
         return {Outcome::Done, QString(), context.stepResult, {}};
+    } catch (const WorkCancelled &) {
+        // Stopped by the user with "Anuluj" on its progress display: no failure, nothing to show; its local work
+        // is rolled back and the status line says that it was cancelled.
+        endFailedRun(context);
+        writeLog(name + QStringLiteral(": przerwany przez użytkownika (Anuluj)"));
+        if (context.shell)
+            context.shell->setStatusLine(QStringLiteral("Raport „%1” został anulowany.").arg(caption));
+        return {Outcome::Done, QString(), {}, {}};
     } catch (const std::exception &e) {
         failure = runFailureOf(e);
     }

@@ -2,9 +2,11 @@
 
 #include "app/fMain.h"
 #include "core/InstallSettings.h"
+#include "core/WorkProgress.h"
 #include "layout/PreparedReport.h"
 #include "layout/PrintPlacement.h"
 #include "mail/tests/SmtpSink.h"
+#include "reportframe/ProgressWindow.h"
 #include "reports/tests/DialogDriver.h"
 #include "reports/tests/HandlerRuns.h"
 #include "reports/tests/ReportTestSupport.h"
@@ -19,6 +21,7 @@
 #include <QJsonArray>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimer>
@@ -152,6 +155,11 @@ ReportRun printed(const ScaleReport &report, const char *handler, const QString 
     const int executionsBefore = detail ? detail->executionCount() : 0;
     DialogDriver dialog(bench);
     dialog.drive = drive;
+    // From the window, the run's progress shows in the program's own progress window (offscreen), as in the
+    // program, so that what it costs is counted; without the window, nowhere.
+    const WorkProgress::Displays displays = WorkProgress::installDisplays(windowOn ? WorkProgress::Displays(progressWindow)
+                                                                                   : WorkProgress::Displays());
+    const auto restoreDisplays = qScopeGuard([&displays] { WorkProgress::installDisplays(displays); });
     QElapsedTimer timer;
     QStringList lastPage;
     double cpuStart = 0;
@@ -162,7 +170,9 @@ ReportRun printed(const ScaleReport &report, const char *handler, const QString 
             run.previewExecutions = detail->executionCount() - executionsBefore;
         layout::RendererReport report(&renderer, title);
         QString error;
-        if (!layout::exportReportPdf(report, report.printSetup(), bench.folder.filePath(QStringLiteral("tmp/report.pdf")), &error))
+        WorkProgress progress(QStringLiteral("Zapisywanie PDF"));
+        if (!layout::exportReportPdf(report, report.printSetup(), bench.folder.filePath(QStringLiteral("tmp/report.pdf")),
+                                     &error, progress.pageSteps(QStringLiteral("Zapisywanie PDF"))))
             run.error = error;
         run.ms = timer.nsecsElapsed() / 1e6;
         run.cpuMs = processorMs(RUSAGE_SELF) - cpuStart;

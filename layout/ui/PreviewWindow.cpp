@@ -1,6 +1,7 @@
 #include "layout/ui/PreviewWindow.h"
 
 #include "core/DialogSeam.h"
+#include "core/WorkProgress.h"
 #include "core/Log.h"
 #include "core/WindowFit.h"
 #include "layout/ReportRenderer.h"
@@ -21,7 +22,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -63,6 +63,8 @@ bool guarded(F step)
 {
     try {
         return step();
+    } catch (const WorkCancelled &) {
+        return false; // stopped with "Anuluj" on its progress display: nothing written, nothing to tell
     } catch (const std::exception &e) {
         writeLog(QString::fromUtf8(e.what()));
         DialogSeam::inform(QStringLiteral("BŁĄD !"), QString::fromUtf8(e.what()), DialogSeam::Icon::Error);
@@ -74,28 +76,6 @@ void showError(const QString &text)
 {
     DialogSeam::inform(QStringLiteral("BŁĄD !"), text, DialogSeam::Icon::Error);
 }
-
-// A progress window for a step over many pages; it shows itself only when the step takes a while.
-class PageProgressWindow
-{
-public:
-    PageProgressWindow(QWidget *parent, const QString &label) : m_dialog(label, QString(), 0, 0, parent)
-    {
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(700);
-        m_dialog.setCancelButton(nullptr);
-    }
-    PageProgress callback()
-    {
-        return [this](int done, int total) {
-            m_dialog.setMaximum(total);
-            m_dialog.setValue(done);
-        };
-    }
-
-private:
-    QProgressDialog m_dialog;
-};
 
 } // namespace
 
@@ -494,9 +474,9 @@ bool PreviewWindow::writeFile(const FileStep &step)
     if (path.isEmpty())
         return false;
     return guarded([&] {
-        PageProgressWindow progress(this, step.progressLabel);
+        WorkProgress progress(step.progressLabel);
         QString error;
-        if (!step.write(path, &error, progress.callback())) {
+        if (!step.write(path, &error, progress.pageSteps(step.progressLabel))) {
             showError(error);
             return false;
         }
@@ -507,7 +487,7 @@ bool PreviewWindow::writeFile(const FileStep &step)
 bool PreviewWindow::exportPdf()
 {
     return writeFile({QStringLiteral("Zapisz raport jako PDF"), QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
-                      QStringLiteral("Zapisywanie PDF..."),
+                      QStringLiteral("Zapisywanie PDF"),
                       [this](const QString &path, QString *error, const PageProgress &progress) {
                           return exportReportPdf(*m_report, m_setup, path, error, progress);
                       }});
@@ -520,7 +500,7 @@ bool PreviewWindow::exportWorkbook()
         return false;
     }
     return writeFile({QStringLiteral("Eksport raportu do arkusza"), QStringLiteral("xlsx"), QStringLiteral("Excel (*.xlsx)"),
-                      QStringLiteral("Eksport do arkusza..."),
+                      QStringLiteral("Eksport do arkusza"),
                       [this](const QString &path, QString *error, const PageProgress &progress) {
                           return exportListWorkbook(*m_report, path, error, progress);
                       }});
@@ -529,7 +509,7 @@ bool PreviewWindow::exportWorkbook()
 bool PreviewWindow::saveReport()
 {
     return writeFile({QStringLiteral("Zapisz przygotowany raport"), QLatin1String(kSavedReportSuffix),
-                      QString::fromUtf8(kReportFilter), QStringLiteral("Zapisywanie raportu..."),
+                      QString::fromUtf8(kReportFilter), QStringLiteral("Zapisywanie raportu"),
                       [this](const QString &path, QString *error, const PageProgress &progress) {
                           return saveReportFile(*m_report, m_setup, path, error, progress);
                       }});
@@ -547,10 +527,13 @@ bool PreviewWindow::openReport()
         return false;
     QString error;
     std::unique_ptr<SavedReport> loaded;
-    {
-        PageProgressWindow progress(this, QStringLiteral("Wczytywanie raportu..."));
-        loaded = SavedReport::load(path, &error, progress.callback());
-    }
+    const bool read = guarded([&] {
+        WorkProgress progress(QStringLiteral("Wczytywanie raportu"));
+        loaded = SavedReport::load(path, &error, progress.pageSteps(QStringLiteral("Wczytywanie raportu")));
+        return true;
+    });
+    if (!read)
+        return false;
     if (!loaded) {
         showError(error);
         return false;
@@ -591,8 +574,9 @@ void PreviewWindow::print()
         QString warning;
         bool printed = false;
         {
-            PageProgressWindow progress(this, QStringLiteral("Drukowanie..."));
-            printed = printChosenPages(*m_report, m_setup, printer, m_page, &error, &warning, progress.callback());
+            WorkProgress progress(QStringLiteral("Drukowanie"));
+            printed = printChosenPages(*m_report, m_setup, printer, m_page, &error, &warning,
+                                       progress.pageSteps(QStringLiteral("Drukowanie")));
         }
         if (!printed)
             showError(error);

@@ -100,7 +100,8 @@ private:
     void fillOutline();
     void syncZoomBox();
     QString askSavePath(const QString &caption, const QString &suffix, const QString &filter);
-    // Asks for a file name and writes the file with a progress window; failures are told to the user.
+    // Asks for a file name and writes the file with a progress display (core/WorkProgress.h) whose "Anuluj"
+    // leaves no file; failures are told to the user.
     struct FileStep
     {
         QString caption, suffix, filter, progressLabel;

@@ -7,6 +7,7 @@
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
 #include "testing/PinnedToday.h"
+#include "testing/ScriptedProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,4 +200,48 @@ TEST(EmployeeSales, TheProposedMonthOfTheDemoHasFigures)
     const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("Ogółem:([^\n]*)")).match(text);
     ASSERT_TRUE(total.hasMatch()) << text.right(800).toStdString();
     EXPECT_TRUE(total.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")))) << total.captured(0).toStdString();
+}
+
+// The closed orders of the year stopped from the progress display with "Anuluj" once three pages are made: no
+// preview and no file, no failure told, the status line says the report was cancelled, the log says what was
+// cut short and the queries are set back. The same run not stopped goes on to its preview.
+TEST(EmployeeSales, ALongReportCancelledMidwayShowsAndWritesNothing)
+{
+    ReportBench bench(QStringLiteral("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    dialog.drive = [](ParamDialog &d) {
+        employeeSales(d, "27", QDate(2026, 1, 1), QDate(2026, 12, 11));
+        d.btnOKClick();
+    };
+    ScriptedProgress progress;
+    progress.intervalMs = 0;
+    progress.cancel = [](const QString &text) { return text.endsWith(QStringLiteral("strony: 3")); };
+    auto files = [] {
+        QStringList all;
+        for (const char *folder : {"tmp", "Wydruki"})
+            for (const QString &f : QDir(programPath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden))
+                all << QString::fromLatin1(folder) + QLatin1Char('/') + f;
+        return all;
+    };
+    const QStringList before = files();
+    const QString handler = QStringLiteral("Zamknitezlecenianapracownika1Click");
+
+    const ReportRegistry::Result cancelled = bench.run(handler);
+    EXPECT_EQ(cancelled.outcome, ReportRegistry::Outcome::Done) << cancelled.message.toStdString();
+    EXPECT_TRUE(bench.lastPdf.isEmpty()) << "nothing previewed";
+    EXPECT_EQ(files(), before);
+    ASSERT_FALSE(bench.shell.statusLines.isEmpty());
+    EXPECT_EQ(bench.shell.statusLines.last(), QStringLiteral("Raport „%1” został anulowany.").arg(handler));
+    const QStringList texts = progress.texts();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_TRUE(texts.first().endsWith(QStringLiteral("Odczyt danych raportu..."))) << texts.first().toStdString();
+    EXPECT_TRUE(texts.last().endsWith(QStringLiteral("strony: 3"))) << texts.last().toStdString();
+    EXPECT_EQ(progress.open(), 0);
+    EXPECT_EQ(dialog.dialogs.shown().size(), 0) << "no message";
+    EXPECT_TRUE(logText().contains(handler + QStringLiteral(": przerwany przez użytkownika")));
+    expectTemplatesBack(bench);
+
+    progress.cancel = nullptr;
+    const QString printed = bench.runAndRead(handler);
+    EXPECT_GT(printed.count(QLatin1Char('\f')), 3);
 }

@@ -107,19 +107,22 @@ TEST(ShippedLayouts, RoundTripUnchanged)
 // Every shipped layout opened in the designer, each band and object shown in the panels and every field of
 // theirs gone through as a user may go through it (entered and confirmed with Enter, a box ticked and
 // unticked, a choice made again as it was), then saved: every value of the file is kept.
-TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue)
+// The layouts are gone through in four shares, one case each (every fourth file), so that each case stays
+// short on a loaded machine.
+static void goThroughShippedLayouts(int share)
 {
     const QStringList files = QDir(shippedLayouts()).entryList({QStringLiteral("*.fr3")}, QDir::Files);
     ASSERT_GE(files.size(), 10);
     QTemporaryDir dir;
     brx::testing::ScriptedDialogs dialogs; // nothing is shown
-    for (const QString &file : files) {
+    DesignerWindow w;
+    brx::layout::test::showActive(w);
+    for (int at = share; at < files.size(); at += 4) {
+        const QString &file = files[at];
         SCOPED_TRACE(file.toStdString());
         const QString path = brx::layout::test::writeFile(dir, file.toUtf8().constData(),
                                                           readAll(QDir(shippedLayouts()).filePath(file)));
-        DesignerWindow w;
         ASSERT_TRUE(w.openFile(path));
-        brx::layout::test::showActive(w);
         const Layout opened = w.model().layout();
         int touched = 0;
         auto goThrough = [&](QWidget *panel) {
@@ -162,6 +165,26 @@ TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue)
         EXPECT_TRUE(saved == opened);
         EXPECT_EQ(dialogs.shown().size(), 0);
     }
+}
+
+TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue1)
+{
+    goThroughShippedLayouts(0);
+}
+
+TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue2)
+{
+    goThroughShippedLayouts(1);
+}
+
+TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue3)
+{
+    goThroughShippedLayouts(2);
+}
+
+TEST(ShippedLayouts, GoneThroughInTheDesignerAndSavedKeepEveryValue4)
+{
+    goThroughShippedLayouts(3);
 }
 
 // The stock-value list gets a column of positions with a sum per day in place of its level column, and a

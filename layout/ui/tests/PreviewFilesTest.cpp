@@ -5,12 +5,16 @@
 #include "layout/ui/ListWorkbook.h"
 #include "layout/ui/PageSetupDialog.h"
 #include "layout/ui/PreviewWindow.h"
+#include "layout/ui/PrintJob.h"
+#include "core/WorkProgress.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/ScriptedProgress.h"
 #include "xlsx/Workbook.h"
 
 #include "layout/ui/tests/DesignerTestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
@@ -501,4 +505,52 @@ TEST(PreviewOutline, AGroupsColumnTitlesAreNoPartOfItsEntry)
     const QList<OutlineEntry> expected{{QStringLiteral("Oddział: 01"), 0, 0}, {QStringLiteral("Oddział: 02"), 0, 0}};
     EXPECT_EQ(renderer.outline(), expected);
     EXPECT_TRUE(renderer.pageTexts(0).contains(QStringLiteral("Numer faktury"))); // printed, only not in the outline
+}
+
+// A PDF export, a saved report and a print to a file, each stopped with "Anuluj" on its progress display at
+// the second page: nothing is written, no work file is left, nothing is told; the preview stays, and the
+// same export without "Anuluj" writes the file.
+TEST(PreviewWindow, WritingStoppedWithAnulujLeavesNoFile)
+{
+    CityList data;
+    auto renderer = data.prepare();
+    ASSERT_GE(renderer->pageCount(), 3);
+    brx::testing::ScriptedDialogs dialogs;
+    brx::testing::ScriptedProgress progressShown;
+    progressShown.intervalMs = 0;
+    progressShown.cancel = [](const QString &text) { return text.contains(QStringLiteral(": strona 2 z ")); };
+    PreviewWindow window(renderer.get(), QStringLiteral("Zestawienie części"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("raport.pdf"));
+    dialogs.expectSaveFile(pdf);
+    EXPECT_FALSE(window.exportPdf());
+    dialogs.expectSaveFile(dir.filePath(QStringLiteral("raport.brxr")));
+    EXPECT_FALSE(window.saveReport());
+
+    RendererReport report(renderer.get(), QStringLiteral("Zestawienie części"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("wydruk.pdf")));
+    {
+        WorkProgress progress(QStringLiteral("Drukowanie"));
+        QString error, warning;
+        EXPECT_THROW(printChosenPages(report, std::nullopt, printer, 0, &error, &warning,
+                                      progress.pageSteps(QStringLiteral("Drukowanie"))),
+                     WorkCancelled);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no file, no work file";
+    EXPECT_EQ(progressShown.texts(),
+              (QStringList{QStringLiteral("Zapisywanie PDF: Zapisywanie PDF: strona 1 z %1").arg(renderer->pageCount()),
+                           QStringLiteral("Zapisywanie PDF: Zapisywanie PDF: strona 2 z %1").arg(renderer->pageCount()),
+                           QStringLiteral("Zapisywanie raportu: Zapisywanie raportu: strona 1 z %1").arg(renderer->pageCount()),
+                           QStringLiteral("Zapisywanie raportu: Zapisywanie raportu: strona 2 z %1").arg(renderer->pageCount()),
+                           QStringLiteral("Drukowanie: Drukowanie: strona 1 z %1").arg(renderer->pageCount()),
+                           QStringLiteral("Drukowanie: Drukowanie: strona 2 z %1").arg(renderer->pageCount())}));
+    EXPECT_EQ(progressShown.open(), 0);
+    EXPECT_EQ(dialogs.shown().size(), 2) << "the two file names asked, nothing told";
+
+    progressShown.cancel = nullptr;
+    dialogs.expectSaveFile(pdf);
+    EXPECT_TRUE(window.exportPdf());
+    EXPECT_TRUE(QFile::exists(pdf));
 }
