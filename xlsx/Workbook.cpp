@@ -1,5 +1,6 @@
 #include "xlsx/Workbook.h"
 
+#include "core/Clock.h"
 #include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
@@ -138,9 +139,13 @@ bool Workbook::load(const QString &shownName, Error *error)
     pugi::xml_document rootRels;
     if (!readPart(rootRels, QStringLiteral("_rels/.rels"), QString::fromUtf8("brak części skoroszytu")))
         return false;
-    for (pugi::xml_node r : rootRels.document_element().children("Relationship"))
-        if (typeTail(r.attribute("Type").value()) == QLatin1String("officeDocument"))
+    for (pugi::xml_node r : rootRels.document_element().children("Relationship")) {
+        const QString type = typeTail(r.attribute("Type").value());
+        if (type == QLatin1String("officeDocument"))
             m_workbookPart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+        else if (type == QLatin1String("core-properties"))
+            m_corePart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+    }
     if (!readPart(m_workbook, m_workbookPart, QString::fromUtf8("brak części skoroszytu")))
         return false;
     if (!readPart(m_workbookRels, relsPathOf(m_workbookPart), QString::fromUtf8("brak powiązań skoroszytu")))
@@ -835,6 +840,8 @@ bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
             r = next;
         }
     }
+    if (m_modified)
+        stampModified();
     if (m_styles && m_styles->isModified())
         m_package->setPart(m_stylesPart, m_styles->save());
     if (m_workbookModified)
@@ -844,6 +851,35 @@ bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
     if (m_contentTypesModified)
         m_package->setPart(QStringLiteral("[Content_Types].xml"), documentBytes(m_contentTypes));
     return true;
+}
+
+void Workbook::stampModified()
+{
+    if (m_corePart.isEmpty() || !m_package->has(m_corePart))
+        return;
+    pugi::xml_document core;
+    QString detail;
+    if (!loadXmlPart(core, m_package->part(m_corePart), m_corePart, &detail))
+        return;
+    pugi::xml_node root = core.document_element();
+    // The element under whatever prefix the part gives the terms' namespace ("dcterms").
+    std::string prefix = "dcterms";
+    for (pugi::xml_attribute a : root.attributes())
+        if (std::strncmp(a.name(), "xmlns:", 6) == 0 && std::strcmp(a.value(), "http://purl.org/dc/terms/") == 0)
+            prefix = a.name() + 6;
+    const std::string name = prefix + ":modified";
+    pugi::xml_node modified = root.child(name.c_str());
+    if (!modified) {
+        if (!root.attribute(("xmlns:" + prefix).c_str()))
+            root.append_attribute(("xmlns:" + prefix).c_str()) = "http://purl.org/dc/terms/";
+        if (!root.attribute("xmlns:xsi"))
+            root.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+        modified = root.append_child(name.c_str());
+        modified.append_attribute("xsi:type") = (prefix + ":W3CDTF").c_str();
+    }
+    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    modified.text().set(stamp.toUtf8().constData());
+    m_package->setPart(m_corePart, documentBytes(core));
 }
 
 bool Workbook::writeTo(QIODevice *out, Error *error)

@@ -168,6 +168,8 @@ private:
     pugi::xml_node addSheetElement(const QString &name, const std::string &relationship, int position);
     void placeCopy(int place, int sourcePlace, const QString &sourceName, const QString &name);
     void removeContentTypeOverride(const QString &part);
+    // The document properties' "modified" date becomes the run's moment (Clock::now) when the workbook changed.
+    void stampModified();
     // Defined names (print areas, titles, named cells) follow rows that move on a sheet.
     void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 
@@ -178,6 +180,7 @@ private:
     QString m_workbookPart;
     QString m_stylesPart;
     QString m_sharedStringsPart;
+    QString m_corePart;
     pugi::xml_document m_workbook;
     pugi::xml_document m_workbookRels;
     pugi::xml_document m_contentTypes;
