@@ -24,9 +24,13 @@ enum class MutatorKind {
     PartRemoved,      // a part of a workbook gone
     ElementRemoved,   // one element gone
     AttributeRemoved, // one attribute gone
+    NameTwice,        // a workbook's part name twice in the zip, alike or in another case
+    NameCase,         // a workbook's part name, a relationship's target or a content type's part name in another case
+    Overlap,          // a sheet's merged areas or shared formulas overlapping, or a merged area reversed
 };
 
-// "bytes", "cut", "cut-file", "numbers", "nesting", "part-removed", "element-removed", "attribute-removed".
+// "bytes", "cut", "cut-file", "numbers", "nesting", "part-removed", "element-removed", "attribute-removed",
+// "name-twice", "name-case", "overlap".
 QString kindName(MutatorKind kind);
 std::optional<MutatorKind> kindFromName(const QString &name);
 // Every kind, in the order of the enumeration.
