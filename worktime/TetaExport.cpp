@@ -157,10 +157,11 @@ void runTetaBranchExport(ReportContext &context)
     if (!developerQuestionsOn() || shell.AskYesNo(QStringLiteral("Czy kopiowac dane z AS400")))
         runWorktimeCopy(WorktimeCopyKind::TETABranch, context);
 
-    // 7. The mechanics left out of the invoiced hours.
-    shell.showSkippedMechanics({});
+    // 7. The mechanics left out of the invoiced hours, listed in the window.
+    const QString skippedTitle = QStringLiteral("Mechanicy pominięci w pliku godzin zafakturowanych:");
+    shell.showList(skippedTitle, {});
     if (invoiced)
-        shell.showSkippedMechanics(excludedMechanics(dm));
+        shell.showList(skippedTitle, excludedMechanics(dm));
 
     status(context, QStringLiteral("Trwa przygotowanie danych do exportu - proszę czekać - (DO KILKU MINUT)"));
     SqlWaitCursor cursor;
@@ -221,7 +222,7 @@ void runTetaBranchExport(ReportContext &context)
 
     status(context, QStringLiteral("Koniec procedury exportu plików do TETA"));
     shell.ShowInfo(QStringLiteral("Procedura exportu plików do TETA ") + suffix);
-    shell.showSkippedMechanics({});
+    shell.showList(QString(), {});
 }
 
 void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
