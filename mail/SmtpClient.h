@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "mail/MailMessage.h"
+#include "mail/SmtpSteps.h"
 
 #include <QString>
 
@@ -19,9 +20,8 @@ struct SmtpSettings
     QString user;     // empty: no login
     QString password; // never logged or shown
     QString caFile;
-    int connectTimeoutSeconds = 30; // until the server has greeted and answered EHLO
-    // The conversation fails when nothing moves for this long.
-    int stallTimeoutSeconds = 120;
+    // How long each step may wait; a step past its limit ends the send, and the message names the step.
+    SmtpLimits limits;
 
     static SmtpSettings fromInstallation(const InstallSettings &settings);
 };
