@@ -229,6 +229,9 @@ SendResult sendMail(const Message &message, const SmtpSettings &settings, const 
             events(line);
     };
 
+    // Asked to end: no connection is opened.
+    if (terminationSignal() != 0)
+        return failure(message, reasonFor(CURLE_ABORTED_BY_CALLBACK, settings), QString(), QString());
     if (message.to.isEmpty() && message.cc.isEmpty())
         return failure(message, QStringLiteral("Nie podano adresata."), QString(), QString());
     if (!isPlainHost(settings.host))

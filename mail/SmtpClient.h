@@ -42,6 +42,7 @@ using EventSink = std::function<void(const QString &line)>;
 // required (mode "required") or never ("off"); login when a user is set; every recipient of To and Cc must be
 // accepted, otherwise nothing is sent. Runs on the calling thread and keeps the application's events going
 // while it waits. A failure is written to the log (without secrets) and returned; it is never reported as sent.
+// Once the program is asked to end (terminationSignal()), a send under way is given up and none starts.
 SendResult sendMail(const Message &message, const SmtpSettings &settings, const EventSink &events = {});
 
 } // namespace brx::mail

@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/NumberDisplay.h"
@@ -159,6 +160,7 @@ void softwareSalesControl(ReportContext &c)
     if (!sent.sent())
         throw FailureAlreadyReported(sent.userMessage.isEmpty() ? "Raport sprzedaży software nie został wysłany."
                                                                 : sent.userMessage.toStdString());
+    noteWorkDelivered();
     writeLog(QStringLiteral("Raport sprzedaży software wysłany do: %1").arg(c.settings.softwareMailTo));
 }
 
