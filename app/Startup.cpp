@@ -10,7 +10,7 @@
 
 namespace brx {
 
-Startup::Startup(StartupArguments arguments, const ReportRegistry &registry, QStringList privilegedUserIds,
+Startup::Startup(StartupArguments arguments, ReportRegistry &registry, QStringList privilegedUserIds,
                  Services services)
     : m_arguments(std::move(arguments))
     , m_registry(registry)
