@@ -354,13 +354,13 @@ TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds
 // each step's own, never one for the whole conversation or for the greeting and EHLO together.
 TEST_F(SmtpClientTest, ASlowServerWithinEachStepsLimitGetsItsMail)
 {
-    brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=0.8"));
+    brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=1.5"));
     ASSERT_EQ(slow.startError(), QString());
     SmtpSettings s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = slow.port();
     s.tls = InstallSettings::SmtpTlsMode::Off;
-    s.limits = everyStepWithin(1500);
+    s.limits = everyStepWithin(2500); // the greeting and EHLO together take longer
     const SendResult r = sendMail(shortMail(), s);
     EXPECT_TRUE(r.sent) << r.userMessage.toStdString() << " / " << r.detail.toStdString();
     EXPECT_EQ(slow.received(), 1);
@@ -377,28 +377,28 @@ TEST_F(SmtpClientTest, AStepPastItsLimitIsNamedWithTheLastAnswerBeforeIt)
         const char *lastAnswer; // empty: none quoted
         int received;
     } cases[] = {
-        {"greeting", "nie odpowiada: przyjął połączenie, ale nie przysłał powitania w ciągu 1 s.", "", 0},
-        {"EHLO", "nie przysłał w ciągu 1 s odpowiedzi na polecenie EHLO.", "220 wolny.example.pl ESMTP", 0},
-        {"MAIL", "nie przysłał w ciągu 1 s odpowiedzi na polecenie MAIL FROM.",
+        {"greeting", "nie odpowiada: przyjął połączenie, ale nie przysłał powitania w ciągu 3 s.", "", 0},
+        {"EHLO", "nie przysłał w ciągu 3 s odpowiedzi na polecenie EHLO.", "220 wolny.example.pl ESMTP", 0},
+        {"MAIL", "nie przysłał w ciągu 3 s odpowiedzi na polecenie MAIL FROM.",
          "250-wolny.example.pl 250 8BITMIME", 0},
-        {"RCPT", "nie przysłał w ciągu 1 s odpowiedzi na polecenie RCPT TO.", "250 OK", 0},
-        {"DATA", "nie przysłał w ciągu 1 s odpowiedzi na polecenie DATA.", "250 OK", 0},
-        {"end", "nie potwierdził w ciągu 1 s przyjęcia wysłanej treści wiadomości (odpowiedź na koniec danych).",
+        {"RCPT", "nie przysłał w ciągu 3 s odpowiedzi na polecenie RCPT TO.", "250 OK", 0},
+        {"DATA", "nie przysłał w ciągu 3 s odpowiedzi na polecenie DATA.", "250 OK", 0},
+        {"end", "nie potwierdził w ciągu 3 s przyjęcia wysłanej treści wiadomości (odpowiedź na koniec danych).",
          "354 End data with <CR><LF>.<CR><LF>", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lateStep);
-        brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=0.1,%1=6").arg(QLatin1String(c.lateStep)));
+        brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=0.1,%1=12").arg(QLatin1String(c.lateStep)));
         ASSERT_EQ(slow.startError(), QString());
         SmtpSettings s;
         s.host = QStringLiteral("127.0.0.1");
         s.port = slow.port();
         s.tls = InstallSettings::SmtpTlsMode::Off;
-        s.limits = everyStepWithin(1000);
+        s.limits = everyStepWithin(3000);
         QElapsedTimer clock;
         clock.start();
         const SendResult r = sendMail(shortMail(), s);
-        EXPECT_LT(clock.elapsed(), 5000) << "not given up when the step's limit passed";
+        EXPECT_LT(clock.elapsed(), 10000) << "not given up when the step's limit passed";
         EXPECT_FALSE(r.sent);
         QString expected = QStringLiteral("Mail nie został wysłany.\nSerwer poczty 127.0.0.1:%1 ").arg(slow.port())
             + QString::fromUtf8(c.reason);

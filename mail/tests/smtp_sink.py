@@ -87,9 +87,12 @@ class SavingHandler:
         quitting = os.path.join(self.folder, "quitting")
         if os.path.exists(hold):
             open(quitting, "w").close()
-            while os.path.exists(hold):
-                await asyncio.sleep(0.02)
-            os.remove(quitting)
+            try:
+                while os.path.exists(hold):
+                    await asyncio.sleep(0.02)
+            finally:
+                # also when the client went away meanwhile (the wait is cancelled)
+                os.remove(quitting)
         return "221 Bye"
 
     async def handle_DATA(self, server, session, envelope):

@@ -369,9 +369,11 @@ TEST_F(SoftwareJob, AStopBeforeTheMailFailsTheJobOneAfterItEndsItAsDone)
         QProcess p;
         ASSERT_TRUE(start(p));
         ASSERT_TRUE(waitFor([this] { return sink.quitting(); }, p)) << log().toStdString();
+        // The goodbye stays held: the program gives up waiting for it once it has the signal in hand.
         ::kill(pid_t(p.processId()), SIGTERM);
+        const bool ended = p.waitForFinished(20000);
         sink.releaseQuit();
-        ASSERT_TRUE(p.waitForFinished(20000)) << "still running after SIGTERM";
+        ASSERT_TRUE(ended) << "still running after SIGTERM";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
         EXPECT_EQ(sink.received().size(), 1);

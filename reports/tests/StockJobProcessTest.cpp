@@ -473,9 +473,16 @@ TEST_F(StockJob, AStopAfterTheMailWasAcceptedEndsTheJobAsDone)
         while (!sink.quitting() && waited.elapsed() < 90000 && p.state() == QProcess::Running)
             QThread::msleep(10);
         ASSERT_TRUE(sink.quitting()) << "the mail was not accepted: " << log().toStdString();
+        // The goodbye stays held: the program gives up waiting for it once it has the signal in hand.
         ::kill(pid_t(p.processId()), sig);
+        const bool ended = p.waitForFinished(20000);
         sink.releaseQuit();
-        ASSERT_TRUE(p.waitForFinished(20000)) << "still running after the signal";
+        // The server lets go of the goodbye before the next start looks for one.
+        QElapsedTimer released;
+        released.start();
+        while (sink.quitting() && released.elapsed() < 10000)
+            QThread::msleep(10);
+        ASSERT_TRUE(ended) << "still running after the signal";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
         EXPECT_EQ(sink.received().size(), mailsBefore + 1);
