@@ -188,8 +188,7 @@ bool ExcelStatement::runSteps()
     {
         ExcelAutomation excel;
         ExcelGuard guard(excel);
-        excel.OpenExcel(false);
-        excel.ExcelApp->DisplayAlerts = false;
+        excel.OpenExcel();
         ExcelWorkbook &book = excel.ExcelApp->Open(m_workFile, templatePath);
         // The statement's own sheet is the first besides those its steps take by name, wherever the template
         // has put them; a statement that names every sheet takes each by its name.
