@@ -11,6 +11,7 @@
 #include "run/MenuDefinition.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -38,6 +39,11 @@ QString TfrmMain::initialCaption()
 QString TfrmMain::noAutoUpdateMarker()
 {
     return QStringLiteral("123_AktualizacjaAuto.xxx");
+}
+
+QString TfrmMain::closeDuringRunQuestion(const QString &caption)
+{
+    return QStringLiteral("Trwa wykonywanie raportu „%1”. Przerwać i zakończyć program?").arg(caption);
 }
 
 bool TfrmMain::isDebuggerAttached()
@@ -288,7 +294,7 @@ void TfrmMain::applyMenuState(const MenuState &state)
     }
 }
 
-void TfrmMain::beginWork()
+void TfrmMain::beginWork(const QString &running)
 {
     if (m_workDepth++ > 0)
         return;
@@ -297,6 +303,8 @@ void TfrmMain::beginWork()
         action->setEnabled(false);
     m_buttonBeforeWork = m_btnSprawdzWersje->isEnabled();
     m_btnSprawdzWersje->setEnabled(false);
+    // The disabled menu says why: the running one's name.
+    menuBar()->setToolTip(ReportRegistry::busyMessage(running));
 }
 
 void TfrmMain::endWork()
@@ -305,6 +313,7 @@ void TfrmMain::endWork()
         return;
     applyMenuState(m_menuBeforeWork);
     m_btnSprawdzWersje->setEnabled(m_buttonBeforeWork);
+    menuBar()->setToolTip(QString());
 }
 
 void TfrmMain::runOtherWork(const QString &itemName, const std::function<void()> &work)
@@ -315,7 +324,7 @@ void TfrmMain::runOtherWork(const QString &itemName, const std::function<void()>
         ShowInfo(ReportRegistry::busyMessage(m_registry.running()));
         return;
     }
-    beginWork();
+    beginWork(m_registry.running());
     const auto ended = qScopeGuard([this] { endWork(); });
     work();
 }
@@ -356,6 +365,24 @@ void TfrmMain::showEvent(QShowEvent *event)
         m_shownOnce = true;
         FormShow();
     }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_registry.isBusy()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    // Never a program running on with no window: the window stays while the run goes on or is being stopped.
+    event->ignore();
+    const QString running = m_registry.running();
+    if (!AskYesNo(closeDuringRunQuestion(running)))
+        return;
+    writeLog(QStringLiteral("Okno zamknięte w trakcie raportu „%1”: raport przerwany na życzenie użytkownika, "
+                            "program kończy pracę.")
+                 .arg(running));
+    if (m_hooks.endProgram)
+        m_hooks.endProgram();
 }
 
 void TfrmMain::showForRun()
@@ -469,7 +496,7 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
     const MenuItemDef *def = menuItemByHandler(handlerName);
     // The run's last status text stays through its messages and is emptied a few seconds after it ended.
     ++m_runningHandlers;
-    beginWork();
+    beginWork(def ? def->captionText() : handlerName);
     const auto ended = qScopeGuard([this] {
         endWork();
         --m_runningHandlers;
@@ -478,8 +505,6 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
     });
     const ReportRegistry::Result result =
         m_registry.run(handlerName, context, def ? def->captionText() : QString());
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
     switch (result.outcome) {
     case ReportRegistry::Outcome::Done:
         break;

@@ -47,12 +47,17 @@ public:
         std::function<void()> afterShow;
         // When the window goes away: closes the settings record.
         std::function<void()> formDestroy;
+        // Ends the program as a SIGTERM does (the run in progress stops, nothing half written, the log says what
+        // was cut short): the user closed the window during a run and chose to stop it.
+        std::function<void()> endProgram;
     };
 
     // The caption until the login has written the program and database version.
     static QString initialCaption();
     // The marker file in the program folder that switches the automatic update check off.
     static QString noAutoUpdateMarker();
+    // "Trwa wykonywanie raportu „<caption>”. Przerwać i zakończyć program?": the question of a close during a run.
+    static QString closeDuringRunQuestion(const QString &caption);
 
     explicit TfrmMain(ReportRegistry &registry, QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -126,6 +131,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A close while a run or other work is in progress asks whether to stop it and end the program: Yes ends the
+    // program through Hooks::endProgram, No keeps the run going; the window stays until the program ends.
+    void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
@@ -149,8 +157,9 @@ private:
     void runOtherWork(const QString &itemName, const std::function<void()> &work);
     // While a run or other work lets events through, nothing of the window starts more work: the menu items
     // (and so their shortcuts) and the version button are disabled, and their states come back when the
-    // work ends. Counted, so that a refused start inside the work changes nothing.
-    void beginWork();
+    // work ends; the menu bar's tooltip names the `running` one meanwhile. Counted, so that a refused start
+    // inside the work changes nothing.
+    void beginWork(const QString &running);
     void endWork();
 
     ReportRegistry &m_registry;

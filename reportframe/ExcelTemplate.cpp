@@ -1,12 +1,11 @@
 #include "reportframe/ExcelTemplate.h"
 
+#include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -18,27 +17,6 @@ namespace brx {
 namespace {
 
 constexpr int MarkerSearchRows = 20;
-
-// The SQL-wait cursor for the lifetime of the object, put back also when a failure leaves early.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_set(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_set)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    const bool m_set;
-};
 
 // "#[KWOTA]" -> "KWOTA"; a text without brackets names the field it spells.
 QString markerName(const QString &text)
@@ -136,7 +114,7 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
 
 void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &DataSet, int &MarkerRow, int &RowCount)
 {
-    WaitCursor cursor;
+    SqlWaitCursor cursor;
     DataSet.first();
 
     QStringList names;

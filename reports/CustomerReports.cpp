@@ -52,7 +52,6 @@ void runCustomerWorkbook(ReportContext &c, const CustomerWorkbook &w)
     o.prefix = w.prefix;
     // No customer: the sheet is written all the same (headings, an empty row, totals of nothing).
     o.empty = ExcelStatementOptions::EmptyResult::Quiet;
-    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     ExcelStatement statement(shellOf(c), o);
     MainQueries &queries = queriesOf(c);
     ShellServices &shell = shellOf(c);

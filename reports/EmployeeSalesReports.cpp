@@ -139,7 +139,6 @@ void kitsPerEmployee(ReportContext &c)
     o.templateName = QStringLiteral("SprzedazKompletow.xlsx");
     o.prefix = QStringLiteral("SprzedazKompletow_");
     o.filter = QStringLiteral("Excel|*.xlsx");
-    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
     // The kits are read before the template check and the save dialog.
     statement.showDialog = [&] {

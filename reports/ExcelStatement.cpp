@@ -11,38 +11,12 @@
 #include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 
 namespace brx {
 
 namespace {
-
-// The statement's cursor while Excel is filled; restored on every way out.
-class FillCursor
-{
-public:
-    explicit FillCursor(ExcelStatementOptions::Cursor cursor)
-    {
-        if (cursor == ExcelStatementOptions::Cursor::SqlWait)
-            m_sqlWait = std::make_unique<SqlWaitCursor>();
-        else if (QApplication::instance()) {
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_hourGlass = true;
-        }
-    }
-    ~FillCursor()
-    {
-        if (m_hourGlass)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    std::unique_ptr<SqlWaitCursor> m_sqlWait;
-    bool m_hourGlass = false;
-};
 
 // Excel is quit on every way out, also when filling fails.
 class ExcelGuard
@@ -220,7 +194,7 @@ bool ExcelStatement::runSteps()
         // has put them; a statement that names every sheet takes each by its name.
         const QList<xlsx::Worksheet *> own = xlsx::sheetsBesides(book.book(), m_options.sheets.names);
         excel.ExcelSheet = own.isEmpty() ? ExcelWorksheet() : ExcelWorksheet(own.first());
-        FillCursor cursor(m_options.cursor);
+        SqlWaitCursor cursor;
         fill(excel, *rows);
         excel.ExcelApp->Workbooks(1).Save();
         excel.ExcelApp->Close();

@@ -26,7 +26,6 @@ struct ExcelStatementOptions
 {
     // "Brak danych " ends the statement, or an empty workbook follows; Quiet: the workbook follows unannounced.
     enum class EmptyResult { Stop, GoOn, Quiet };
-    enum class Cursor { SqlWait, HourGlass };
 
     QString templateName;                        // below Skeleton/ of the program folder
     QString prefix;                              // of the default name
@@ -39,7 +38,6 @@ struct ExcelStatementOptions
     // the named ones by name (ExcelWorkbook::WorkSheets(name)); ExcelSheet is the first sheet besides them.
     xlsx::SheetsNeeded sheets;
     EmptyResult empty = EmptyResult::Stop;
-    Cursor cursor = Cursor::SqlWait;
     // Status line texts written before the query and before the workbook is filled (empty: none).
     QString statusBeforeQuery;  // "Pobieranie danych z AS400"
     QString statusBeforeExcel;  // "Wyprowadzanie danych do pliku excela"

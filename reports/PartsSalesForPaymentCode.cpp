@@ -68,7 +68,6 @@ void partsSalesForPaymentCode(ReportContext &c)
     o.templateName = QStringLiteral("PartsSalesPC.xlsx");
     o.prefix = QStringLiteral("PartsSalesPC-") + QString::number(c.settings.branch) + QLatin1Char('_');
     o.filter = QStringLiteral("Excel|*.xlsx");
-    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeExcel = kStatus + QStringLiteral(" - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
     statement.showDialog = [&] {

@@ -32,7 +32,6 @@ void creditCardRegister(ReportContext &c)
     o.checkTemplate = true;
     o.sheets = creditCardTemplateSheets();
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
-    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
     CreditCardFill fill;
     fill.shell = c.shell;

@@ -320,7 +320,6 @@ void packageStatement(ReportContext &c, bool ztnavo)
                             : QStringLiteral("Zestawienie-Sprzedazy-Pakietow.xlsx");
     o.prefix = ztnavo ? QStringLiteral("Sprzedaz-Pakietow_ZTNAVO_") : QStringLiteral("Sprzedaz-Pakietow_");
     o.filter = QStringLiteral("Excel|*.xlsx");
-    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     ExcelStatement statement(shellOf(c), o);
     ShellServices &shell = shellOf(c);
     statement.showDialog = [&] {

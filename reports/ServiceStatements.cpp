@@ -44,7 +44,6 @@ void claimStatement(ReportContext &c)
     o.checkTemplate = false;
     // An empty period still gives the workbook with its zero totals, without a message.
     o.empty = ExcelStatementOptions::EmptyResult::Quiet;
-    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeQuery = U("Proszę czekać");
     o.statusBeforeExcel = U("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - uruchamianie aplikacji Excel");
     ExcelStatement statement(shellOf(c), o);
@@ -113,7 +112,6 @@ void internalCostStatement(ReportContext &c)
     o.filter = QStringLiteral("Excel|*.xlsx");
     o.checkTemplate = false;
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
-    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     ExcelStatement statement(shellOf(c), o);
     InternalCostHeader header;
     // The host copy comes before the file is asked for; the local table keeps it when the user then cancels.

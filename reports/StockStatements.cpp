@@ -179,7 +179,6 @@ void openInventoryStatement(ReportContext &c)
     o.templateName = QStringLiteral("Inwentaryzacja.xlsx");
     o.prefix = QStringLiteral("Inwentaryzacja_");
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
-    o.cursor = ExcelStatementOptions::Cursor::HourGlass;
     o.statusBeforeQuery = QStringLiteral("Pobieranie danych z AS400");
     ExcelStatement statement(shellOf(c), o);
     statement.showDialog = paramDialogStep(c, ParamMode::OpenInventory, 33, QString::fromUtf8("Wydruk części na otwartej inwentaryzacji (excel)"));

@@ -164,7 +164,6 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
     o.templateName = QStringLiteral("PIP-CALC-WM2.xlsx");
     o.prefix = calcWmOutputPrefix(branch, first);
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
-    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     o.sheets.names = {kMechanicsSheet, kCalculatorSheet};
     o.openQuestion = OpenQuestionTitle::Question;
     ExcelStatement statement(shellOf(context), o);

@@ -80,7 +80,6 @@ void MakeWPWorkbook(ReportContext &context, const QString &mode)
     o.templateName = kTemplate;
     o.prefix = wpOutputPrefix(mode, context.settings.branch, month);
     o.empty = ExcelStatementOptions::EmptyResult::Stop;
-    o.cursor = ExcelStatementOptions::Cursor::SqlWait;
     o.openQuestion = OpenQuestionTitle::Question;
     ExcelStatement statement(shellOf(context), o);
     statement.showDialog = [] { return 1; }; // the front end asked for the month

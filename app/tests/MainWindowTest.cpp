@@ -391,3 +391,49 @@ TEST(MainWindow, NoAutomaticUpdateWithTheMarkerFileOrWithAnArgument)
     w.tUpdProgramTimer();
     EXPECT_EQ(updateChecks, 0);
 }
+
+// A close during a run asks whether to stop it: No keeps the run and the window, Yes ends the program as a
+// SIGTERM does; the window stays until the program ends. The disabled menu names the running report meanwhile.
+TEST(MainWindow, ACloseDuringARunAsksAndNeverLeavesTheRunWithoutAWindow)
+{
+    brx::testing::TempProgramFolder folder;
+    ReportRegistry registry;
+    TfrmMain w(registry);
+    w.setRun({}, false);
+    int ended = 0;
+    TfrmMain::Hooks hooks;
+    hooks.endProgram = [&] { ++ended; };
+    w.setHooks(hooks);
+    w.show();
+    w.tUpdProgram()->stop();
+    const QString caption = QStringLiteral("Export danych do TETA - dane oddziału");
+    QString tooltipDuringRun;
+    QList<bool> visibleAfterClose;
+    registry.add(QStringLiteral("MITETA_BranchClick"), [&] {
+        return std::make_unique<StepsHandler>([&](ReportContext &) {
+            tooltipDuringRun = w.menuBar()->toolTip();
+            w.close(); // answered No
+            visibleAfterClose << w.isVisible();
+            EXPECT_EQ(ended, 0);
+            w.close(); // answered Yes
+            visibleAfterClose << w.isVisible();
+        });
+    });
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(TfrmMain::closeDuringRunQuestion(caption), DialogSeam::Answer::No)
+        .expectMessage(TfrmMain::closeDuringRunQuestion(caption), DialogSeam::Answer::Yes);
+    w.menuItem(QStringLiteral("MITETA_Branch"))->trigger();
+    EXPECT_EQ(tooltipDuringRun, ReportRegistry::busyMessage(caption));
+    EXPECT_EQ(visibleAfterClose, (QList<bool>{true, true}));
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().at(0).message.text,
+              QStringLiteral("Trwa wykonywanie raportu „Export danych do TETA - dane oddziału”. Przerwać i zakończyć "
+                             "program?"));
+    EXPECT_EQ(dialogs.shown().at(0).message.buttons, DialogSeam::Buttons::YesNo);
+    // After the run the menu's tooltip is gone and a close asks nothing.
+    EXPECT_TRUE(w.menuBar()->toolTip().isEmpty());
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(dialogs.shown().size(), 2);
+}
