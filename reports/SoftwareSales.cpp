@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/NumberDisplay.h"
@@ -160,6 +161,7 @@ void softwareSalesControl(ReportContext &c)
         throw RunFailed({sent.userMessage.isEmpty() ? QStringLiteral("Raport sprzedaży software nie został wysłany.")
                                                     : sent.userMessage,
                          QString(), /*shown=*/true});
+    noteWorkDelivered();
     writeLog(QStringLiteral("Raport sprzedaży software wysłany do: %1").arg(c.settings.softwareMailTo));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "data/HostConnection.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
@@ -91,6 +92,7 @@ void sendStockMail(ReportContext &c)
         throw RunFailed({sent.userMessage.isEmpty() ? QStringLiteral("Mail ze stanem magazynu nie został wysłany.")
                                                     : sent.userMessage,
                          QString(), /*shown=*/true});
+    noteWorkDelivered();
     writeLog(QStringLiteral("Stan magazynu wysłany do: %1").arg(row->mailTo));
 }
 
