@@ -1,5 +1,6 @@
 #include "xlsx/Workbook.h"
 
+#include "core/Clock.h"
 #include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
@@ -20,7 +21,6 @@ namespace brx::xlsx {
 
 namespace {
 
-const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 // Sheet ids are whole numbers from 1, each once.
 constexpr int kMaxSheetId = std::numeric_limits<int>::max() - 1;
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -139,9 +139,13 @@ bool Workbook::load(const QString &shownName, Error *error)
     pugi::xml_document rootRels;
     if (!readPart(rootRels, QStringLiteral("_rels/.rels"), QString::fromUtf8("brak części skoroszytu")))
         return false;
-    for (pugi::xml_node r : rootRels.document_element().children("Relationship"))
-        if (typeTail(r.attribute("Type").value()) == QLatin1String("officeDocument"))
+    for (pugi::xml_node r : rootRels.document_element().children("Relationship")) {
+        const QString type = typeTail(r.attribute("Type").value());
+        if (type == QLatin1String("officeDocument"))
             m_workbookPart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+        else if (type == QLatin1String("core-properties"))
+            m_corePart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+    }
     if (!readPart(m_workbook, m_workbookPart, QString::fromUtf8("brak części skoroszytu")))
         return false;
     if (!readPart(m_workbookRels, relsPathOf(m_workbookPart), QString::fromUtf8("brak powiązań skoroszytu")))
@@ -376,6 +380,13 @@ int Workbook::sheetIndex(const QString &name) const
     return 0;
 }
 
+Worksheet &Workbook::existingSheet(int index) const
+{
+    if (Worksheet *s = sheet(index))
+        return *s;
+    throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+}
+
 Worksheet *Workbook::sheet(const QString &name) const
 {
     return sheet(sheetIndex(name));
@@ -425,6 +436,17 @@ std::string quotedSheetName(const QString &name)
     return "'" + q.toStdString() + "'";
 }
 
+// A defined name's formula with every reference to the sheet `from` turned to the sheet `to`:
+// "'Wzór'!$A$1:$C$9" -> "Kopia!$A$1:$C$9".
+std::string withSheetRenamed(std::string text, const QString &from, const QString &to)
+{
+    const std::string oldRef = quotedSheetName(from) + "!";
+    const std::string newRef = quotedSheetName(to) + "!";
+    for (size_t p = text.find(oldRef); p != std::string::npos; p = text.find(oldRef, p + newRef.size()))
+        text.replace(p, oldRef.size(), newRef);
+    return text;
+}
+
 } // namespace
 
 bool Workbook::validSheetName(const QString &name, int except, Error *error) const
@@ -440,9 +462,7 @@ bool Workbook::validSheetName(const QString &name, int except, Error *error) con
 
 bool Workbook::renameSheet(int index, const QString &name, Error *error)
 {
-    Worksheet *s = sheet(index);
-    if (!s)
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    Worksheet *s = &existingSheet(index);
     if (s->name() == name)
         return true;
     if (!validSheetName(name, index, error))
@@ -450,45 +470,31 @@ bool Workbook::renameSheet(int index, const QString &name, Error *error)
     pugi::xml_node element = sheetElement(workbookRoot(), s->name());
     element.attribute("name").set_value(name.toUtf8().constData());
     // Defined names (print areas, titles) follow the sheet.
-    const std::string oldRef = quotedSheetName(s->name()) + "!";
-    const std::string newRef = quotedSheetName(name) + "!";
-    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
-        std::string text = dn.text().get();
-        for (size_t p = text.find(oldRef); p != std::string::npos; p = text.find(oldRef, p + newRef.size()))
-            text.replace(p, oldRef.size(), newRef);
-        dn.text().set(text.c_str());
-    }
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName"))
+        dn.text().set(withSheetRenamed(dn.text().get(), s->name(), name).c_str());
     s->m_name = name;
     touchWorkbook();
     return true;
 }
 
-Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int position)
+// The copy's XML: the source as it is now, its rows in order, without its drawings, comments and printer
+// binary, and not selected.
+void Workbook::sheetCopyXml(Worksheet &source, pugi::xml_document &doc)
 {
-    Worksheet *source = sheet(index);
-    if (!source)
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
-    if (!validSheetName(name, 0, error))
-        return nullptr;
-    source->ensureLoaded();
-    // The copy starts from the source as it is now, without its drawings, comments and printer binary.
-    pugi::xml_document doc;
-    {
-        Worksheet &s = *source;
-        s.flushPending();
-        s.unspool();
-        doc.reset(s.m_doc);
-        pugi::xml_node sheetData = doc.document_element().child("sheetData");
-        for (const Worksheet::TextRow &t : s.m_textRows)
-            sheetData.append_buffer(s.m_arena.constData() + t.offset, t.length, kParseOptions);
-        // Text rows were appended after the DOM rows: order the rows again.
-        std::vector<std::pair<int, pugi::xml_node>> rows;
-        for (pugi::xml_node r : sheetData.children("row"))
-            rows.emplace_back(r.attribute("r").as_int(), r);
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[row, node] : rows)
-            sheetData.append_move(node);
-    }
+    source.flushPending();
+    source.unspool();
+    doc.reset(source.m_doc);
+    pugi::xml_node sheetData = doc.document_element().child("sheetData");
+    for (const Worksheet::TextRow &t : source.m_textRows)
+        sheetData.append_buffer(source.m_arena.constData() + t.offset, t.length, sheetxml::kParseOptions);
+    // Text rows were appended after the DOM rows: order the rows again.
+    std::vector<std::pair<int, pugi::xml_node>> rows;
+    for (pugi::xml_node r : sheetData.children("row"))
+        rows.emplace_back(r.attribute("r").as_int(), r);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[row, node] : rows)
+        sheetData.append_move(node);
+
     pugi::xml_node root = doc.document_element();
     for (const char *drop : {"drawing", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls",
                              "tableParts"})
@@ -499,13 +505,17 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
             setup.remove_attribute(id);
     for (pugi::xml_node view : root.child("sheetViews").children("sheetView"))
         view.remove_attribute("tabSelected");
+}
 
+// A new worksheet part holding `doc`, with the workbook's relationship to it and its content type; the new
+// relationship's id.
+std::string Workbook::addWorksheetPart(const pugi::xml_document &doc, QString *part)
+{
     int n = 1;
-    QString part;
     do
-        part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n++);
-    while (m_package->has(part));
-    m_package->setPart(part, documentBytes(doc));
+        *part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n++);
+    while (m_package->has(*part));
+    m_package->setPart(*part, documentBytes(doc));
 
     std::set<std::string> ids;
     for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship"))
@@ -519,12 +529,18 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
     rel.append_attribute("Id") = id.c_str();
     rel.append_attribute("Type") = (std::string(kRelNs) + "worksheet").c_str();
     const QString folder = m_workbookPart.left(m_workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString relative = part.startsWith(folder) ? part.mid(folder.size()) : QLatin1Char('/') + part;
+    const QString relative = part->startsWith(folder) ? part->mid(folder.size()) : QLatin1Char('/') + *part;
     rel.append_attribute("Target") = relative.toUtf8().constData();
     pugi::xml_node o = m_contentTypes.document_element().append_child("Override");
-    o.append_attribute("PartName") = ("/" + part.toStdString()).c_str();
+    o.append_attribute("PartName") = ("/" + part->toStdString()).c_str();
     o.append_attribute("ContentType") = kWorksheetType;
+    m_relsModified = m_contentTypesModified = true;
+    return id;
+}
 
+// The workbook's element of a new sheet, before the sheet at `position` (at the end when there is none).
+pugi::xml_node Workbook::addSheetElement(const QString &name, const std::string &relationship, int position)
+{
     pugi::xml_node wb = workbookRoot();
     pugi::xml_node sheets = wb.child("sheets");
     // A new sheet's id is the largest plus one; after the last id there can be, the first free one.
@@ -540,16 +556,20 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
         for (sheetId = 1; sheetIds.count(sheetId);)
             ++sheetId;
     const bool atEnd = position < 1 || position > sheetCount();
-    // Names and views count every sheet of the workbook, chart sheets too.
-    const int sourcePlace = sheetPosition(wb, sheetElement(wb, source->name()));
     pugi::xml_node element = atEnd ? sheets.append_child("sheet")
                                    : sheets.insert_child_before("sheet", sheetElement(wb, sheet(position)->name()));
     element.append_attribute("name") = name.toUtf8().constData();
     element.append_attribute("sheetId") = sheetId;
-    element.append_attribute((prefix + ":id").c_str()) = id.c_str();
-    const int place = sheetPosition(wb, element);
+    element.append_attribute((prefix + ":id").c_str()) = relationship.c_str();
+    return element;
+}
 
-    // The names and views of the sheets after the copy follow their sheets.
+// A sheet has come in at `place` (names and views count every sheet of the workbook, chart sheets too): the
+// names and views of the sheets after it follow their sheets, and the print area and print titles of the sheet
+// that was at `sourcePlace` before go with the copy `name`, pointing at it.
+void Workbook::placeCopy(int place, int sourcePlace, const QString &sourceName, const QString &name)
+{
+    pugi::xml_node wb = workbookRoot();
     pugi::xml_node names = wb.child("definedNames");
     std::vector<pugi::xml_node> printNames;
     for (pugi::xml_node dn : names.children("definedName")) {
@@ -565,31 +585,47 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
         for (const char *a : {"activeTab", "firstSheet"})
             if (pugi::xml_attribute v = view.attribute(a); v && v.as_int() >= place)
                 v.set_value(v.as_int() + 1);
-
-    // The source's print area and print titles go with the copy, pointing at it.
-    const std::string sourceRef = quotedSheetName(source->name()) + "!";
-    const std::string copyRef = quotedSheetName(name) + "!";
     const std::string copyId = std::to_string(place);
     for (pugi::xml_node dn : printNames) {
-        std::string text = dn.text().get();
-        for (size_t p = text.find(sourceRef); p != std::string::npos; p = text.find(sourceRef, p + copyRef.size()))
-            text.replace(p, sourceRef.size(), copyRef);
         pugi::xml_node copy = names.append_copy(dn);
         copy.attribute("localSheetId").set_value(copyId.c_str());
-        copy.text().set(text.c_str());
+        copy.text().set(withSheetRenamed(dn.text().get(), sourceName, name).c_str());
     }
+}
 
-    m_relsModified = m_contentTypesModified = true;
+Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int position)
+{
+    Worksheet &source = existingSheet(index);
+    if (!validSheetName(name, 0, error))
+        return nullptr;
+    source.ensureLoaded();
+    pugi::xml_document doc;
+    sheetCopyXml(source, doc);
+    QString part;
+    const std::string relationship = addWorksheetPart(doc, &part);
+    pugi::xml_node wb = workbookRoot();
+    const int sourcePlace = sheetPosition(wb, sheetElement(wb, source.name()));
+    const int place = sheetPosition(wb, addSheetElement(name, relationship, position));
+    placeCopy(place, sourcePlace, source.name(), name);
     touchWorkbook();
+    const bool atEnd = position < 1 || position > sheetCount();
     const auto at = atEnd ? m_sheets.end() : m_sheets.begin() + (position - 1);
     return m_sheets.emplace(at, new Worksheet(this, name, part))->get();
 }
 
+void Workbook::removeContentTypeOverride(const QString &part)
+{
+    const std::string partName = "/" + part.toStdString();
+    for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
+        if (partName == o.attribute("PartName").value()) {
+            m_contentTypes.document_element().remove_child(o);
+            return;
+        }
+}
+
 bool Workbook::deleteSheet(int index, Error *error)
 {
-    Worksheet *s = sheet(index);
-    if (!s)
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    Worksheet *s = &existingSheet(index);
     if (sheetCount() == 1) {
         if (error)
             *error = {QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"), QString()};
@@ -631,12 +667,7 @@ bool Workbook::deleteSheet(int index, Error *error)
         if (!after.count(part)) {
             m_package->removePart(part);
             m_package->removePart(relsPathOf(part));
-            const std::string partName = "/" + part.toStdString();
-            for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
-                if (partName == o.attribute("PartName").value()) {
-                    m_contentTypes.document_element().remove_child(o);
-                    break;
-                }
+            removeContentTypeOverride(part);
         }
 
     // Names of the sheet go; names of later sheets keep pointing at theirs.
@@ -676,9 +707,8 @@ bool Workbook::deleteSheet(int index, Error *error)
 
 void Workbook::moveSheet(int index, int position)
 {
-    Worksheet *s = sheet(index);
-    if (!s || !sheet(position))
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(s ? position : index));
+    Worksheet *s = &existingSheet(index);
+    existingSheet(position);
     if (index == position)
         return;
     pugi::xml_node wb = workbookRoot();
@@ -735,8 +765,7 @@ int Workbook::activeSheetIndex()
 
 void Workbook::setActiveSheet(int index)
 {
-    if (!sheet(index))
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    existingSheet(index);
     pugi::xml_node wb = workbookRoot();
     pugi::xml_node views = wb.child("bookViews");
     if (!views)
@@ -804,18 +833,15 @@ bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
             if (typeTail(r.attribute("Type").value()) == QLatin1String("calcChain")) {
                 const QString part = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
                 m_package->removePart(part);
-                const std::string partName = "/" + part.toStdString();
-                for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
-                    if (partName == o.attribute("PartName").value()) {
-                        m_contentTypes.document_element().remove_child(o);
-                        break;
-                    }
+                removeContentTypeOverride(part);
                 rels.remove_child(r);
                 m_relsModified = m_contentTypesModified = true;
             }
             r = next;
         }
     }
+    if (m_modified)
+        stampModified();
     if (m_styles && m_styles->isModified())
         m_package->setPart(m_stylesPart, m_styles->save());
     if (m_workbookModified)
@@ -825,6 +851,35 @@ bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
     if (m_contentTypesModified)
         m_package->setPart(QStringLiteral("[Content_Types].xml"), documentBytes(m_contentTypes));
     return true;
+}
+
+void Workbook::stampModified()
+{
+    if (m_corePart.isEmpty() || !m_package->has(m_corePart))
+        return;
+    pugi::xml_document core;
+    QString detail;
+    if (!loadXmlPart(core, m_package->part(m_corePart), m_corePart, &detail))
+        return;
+    pugi::xml_node root = core.document_element();
+    // The element under whatever prefix the part gives the terms' namespace ("dcterms").
+    std::string prefix = "dcterms";
+    for (pugi::xml_attribute a : root.attributes())
+        if (std::strncmp(a.name(), "xmlns:", 6) == 0 && std::strcmp(a.value(), "http://purl.org/dc/terms/") == 0)
+            prefix = a.name() + 6;
+    const std::string name = prefix + ":modified";
+    pugi::xml_node modified = root.child(name.c_str());
+    if (!modified) {
+        if (!root.attribute(("xmlns:" + prefix).c_str()))
+            root.append_attribute(("xmlns:" + prefix).c_str()) = "http://purl.org/dc/terms/";
+        if (!root.attribute("xmlns:xsi"))
+            root.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+        modified = root.append_child(name.c_str());
+        modified.append_attribute("xsi:type") = (prefix + ":W3CDTF").c_str();
+    }
+    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    modified.text().set(stamp.toUtf8().constData());
+    m_package->setPart(m_corePart, documentBytes(core));
 }
 
 bool Workbook::writeTo(QIODevice *out, Error *error)

@@ -160,6 +160,16 @@ private:
     // Parts that changed go into the package; changed sheets are named in `streamed`, written at save.
     bool assemble(std::map<QString, std::function<bool(PartSink &, QString *)>> *streamed);
     bool writeTo(QIODevice *out, Error *error);
+    // The sheet at `index`; throws XlsxError ("Brak arkusza nr 4") when there is none.
+    Worksheet &existingSheet(int index) const;
+    // The steps of copySheet.
+    void sheetCopyXml(Worksheet &source, pugi::xml_document &doc);
+    std::string addWorksheetPart(const pugi::xml_document &doc, QString *part);
+    pugi::xml_node addSheetElement(const QString &name, const std::string &relationship, int position);
+    void placeCopy(int place, int sourcePlace, const QString &sourceName, const QString &name);
+    void removeContentTypeOverride(const QString &part);
+    // The document properties' "modified" date becomes the run's moment (Clock::now) when the workbook changed.
+    void stampModified();
     // Defined names (print areas, titles, named cells) follow rows that move on a sheet.
     void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 
@@ -170,6 +180,7 @@ private:
     QString m_workbookPart;
     QString m_stylesPart;
     QString m_sharedStringsPart;
+    QString m_corePart;
     pugi::xml_document m_workbook;
     pugi::xml_document m_workbookRels;
     pugi::xml_document m_contentTypes;

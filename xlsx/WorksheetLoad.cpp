@@ -79,7 +79,7 @@ bool isSpanList(const char *text)
 // A number as a cell stores it and numberOf reads it: blanks around, a sign, finite.
 bool isNumber(const char *text)
 {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+    while (isBlank(*text))
         ++text;
     if (*text == '+')
         ++text;
@@ -89,7 +89,7 @@ bool isNumber(const char *text)
     if (res.ec != std::errc() || !std::isfinite(value))
         return false;
     const char *p = res.ptr;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+    while (isBlank(*p))
         ++p;
     return p == end;
 }
@@ -102,9 +102,16 @@ bool isCellType(const char *t)
     return false;
 }
 
-bool isBlank(char c)
+// A row's position past the sheet's last row, and a row without a position after that row: the same words from
+// the byte pre-scan and from the full check.
+QString rowPastSheetText(const char *r)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return QString::fromUtf8("wiersz %1 poza arkuszem (wiersze 1-%2)").arg(quoted(r)).arg(kMaxRows);
+}
+
+QString rowAfterLastText()
+{
+    return QString::fromUtf8("wiersz poza arkuszem, po wierszu %1").arg(kMaxRows);
 }
 
 // The position a row's start tag gives ("<row r=\"12\" spans=...>", from `tag` up to its ">"): true with
@@ -164,14 +171,14 @@ bool rowsWithinSheet(const QByteArray &xml, QString *problem)
             return true;
         if (r.empty()) {
             if (last == kMaxRows) {
-                *problem = QString::fromUtf8("wiersz poza arkuszem, po wierszu %1").arg(kMaxRows);
+                *problem = rowAfterLastText();
                 return false;
             }
             ++last;
         } else if (!parseBounded(r.c_str(), kMaxRows, &last)) {
             if (r.find_first_not_of("0123456789") != std::string::npos)
                 return true;
-            *problem = QString::fromUtf8("wiersz %1 poza arkuszem (wiersze 1-%2)").arg(quoted(r.c_str())).arg(kMaxRows);
+            *problem = rowPastSheetText(r.c_str());
             return false;
         }
         p = close + 1;
@@ -263,122 +270,161 @@ bool Worksheet::load(QString *detail)
     return true;
 }
 
+namespace {
+
+// What a row's and a cell's style and a shared string's index may be: the workbook's cell formats and shared
+// strings (-1: none).
+struct CellBounds
+{
+    int lastStyle;
+    int strings;
+};
+
+// The row's position (given, or the one after `lastRow`, then written into it), its spans and its style.
+bool checkRow(pugi::xml_node row, int lastRow, const CellBounds &bounds, int *position, QString *problem)
+{
+    int r = 0, style = 0;
+    if (pugi::xml_attribute a = row.attribute("r")) {
+        // Rows come in ascending order: the first past the sheet's last row is refused as it is met.
+        if (!parseBounded(a.value(), kMaxRows, &r) || r < 1) {
+            *problem = rowPastSheetText(a.value());
+            return false;
+        }
+        if (r <= lastRow) {
+            *problem = QString::fromUtf8("wiersz %1 po wierszu %2").arg(r).arg(lastRow);
+            return false;
+        }
+    } else {
+        if (lastRow == kMaxRows) {
+            *problem = rowAfterLastText();
+            return false;
+        }
+        r = lastRow + 1;
+        setAttr(row, "r", r);
+    }
+    *position = r;
+    if (pugi::xml_attribute a = row.attribute("spans"); a && !isSpanList(a.value())) {
+        *problem = QString::fromUtf8("błędny zakres kolumn wiersza %1: %2").arg(r).arg(quoted(a.value()));
+        return false;
+    }
+    if (pugi::xml_attribute a = row.attribute("s"); a && !parseBounded(a.value(), bounds.lastStyle, &style)) {
+        *problem = QString::fromUtf8("wiersz %1 ma styl nr %2, a formatów komórek jest %3")
+                       .arg(r)
+                       .arg(quoted(a.value()))
+                       .arg(bounds.lastStyle + 1);
+        return false;
+    }
+    return true;
+}
+
+// The cell's position in row `r` (given, or the one after `lastColumn`, then written into it).
+bool checkCellPosition(pugi::xml_node c, int r, int lastColumn, int *position, QString *problem)
+{
+    int column = 0;
+    if (pugi::xml_attribute a = c.attribute("r")) {
+        int cellRow = 0;
+        if (!parseRefAscii(a.value(), &cellRow, &column)) {
+            *problem = QString::fromUtf8("adres komórki %1 jest błędny lub poza arkuszem (kolumny A-XFD, "
+                                         "wiersze 1-%2)")
+                           .arg(quoted(a.value()))
+                           .arg(kMaxRows);
+            return false;
+        }
+        if (cellRow != r) {
+            *problem = QString::fromUtf8("komórka %1 w wierszu %2").arg(quoted(a.value())).arg(r);
+            return false;
+        }
+        if (column <= lastColumn) {
+            *problem = QString::fromUtf8("komórka %1 po komórce %2")
+                           .arg(quoted(a.value()), QString::fromStdString(refText(r, lastColumn)));
+            return false;
+        }
+    } else {
+        if (lastColumn == kMaxColumns) {
+            *problem = QString::fromUtf8("komórka poza arkuszem, po kolumnie XFD wiersza %1").arg(r);
+            return false;
+        }
+        column = lastColumn + 1;
+        setAttr(c, "r", refText(r, column).c_str());
+    }
+    *position = column;
+    return true;
+}
+
+// The cell's style, type, formula and value, the cell named `cellName()` only when something is wrong with it:
+// most cells are fine.
+template<typename Name>
+bool checkCellContent(pugi::xml_node c, const CellBounds &bounds, const Name &cellName, QString *problem)
+{
+    int style = 0;
+    if (pugi::xml_attribute a = c.attribute("s"); a && !parseBounded(a.value(), bounds.lastStyle, &style)) {
+        *problem = QString::fromUtf8("komórka %1 ma styl nr %2, a formatów komórek jest %3")
+                       .arg(cellName(), quoted(a.value()))
+                       .arg(bounds.lastStyle + 1);
+        return false;
+    }
+    const char *type = c.attribute("t").value();
+    if (!isCellType(type)) {
+        *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cellName(), quoted(type));
+        return false;
+    }
+    // A formula is text: an element inside it would be lost at the first save.
+    if (const pugi::xml_node f = c.child("f"); f && f.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+        *problem = QString::fromUtf8("komórka %1 ma element w formule").arg(cellName());
+        return false;
+    }
+    const pugi::xml_node v = c.child("v");
+    if (!v)
+        return true;
+    const char *value = v.text().get();
+    int index = 0;
+    if (std::strcmp(type, "s") == 0) {
+        if (bounds.strings < 0) {
+            *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny, a skoroszyt nie ma tekstów wspólnych")
+                           .arg(cellName());
+            return false;
+        }
+        if (!parseBounded(value, bounds.strings - 1, &index)) {
+            *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny nr %2, a tekstów wspólnych jest %3")
+                           .arg(cellName(), quoted(value))
+                           .arg(bounds.strings);
+            return false;
+        }
+    } else if (std::strcmp(type, "b") == 0) {
+        if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
+            *problem = QString::fromUtf8("komórka %1 ma wartość logiczną %2").arg(cellName(), quoted(value));
+            return false;
+        }
+    } else if ((!*type || std::strcmp(type, "n") == 0) && !isNumber(value)) {
+        *problem = QString::fromUtf8("komórka %1 ma wartość liczbową %2").arg(cellName(), quoted(value));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // Rows in ascending order within the sheet, each cell in its row, in ascending order within the sheet; styles
 // and shared strings the workbook holds, values of the cell's type. Rows and cells may leave out their
 // position: each gets its reference, so that lookups and inserts can rely on it.
 bool Worksheet::checkRows(QString *problem)
 {
-    const int lastStyle = m_book->styleCount() - 1;
-    const int strings = m_book->sharedStringCount();
-    int style = 0;
+    const CellBounds bounds{m_book->styleCount() - 1, m_book->sharedStringCount()};
     int lastRow = 0;
     for (pugi::xml_node row : m_sheetData.children("row")) {
         int r = 0;
-        if (pugi::xml_attribute a = row.attribute("r")) {
-            // Rows come in ascending order: the first past the sheet's last row is refused as it is met.
-            if (!parseBounded(a.value(), kMaxRows, &r) || r < 1) {
-                *problem = QString::fromUtf8("wiersz %1 poza arkuszem (wiersze 1-%2)").arg(quoted(a.value())).arg(kMaxRows);
-                return false;
-            }
-            if (r <= lastRow) {
-                *problem = QString::fromUtf8("wiersz %1 po wierszu %2").arg(r).arg(lastRow);
-                return false;
-            }
-        } else {
-            if (lastRow == kMaxRows) {
-                *problem = QString::fromUtf8("wiersz poza arkuszem, po wierszu %1").arg(kMaxRows);
-                return false;
-            }
-            r = lastRow + 1;
-            setAttr(row, "r", r);
-        }
+        if (!checkRow(row, lastRow, bounds, &r, problem))
+            return false;
         lastRow = r;
-        if (pugi::xml_attribute a = row.attribute("spans"); a && !isSpanList(a.value())) {
-            *problem = QString::fromUtf8("błędny zakres kolumn wiersza %1: %2").arg(r).arg(quoted(a.value()));
-            return false;
-        }
-        if (pugi::xml_attribute a = row.attribute("s"); a && !parseBounded(a.value(), lastStyle, &style)) {
-            *problem = QString::fromUtf8("wiersz %1 ma styl nr %2, a formatów komórek jest %3")
-                           .arg(r)
-                           .arg(quoted(a.value()))
-                           .arg(lastStyle + 1);
-            return false;
-        }
         int lastColumn = 0;
         for (pugi::xml_node c : row.children("c")) {
             int column = 0;
-            if (pugi::xml_attribute a = c.attribute("r")) {
-                int cellRow = 0;
-                if (!parseRefAscii(a.value(), &cellRow, &column)) {
-                    *problem = QString::fromUtf8("adres komórki %1 jest błędny lub poza arkuszem (kolumny A-XFD, "
-                                                 "wiersze 1-%2)")
-                                   .arg(quoted(a.value()))
-                                   .arg(kMaxRows);
-                    return false;
-                }
-                if (cellRow != r) {
-                    *problem = QString::fromUtf8("komórka %1 w wierszu %2").arg(quoted(a.value())).arg(r);
-                    return false;
-                }
-                if (column <= lastColumn) {
-                    *problem = QString::fromUtf8("komórka %1 po komórce %2")
-                                   .arg(quoted(a.value()), QString::fromStdString(refText(r, lastColumn)));
-                    return false;
-                }
-            } else {
-                if (lastColumn == kMaxColumns) {
-                    *problem = QString::fromUtf8("komórka poza arkuszem, po kolumnie XFD wiersza %1").arg(r);
-                    return false;
-                }
-                column = lastColumn + 1;
-                setAttr(c, "r", refText(r, column).c_str());
-            }
+            if (!checkCellPosition(c, r, lastColumn, &column, problem))
+                return false;
             lastColumn = column;
-            // Named only when something is wrong: most cells are fine.
             const auto cellName = [r, column] { return QString::fromStdString(refText(r, column)); };
-            if (pugi::xml_attribute a = c.attribute("s"); a && !parseBounded(a.value(), lastStyle, &style)) {
-                *problem = QString::fromUtf8("komórka %1 ma styl nr %2, a formatów komórek jest %3")
-                               .arg(cellName(), quoted(a.value()))
-                               .arg(lastStyle + 1);
+            if (!checkCellContent(c, bounds, cellName, problem))
                 return false;
-            }
-            const char *type = c.attribute("t").value();
-            if (!isCellType(type)) {
-                *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cellName(), quoted(type));
-                return false;
-            }
-            // A formula is text: an element inside it would be lost at the first save.
-            if (const pugi::xml_node f = c.child("f"); f && f.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
-                *problem = QString::fromUtf8("komórka %1 ma element w formule").arg(cellName());
-                return false;
-            }
-            const pugi::xml_node v = c.child("v");
-            if (!v)
-                continue;
-            const char *value = v.text().get();
-            int index = 0;
-            if (std::strcmp(type, "s") == 0) {
-                if (strings < 0) {
-                    *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny, a skoroszyt nie ma tekstów "
-                                                 "wspólnych")
-                                   .arg(cellName());
-                    return false;
-                }
-                if (!parseBounded(value, strings - 1, &index)) {
-                    *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny nr %2, a tekstów wspólnych jest %3")
-                                   .arg(cellName(), quoted(value))
-                                   .arg(strings);
-                    return false;
-                }
-            } else if (std::strcmp(type, "b") == 0) {
-                if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
-                    *problem = QString::fromUtf8("komórka %1 ma wartość logiczną %2").arg(cellName(), quoted(value));
-                    return false;
-                }
-            } else if ((!*type || std::strcmp(type, "n") == 0) && !isNumber(value)) {
-                *problem = QString::fromUtf8("komórka %1 ma wartość liczbową %2").arg(cellName(), quoted(value));
-                return false;
-            }
         }
     }
     return true;

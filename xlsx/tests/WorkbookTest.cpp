@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "core/Clock.h"
 #include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
@@ -219,6 +220,48 @@ TEST(Workbook, ManyRowsInterleaveWithTemplateRows)
     EXPECT_EQ(r->formula(7, 3), QString());     // overwritten by a value
 }
 
+// A changed workbook is dated with the run's moment in its document properties, whether its template had a
+// "modified" date (the build's time) or none; the other properties stay. An unchanged one keeps its part.
+TEST(Workbook, DocumentPropertiesAreModifiedAtTheRunsMoment)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<cp:coreProperties "
+                            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:creator>Szablon</dc:creator>"
+                            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2024-01-02T10:00:00Z</dcterms:created>";
+    const QByteArray stamped = head + "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2026-12-15T08:30:05Z</dcterms:modified>"
+                                      "</cp:coreProperties>";
+    struct Case
+    {
+        const char *name;
+        QByteArray core;
+    };
+    const Case cases[] = {
+        {"a template without a modified date", head + "</cp:coreProperties>"},
+        {"a template modified when it was built",
+         head + "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2026-11-30T23:59:59Z</dcterms:modified></cp:coreProperties>"},
+    };
+    const brx::Clock::RunMoment moment(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5), Qt::UTC));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Package p;
+        QString detail;
+        ASSERT_TRUE(p.readData(brx::xlsx::testing::templateWorkbook(), &detail));
+        p.setPart(QStringLiteral("docProps/core.xml"), c.core);
+        QByteArray bytes;
+        ASSERT_TRUE(p.write(&bytes, &detail));
+        Error error;
+        auto changed = Workbook::fromData(bytes, &error);
+        ASSERT_TRUE(changed) << error.text().toStdString();
+        changed->sheet(1)->setNumber(4, 1, 1);
+        EXPECT_EQ(QString::fromUtf8(packageOf(*changed).part(QStringLiteral("docProps/core.xml"))),
+                  QString::fromUtf8(QByteArray(stamped).replace("?>\n", "?>\r\n")));
+        auto unchanged = Workbook::fromData(bytes, &error);
+        ASSERT_TRUE(unchanged) << error.text().toStdString();
+        EXPECT_EQ(packageOf(*unchanged).part(QStringLiteral("docProps/core.xml")), c.core);
+    }
+}
+
 TEST(Workbook, RoundTripKeepsUnmodelledPartsByteForByte)
 {
     const QByteArray original = brx::xlsx::testing::templateWorkbook();
@@ -234,6 +277,9 @@ TEST(Workbook, RoundTripKeepsUnmodelledPartsByteForByte)
     for (const QString &part : brx::xlsx::testing::unmodelledParts()) {
         SCOPED_TRACE(part.toStdString());
         ASSERT_TRUE(after.has(part));
+        // The document properties take the run's moment as their "modified" date (DocumentProperties below).
+        if (part == QLatin1String("docProps/core.xml"))
+            continue;
         EXPECT_EQ(after.part(part), before.part(part));
     }
     // Sheets that were not touched are not rewritten either.
