@@ -176,9 +176,9 @@ std::unique_ptr<SavedReport> SavedReport::load(const QString &path, QString *err
         return fail(QStringLiteral("Nie można otworzyć pliku %1: %2.").arg(path, why));
     if (bytes.size() < kMagicLength || std::memcmp(bytes.constData(), kMagic, kMagicLength) != 0)
         return fail(QStringLiteral("Plik %1 nie jest zapisanym raportem.").arg(path));
-    Reader r(bytes);
     std::unique_ptr<SavedReport> report(new SavedReport);
     try {
+        Reader r(bytes);
         r.skip(kMagicLength);
         const quint16 version = r.u16();
         if (version > kFormatVersion)
@@ -188,53 +188,81 @@ std::unique_ptr<SavedReport> SavedReport::load(const QString &path, QString *err
             return fail(QStringLiteral("Raport %1 zapisano wcześniejszą wersją programu, w zapisie, którego ta wersja nie "
                                        "odczytuje. Raport można przygotować ponownie i zapisać na nowo.")
                             .arg(path));
-        report->m_title = r.text(QStringLiteral("tytuł"));
-        report->m_isList = r.flag(QStringLiteral("rodzaj raportu"));
-        report->m_setup = readSetup(r);
-        const quint32 entries = r.count(QStringLiteral("spis treści"), kOutlineEntryBytes);
-        report->m_outline.reserve(entries);
-        for (quint32 i = 0; i < entries; ++i) {
-            OutlineEntry e;
-            e.text = r.text(QStringLiteral("pozycja spisu treści"));
-            e.page = int(r.index(QStringLiteral("strona pozycji spisu treści"), quint32(std::numeric_limits<qint32>::max())));
-            e.level = int(r.index(QStringLiteral("poziom pozycji spisu treści"), kMaxOutlineLevel + 1));
-            report->m_outline.append(e);
-        }
-        const quint32 pages = r.count(QStringLiteral("liczba stron"), kPageBytes);
-        if (pages == 0)
-            throw Damage{QStringLiteral("raport nie ma stron")};
-        for (const OutlineEntry &e : std::as_const(report->m_outline))
-            if (quint32(e.page) >= pages)
-                throw Damage{QStringLiteral("pozycja spisu treści „%1” wskazuje stronę %2, a raport ma %3")
-                                 .arg(e.text)
-                                 .arg(e.page + 1)
-                                 .arg(pages)};
-        report->m_pages.reserve(pages);
-        for (quint32 i = 0; i < pages; ++i) {
-            const QString where = pageLabel(i);
-            Page p;
-            try {
-                p.size = readPaper(r);
-                p.landscape = r.flag(QStringLiteral("orientacja"));
-                p.margins = readMargins(r, QStringLiteral("marginesy"));
-                checkPaper(p.size, p.margins, QString());
-                p.rawSize = r.u32();
-                p.packed = r.bytes(r.u32());
-                p.firstPicture = quint32(report->m_pictures.size());
-                decodePage(inflateBytes(p.packed, p.rawSize), report->m_pictures, true, p.firstPicture, true);
-            } catch (const Damage &d) {
-                throw Damage{where + QStringLiteral(": ") + d.why};
-            }
-            report->m_pages.push_back(std::move(p));
-            if (progress)
-                progress(int(i) + 1, int(pages));
-        }
-        if (!r.atEnd())
-            throw Damage{QStringLiteral("po ostatniej stronie zostało %1 nieznanych bajtów").arg(r.remaining())};
+        report->read(bytes, r.position(), nullptr, progress);
     } catch (const Damage &d) {
         return fail(QStringLiteral("Plik raportu %1 jest uszkodzony: %2.").arg(path, d.why));
     }
     return report;
+}
+
+FileMap SavedReport::mapFile(const QByteArray &bytes)
+{
+    FileMap map;
+    SavedReport report;
+    report.read(bytes, kMagicLength + 2, &map, {});
+    return map;
+}
+
+void SavedReport::read(const QByteArray &bytes, qsizetype from, FileMap *map, const PageProgress &progress)
+{
+    Reader r(bytes);
+    r.skip(from);
+    r.trace(map ? &map->file : nullptr);
+    m_title = r.text(QStringLiteral("tytuł"));
+    m_isList = r.flag(QStringLiteral("rodzaj raportu"));
+    m_setup = readSetup(r);
+    const quint32 entries = r.count(QStringLiteral("spis treści"), kOutlineEntryBytes);
+    m_outline.reserve(entries);
+    for (quint32 i = 0; i < entries; ++i) {
+        OutlineEntry e;
+        e.text = r.text(QStringLiteral("pozycja spisu treści"));
+        e.page = int(r.index(QStringLiteral("strona pozycji spisu treści"), quint32(std::numeric_limits<qint32>::max())));
+        e.level = int(r.index(QStringLiteral("poziom pozycji spisu treści"), kMaxOutlineLevel + 1));
+        m_outline.append(e);
+    }
+    const quint32 pages = r.count(QStringLiteral("liczba stron"), kPageBytes);
+    if (pages == 0)
+        throw Damage{QStringLiteral("raport nie ma stron")};
+    for (const OutlineEntry &e : std::as_const(m_outline))
+        if (quint32(e.page) >= pages)
+            throw Damage{QStringLiteral("pozycja spisu treści „%1” wskazuje stronę %2, a raport ma %3")
+                             .arg(e.text)
+                             .arg(e.page + 1)
+                             .arg(pages)};
+    m_pages.reserve(pages);
+    for (quint32 i = 0; i < pages; ++i) {
+        Page p;
+        FileMap::Page *placed = nullptr;
+        if (map)
+            placed = &map->pages.emplace_back();
+        try {
+            p.size = readPaper(r);
+            p.landscape = r.flag(QStringLiteral("orientacja"));
+            p.margins = readMargins(r, QStringLiteral("marginesy"));
+            checkPaper(p.size, p.margins, QString());
+            if (placed)
+                placed->rawSizeAt = r.position();
+            p.rawSize = r.u32();
+            if (placed)
+                placed->packedSizeAt = r.position();
+            const quint32 packedSize = r.u32();
+            if (placed) {
+                placed->packedAt = r.position();
+                placed->packedSize = packedSize;
+            }
+            p.packed = r.bytes(packedSize);
+            p.firstPicture = quint32(m_pictures.size());
+            decodePage(inflateBytes(p.packed, p.rawSize), m_pictures, true, p.firstPicture, true,
+                       placed ? &placed->drawing : nullptr);
+        } catch (const Damage &d) {
+            throw Damage{pageLabel(i) + QStringLiteral(": ") + d.why};
+        }
+        m_pages.push_back(std::move(p));
+        if (progress)
+            progress(int(i) + 1, int(pages));
+    }
+    if (!r.atEnd())
+        throw Damage{QStringLiteral("po ostatniej stronie zostało %1 nieznanych bajtów").arg(r.remaining())};
 }
 
 QSizeF SavedReport::pageSize(int page) const

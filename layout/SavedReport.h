@@ -11,6 +11,10 @@
 
 namespace brx::layout {
 
+namespace saved {
+struct FileMap;
+}
+
 // The file of a saved report: the prepared pages as drawn, with their texts and the outline, so that it opens
 // again later without the data or the host. Suffix ".brxr". The bytes are written and read by the program's
 // own code (SavedReportFormat.h), nothing of them by a general deserialiser.
@@ -33,6 +37,9 @@ public:
     // report, written by a newer version or by an earlier one whose format this one does not read (the report
     // can be made again), or damaged (what is wrong, and where).
     static std::unique_ptr<SavedReport> load(const QString &path, QString *error, const PageProgress &progress = {});
+    // The places of a well-formed file's counts, numbers and page drawings, for the fuzz check; throws
+    // saved::Damage as reading does.
+    static saved::FileMap mapFile(const QByteArray &bytes);
 
     QString title() const override { return m_title; }
     int pageCount() const override { return int(m_pages.size()); }
@@ -56,6 +63,8 @@ private:
         quint32 firstPicture = 0;  // the number of the first picture it brings
     };
     SavedReport() = default;
+    // Reads what follows the format version; throws saved::Damage.
+    void read(const QByteArray &bytes, qsizetype from, saved::FileMap *map, const PageProgress &progress);
     QString m_title;
     bool m_isList = false;
     PrintSetup m_setup;

@@ -122,6 +122,8 @@ quint32 Reader::u32()
 double Reader::f64()
 {
     need(8);
+    if (m_places)
+        m_places->numbers.push_back(m_pos);
     const quint64 bits = qFromBigEndian<quint64>(m_data + m_pos);
     m_pos += 8;
     double v = 0;
@@ -164,8 +166,8 @@ bool Reader::flag(const QString &what)
 
 quint32 Reader::count(const QString &what, qsizetype minBytes)
 {
-    if (m_countPlaces)
-        m_countPlaces->push_back(m_pos);
+    if (m_places)
+        m_places->counts.push_back(m_pos);
     const quint32 n = u32();
     if (qint64(n) * minBytes > remaining())
         throw Damage{QStringLiteral("%1: zapowiedziano %2, a pozostałe %3 bajtów mieszczą najwyżej %4")
@@ -299,10 +301,10 @@ QByteArray encodePage(const PageDrawing &drawing, PictureTable &pictures)
 }
 
 PageDrawing decodePage(const QByteArray &raw, std::vector<QImage> &pictures, bool decodePictures,
-                       quint32 firstPicture, bool withTexts, std::vector<qsizetype> *countPlaces)
+                       quint32 firstPicture, bool withTexts, Places *places)
 {
     Reader r(raw);
-    r.traceCounts(countPlaces);
+    r.trace(places);
     PageDrawing d;
     d.originX = r.number(QStringLiteral("położenie lewego marginesu"), 0, limits::kMaxPaperSide * kDrawingUnitsPerMm);
 

@@ -56,6 +56,29 @@ inline constexpr quint32 kMaxOutlineLevel = 256;
 // A whole file.
 inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
+// Where a file's counts (u32) and numbers (f64) lie: the fuzz check changes them knowing the format.
+struct Places
+{
+    std::vector<qsizetype> counts;
+    std::vector<qsizetype> numbers;
+};
+
+// A well-formed file's places: its own, and per page where the drawing's lengths and deflated bytes lie and
+// the places inside the undeflated drawing.
+struct FileMap
+{
+    struct Page
+    {
+        qsizetype rawSizeAt = 0;
+        qsizetype packedSizeAt = 0;
+        qsizetype packedAt = 0;
+        quint32 packedSize = 0;
+        Places drawing;
+    };
+    Places file;
+    std::vector<Page> pages;
+};
+
 // What is wrong with a file, in Polish ("strona 3: kolor przezroczysty"); thrown by the reading functions
 // and caught where the file's message is made.
 struct Damage
@@ -107,15 +130,15 @@ public:
     double number(const QString &what, double low, double high);
     // A u32 below `limit`.
     quint32 index(const QString &what, quint32 limit);
-    // Where each count was read, for the mutation check's changes of counts.
-    void traceCounts(std::vector<qsizetype> *places) { m_countPlaces = places; }
+    // Where each count and number is read, for the fuzz check's changes.
+    void trace(Places *places) { m_places = places; }
 
 private:
     void need(qsizetype n);
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
-    std::vector<qsizetype> *m_countPlaces = nullptr;
+    Places *m_places = nullptr;
 };
 
 // The pictures of a report being written: each written once, with the first page that shows it.
@@ -133,9 +156,9 @@ QByteArray encodePage(const PageDrawing &drawing, PictureTable &pictures);
 // page brings are decoded and appended when `decodePictures`, else (a page read again after the file was
 // checked) their bytes are skipped and the pictures are taken from `pictures` from `firstPicture` on.
 // `withTexts` fills the drawing's texts. Throws Damage.
-// `countPlaces`, when given, receives where the page's counts lie in `raw`.
+// `places`, when given, receives where the page's counts and numbers lie in `raw`.
 PageDrawing decodePage(const QByteArray &raw, std::vector<QImage> &pictures, bool decodePictures,
-                       quint32 firstPicture, bool withTexts, std::vector<qsizetype> *countPlaces = nullptr);
+                       quint32 firstPicture, bool withTexts, Places *places = nullptr);
 
 // zlib deflate, and its bounded inverse: exactly `rawSize` bytes or Damage.
 QByteArray deflateBytes(const QByteArray &raw);
