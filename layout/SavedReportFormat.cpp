@@ -170,11 +170,7 @@ quint32 Reader::count(const QString &what, qsizetype minBytes)
         m_places->counts.push_back(m_pos);
     const quint32 n = u32();
     if (qint64(n) * minBytes > remaining())
-        throw Damage{QStringLiteral("%1: zapowiedziano %2, a pozostałe %3 bajtów mieszczą najwyżej %4")
-                         .arg(what)
-                         .arg(n)
-                         .arg(remaining())
-                         .arg(remaining() / minBytes)};
+        throw Damage{QStringLiteral("%1: zapowiedziano %2, więcej niż mieści reszta zapisu").arg(what).arg(n)};
     return n;
 }
 

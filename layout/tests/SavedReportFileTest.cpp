@@ -306,11 +306,10 @@ TEST(SavedReportFile, EachKindOfDamageIsRefusedWithWhatIsWrong)
          "Raport %1 zapisano nowszą wersją programu; tej wersji nie da się go otworzyć."},
         {"no saved report", spec([](Spec &s) { s.magic = "BRXRAPORX"; }), "Plik %1 nie jest zapisanym raportem."},
         {"10,000,000 outline entries with none behind them", spec([](Spec &s) { s.outlineCount = 10'000'000; }),
-         "Plik raportu %1 jest uszkodzony: spis treści: zapowiedziano 10000000, a pozostałe 163 bajtów mieszczą "
-         "najwyżej 13."},
+         "Plik raportu %1 jest uszkodzony: spis treści: zapowiedziano 10000000, więcej niż mieści reszta zapisu."},
         {"2^31 items in a page's drawing", spec([](Spec &s) { s.itemCount = 0x80000000u; }),
-         "Plik raportu %1 jest uszkodzony: strona 1: liczba elementów rysunku: zapowiedziano 2147483648, a "
-         "pozostałe 105 bajtów mieszczą najwyżej 3."},
+         "Plik raportu %1 jest uszkodzony: strona 1: liczba elementów rysunku: zapowiedziano 2147483648, więcej "
+         "niż mieści reszta zapisu."},
         {"paper of infinite width", spec([&](Spec &s) { s.paper.setWidth(inf); }),
          "Plik raportu %1 jest uszkodzony: strona 1: rozmiar strony inf x 297 mm poza zakresem: każdy bok od 10 do "
          "5000 mm."},

@@ -136,6 +136,16 @@ Mutated nest(const QByteArray &file, const FileMap &map, Random &random)
 
 } // namespace
 
+QByteArray withCount(const QByteArray &file, int page, qsizetype at, quint32 value)
+{
+    return replaced(file, layout::SavedReport::mapFile(file), {page, at}, u32At(value), QString()).bytes;
+}
+
+QByteArray withNumber(const QByteArray &file, int page, qsizetype at, double value)
+{
+    return replaced(file, layout::SavedReport::mapFile(file), {page, at}, f64At(value), QString()).bytes;
+}
+
 Mutated mutateSavedReport(const QByteArray &file, MutatorKind kind, Random &random)
 {
     if (kind == MutatorKind::Cut || kind == MutatorKind::CutFile)

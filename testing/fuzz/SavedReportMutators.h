@@ -15,4 +15,10 @@ namespace brx::fuzz {
 // (hundreds to 200,000 levels) behind its header.
 Mutated mutateSavedReport(const QByteArray &file, MutatorKind kind, Random &random);
 
+// The file with the count (u32) or number (f64) at byte `at` set to `value`: of the file itself when `page` is
+// -1, else of that page's drawing (0-based), which is deflated again with its lengths set to match. The places
+// are those of layout::SavedReport::mapFile.
+QByteArray withCount(const QByteArray &file, int page, qsizetype at, quint32 value);
+QByteArray withNumber(const QByteArray &file, int page, qsizetype at, double value);
+
 } // namespace brx::fuzz
