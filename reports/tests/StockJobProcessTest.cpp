@@ -333,8 +333,8 @@ TEST_F(StockJob, ADamagedLayoutIsNamedInTheLogAndNothingIsMailed)
 }
 
 // An expression of the layout that cannot be evaluated for the data (here a value divided by a difference that
-// is zero) stops the job before anything is printed: the log names the layout, its line, band, object and
-// expression, the job ends with a non-zero code, and nothing is mailed. Before, the field printed empty and the
+// is zero) stops the job before anything is printed: the log names the layout, the object's line and band, the
+// expression and the page, the job ends with a non-zero code, and nothing is mailed. Before, the field printed empty and the
 // PDF went out.
 TEST_F(StockJob, AnExpressionThatCannotBeEvaluatedStopsTheJobAndNothingIsMailed)
 {
@@ -348,15 +348,16 @@ TEST_F(StockJob, AnExpressionThatCannotBeEvaluatedStopsTheJobAndNothingIsMailed)
     ASSERT_EQ(original.count(from), 1);
     QFile damaged(layoutPath);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write(QByteArray(original).replace(from, expression + "</text>"));
+    damaged.write(QByteArray(original).replace(from, QByteArray(expression + "</text>")));
     damaged.close();
 
     const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
     EXPECT_GT(r.exitCode, 0) << r.output.toStdString();
-    const QString expected = QStringLiteral("Raport Reports/StanMagazynuPwTNaTeraz.fr3: Błąd w układzie wydruku w wierszu 44 "
-                                            "pliku (wiersz danych, obiekt „Wartosc”): nie można obliczyć wyrażenia „%1” na "
-                                            "stronie 1: dzielenie przez zero")
-                                 .arg(QString::fromUtf8(expression));
+    // The object has no name: its line says which it is; a long expression is quoted by its first 80 characters.
+    const QString expected = QStringLiteral(
+        "StanmagazynuPwTClick: Raport Reports/StanMagazynuPwTNaTeraz.fr3: Błąd w układzie wydruku w wierszu 44 pliku "
+        "(wiersz danych): nie można obliczyć wyrażenia „[frxStanMagNaDzien.WARTOSC / (frxStanMagNaDzien.DVSTKN - "
+        "frxStanMagNaDzien.DVSTK…” na stronie 1: dzielenie przez zero");
     EXPECT_TRUE(log().contains(expected)) << log().toStdString();
     EXPECT_EQ(leftInTmp(), QStringList());
     EXPECT_TRUE(sink.received().isEmpty());
