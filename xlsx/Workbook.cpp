@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/OutputFile.h"
+#include "xlsx/FormulaSheets.h"
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
 #include "xlsx/SheetXml.h"
@@ -10,7 +11,9 @@
 #include "xlsx/ZipWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 #include <cstring>
@@ -77,6 +80,26 @@ QString oversizedText(const QString &what, const QString &part)
 
 } // namespace
 
+// What a file that begins with `head` (its first 8 bytes, or fewer when it is shorter) is when it is empty or an
+// old-format workbook under an .xlsx name, with what to do; empty for anything else (the zip reader then says
+// what it finds).
+QString notAWorkbookText(const QByteArray &head)
+{
+    if (head.isEmpty())
+        return QString::fromUtf8("plik jest pusty (0 bajtów); przywróć szablon z instalacji programu");
+    // The compound file every Excel 97-2003 workbook is.
+    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return QString::fromUtf8("to skoroszyt starego formatu Excela 97-2003 (.xls) pod nazwą .xlsx; otwórz go w "
+                                 "Excelu i zapisz jako skoroszyt programu Excel (.xlsx)");
+    return QString();
+}
+
+QByteArray fileHead(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray("?");
+}
+
 std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error, const QString &templatePath)
 {
     std::unique_ptr<Workbook> book(new Workbook);
@@ -85,6 +108,9 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error, cons
     Error e;
     if (!QFileInfo::exists(path)) {
         e.message = QStringLiteral("Brak zbioru: ") + path;
+    } else if (const QString other = notAWorkbookText(fileHead(path)); !other.isEmpty()) {
+        e.message = damagedWorkbookText(shown);
+        e.detail = other;
     } else if (!book->m_package->readFile(path, &e.detail)) {
         if (!book->m_package->oversizedPart().isEmpty())
             e.message = oversizedText((templatePath.isEmpty() ? QStringLiteral("skoroszytu ") : QStringLiteral("szablonu ")) + shown,
@@ -103,7 +129,10 @@ std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *erro
 {
     std::unique_ptr<Workbook> book(new Workbook);
     Error e;
-    if (!book->m_package->readData(data, &e.detail)) {
+    if (const QString other = notAWorkbookText(data.left(8)); !other.isEmpty()) {
+        e.message = QStringLiteral("Dane nie są skoroszytem Excela (xlsx)");
+        e.detail = other;
+    } else if (!book->m_package->readData(data, &e.detail)) {
         if (!book->m_package->oversizedPart().isEmpty())
             e.message = oversizedText(QStringLiteral("skoroszytu"), book->m_package->oversizedPart());
         else
@@ -126,6 +155,8 @@ bool Workbook::load(const QString &shownName, Error *error)
     m_shownName = shownName;
     error->message = damagedWorkbookText(shownName);
     QString &detail = error->detail;
+    if (!unifyPartNames(&detail))
+        return false;
     // A part that is there must read whole; one that is missing is named by what it is.
     const auto readPart = [this, &detail](pugi::xml_document &doc, const QString &part, const QString &missing) {
         if (part.isEmpty() || !m_package->has(part)) {
@@ -193,25 +224,125 @@ bool Workbook::load(const QString &shownName, Error *error)
     for (const auto &sheet : m_sheets)
         if (!sheet->load(&detail))
             return false;
+    // The parts the layer copies through without reading them go to Excel as they are: they must read too.
+    if (!checkOtherParts(&detail))
+        return false;
     *error = Error();
+    return true;
+}
+
+// Part names compare without regard to case, as the packaging rules have them. Two names that differ in case
+// alone are one name twice, as are two alike. A reference spelt otherwise than its part (a relationship's target,
+// a relationship part's own name, a content type's part name) takes the part's spelling, so that the saved
+// workbook spells each name one way and every reader finds its parts.
+bool Workbook::unifyPartNames(QString *detail)
+{
+    QHash<QString, QString> byFolded;
+    for (const QString &name : m_package->names()) {
+        const QString folded = name.toCaseFolded();
+        if (const auto it = byFolded.constFind(folded); it != byFolded.constEnd()) {
+            *detail = *it == name ? QString::fromUtf8("archiwum zip zawiera dwa razy część %1").arg(name)
+                                  : QString::fromUtf8("archiwum zip zawiera dwa razy część %1, raz jako %2 (wielkość "
+                                                      "liter w nazwach części się nie liczy)")
+                                        .arg(*it, name);
+            return false;
+        }
+        byFolded.insert(folded, name);
+    }
+    // The part's own spelling of `name`; empty when there is no such part or `name` spells it so already.
+    const auto respelt = [&](const QString &name) {
+        const QString own = byFolded.value(name.toCaseFolded());
+        return own == name ? QString() : own;
+    };
+    for (const QString &rels : m_package->names()) {
+        if (!rels.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            continue;
+        QString name = rels;
+        if (const QString source = respelt(relsSourceOf(rels)); !source.isEmpty() && relsPathOf(source) != rels) {
+            name = relsPathOf(source);
+            if (byFolded.contains(name.toCaseFolded()) && byFolded.value(name.toCaseFolded()) != rels) {
+                *detail = QString::fromUtf8("archiwum zip zawiera dwa razy część %1, raz jako %2 (wielkość liter w "
+                                            "nazwach części się nie liczy)")
+                              .arg(byFolded.value(name.toCaseFolded()), rels);
+                return false;
+            }
+            m_package->renamePart(rels, name);
+        }
+        pugi::xml_document doc;
+        const QByteArray bytes = m_package->part(name);
+        if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), sheetxml::kParseOptions))
+            continue; // told when the relationships are read
+        const QString source = relsSourceOf(name);
+        bool changed = false;
+        for (pugi::xml_node r : doc.document_element().children("Relationship")) {
+            if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
+                continue;
+            const QString target = resolveTarget(source, QString::fromUtf8(r.attribute("Target").value()));
+            if (m_package->has(target))
+                continue;
+            if (const QString own = respelt(target); !own.isEmpty()) {
+                r.attribute("Target").set_value((QLatin1Char('/') + own).toUtf8().constData());
+                changed = true;
+            }
+        }
+        if (changed)
+            m_package->setPart(name, documentBytes(doc));
+    }
+    const QString typesName = QStringLiteral("[Content_Types].xml");
+    const QByteArray types = m_package->part(typesName);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(types.constData(), size_t(types.size()), sheetxml::kParseOptions))
+        return true; // told when the content types are read
+    bool changed = false;
+    for (pugi::xml_node o : doc.document_element().children("Override")) {
+        const QString partName = QString::fromUtf8(o.attribute("PartName").value());
+        if (const QString own = respelt(partName.mid(1)); partName.startsWith(QLatin1Char('/')) && !own.isEmpty()) {
+            o.attribute("PartName").set_value((QLatin1Char('/') + own).toUtf8().constData());
+            changed = true;
+        }
+    }
+    if (changed)
+        m_package->setPart(typesName, documentBytes(doc));
+    return true;
+}
+
+// Every XML part the layer does not read itself (drawings, comments, VML drawings, the theme, the calculation
+// chain, document properties, ...): named so, or given an XML content type.
+bool Workbook::checkOtherParts(QString *detail)
+{
+    std::set<QString> read{QStringLiteral("[Content_Types].xml"), m_workbookPart, m_stylesPart, m_sharedStringsPart};
+    for (const auto &sheet : m_sheets)
+        read.insert(sheet->m_part);
+    std::set<QString> xmlTyped;
+    for (pugi::xml_node o : m_contentTypes.document_element().children("Override")) {
+        const QByteArray type = QByteArray(o.attribute("ContentType").value()).toLower();
+        if (type.endsWith("+xml") || type.endsWith("/xml"))
+            xmlTyped.insert(QString::fromUtf8(o.attribute("PartName").value()).mid(1));
+    }
+    for (const QString &part : m_package->names()) {
+        if (read.count(part) || part.endsWith(QLatin1String(".rels")))
+            continue; // read already (chart sheets and relationships when the package was checked)
+        const bool xml = part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+            || part.endsWith(QLatin1String(".vml"), Qt::CaseInsensitive) || xmlTyped.count(part);
+        if (!xml)
+            continue;
+        pugi::xml_document doc;
+        if (!loadXmlPart(doc, m_package->part(part), part, detail))
+            return false;
+    }
     return true;
 }
 
 // Every relationship part reads whole, and every part a relationship points at inside the package is there.
 bool Workbook::checkRelationships(QString *detail)
 {
-    static const QString folder = QStringLiteral("_rels/");
-    static const QString suffix = QStringLiteral(".rels");
     for (const QString &rels : m_package->names()) {
-        if (!rels.endsWith(suffix))
+        if (!rels.endsWith(QLatin1String(".rels")))
             continue;
         pugi::xml_document doc;
         if (!loadXmlPart(doc, m_package->part(rels), rels, detail))
             return false;
-        // "xl/worksheets/_rels/sheet1.xml.rels" holds the relationships of "xl/worksheets/sheet1.xml".
-        const qsizetype at = rels.lastIndexOf(folder);
-        const QString source = at < 0 ? QString()
-                                      : rels.left(at) + rels.mid(at + folder.size()).chopped(suffix.size());
+        const QString source = relsSourceOf(rels);
         for (pugi::xml_node r : doc.document_element().children("Relationship")) {
             if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
                 continue;
@@ -282,10 +413,33 @@ bool Workbook::checkSheetList(QString *detail)
         if (!checkPlace(dn.attribute("localSheetId"),
                         QStringLiteral("nazwa ") + QString::fromUtf8(dn.attribute("name").value())))
             return false;
+    if (!checkDefinedNames(names, detail))
+        return false;
     for (pugi::xml_node view : workbookRoot().child("bookViews").children("workbookView"))
         if (!checkPlace(view.attribute("activeTab"), QStringLiteral("widok skoroszytu"))
             || !checkPlace(view.attribute("firstSheet"), QStringLiteral("widok skoroszytu")))
             return false;
+    return true;
+}
+
+// Each defined name's formula is one, and names sheets the workbook holds (compared as Excel compares them,
+// without regard to case).
+bool Workbook::checkDefinedNames(const QStringList &sheetNames, QString *detail)
+{
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
+        const QString name = QString::fromUtf8(dn.attribute("name").value());
+        const QString formula = QString::fromUtf8(dn.text().get());
+        QStringList sheets;
+        if (!formulaSheets(formula, &sheets)) {
+            *detail = QString::fromUtf8("nazwa %1 nie ma poprawnej formuły: \"%2\"").arg(name, formula.left(100));
+            return false;
+        }
+        for (const QString &sheet : sheets)
+            if (!sheetNames.contains(sheet, Qt::CaseInsensitive)) {
+                *detail = QString::fromUtf8("nazwa %1 wskazuje arkusz \"%2\", którego skoroszyt nie ma").arg(name, sheet);
+                return false;
+            }
+    }
     return true;
 }
 
@@ -306,8 +460,17 @@ bool Workbook::loadSharedStrings(QString *detail)
     pugi::xml_document doc;
     if (!loadXmlPart(doc, m_package->part(m_sharedStringsPart), m_sharedStringsPart, detail))
         return false;
-    for (pugi::xml_node si : doc.document_element().children("si"))
+    for (pugi::xml_node si : doc.document_element().children("si")) {
         m_sharedStrings.push_back(decodeCellText(inlineText(si)));
+        if (const qsizetype length = m_sharedStrings.back().size(); length > kMaxCellText) {
+            *detail = QString::fromUtf8("część %1: tekst wspólny nr %2 ma %3 znaków, a komórka Excela mieści najwyżej %4")
+                          .arg(m_sharedStringsPart)
+                          .arg(m_sharedStrings.size() - 1)
+                          .arg(length)
+                          .arg(kMaxCellText);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -329,6 +492,11 @@ Styles &Workbook::styles()
         m_relsModified = m_contentTypesModified = true;
     }
     return *m_styles;
+}
+
+int Workbook::dxfCount() const
+{
+    return m_styles ? m_styles->dxfCount() : 0;
 }
 
 int Workbook::styleCount()

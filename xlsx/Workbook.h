@@ -141,13 +141,18 @@ private:
     // `shownName`: the file as the user knows it (a template rather than its work copy).
     bool load(const QString &shownName, Error *error);
     // The parts of `load` beyond the package's structure; false with `detail` filled.
+    bool unifyPartNames(QString *detail);
     bool checkRelationships(QString *detail);
+    bool checkDefinedNames(const QStringList &sheetNames, QString *detail);
+    bool checkOtherParts(QString *detail);
     bool checkSheetList(QString *detail);
     bool loadStyles(QString *detail);
     bool loadSharedStrings(QString *detail);
     Styles &styles();
     // The number of cell formats a cell's "s" may point at.
     int styleCount();
+    // The number of differential formats a conditional format's "dxfId" may point at.
+    int dxfCount() const;
     // -1 when the workbook has no shared strings.
     int sharedStringCount() const { return m_sharedStringsPart.isEmpty() ? -1 : int(m_sharedStrings.size()); }
     // Throws XlsxError for an index the workbook does not hold (the sheets' own were checked when it was read).

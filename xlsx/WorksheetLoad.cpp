@@ -5,8 +5,14 @@
 #include "xlsx/SheetXml.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/XmlPart.h"
+#include "xlsx/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <queue>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -34,6 +40,61 @@ bool isRange(const char *text)
     if (!colon)
         return parseRefAscii(text, &row, &column);
     return parseRefAscii(std::string(text, colon).c_str(), &row, &column) && parseRefAscii(colon + 1, &row, &column);
+}
+
+// A rectangle of cells, its corners within the sheet.
+struct Area
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// "A1:C9" or "B2" within the sheet, its first corner above and left of its last or on them.
+bool parseArea(const char *text, Area *area)
+{
+    const char *colon = std::strchr(text, ':');
+    if (!colon) {
+        if (!parseRefAscii(text, &area->top, &area->left))
+            return false;
+        area->bottom = area->top;
+        area->right = area->left;
+        return true;
+    }
+    return parseRefAscii(std::string(text, colon).c_str(), &area->top, &area->left)
+        && parseRefAscii(colon + 1, &area->bottom, &area->right);
+}
+
+bool isReversed(const Area &a)
+{
+    return a.bottom < a.top || a.right < a.left;
+}
+
+// The first two of `areas` that share a cell, as their indices; {-1, -1} when no two do. A sweep down the rows:
+// the areas that reach the row in hand share none of its cells while nothing overlaps, so that, kept by their
+// first column, only the one that begins last before the new area's end can meet it. n log n for n areas.
+std::pair<int, int> overlappingAreas(const std::vector<Area> &areas)
+{
+    std::vector<int> order(areas.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::make_pair(areas[size_t(a)].top, areas[size_t(a)].left) < std::make_pair(areas[size_t(b)].top, areas[size_t(b)].left);
+    });
+    std::map<int, int> active; // first column -> area
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> ending; // last row, area
+    for (const int i : order) {
+        const Area &a = areas[size_t(i)];
+        for (; !ending.empty() && ending.top().first < a.top; ending.pop()) {
+            const auto it = active.find(areas[size_t(ending.top().second)].left);
+            if (it != active.end() && it->second == ending.top().second)
+                active.erase(it);
+        }
+        auto it = active.upper_bound(a.right);
+        if (it != active.begin() && areas[size_t((--it)->second)].right >= a.left)
+            return {it->second, i};
+        active[a.left] = i;
+        ending.push({a.bottom, i});
+    }
+    return {-1, -1};
 }
 
 // "A1:C9 E5": ranges parted by blanks.
@@ -236,18 +297,34 @@ bool Worksheet::load(QString *detail)
     };
     std::map<std::string, Master> masters;
     std::vector<pugi::xml_node> dependents;
+    std::vector<Area> areas;
+    std::vector<const char *> areaRefs;
     for (pugi::xml_node row : m_sheetData.children("row"))
         for (pugi::xml_node c : row.children("c")) {
             pugi::xml_node f = c.child("f");
             if (!f || std::strcmp(f.attribute("t").value(), "shared") != 0)
                 continue;
             if (f.attribute("ref") && f.text()) {
+                Area area;
+                if (!parseArea(f.attribute("ref").value(), &area) || isReversed(area)) {
+                    *detail = QString::fromUtf8("arkusz %1: komórka %2 ma formułę wspólną na obszarze %3, który jest "
+                                                "błędny lub poza arkuszem")
+                                  .arg(m_name, QString::fromUtf8(c.attribute("r").value()), quoted(f.attribute("ref").value()));
+                    return false;
+                }
+                areas.push_back(area);
+                areaRefs.push_back(f.attribute("ref").value());
                 int rr = 0, col = 0;
                 parseRefAscii(c.attribute("r").value(), &rr, &col);
                 masters[f.attribute("si").value()] = {rr, col, f.text().get()};
             }
             dependents.push_back(c);
         }
+    if (const auto [a, b] = overlappingAreas(areas); a >= 0) {
+        *detail = QString::fromUtf8("arkusz %1: obszary formuł wspólnych %2 i %3 nachodzą na siebie")
+                      .arg(m_name, quoted(areaRefs[size_t(std::min(a, b))]), quoted(areaRefs[size_t(std::max(a, b))]));
+        return false;
+    }
     for (pugi::xml_node c : dependents) {
         pugi::xml_node f = c.child("f");
         const auto it = masters.find(f.attribute("si").value());
@@ -373,6 +450,15 @@ bool checkCellContent(pugi::xml_node c, const CellBounds &bounds, const Name &ce
         *problem = QString::fromUtf8("komórka %1 ma element w formule").arg(cellName());
         return false;
     }
+    if (std::strcmp(type, "inlineStr") == 0) {
+        if (const qsizetype length = decodeCellText(inlineText(c.child("is"))).size(); length > kMaxCellText) {
+            *problem = QString::fromUtf8("komórka %1 ma tekst %2 znaków, a komórka Excela mieści najwyżej %3")
+                           .arg(cellName())
+                           .arg(length)
+                           .arg(kMaxCellText);
+            return false;
+        }
+    }
     const pugi::xml_node v = c.child("v");
     if (!v)
         return true;
@@ -439,12 +525,28 @@ bool Worksheet::checkLayout(QString *problem)
         *problem = QString::fromUtf8("obszar arkusza %1 jest błędny lub poza arkuszem").arg(quoted(a.value()));
         return false;
     }
-    for (pugi::xml_node m : root.child("mergeCells").children("mergeCell"))
-        if (!isRange(m.attribute("ref").value())) {
-            *problem = QString::fromUtf8("obszar scalonych komórek %1 jest błędny lub poza arkuszem")
-                           .arg(quoted(m.attribute("ref").value()));
+    std::vector<Area> merged;
+    std::vector<const char *> mergedRefs;
+    for (pugi::xml_node m : root.child("mergeCells").children("mergeCell")) {
+        const char *ref = m.attribute("ref").value();
+        Area area;
+        if (!parseArea(ref, &area)) {
+            *problem = QString::fromUtf8("obszar scalonych komórek %1 jest błędny lub poza arkuszem").arg(quoted(ref));
             return false;
         }
+        if (isReversed(area)) {
+            *problem = QString::fromUtf8("obszar scalonych komórek %1 jest odwrócony (kończy się przed początkiem)")
+                           .arg(quoted(ref));
+            return false;
+        }
+        merged.push_back(area);
+        mergedRefs.push_back(ref);
+    }
+    if (const auto [a, b] = overlappingAreas(merged); a >= 0) {
+        *problem = QString::fromUtf8("obszary scalonych komórek %1 i %2 nachodzą na siebie")
+                       .arg(quoted(mergedRefs[size_t(std::min(a, b))]), quoted(mergedRefs[size_t(std::max(a, b))]));
+        return false;
+    }
     const int lastStyle = m_book->styleCount() - 1;
     int lastColumn = 0;
     for (pugi::xml_node col : root.child("cols").children("col")) {
@@ -484,6 +586,18 @@ bool Worksheet::checkLayout(QString *problem)
         const char *element;
         const char *attribute;
     };
+    const int lastDxf = m_book->dxfCount() - 1;
+    for (pugi::xml_node cf : root.children("conditionalFormatting"))
+        for (pugi::xml_node rule : cf.children("cfRule")) {
+            int dxf = 0;
+            if (pugi::xml_attribute a = rule.attribute("dxfId"); a && !parseBounded(a.value(), lastDxf, &dxf)) {
+                *problem = QString::fromUtf8("formatowanie warunkowe obszaru %1 wskazuje format nr %2, a formatów "
+                                             "warunkowych jest %3")
+                               .arg(quoted(cf.attribute("sqref").value()), quoted(a.value()))
+                               .arg(lastDxf + 1);
+                return false;
+            }
+        }
     for (const Areas &areas : {Areas{root, "conditionalFormatting", "sqref"},
                                Areas{root.child("dataValidations"), "dataValidation", "sqref"},
                                Areas{root.child("hyperlinks"), "hyperlink", "ref"}})

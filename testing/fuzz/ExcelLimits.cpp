@@ -41,14 +41,16 @@ QString relsOf(const QString &part)
     return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
-// Reads a part through to its end; the fault, if any, with its place.
+// Reads a part through to its end; the fault, if any, with its place. Excel finds a part whatever the case of
+// its name: the package's names are folded (foldedNames), and so is `part` here.
 class PartReader
 {
 public:
-    PartReader(const xlsx::Package &package, const QString &part) : m_part(part), m_has(package.has(part))
+    PartReader(const xlsx::Package &package, const QString &part)
+        : m_part(part), m_has(package.has(part.toCaseFolded()))
     {
         if (m_has) {
-            m_bytes = package.part(part);
+            m_bytes = package.part(part.toCaseFolded());
             m_xml.addData(m_bytes);
         }
     }
@@ -185,6 +187,36 @@ QString wellFormedFault(const xlsx::Package &package, const QString &part)
 
 } // namespace
 
+QString namesSpeltOtherwise(const QByteArray &file)
+{
+    xlsx::Package package;
+    QString detail;
+    if (!package.readData(file, &detail))
+        return QStringLiteral("no zip: ") + detail;
+    const QStringList names = package.names();
+    QSet<QString> folded;
+    for (const QString &name : names)
+        folded.insert(name.toCaseFolded());
+    // A name that is there in another case only (a missing part is the reader's to refuse).
+    const auto otherwise = [&](const QString &name) { return !names.contains(name) && folded.contains(name.toCaseFolded()); };
+    for (const QString &part : names) {
+        if (!part.endsWith(QLatin1String(".rels")))
+            continue;
+        const QString source = xlsx::relsSourceOf(part);
+        if (!source.isEmpty() && otherwise(source))
+            return part + QStringLiteral(": belongs to a part spelt otherwise");
+        for (const xlsx::Relationship &r : xlsx::parseRelationships(package.part(part)))
+            if (!r.external && otherwise(xlsx::resolveTarget(source, r.target)))
+                return part + QStringLiteral(": target spelt otherwise than its part: ") + r.target;
+    }
+    QXmlStreamReader x(package.part(QStringLiteral("[Content_Types].xml")));
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Override"))
+            if (const QString name = attribute(x, QLatin1String("PartName")); otherwise(name.mid(1)))
+                return QStringLiteral("[Content_Types].xml: part name spelt otherwise than its part: ") + name;
+    return QString();
+}
+
 CellPosition excelCell(QStringView reference)
 {
     qsizetype i = 0;
@@ -203,10 +235,13 @@ CellPosition excelCell(QStringView reference)
 
 QString excelRefuses(const QByteArray &file)
 {
-    xlsx::Package package;
+    xlsx::Package read;
     QString detail;
-    if (!package.readData(file, &detail))
+    if (!read.readData(file, &detail))
         return QStringLiteral("no zip: ") + detail;
+    xlsx::Package package;
+    for (const QString &name : read.names())
+        package.setPart(name.toCaseFolded(), read.part(name));
     if (QString f = wellFormedFault(package, QStringLiteral("[Content_Types].xml")); !f.isEmpty())
         return f;
     const Relations root = relations(package, QString());
@@ -249,7 +284,7 @@ QString excelRefuses(const QByteArray &file)
         if (QString f = sheetNameFault(attribute(x, QLatin1String("name")), &names); !f.isEmpty())
             return workbook + QStringLiteral(": ") + f;
         const auto it = parts.byId.find(attribute(x, QLatin1String("id")));
-        if (it == parts.byId.end() || !package.has(it->second.second))
+        if (it == parts.byId.end() || !package.has(it->second.second.toCaseFolded()))
             return workbook + QStringLiteral(": sheet without its part: ") + attribute(x, QLatin1String("name"));
         if (it->second.first == QLatin1String("worksheet"))
             if (QString f = sheetFault(package, it->second.second, sharedStrings); !f.isEmpty())

@@ -12,8 +12,13 @@
 
 namespace brx::fuzz {
 
-// Empty when Excel takes the workbook `file`; else the first thing it would refuse, with the part.
+// Empty when Excel takes the workbook `file`; else the first thing it would refuse, with the part. Excel finds
+// a part whatever the case of its name.
 QString excelRefuses(const QByteArray &file);
+
+// Empty when every name in `file` is spelt as its part is named (relationship targets, relationship parts and
+// content types), as a reader that compares names as written (LibreOffice) needs; else the first one that is not.
+QString namesSpeltOtherwise(const QByteArray &file);
 
 // "C12" is {12, 3}; {0, 0} for anything else than a reference within Excel's sheet.
 struct CellPosition

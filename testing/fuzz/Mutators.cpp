@@ -1,7 +1,11 @@
 #include "testing/fuzz/Mutators.h"
 
 #include "testing/fuzz/XmlSpans.h"
+#include "xlsx/CellRef.h"
 #include "xlsx/Package.h"
+#include "xlsx/testing/ZipParts.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -23,6 +27,9 @@ constexpr KindName kKindNames[] = {
     {MutatorKind::PartRemoved, "part-removed"},
     {MutatorKind::ElementRemoved, "element-removed"},
     {MutatorKind::AttributeRemoved, "attribute-removed"},
+    {MutatorKind::NameTwice, "name-twice"},
+    {MutatorKind::NameCase, "name-case"},
+    {MutatorKind::Overlap, "overlap"},
     {MutatorKind::Counts, "counts"},
 };
 
@@ -260,6 +267,141 @@ QString pickPart(const QStringList &names, bool xmlOnly, Random &random)
     return weighted.isEmpty() ? QString() : weighted[random.below(int(weighted.size()))];
 }
 
+// `name` with the case of some of its letters turned, at least one.
+QString otherCase(const QString &name, Random &random)
+{
+    QString out = name;
+    QList<qsizetype> letters;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (out[i].isLetter())
+            letters << i;
+    if (letters.isEmpty())
+        return out;
+    const auto turn = [&out](qsizetype i) { out[i] = out[i].isUpper() ? out[i].toLower() : out[i].toUpper(); };
+    turn(letters[random.below(int(letters.size()))]);
+    for (const qsizetype i : letters)
+        if (random.chance(30))
+            turn(i);
+    return out == name ? name.toUpper() : out;
+}
+
+// One part's name twice in the zip: its bytes again under the same name or the name in another case.
+Mutated nameTwice(const xlsx::Package &package, Random &random)
+{
+    const QString part = pickPart(package.names(), false, random);
+    const QString second = random.chance(50) ? part : otherCase(part, random);
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (const QString &name : package.names())
+        parts.emplace_back(name, package.part(name));
+    const int at = random.below(int(parts.size()) + 1);
+    parts.insert(parts.begin() + at, {second, package.part(part)});
+    return {xlsx::testing::zipOfParts(parts), QStringLiteral("%1 twice, as %2 at entry %3").arg(part, second).arg(at)};
+}
+
+// The quoted values of `attribute` in `xml`: their starts and ends.
+std::vector<std::pair<qsizetype, qsizetype>> attributeValues(const QByteArray &xml, const QByteArray &attribute)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    const QByteArray open = ' ' + attribute + "=\"";
+    for (qsizetype at = xml.indexOf(open); at >= 0; at = xml.indexOf(open, at + 1)) {
+        const qsizetype start = at + open.size();
+        const qsizetype end = xml.indexOf('"', start);
+        if (end > start)
+            out.emplace_back(start, end);
+    }
+    return out;
+}
+
+// A part's name in another case: the part itself, one relationship's target or one content type's part name.
+Mutated nameCase(xlsx::Package &package, Random &random)
+{
+    const QStringList names = package.names();
+    const int how = random.below(3);
+    if (how > 0) {
+        QStringList rels;
+        for (const QString &n : names)
+            if (n.endsWith(QLatin1String(".rels")))
+                rels << n;
+        const QString part = how == 1 && !rels.isEmpty() ? rels[random.below(int(rels.size()))] : QStringLiteral("[Content_Types].xml");
+        QByteArray xml = package.part(part);
+        const auto values = attributeValues(xml, how == 1 && part != QLatin1String("[Content_Types].xml") ? "Target" : "PartName");
+        if (!values.empty()) {
+            const auto [start, end] = values[size_t(random.below(int(values.size())))];
+            const QString before = QString::fromUtf8(xml.mid(start, end - start));
+            const QString after = otherCase(before, random);
+            xml.replace(start, end - start, after.toUtf8());
+            package.setPart(part, xml);
+            return {QByteArray(), QStringLiteral("%1: %2 as %3").arg(part, before, after)};
+        }
+    }
+    const QString part = pickPart(names, false, random);
+    const QString renamed = otherCase(part, random);
+    package.renamePart(part, renamed);
+    return {QByteArray(), QStringLiteral("%1 named %2").arg(part, renamed)};
+}
+
+// On a sheet: a merged area again or reversed, or two formulas made shared over areas that overlap.
+Mutated overlap(xlsx::Package &package, Random &random)
+{
+    QStringList sheets;
+    for (const QString &n : package.names())
+        if (n.startsWith(QLatin1String("xl/worksheets/")) && n.endsWith(QLatin1String(".xml")))
+            sheets << n;
+    if (sheets.isEmpty())
+        return {QByteArray(), QStringLiteral("unchanged: no sheet")};
+    const QString sheet = sheets[random.below(int(sheets.size()))];
+    QByteArray xml = package.part(sheet);
+    QString what;
+    static const QRegularExpression formula(QStringLiteral("<c r=\"([A-Z]{1,3}[0-9]{1,7})\"[^>]*>\\s*<f>"));
+    const QString text = QString::fromUtf8(xml);
+    std::vector<QRegularExpressionMatch> formulas;
+    for (auto it = formula.globalMatch(text); it.hasNext();)
+        formulas.push_back(it.next());
+    const int how = random.below(3);
+    if (how == 2 && formulas.size() >= 2) {
+        // Two masters whose areas both reach the second one's cell.
+        const size_t a = size_t(random.below(int(formulas.size())));
+        size_t b = size_t(random.below(int(formulas.size()) - 1));
+        b += b >= a ? 1 : 0;
+        const QString area = QStringLiteral("A1:") + formulas[std::max(a, b)].captured(1);
+        QString out = text;
+        for (const size_t i : {std::max(a, b), std::min(a, b)}) // the later first: the earlier offsets hold
+            out.replace(formulas[i].capturedEnd(0) - 3, 3, QStringLiteral("<f t=\"shared\" ref=\"%1\" si=\"%2\">").arg(area).arg(9000 + int(i)));
+        xml = out.toUtf8();
+        what = QStringLiteral("formulas of %1 and %2 shared over %3").arg(formulas[a].captured(1), formulas[b].captured(1), area);
+    } else if (const auto refs = attributeValues(xml, "ref"); how < 2 && !refs.empty() && xml.contains("<mergeCell ")) {
+        // One of the merged areas (a "ref" inside a <mergeCell>).
+        std::vector<std::pair<qsizetype, qsizetype>> mergedRefs;
+        for (const auto &r : refs)
+            if (xml.lastIndexOf("<mergeCell ", r.first) > xml.lastIndexOf('>', r.first))
+                mergedRefs.push_back(r);
+        if (mergedRefs.empty())
+            return {QByteArray(), QStringLiteral("unchanged: no merged area in ") + sheet};
+        const auto [start, end] = mergedRefs[size_t(random.below(int(mergedRefs.size())))];
+        const QByteArray ref = xml.mid(start, end - start);
+        const qsizetype colon = ref.indexOf(':');
+        if (how == 1 && colon > 0) {
+            const QByteArray reversed = ref.mid(colon + 1) + ':' + ref.left(colon);
+            xml.replace(start, ref.size(), reversed);
+            what = QStringLiteral("merged area %1 reversed").arg(QString::fromUtf8(ref));
+        } else {
+            xml.insert(xml.lastIndexOf("<mergeCell ", start), "<mergeCell ref=\"" + ref + "\"/>");
+            what = QStringLiteral("merged area %1 twice").arg(QString::fromUtf8(ref));
+        }
+    } else if (const qsizetype end = xml.indexOf("</sheetData>"); end >= 0) {
+        const int row = 1 + random.below(50), column = 1 + random.below(20);
+        const QString first = xlsx::cellRef(row, column) + QLatin1Char(':') + xlsx::cellRef(row + 1, column + 1);
+        const QString second = xlsx::cellRef(row + 1, column + 1) + QLatin1Char(':') + xlsx::cellRef(row + 2, column + 2);
+        xml.insert(end + 12, "<mergeCells count=\"2\"><mergeCell ref=\"" + first.toUtf8() + "\"/><mergeCell ref=\""
+                                 + second.toUtf8() + "\"/></mergeCells>");
+        what = QStringLiteral("merged areas %1 and %2 added").arg(first, second);
+    } else {
+        return {QByteArray(), QStringLiteral("unchanged: no sheet data in ") + sheet};
+    }
+    package.setPart(sheet, xml);
+    return {QByteArray(), sheet + QStringLiteral(": ") + what};
+}
+
 } // namespace
 
 QString kindName(MutatorKind kind)
@@ -307,7 +449,10 @@ Mutated mutateXml(const QByteArray &xml, MutatorKind kind, Random &random)
     case MutatorKind::ElementRemoved:
     case MutatorKind::PartRemoved: return removeElement(xml, random);
     case MutatorKind::AttributeRemoved: return removeAttribute(xml, random);
-    case MutatorKind::Bytes: break;
+    case MutatorKind::Bytes:
+    case MutatorKind::NameTwice:
+    case MutatorKind::NameCase:
+    case MutatorKind::Overlap: break;
     }
     return changeBytes(xml, random);
 }
@@ -323,6 +468,14 @@ Mutated mutateWorkbook(const QByteArray &file, MutatorKind kind, Random &random)
     QString detail;
     if (!package.readData(file, &detail))
         return {file, QStringLiteral("unchanged: the source is no workbook (%1)").arg(detail)};
+    if (kind == MutatorKind::NameTwice)
+        return nameTwice(package, random);
+    if (kind == MutatorKind::NameCase || kind == MutatorKind::Overlap) {
+        Mutated m = kind == MutatorKind::NameCase ? nameCase(package, random) : overlap(package, random);
+        if (!package.write(&m.bytes, &detail))
+            return {file, QStringLiteral("unchanged: zipping failed (%1)").arg(detail)};
+        return m;
+    }
     const QString part = pickPart(package.names(), kind != MutatorKind::PartRemoved, random);
     if (part.isEmpty())
         return {file, QStringLiteral("unchanged: no part to change")};

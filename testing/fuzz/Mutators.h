@@ -24,12 +24,15 @@ enum class MutatorKind {
     PartRemoved,      // a part of a workbook gone
     ElementRemoved,   // one element gone
     AttributeRemoved, // one attribute gone
+    NameTwice,        // a workbook's part name twice in the zip, alike or in another case
+    NameCase,         // a workbook's part name, a relationship's target or a content type's part name in another case
+    Overlap,          // a sheet's merged areas or shared formulas overlapping, or a merged area reversed
     Counts,           // a count of a saved report (of its outline, pages, or a page's pictures, fonts, items or
                       // texts) replaced by 0, one more, 2^31, 2^32-1 or 10,000,000
 };
 
 // "bytes", "cut", "cut-file", "numbers", "nesting", "part-removed", "element-removed", "attribute-removed",
-// "counts".
+// "name-twice", "name-case", "overlap", "counts".
 QString kindName(MutatorKind kind);
 std::optional<MutatorKind> kindFromName(const QString &name);
 // Every kind, in the order of the enumeration.

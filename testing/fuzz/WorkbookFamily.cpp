@@ -18,8 +18,9 @@ public:
 
     QList<MutatorKind> kinds() const override
     {
-        return {MutatorKind::Bytes,   MutatorKind::Cut,         MutatorKind::CutFile,        MutatorKind::Numbers,
-                MutatorKind::Nesting, MutatorKind::PartRemoved, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved};
+        return {MutatorKind::Bytes,     MutatorKind::Cut,         MutatorKind::CutFile,        MutatorKind::Numbers,
+                MutatorKind::Nesting,   MutatorKind::PartRemoved, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved,
+                MutatorKind::NameTwice, MutatorKind::NameCase,    MutatorKind::Overlap};
     }
 
     Mutated mutate(const QByteArray &bytes, MutatorKind kind, Random &random) const override

@@ -93,6 +93,8 @@ Verdict probeWorkbook(const QString &templatePath, const QString &workDir)
         return {Outcome::AcceptedBad, QStringLiteral("template read although Excel refuses it: ") + bad};
     if (const QString bad = excelRefuses(fileBytes(saved)); !bad.isEmpty())
         return {Outcome::AcceptedBad, QStringLiteral("saved a workbook Excel refuses: ") + bad};
+    if (const QString bad = namesSpeltOtherwise(fileBytes(saved)); !bad.isEmpty())
+        return {Outcome::AcceptedBad, QStringLiteral("saved a workbook that spells a name two ways: ") + bad};
 
     std::unique_ptr<xlsx::Workbook> again = xlsx::Workbook::open(saved, &error);
     if (!again)

@@ -101,7 +101,8 @@ TEST(Workbook, BadFilesGiveAPolishMessage)
 }
 
 // A file that is no workbook is told in Polish, naming the file as the user knows it and why: the zip
-// library's own words ("Not a zip archive", "Zip archive inconsistent", ...) never reach the message.
+// library's own words ("Not a zip archive", "Zip archive inconsistent", ...) never reach the message. An empty
+// file and an old-format workbook are named as such, with what to do.
 TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
 {
     const QByteArray workbook = brx::xlsx::testing::templateWorkbook();
@@ -109,18 +110,25 @@ TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
     // The first part's deflated bytes, past its local header: the directory stays whole.
     for (int i = 60; i < 90; ++i)
         damagedEntry[i] = char(damagedEntry[i] ^ 0x5a);
+    const char *const noZip = "Zbiór nie jest skoroszytem Excela (xlsx): %1 ";
+    const char *const damaged = "Skoroszyt jest uszkodzony: %1 ";
     struct Case
     {
         const char *name;
         QByteArray bytes;
-        const char *told; // after "Zbiór nie jest skoroszytem Excela (xlsx): <template> "
+        const char *file; // the message opening the file, %1 the template
+        const char *told; // after it, and after "Dane nie są skoroszytem Excela (xlsx) "
     };
     const Case cases[] = {
-        {"a text file", QByteArray("to jest zwykły tekst, nie skoroszyt\n"), "(to nie jest archiwum zip)"},
-        {"an empty file", QByteArray(), "(to nie jest archiwum zip)"},
-        {"a zip cut in half", workbook.left(workbook.size() / 2), "(to nie jest archiwum zip)"},
-        {"a zip without its first bytes", workbook.mid(64), "(archiwum zip jest niespójne)"},
-        {"a zip with a damaged part", damagedEntry, "([Content_Types].xml: uszkodzone dane)"},
+        {"a text file", QByteArray("to jest zwykły tekst, nie skoroszyt\n"), noZip, "(to nie jest archiwum zip)"},
+        {"an empty file", QByteArray(), damaged, "(plik jest pusty (0 bajtów); przywróć szablon z instalacji programu)"},
+        {"an old-format workbook under an .xlsx name", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+         damaged,
+         "(to skoroszyt starego formatu Excela 97-2003 (.xls) pod nazwą .xlsx; otwórz go w Excelu i zapisz jako "
+         "skoroszyt programu Excel (.xlsx))"},
+        {"a zip cut in half", workbook.left(workbook.size() / 2), noZip, "(to nie jest archiwum zip)"},
+        {"a zip without its first bytes", workbook.mid(64), noZip, "(archiwum zip jest niespójne)"},
+        {"a zip with a damaged part", damagedEntry, noZip, "([Content_Types].xml: uszkodzone dane)"},
     };
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("praca.xlsx"));
@@ -133,8 +141,7 @@ TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
         f.close();
         Error error;
         EXPECT_FALSE(Workbook::open(copy, &error, skeleton));
-        EXPECT_EQ(error.text(), QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + skeleton
-                                    + QLatin1Char(' ') + QString::fromUtf8(c.told));
+        EXPECT_EQ(error.text(), QString::fromUtf8(c.file).arg(skeleton) + QString::fromUtf8(c.told));
         Error fromData;
         EXPECT_FALSE(Workbook::fromData(c.bytes, &fromData));
         EXPECT_EQ(fromData.text(), QStringLiteral("Dane nie są skoroszytem Excela (xlsx) ") + QString::fromUtf8(c.told));

@@ -25,6 +25,7 @@
 #include "layout/SavedReport.h"
 #include "layout/SavedReportFormat.h"
 #include "xlsx/Package.h"
+#include "xlsx/testing/ZipParts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -88,6 +89,31 @@ std::function<QByteArray(QByteArray)> replaced(const QByteArray &what, const QBy
 std::function<QByteArray(QByteArray)> rowAdded(const QByteArray &row)
 {
     return replaced("</sheetData>", row + "</sheetData>");
+}
+
+// The workbook's parts with one of them again as `second` (the zip then holds its name twice).
+Damage twice(const char *part, const char *second)
+{
+    return [part = QString::fromLatin1(part), second = QString::fromLatin1(second)](const QByteArray &file) {
+        brx::xlsx::Package package;
+        QString detail;
+        if (!package.readData(file, &detail))
+            return QByteArray();
+        std::vector<std::pair<QString, QByteArray>> parts;
+        for (const QString &name : package.names())
+            parts.emplace_back(name, package.part(name));
+        parts.emplace_back(second, package.part(part));
+        return brx::xlsx::testing::zipOfParts(parts);
+    };
+}
+
+// The text in UTF-16, with its byte-order mark.
+std::function<QByteArray(QByteArray)> inUtf16()
+{
+    return [](const QByteArray &text) -> QByteArray {
+        const QString s = QString::fromUtf8(text);
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    };
 }
 
 std::function<QByteArray(QByteArray)> cutInHalf()
@@ -159,6 +185,7 @@ struct ReadRow
     const char *file; // below the program folder
     Damage damage;
     const char *message; // %1: the damaged file's path
+    bool empty = false;  // the damage leaves nothing on purpose
 };
 
 using Map = brx::layout::saved::FileMap;
@@ -209,6 +236,48 @@ const ReadRow kReadRows[] = {
      "Skoroszyt jest uszkodzony: %1 (arkusz Software, część xl/worksheets/sheet1.xml: błędny atrybut elementu (linia 2, znak 44893))"},
     {"DamagedStylesPart", kTemplate, inPart("xl/styles.xml", cutInHalf()),
      "Skoroszyt jest uszkodzony: %1 (część xl/styles.xml: znacznik końcowy nie pasuje do początkowego albo element nie jest zamknięty (linia 2, znak 1155))"},
+    {"PartNameTwice", kTemplate, twice("xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"),
+     "Skoroszyt jest uszkodzony: %1 (archiwum zip zawiera dwa razy część xl/worksheets/sheet1.xml)"},
+    {"PartNameTwiceInAnotherCase", kTemplate, twice("xl/worksheets/sheet1.xml", "XL/Worksheets/Sheet1.xml"),
+     "Skoroszyt jest uszkodzony: %1 (archiwum zip zawiera dwa razy część xl/worksheets/sheet1.xml, raz jako XL/Worksheets/Sheet1.xml (wielkość liter w nazwach części się nie liczy))"},
+    {"MergedAreasOverlapping", kTemplate,
+     inPart("xl/worksheets/sheet1.xml", replaced("</sheetData>", "</sheetData><mergeCells count=\"2\"><mergeCell ref=\"A1:B2\"/>"
+                                                                 "<mergeCell ref=\"B2:C3\"/></mergeCells>")),
+     "Skoroszyt jest uszkodzony: %1 (arkusz Software: obszary scalonych komórek \"A1:B2\" i \"B2:C3\" nachodzą na siebie)"},
+    {"MergedAreaReversed", kTemplate,
+     inPart("xl/worksheets/sheet1.xml",
+            replaced("</sheetData>", "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"C3:A1\"/></mergeCells>")),
+     "Skoroszyt jest uszkodzony: %1 (arkusz Software: obszar scalonych komórek \"C3:A1\" jest odwrócony (kończy się przed początkiem))"},
+    {"ConditionalFormatPastTheFormats", kTemplate,
+     inPart("xl/worksheets/sheet1.xml",
+            replaced("</sheetData>", "</sheetData><conditionalFormatting sqref=\"A1\"><cfRule type=\"cellIs\" dxfId=\"0\" "
+                                     "priority=\"1\" operator=\"lessThan\"><formula>0</formula></cfRule></conditionalFormatting>")),
+     "Skoroszyt jest uszkodzony: %1 (arkusz Software: formatowanie warunkowe obszaru \"A1\" wskazuje format nr \"0\", a formatów warunkowych jest 0)"},
+    {"SharedFormulaPastTheSheet", kTemplate,
+     inPart("xl/worksheets/sheet1.xml",
+            rowAdded("<row r=\"509\"><c r=\"A509\"><f t=\"shared\" ref=\"A509:XFE509\" si=\"0\">1+1</f></c></row>")),
+     "Skoroszyt jest uszkodzony: %1 (arkusz Software: komórka A509 ma formułę wspólną na obszarze \"A509:XFE509\", który jest błędny lub poza arkuszem)"},
+    {"SharedFormulasOverlapping", kTemplate,
+     inPart("xl/worksheets/sheet1.xml",
+            rowAdded("<row r=\"509\"><c r=\"A509\"><f t=\"shared\" ref=\"A509:B509\" si=\"0\">1+1</f></c>"
+                     "<c r=\"B509\"><f t=\"shared\" ref=\"B509:C509\" si=\"1\">2+2</f></c></row>")),
+     "Skoroszyt jest uszkodzony: %1 (arkusz Software: obszary formuł wspólnych \"A509:B509\" i \"B509:C509\" nachodzą na siebie)"},
+    {"DefinedNameThatIsNoFormula", kTemplate, inPart("xl/workbook.xml", replaced(">Software!$7:$7<", ">Software!$7:$7)<")),
+     "Skoroszyt jest uszkodzony: %1 (nazwa _xlnm.Print_Titles nie ma poprawnej formuły: \"Software!$7:$7)\")"},
+    {"DefinedNameOfAMissingSheet", kTemplate, inPart("xl/workbook.xml", replaced(">Software!$7:$7<", ">Sprzedaz!$7:$7<")),
+     "Skoroszyt jest uszkodzony: %1 (nazwa _xlnm.Print_Titles wskazuje arkusz \"Sprzedaz\", którego skoroszyt nie ma)"},
+    {"TextOf32768Characters", kTemplate,
+     inPart("xl/sharedStrings.xml", replaced("<si><t>Firma</t></si>", "<si><t>" + QByteArray(32768, 'x') + "</t></si>")),
+     "Skoroszyt jest uszkodzony: %1 (część xl/sharedStrings.xml: tekst wspólny nr 0 ma 32768 znaków, a komórka Excela mieści najwyżej 32767)"},
+    {"ThemeCutInHalf", kTemplate, inPart("xl/theme/theme1.xml", cutInHalf()),
+     "Skoroszyt jest uszkodzony: %1 (część xl/theme/theme1.xml: błędny atrybut elementu (linia 2, znak 3374))"},
+    {"ThemeInUtf16", kTemplate, inPart("xl/theme/theme1.xml", inUtf16()),
+     "Skoroszyt jest uszkodzony: %1 (część xl/theme/theme1.xml: zapisana w UTF-16, a program czyta części skoroszytu w UTF-8 (zapisz skoroszyt ponownie w Excelu))"},
+    {"EmptyFile", kTemplate, [](const QByteArray &) { return QByteArray(); },
+     "Skoroszyt jest uszkodzony: %1 (plik jest pusty (0 bajtów); przywróć szablon z instalacji programu)", true},
+    {"OldFormatWorkbook", kTemplate,
+     [](const QByteArray &) -> QByteArray { return QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'); },
+     "Skoroszyt jest uszkodzony: %1 (to skoroszyt starego formatu Excela 97-2003 (.xls) pod nazwą .xlsx; otwórz go w Excelu i zapisz jako skoroszyt programu Excel (.xlsx))"},
     // Layouts.
     {"TwelveLevelsOnOneDataSet", kLayout, [](const QByteArray &l) { return selfNested(l, 12); },
      "Plik układu wydruku %1 jest uszkodzony (wiersz 45, kolumna 60): pasmo danych zbioru „frxStanMagNaDzien” stoi w paśmie danych tego samego zbioru: zbiór nie może być swoim własnym szczegółem"},
@@ -442,7 +511,7 @@ TEST_P(BrokenFilesRead, AreRefusedWithTheirWholeMessage)
     const QString file = dir.filePath(relative);
     const QByteArray shipped = fileBytes(brx::testing::builtProgramDir() + QLatin1Char('/') + relative);
     const QByteArray damaged = row.damage(shipped);
-    ASSERT_FALSE(damaged.isEmpty()) << "the fixture's change did not apply";
+    ASSERT_EQ(damaged.isEmpty(), row.empty) << "the fixture's change did not apply";
     ASSERT_NE(damaged, shipped);
     ASSERT_TRUE(writeFile(file, damaged));
     const bool workbook = file.endsWith(S(".xlsx"));

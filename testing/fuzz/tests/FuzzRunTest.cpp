@@ -38,6 +38,7 @@ const ShortRun kRuns[] = {
      {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers, MutatorKind::Nesting}},
     {"WorkbookPartsAndFilesCutOrMissing", &workbookFamily(), 64, 20, 37,
      {MutatorKind::CutFile, MutatorKind::PartRemoved, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
+    {"WorkbookNamesAndAreas", &workbookFamily(), 65, 0, 37, {MutatorKind::NameTwice, MutatorKind::NameCase, MutatorKind::Overlap}},
     {"LayoutsChangedInside", &layoutFamily(), 61, 0, 124, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
     {"LayoutsNestedOrMissingParts", &layoutFamily(), 62, 60, 60,
      {MutatorKind::Nesting, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
