@@ -1,6 +1,8 @@
 #include "layout/Barcode.h"
 
-#include <QPainter>
+#include "layout/PageDrawing.h"
+
+#include <QFontMetricsF>
 
 #include <zint.h>
 
@@ -22,8 +24,8 @@ int barcodeSymbology(const QString &type)
     return 0;
 }
 
-bool paintBarcode(QPainter &painter, const QRectF &rect, double unitsPerMm, const QString &type, const QString &data,
-                  bool showText, const QFont &font, QString *error)
+bool drawBarcode(PageDrawing &drawing, const QRectF &rect, double unitsPerMm, const QString &type, const QString &data,
+                 bool showText, const QFont &font, QString *error)
 {
     const int symbology = barcodeSymbology(type);
     if (!symbology) {
@@ -74,18 +76,21 @@ bool paintBarcode(QPainter &painter, const QRectF &rect, double unitsPerMm, cons
         sx = module * modules / v->width;
         origin.rx() += (bars.width() - v->width * sx) / 2;
     }
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (const zint_vector_rect *r = v->rectangles; r; r = r->next)
-        painter.drawRect(QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy));
-    painter.restore();
+    for (const zint_vector_rect *r = v->rectangles; r; r = r->next) {
+        DrawItem bar;
+        bar.kind = DrawItem::Kind::Bar;
+        bar.rect = QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy);
+        drawing.items.push_back(std::move(bar));
+    }
     if (textRect.isValid()) {
-        painter.save();
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, data);
-        painter.restore();
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.color = Qt::black;
+        text.font = drawing.fontIndex(font);
+        text.rect = textRect;
+        text.flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+        text.text = data;
+        drawing.items.push_back(std::move(text));
     }
     return true;
 }

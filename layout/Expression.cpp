@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brx::layout {
 
@@ -382,6 +383,28 @@ double asReal(const Value &v)
     }
 }
 
+// A value as a failure quotes it: "„abc” (tekst)".
+QString quoted(const Value &v)
+{
+    const QString text = v.toText();
+    const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
+    switch (v.type) {
+    case Value::Type::Text: return QStringLiteral("tekst „%1”").arg(shown);
+    case Value::Type::Date:
+    case Value::Type::DateTime: return QStringLiteral("data %1").arg(shown);
+    case Value::Type::Bool: return QStringLiteral("wartość logiczna %1").arg(v.boolean ? QStringLiteral("prawda") : QStringLiteral("fałsz"));
+    case Value::Type::Bytes: return QStringLiteral("dane binarne (%1 bajtów)").arg(v.bytes.size());
+    default: return shown;
+    }
+}
+
+Value finite(const Value &v)
+{
+    if (v.type == Value::Type::Real && !std::isfinite(v.real))
+        throw EvalFailure{QStringLiteral("wynik nie jest skończoną liczbą")};
+    return v;
+}
+
 Value arithmetic(const QString &op, const Value &a, const Value &b)
 {
     if (op == QLatin1String("+") && !(a.isNumber() && b.isNumber())) {
@@ -391,17 +414,22 @@ Value arithmetic(const QString &op, const Value &a, const Value &b)
             return a;
         return Value::fromText(a.toText() + b.toText());
     }
-    if (!a.isNumber() || !b.isNumber())
+    if (a.isNull() || b.isNull())
         return Value();
+    if (!a.isNumber() || !b.isNumber())
+        throw EvalFailure{QStringLiteral("działanie „%1” na wartości, która nie jest liczbą: %2")
+                              .arg(op, quoted(a.isNumber() ? b : a))};
     if (op == QLatin1String("/")) {
         const double d = asReal(b);
-        return d == 0 ? Value() : Value::fromReal(asReal(a) / d);
+        if (d == 0)
+            throw EvalFailure{QStringLiteral("dzielenie przez zero")};
+        return finite(Value::fromReal(asReal(a) / d));
     }
     const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
     // Exact while the result fits 64 bits; past that (a layout's literal may be any size) a real number.
     const auto inexact = [&] {
         const double x = asReal(a), y = asReal(b);
-        return Value::fromReal(plus ? x + y : minus ? x - y : x * y);
+        return finite(Value::fromReal(plus ? x + y : minus ? x - y : x * y));
     };
     if (a.type == Value::Type::Real || b.type == Value::Type::Real)
         return inexact();
@@ -533,6 +561,8 @@ Value evaluate(const ExprNode &n, const EvalEnvironment &env)
         return n.isSystem ? env.system(n.index) : env.variable(n.index);
     case ExprNode::Kind::Negate: {
         const Value v = evaluate(*n.args[0], env);
+        if (!v.isNull() && !v.isNumber())
+            throw EvalFailure{QStringLiteral("zmiana znaku wartości, która nie jest liczbą: %1").arg(quoted(v))};
         return v.isNumber() ? arithmetic(QStringLiteral("-"), Value::fromInt(0), v) : Value();
     }
     case ExprNode::Kind::Not:

@@ -96,6 +96,15 @@ public:
 enum SystemValue { SysPage, SysTotalPages, SysLine, SysDate, SysNow, SysContinued };
 int systemValueIndex(const QString &name); // -1 when `name` is no system value
 
+// What keeps an expression from giving a value, in Polish: a division by zero, a calculation on a value that is
+// no number (a text, a date), a result that is no finite number. A null value (an empty field) is no failure:
+// a calculation on it gives null.
+struct EvalFailure
+{
+    QString message;
+};
+
+// Throws EvalFailure when the expression cannot be evaluated.
 Value evaluate(const ExprNode &node, const EvalEnvironment &env);
 // Arithmetic shared with the aggregates: exact for integers and decimals.
 Value addValues(const Value &a, const Value &b);

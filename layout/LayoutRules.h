@@ -21,6 +21,9 @@ constexpr double kMaxLineWidth = 10;
 constexpr double kMinFontSize = 1;
 constexpr double kMaxFontSize = 400;
 constexpr int kMaxDataDepth = 16;       // data bands nested in one another
+constexpr int kMaxPictureSide = 10000;  // pixels of a picture, across and down
+constexpr qint64 kMaxPicturePixels = 50'000'000; // 200 MB decoded
+constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 } // namespace limits
 
 // Each check gives an empty text for what a page can hold, else what is wrong, in Polish.

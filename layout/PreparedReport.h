@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/PageDrawing.h"
 #include "layout/ReportRenderer.h"
 
 #include <QList>
@@ -9,8 +10,6 @@
 #include <QString>
 
 #include <optional>
-
-class QPainter;
 
 namespace brx::layout {
 
@@ -33,9 +32,12 @@ public:
     virtual bool isLandscape(int page) const = 0;
     // The layout's margins of the page in millimetres.
     virtual QMarginsF pageMargins(int page) const = 0;
-    // Painter coordinates: millimetres, origin at the paper's top-left corner. May throw when the data
-    // behind a freshly prepared report cannot be read again.
-    virtual void paintPage(int page, QPainter &painter) = 0;
+    // The page as drawn, with its printed texts when `withTexts`. May throw when the data behind a freshly
+    // prepared report cannot be read again.
+    virtual PageDrawing pageDrawing(int page, bool withTexts) = 0;
+    // Paints the page's drawing. Painter coordinates: millimetres, origin at the paper's top-left corner.
+    // May throw as pageDrawing().
+    void paintPage(int page, QPainter &painter) { pageDrawing(page, false).paint(painter); }
     virtual QList<PrintedText> printedTexts(int page) = 0;
     virtual QList<OutlineEntry> outline() const = 0;
     // True when the report is one list of rows (a workbook can be made of it).
@@ -55,7 +57,7 @@ public:
     QSizeF pageSize(int page) const override { return m_renderer->pageSize(page); }
     bool isLandscape(int page) const override { return m_renderer->isLandscape(page); }
     QMarginsF pageMargins(int page) const override { return m_renderer->pageMargins(page); }
-    void paintPage(int page, QPainter &painter) override { m_renderer->paintPage(page, painter); }
+    PageDrawing pageDrawing(int page, bool withTexts) override { return m_renderer->pageDrawing(page, withTexts); }
     QList<PrintedText> printedTexts(int page) override { return m_renderer->printedTexts(page); }
     QList<OutlineEntry> outline() const override { return m_renderer->outline(); }
     bool isList() const override { return m_renderer->isList(); }

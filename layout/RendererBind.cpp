@@ -1,6 +1,7 @@
 #include "layout/RendererInternal.h"
 
 #include "layout/Barcode.h"
+#include "layout/PictureDecode.h"
 #include "layout/LayoutRules.h"
 
 #include "dataset/DataSet.h"
@@ -173,6 +174,7 @@ void ReportRenderer::Impl::bindCall(ExprNode &n, BindContext &ctx)
             failBind(ctx, QStringLiteral("%1: nie wiadomo, po którym paśmie danych liczyć").arg(n.first));
             return;
         }
+        agg.origin = {ctx.where, ctx.line, ctx.text};
         const int slot = int(aggs.size());
         aggs.push_back(agg);
         n.index = slot;
@@ -243,6 +245,8 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
         BindContext ctx;
         ctx.where = objectLabel(b, o);
         ctx.line = o.line;
+        ctx.text = o.text;
+        co.origin = {ctx.where, ctx.line, o.text};
         ctx.sources = &sources;
         ctx.band = &b;
         ctx.ownerNode = ownerNode;
@@ -267,8 +271,9 @@ CBand *ReportRenderer::Impl::compileBand(const Band &b, const DataSources &sourc
         co.measure = measureOf(co.font);
         if (o.kind == ObjectKind::Picture && !o.file.isEmpty()) {
             const QString path = QDir(baseDir).filePath(o.file);
-            if (!co.picture.load(path))
-                failBind(ctx, QStringLiteral("nie można odczytać obrazu %1").arg(path));
+            QString why;
+            if (!loadPictureFile(path, &co.picture, &why))
+                failBind(ctx, QStringLiteral("nie można odczytać obrazu %1: %2").arg(path, why));
         }
         if (o.kind == ObjectKind::Barcode && !barcodeSymbology(o.symbology))
             failBind(ctx, QStringLiteral("nieznany rodzaj kodu kreskowego „%1”").arg(o.symbology));
@@ -356,6 +361,8 @@ void ReportRenderer::Impl::compileNode(int id, const DataSources &sources)
             BindContext ctx;
             ctx.where = where;
             ctx.line = d.groups[g].line;
+            ctx.text = cond;
+            cg.origin = {where, ctx.line, cond};
             ctx.sources = &sources;
             ctx.ownerNode = id;
             ctx.pageDef = pageDef;

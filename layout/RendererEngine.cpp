@@ -2,13 +2,13 @@
 
 #include "core/Clock.h"
 #include "layout/Barcode.h"
+#include "layout/LayoutRules.h"
 
 #include "dataset/DataSet.h"
 
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QPainter>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -56,7 +56,7 @@ void ReportRenderer::Impl::accumulate(RunState &s, int node)
             ++acc.count;
             continue;
         }
-        const Value v = evaluate(*agg.arg, *this);
+        const Value v = evaluateAt(*agg.arg, agg.origin);
         if (v.isNull())
             continue;
         if (agg.func == AggFunc::Sum) {
@@ -168,7 +168,8 @@ bool ReportRenderer::Impl::settle(RunState &s)
                 curState = &s;
                 curNode = f.node;
                 for (int g = 0; g < groupCount; ++g) {
-                    if (!evaluate(*N.groups[size_t(g)].condition, *this).equals(f.keys[size_t(g)])) {
+                    const CGroup &group = N.groups[size_t(g)];
+                    if (!evaluateAt(*group.condition, group.origin).equals(f.keys[size_t(g)])) {
                         level = g;
                         break;
                     }
@@ -227,7 +228,8 @@ void ReportRenderer::Impl::startGroup(RunState &s, Frame &f, CNode &N)
     curState = &s;
     curNode = f.node;
     reset(s, N.resetGroup[size_t(f.idx)]);
-    f.keys[size_t(f.idx)] = evaluate(*N.groups[size_t(f.idx)].condition, *this);
+    const CGroup &group = N.groups[size_t(f.idx)];
+    f.keys[size_t(f.idx)] = evaluateAt(*group.condition, group.origin);
     ++f.idx;
 }
 
@@ -375,7 +377,7 @@ bool isTotal(const Item &item)
 }
 } // namespace
 
-// Lays out one page from state `s`, painting it when `out` has a painter; leaves `s` at the start of the
+// Lays out one page from state `s`, drawing it when `out` has a drawing; leaves `s` at the start of the
 // next page. Returns false when the report ended on this page. Pagination decides how many bands of the data
 // area each page holds (`pageBands`); painting a page afterwards places just as many.
 bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
@@ -394,12 +396,10 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
     pageLeft = left;
     printedBand = 0;
 
-    if (out.painter) {
-        out.painter->save();
-        out.painter->translate(left * kUnitsPerMm, 0);
-    }
+    if (out.drawing)
+        out.drawing->originX = left * kUnitsPerMm;
     auto place = [&](CBand *band, int owner, double height) {
-        if (out.painter || out.texts || out.printed)
+        if (out.drawing || out.texts || out.printed || out.evaluate)
             paintBand(*band, y, height, s, owner, out);
         y += height;
     };
@@ -496,8 +496,6 @@ bool ReportRenderer::Impl::runPage(RunState &s, int pageNo, const Output &out)
         y = paperHeight - pd.margins.bottom() - footerHeight;
         place(P.pageFooter, -1, footerHeight);
     }
-    if (out.painter)
-        out.painter->restore();
     return more;
 }
 
@@ -599,13 +597,34 @@ bool ReportRenderer::Impl::paginate(QString *error)
     Output collect;
     collect.outline = &outline;
     bool more = true;
-    while (more) {
-        starts.push_back(s);
-        more = runPage(s, int(starts.size()) - 1, collect);
-        if (progress)
-            tellProgress();
+    {
+        paginating = true;
+        const auto done = qScopeGuard([this] { paginating = false; });
+        while (more) {
+            starts.push_back(s);
+            more = runPage(s, int(starts.size()) - 1, collect);
+            if (progress)
+                tellProgress();
+        }
     }
     totalPages = int(starts.size());
+    const auto dropPages = [this] {
+        starts.clear();
+        pageBands.clear();
+        outline.clear();
+        totalPages = 0;
+    };
+    try {
+        checkPages();
+    } catch (const EvaluationError &e) {
+        dropPages();
+        if (error)
+            *error = e.message();
+        return false;
+    } catch (...) { // WorkCancelled: the pages are not finished
+        dropPages();
+        throw;
+    }
     return true;
 }
 
@@ -613,7 +632,8 @@ void ReportRenderer::Impl::rowRead()
 {
     if (!progress)
         return;
-    ++rowsRead;
+    if (paginating) // the check of the pages reads the same rows again
+        ++rowsRead;
     tellProgress();
 }
 
@@ -623,6 +643,33 @@ void ReportRenderer::Impl::tellProgress()
         return QStringLiteral("Przygotowanie raportu – wiersze danych: %1, strony: %2")
             .arg(QLocale().toString(rowsRead), QLocale().toString(qint64(starts.size())));
     });
+}
+
+void ReportRenderer::Impl::checkPages()
+{
+    Output check;
+    check.evaluate = true;
+    for (int page = 0; page < totalPages; ++page) {
+        RunState s = starts[size_t(page)];
+        restoreCursors(s);
+        runPage(s, page, check);
+        if (progress)
+            tellProgress();
+    }
+}
+
+Value ReportRenderer::Impl::evaluateAt(const ExprNode &expr, const Origin &origin)
+{
+    try {
+        return evaluate(expr, *this);
+    } catch (const EvalFailure &failure) {
+        if (paginating)
+            return Value();
+        throw EvaluationError(QStringLiteral("Błąd w układzie wydruku%1 (%2): nie można obliczyć wyrażenia „%3” na stronie %4: %5")
+                                  .arg(lineSuffix(origin.line), origin.where, excerpt(origin.text))
+                                  .arg(curPage + 1)
+                                  .arg(failure.message));
+    }
 }
 
 } // namespace brx::layout

@@ -60,13 +60,8 @@ void ReportRenderer::Impl::checkFit(const CBand &b, const CObject &o, const QStr
 
 QFont printFont(const FontSpec &face)
 {
-    QFont font(face.family);
-    font.setPixelSize(std::max(1, int(std::lround(face.size * kUnitsPerPoint))));
-    font.setBold(face.bold);
-    font.setItalic(face.italic);
-    font.setUnderline(face.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return drawingFont(face.family, std::max(1, int(std::lround(face.size * kUnitsPerPoint))), face.bold, face.italic,
+                       face.underline);
 }
 
 LineFit measureLine(const LayoutObject &object, const QString &text)

@@ -4,6 +4,7 @@
 // renderer's private implementation. Not for use outside layout/.
 
 #include "layout/Expression.h"
+#include "layout/PageDrawing.h"
 #include "layout/ReportRenderer.h"
 #include "layout/TextFit.h"
 
@@ -29,7 +30,7 @@ namespace render {
 
 // Painting works in hundredths of a millimetre, so that fonts can be given as whole pixel sizes without
 // visible rounding: 1 pt = 25.4 / 72 mm = 35.28 units.
-constexpr double kUnitsPerMm = 100.0;
+constexpr double kUnitsPerMm = kDrawingUnitsPerMm;
 constexpr double kUnitsPerPoint = 25.4 / 72.0 * kUnitsPerMm;
 constexpr double kTextPadding = 0.5; // mm inside a text frame, left and right
 constexpr double kEpsilon = 0.001;
@@ -37,6 +38,15 @@ constexpr double kEpsilon = 0.001;
 enum class FormatKind { None, Number, Fixed, Date, DateTime, Time };
 enum class Scope { Report, Page, Node, Group };
 enum class AggFunc { Sum, Count, Min, Max };
+
+// Where an expression stands in the layout, as messages name it: the band and object (or group), the line of
+// the file, and the text the expression is part of.
+struct Origin
+{
+    QString where;
+    int line = 0;
+    QString text;
+};
 
 struct CObject
 {
@@ -51,6 +61,7 @@ struct CObject
     int decimals = 2;
     QString dateFormat;
     QImage picture; // picture read from a file
+    Origin origin;
 };
 
 struct CBand
@@ -64,6 +75,7 @@ struct CBand
 struct CGroup
 {
     std::unique_ptr<ExprNode> condition;
+    Origin origin;
     CBand *header = nullptr;
     CBand *footer = nullptr;
 };
@@ -97,6 +109,7 @@ struct CAgg
     AggFunc func = AggFunc::Sum;
     const ExprNode *arg = nullptr;
     int source = -1;
+    Origin origin; // of the object whose text holds the aggregate
 };
 
 struct AccState
@@ -203,6 +216,7 @@ struct ReportRenderer::Impl : public EvalEnvironment
         int pageDef = 0;
         bool insideAggregate = false;
         int line = 0; // of the object or group in its file
+        QString text; // the object's text or the group's condition
     };
     void failBind(const BindContext &ctx, const QString &message);
     void bindExpr(ExprNode &n, BindContext &ctx);
@@ -218,6 +232,11 @@ struct ReportRenderer::Impl : public EvalEnvironment
     // ---- evaluation ----------------------------------------------------------------------------------
 
     Value variable(int slot) const override { return variableValues[size_t(slot)]; }
+    // Evaluates an expression of the layout. One that cannot be evaluated throws EvaluationError naming
+    // `origin`, the failure and the page; while paginating it gives null instead, since the check of every
+    // page that follows pagination (checkPages) evaluates it again with the report's page count known.
+    Value evaluateAt(const ExprNode &expr, const Origin &origin);
+    bool paginating = false;
 
     Value system(int which) const override;
     Value aggregate(int slot) const override;
@@ -245,10 +264,11 @@ struct ReportRenderer::Impl : public EvalEnvironment
 
     struct Output
     {
-        QPainter *painter = nullptr;
+        PageDrawing *drawing = nullptr;
         QStringList *texts = nullptr;
         QList<PrintedText> *printed = nullptr;
         QList<OutlineEntry> *outline = nullptr;
+        bool evaluate = false; // only evaluate what the bands show (checkPages)
     };
     QList<OutlineEntry> outline;
     double pageLeft = 0;  // left margin of the page being run (mm)
@@ -268,11 +288,13 @@ struct ReportRenderer::Impl : public EvalEnvironment
     std::set<std::tuple<const CObject *, int, QString>> clippedSeen;
     std::set<const CObject *> clippedLogged;
     void paintBand(const CBand &b, double top, double height, RunState &s, int owner, const Output &out);
-    static void paintBorders(QPainter &p, const QRectF &r, const LayoutObject &o);
+    static void paintBorders(PageDrawing &d, const QRectF &r, const LayoutObject &o);
     std::vector<std::pair<CBand *, int>> repeatedHeaders(const RunState &s) const;
     bool runPage(RunState &s, int pageNo, const Output &out);
     bool paginate(QString *error);
-    void beginPainting(QPainter &painter);
+    // Evaluates every expression of every page once, as painting will: the first that cannot be evaluated
+    // throws EvaluationError.
+    void checkPages();
 };
 
 } // namespace brx::layout

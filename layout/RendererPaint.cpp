@@ -1,13 +1,13 @@
 #include "layout/RendererInternal.h"
 
 #include "layout/Barcode.h"
+#include "layout/PictureDecode.h"
 #include "layout/TextFit.h"
 
 #include "dataset/DataSet.h"
 
 #include <QDir>
 #include <QFontMetricsF>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,26 @@ QFont scaledFont(const QFont &font, qreal scale)
     return f;
 }
 
+DrawItem fillItem(const QRectF &rect, const QColor &color)
+{
+    DrawItem item;
+    item.kind = DrawItem::Kind::Fill;
+    item.rect = rect;
+    item.color = color;
+    return item;
+}
+
+DrawItem lineItem(const QLineF &line, const QColor &color, double width, Qt::PenCapStyle cap)
+{
+    DrawItem item;
+    item.kind = DrawItem::Kind::Line;
+    item.line = line;
+    item.color = color;
+    item.width = width;
+    item.cap = cap;
+    return item;
+}
+
 } // namespace
 
 QString ReportRenderer::Impl::objectText(const CObject &o, Value *sole)
@@ -34,7 +54,7 @@ QString ReportRenderer::Impl::objectText(const CObject &o, Value *sole)
             out += seg.literal;
             continue;
         }
-        const Value v = evaluate(*seg.expr, *this);
+        const Value v = evaluateAt(*seg.expr, o.origin);
         if (sole && o.text.segments.size() == 1)
             *sole = v;
         if (o.src->hideZeros && v.isZero())
@@ -107,7 +127,16 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
 {
     curState = &s;
     curNode = owner;
-    QPainter *p = out.painter;
+    if (out.evaluate) {
+        for (const CObject &o : b.objects) {
+            if (o.src->kind == ObjectKind::Text || o.src->kind == ObjectKind::Barcode)
+                objectText(o);
+            else if (o.src->kind == ObjectKind::Picture && !o.text.segments.empty() && o.text.segments.front().expr)
+                evaluateAt(*o.text.segments.front().expr, o.origin);
+        }
+        return;
+    }
+    PageDrawing *d = out.drawing;
     const double u = kUnitsPerMm;
     const int bandNo = printedBand++;
     auto record = [&](const QString &text, const QRectF &units, const QFont &font, int flags, const Value &sole) {
@@ -151,61 +180,71 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
                 out.texts->append(text);
             if (out.printed && !text.isEmpty())
                 record(text, box, place.scale < 1 ? scaledFont(o.font, place.scale) : o.font, flags, sole);
-            if (!p)
+            if (!d)
                 break;
             if (src.fill.isValid())
-                p->fillRect(r, src.fill);
+                d->items.push_back(fillItem(r, src.fill));
             if (!text.isEmpty()) {
-                p->setPen(src.color);
-                if (p->font() != o.font)
-                    p->setFont(o.font);
+                DrawItem t;
+                t.kind = DrawItem::Kind::Text;
+                t.color = src.color;
+                t.font = d->fontIndex(o.font);
+                t.text = text;
                 if (place.scale < 1) {
-                    p->save();
-                    p->translate(place.baseline);
-                    p->scale(place.scale, place.scale);
-                    p->drawText(QPointF(0, 0), text);
-                    p->restore();
+                    t.mode = DrawItem::TextMode::Scaled;
+                    t.at = place.baseline;
+                    t.width = place.scale;
                 } else if (place.direct) {
-                    p->drawText(place.baseline, text);
+                    t.mode = DrawItem::TextMode::Baseline;
+                    t.at = place.baseline;
                 } else {
-                    p->drawText(box, flags, text);
+                    t.rect = box;
+                    t.flags = flags;
                 }
+                d->items.push_back(std::move(t));
             }
             if (src.borders)
-                paintBorders(*p, r, src);
+                paintBorders(*d, r, src);
             break;
         }
         case ObjectKind::Line:
-            if (p) {
-                p->setPen(QPen(src.color, src.lineWidth * u, Qt::SolidLine, Qt::FlatCap));
-                p->drawLine(QLineF(src.geometry.topLeft() * u + QPointF(0, top * u),
-                                   src.geometry.bottomRight() * u + QPointF(0, top * u)));
-            }
+            if (d)
+                d->items.push_back(lineItem(QLineF(src.geometry.topLeft() * u + QPointF(0, top * u),
+                                                   src.geometry.bottomRight() * u + QPointF(0, top * u)),
+                                            src.color, src.lineWidth * u, Qt::FlatCap));
             break;
         case ObjectKind::Rect:
-            if (p) {
+            if (d) {
                 if (src.fill.isValid())
-                    p->fillRect(r, src.fill);
+                    d->items.push_back(fillItem(r, src.fill));
                 if (src.lineWidth > 0) {
-                    p->setPen(QPen(src.color, src.lineWidth * u));
-                    p->setBrush(Qt::NoBrush);
-                    p->drawRect(r);
+                    DrawItem frame;
+                    frame.kind = DrawItem::Kind::Frame;
+                    frame.rect = r;
+                    frame.color = src.color;
+                    frame.width = src.lineWidth * u;
+                    d->items.push_back(std::move(frame));
                 }
             }
             break;
         case ObjectKind::Picture: {
-            if (!p)
+            if (!d)
                 break;
             QImage image = o.picture;
             if (image.isNull() && !o.text.segments.empty() && o.text.segments.front().expr) {
-                const Value v = evaluate(*o.text.segments.front().expr, *this);
-                if (v.type == Value::Type::Bytes)
-                    image.loadFromData(v.bytes);
+                const Value v = evaluateAt(*o.text.segments.front().expr, o.origin);
+                // A picture from the data that cannot be decoded within the limits leaves its place empty.
+                if (v.type == Value::Type::Bytes && !decodePicture(v.bytes, &image, nullptr))
+                    image = QImage();
             }
             if (!image.isNull()) {
                 QSizeF size = image.size();
                 size.scale(r.size(), Qt::KeepAspectRatio);
-                p->drawImage(QRectF(r.topLeft(), size), image);
+                DrawItem picture;
+                picture.kind = DrawItem::Kind::Image;
+                picture.rect = QRectF(r.topLeft(), size);
+                picture.image = d->imageIndex(image);
+                d->items.push_back(std::move(picture));
             }
             break;
         }
@@ -215,14 +254,19 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
                 out.texts->append(data);
             if (out.printed && src.showText && !data.isEmpty())
                 record(data, r, o.font, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, Value());
-            if (!p || data.isEmpty())
+            if (!d || data.isEmpty())
                 break;
             QString error;
-            if (!paintBarcode(*p, r, kUnitsPerMm, src.symbology, data, src.showText, o.font, &error)) {
+            if (!drawBarcode(*d, r, kUnitsPerMm, src.symbology, data, src.showText, o.font, &error)) {
                 // The page still prints; the place of the code says why it is missing.
-                p->setPen(Qt::red);
-                p->setFont(o.font);
-                p->drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Błąd kodu kreskowego: ") + error);
+                DrawItem t;
+                t.kind = DrawItem::Kind::Text;
+                t.color = Qt::red;
+                t.font = d->fontIndex(o.font);
+                t.rect = r;
+                t.flags = Qt::AlignCenter | Qt::TextWordWrap;
+                t.text = QStringLiteral("Błąd kodu kreskowego: ") + error;
+                d->items.push_back(std::move(t));
             }
             break;
         }
@@ -230,20 +274,13 @@ void ReportRenderer::Impl::paintBand(const CBand &b, double top, double height, 
     }
 }
 
-void ReportRenderer::Impl::paintBorders(QPainter &p, const QRectF &r, const LayoutObject &o)
+void ReportRenderer::Impl::paintBorders(PageDrawing &d, const QRectF &r, const LayoutObject &o)
 {
-    p.setPen(QPen(o.color, o.lineWidth * kUnitsPerMm, Qt::SolidLine, Qt::SquareCap));
-    if (o.borders & BorderLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (o.borders & BorderTop) p.drawLine(r.topLeft(), r.topRight());
-    if (o.borders & BorderRight) p.drawLine(r.topRight(), r.bottomRight());
-    if (o.borders & BorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
-}
-
-void ReportRenderer::Impl::beginPainting(QPainter &painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.scale(1.0 / kUnitsPerMm, 1.0 / kUnitsPerMm);
+    const double width = o.lineWidth * kUnitsPerMm;
+    if (o.borders & BorderLeft) d.items.push_back(lineItem(QLineF(r.topLeft(), r.bottomLeft()), o.color, width, Qt::SquareCap));
+    if (o.borders & BorderTop) d.items.push_back(lineItem(QLineF(r.topLeft(), r.topRight()), o.color, width, Qt::SquareCap));
+    if (o.borders & BorderRight) d.items.push_back(lineItem(QLineF(r.topRight(), r.bottomRight()), o.color, width, Qt::SquareCap));
+    if (o.borders & BorderBottom) d.items.push_back(lineItem(QLineF(r.bottomLeft(), r.bottomRight()), o.color, width, Qt::SquareCap));
 }
 
 } // namespace brx::layout

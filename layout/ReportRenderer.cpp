@@ -2,7 +2,6 @@
 
 #include "layout/RendererInternal.h"
 
-#include "layout/Barcode.h"
 #include "layout/Expression.h"
 #include "layout/LayoutRules.h"
 #include "layout/PrintPlacement.h"
@@ -157,16 +156,22 @@ QMarginsF ReportRenderer::pageMargins(int page) const
 
 void ReportRenderer::paintPage(int page, QPainter &painter)
 {
+    pageDrawing(page, false).paint(painter);
+}
+
+PageDrawing ReportRenderer::pageDrawing(int page, bool withTexts)
+{
+    PageDrawing drawing;
     if (page < 0 || page >= int(d->starts.size()))
-        return;
+        return drawing;
     RunState s = d->starts[size_t(page)];
     d->restoreCursors(s);
-    painter.save();
-    d->beginPainting(painter);
     Impl::Output out;
-    out.painter = &painter;
+    out.drawing = &drawing;
+    if (withTexts)
+        out.printed = &drawing.texts;
     d->runPage(s, page, out);
-    painter.restore();
+    return drawing;
 }
 
 QStringList ReportRenderer::pageTexts(int page)

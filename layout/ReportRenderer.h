@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class QPainter;
@@ -24,6 +25,8 @@ class DataSet;
 }
 
 namespace brx::layout {
+
+struct PageDrawing;
 
 // The data sets a layout may name, by their report names ("frxListaPZ"), case-insensitively. Not owned.
 class DataSources
@@ -100,6 +103,20 @@ struct OutlineEntry
     bool operator==(const OutlineEntry &o) const { return text == o.text && page == o.page && level == o.level; }
 };
 
+// An expression of the layout that cannot be evaluated on a page (a division by zero, a calculation on a text):
+// the message, in Polish, names the place in the layout as binding does, the expression, what went wrong and
+// the page. prepare() evaluates every page's expressions and fails with this message, so a prepared report
+// does not throw it when its pages are drawn.
+class EvaluationError : public std::runtime_error
+{
+public:
+    explicit EvaluationError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 // Turns a layout and its data into pages.
 //
 // prepare() walks the data once and keeps, per page, only the small state the page starts from (cursor rows,
@@ -130,9 +147,10 @@ public:
     // The print time the layout shows (the run's clock); invalid, the default: the time prepare() runs.
     void setPrintTime(const QDateTime &time);
 
-    // Paginates. Returns false with a Polish message when nothing was bound. Tells the rows read and the pages
-    // made to the work progress in force (core/WorkProgress.h), whose "Anuluj" stops it: WorkCancelled goes to
-    // the caller, and the renderer has no pages then.
+    // Paginates, then evaluates every expression of every page once. Returns false with a Polish message when
+    // nothing was bound or an expression cannot be evaluated (the EvaluationError's message). Tells the rows read
+    // and the pages made to the work progress in force (core/WorkProgress.h), whose "Anuluj" stops it:
+    // WorkCancelled goes to the caller, and the renderer has no pages then.
     bool prepare(QString *error);
 
     int pageCount() const;
@@ -143,6 +161,8 @@ public:
     QMarginsF pageMargins(int page) const;
 
     void paintPage(int page, QPainter &painter);
+    // The page as drawn (painter units, see PageDrawing), with its printed texts when `withTexts`.
+    PageDrawing pageDrawing(int page, bool withTexts);
     // The texts that `page` shows, in painting order (search, tests).
     QStringList pageTexts(int page);
     // The texts found not to fit their boxes on the pages painted or read so far (paintPage, pageTexts,

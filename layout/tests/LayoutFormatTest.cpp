@@ -199,7 +199,7 @@ TEST(Expressions, EvaluateFunctionsOperatorsAndFormats)
         {"decimal arithmetic", "1.10 + 2.20 - 0.30", "3,00"},
         {"integer product", "6 * 7", "42"},
         {"division", "1 / 4", "0,25"},
-        {"division by zero is empty", "1 / 0", ""},
+        {"a calculation on an empty value is empty", "-(1 + 2 * Pusta * 3) / Pusta", ""},
         {"iif true", "IIF(2 > 1, 'tak', 'nie')", "tak"},
         {"iif false", "IIF(1 = 2 or not (3 = 3), 'tak', 'nie')", "nie"},
         {"format date", "FORMATDATE('2024-05-01', 'dd.MM.yyyy')", "01.05.2024"},
@@ -222,6 +222,46 @@ TEST(Expressions, EvaluateFunctionsOperatorsAndFormats)
         auto n = parseExpression(QString::fromUtf8(c.expr), &e);
         ASSERT_TRUE(n) << e.message.toStdString();
         EXPECT_EQ(evaluate(*n, env).toText(), QString::fromUtf8(c.expected));
+    }
+}
+
+// An expression that cannot give a value says why, so that the run stops instead of printing an empty field.
+TEST(Expressions, ThoseThatCannotBeEvaluatedSayWhy)
+{
+    struct Case
+    {
+        const char *name;
+        const char *expr;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"division by zero", "1 / 0", "dzielenie przez zero"},
+        {"division by a zero decimal", "10.50 / (0.25 - 0.25)", "dzielenie przez zero"},
+        {"a product with a text", "'abc' * 2", "działanie „*” na wartości, która nie jest liczbą: tekst „abc”"},
+        {"a product with a formatted date", "5 - FORMATDATE('2024-05-01', 'yyyy') * 1",
+         "działanie „*” na wartości, która nie jest liczbą: tekst „2024”"},
+        {"a negated text", "-'abc'", "zmiana znaku wartości, która nie jest liczbą: tekst „abc”"},
+        // 10^17 twenty times over: past 64 bits a real number, past 1.8e308 none at all.
+        {"a result past the largest number",
+         "100000000000000000 * 100000000000000000 * 100000000000000000 * 100000000000000000 * "
+         "100000000000000000 * 100000000000000000 * 100000000000000000 * 100000000000000000 * "
+         "100000000000000000 * 100000000000000000 * 100000000000000000 * 100000000000000000 * "
+         "100000000000000000 * 100000000000000000 * 100000000000000000 * 100000000000000000 * "
+         "100000000000000000 * 100000000000000000 * 100000000000000000 * 100000000000000000",
+         "wynik nie jest skończoną liczbą"},
+    };
+    NoEnv env;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExprError e;
+        auto n = parseExpression(QString::fromUtf8(c.expr), &e);
+        ASSERT_TRUE(n) << e.message.toStdString();
+        try {
+            const Value v = evaluate(*n, env);
+            ADD_FAILURE() << "gave " << v.toText().toStdString();
+        } catch (const EvalFailure &f) {
+            EXPECT_EQ(f.message.toStdString(), std::string(c.message));
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The preview as a user meets it on the demo data: a list of several pages with its groups in the outline,
 // a search marking its places, fit width and fit page, page setup, and the prepared report saved and opened
-// again. Screenshots go next to the build (preview-demo-*.png) for a person to look at; under xvfb-run with
+// again, each page of the saved copy drawn as the renderer drew it. Screenshots go next to the build (preview-demo-*.png) for a person to look at; under xvfb-run with
 // QT_QPA_PLATFORM=xcb they show a real window.
 #include "reports/tests/DialogDriver.h"
 
@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,17 @@ void shoot(QWidget &window, const char *name)
     QApplication::processEvents();
     const QString dir = qEnvironmentVariable("BRX_BINARY_DIR", QDir::tempPath());
     EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("preview-demo-%1.png").arg(QLatin1String(name)))));
+}
+
+// The page painted at 4 pixels per millimetre.
+QImage pageImage(layout::PreparedReport &report, int page)
+{
+    QImage image((report.pageSize(page) * 4).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(4, 4);
+    report.paintPage(page, p);
+    return image;
 }
 
 } // namespace
@@ -77,6 +90,7 @@ TEST(PreviewOnDemo, StockByLocationFindZoomOutlineSetupAndSavedCopy)
         shoot(window, "page-setup-a5");
         window.setPrintSetup(std::nullopt);
 
+        layout::RendererReport fresh(&renderer, title);
         const QString saved = dir.filePath(QStringLiteral("stan.brxr"));
         driver.dialogs.expectSaveFile(saved);
         ASSERT_TRUE(window.saveReport());
@@ -84,6 +98,20 @@ TEST(PreviewOnDemo, StockByLocationFindZoomOutlineSetupAndSavedCopy)
         ASSERT_TRUE(window.openReport());
         EXPECT_EQ(window.report().pageCount(), renderer.pageCount());
         EXPECT_EQ(window.report().outline(), outline);
+        // Read back from the file, each page is drawn pixel for pixel as the renderer drew it, with the same
+        // texts in the same places and fonts.
+        for (int p = 0; p < renderer.pageCount(); ++p) {
+            SCOPED_TRACE(p + 1);
+            EXPECT_TRUE(pageImage(window.report(), p) == pageImage(fresh, p));
+            const QList<layout::PrintedText> a = window.report().printedTexts(p), b = renderer.printedTexts(p);
+            ASSERT_EQ(a.size(), b.size());
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].text, b[i].text);
+                EXPECT_EQ(a[i].rect, b[i].rect);
+                EXPECT_EQ(a[i].font, b[i].font);
+                EXPECT_EQ(a[i].number, b[i].number);
+            }
+        }
         window.showPage(1);
         shoot(window, "reopened");
 

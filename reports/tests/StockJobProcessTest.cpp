@@ -333,6 +333,37 @@ TEST_F(StockJob, ADamagedLayoutIsNamedInTheLogAndNothingIsMailed)
     EXPECT_TRUE(sink.received().isEmpty());
 }
 
+// An expression of the layout that cannot be evaluated for the data (here a value divided by a difference that
+// is zero) stops the job before anything is printed: the log names the layout, the object's line and band, the
+// expression and the page, the job ends with a non-zero code, and nothing is mailed. Before, the field printed empty and the
+// PDF went out.
+TEST_F(StockJob, AnExpressionThatCannotBeEvaluatedStopsTheJobAndNothingIsMailed)
+{
+    const QString layoutPath = folder.filePath(QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
+    QFile shipped(layoutPath);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray original = shipped.readAll();
+    shipped.close();
+    const QByteArray from = "[frxStanMagNaDzien.WARTOSC]</text>";
+    const QByteArray expression = "[frxStanMagNaDzien.WARTOSC / (frxStanMagNaDzien.DVSTKN - frxStanMagNaDzien.DVSTKN)]";
+    ASSERT_EQ(original.count(from), 1);
+    QFile damaged(layoutPath);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(original).replace(from, QByteArray(expression + "</text>")));
+    damaged.close();
+
+    const JobRun r = run(QStringLiteral("STANMAG+PWT+PL04"));
+    EXPECT_GT(r.exitCode, 0) << r.output.toStdString();
+    // The object has no name: its line says which it is; a long expression is quoted by its first 80 characters.
+    const QString expected = QStringLiteral(
+        "StanmagazynuPwTClick: Raport Reports/StanMagazynuPwTNaTeraz.fr3: Błąd w układzie wydruku w wierszu 44 pliku "
+        "(wiersz danych): nie można obliczyć wyrażenia „[frxStanMagNaDzien.WARTOSC / (frxStanMagNaDzien.DVSTKN - "
+        "frxStanMagNaDzien.DVSTK…” na stronie 1: dzielenie przez zero");
+    EXPECT_TRUE(log().contains(expected)) << log().toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList());
+    EXPECT_TRUE(sink.received().isEmpty());
+}
+
 // The program left open at the workstation (here in this process: its start-up opens the local database and
 // leaves no transaction open) while a second interactive copy starts and the scheduler runs the job as
 // another process on the same program folder: the job reads the row the program committed, mails, ends with

@@ -1,6 +1,8 @@
 #include "testing/fuzz/FuzzFamily.h"
 
+#include "testing/fuzz/Files.h"
 #include "testing/fuzz/LayoutFamily.h"
+#include "testing/fuzz/SavedReportFamily.h"
 #include "testing/fuzz/WorkbookFamily.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@ const std::vector<const FuzzFamily *> &fuzzFamilies()
     static const std::vector<const FuzzFamily *> families{
         &workbookFamily(),
         &layoutFamily(),
+        &savedReportFamily(),
     };
     return families;
 }
@@ -28,6 +31,11 @@ const FuzzFamily *fuzzFamily(const QString &name)
 std::unique_ptr<PreparedSource> FuzzFamily::prepare(const QString &, QString *) const
 {
     return nullptr;
+}
+
+QByteArray FuzzFamily::sourceBytes(const QString &path, const PreparedSource *) const
+{
+    return fileBytes(path);
 }
 
 QStringList filesBelow(const QString &programDir, const QString &folder, const QString &pattern)

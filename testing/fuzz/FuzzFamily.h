@@ -38,6 +38,9 @@ public:
     // What the probe needs of the shipped file at `path` besides its bytes; null when nothing. `fault`: why the
     // shipped file cannot serve (the input then fails).
     virtual std::unique_ptr<PreparedSource> prepare(const QString &path, QString *fault) const;
+    // The bytes the mutators change: the shipped file's own, unless the family makes its input of it (a saved
+    // report of a shipped layout).
+    virtual QByteArray sourceBytes(const QString &path, const PreparedSource *prepared) const;
     virtual Mutated mutate(const QByteArray &bytes, MutatorKind kind, Random &random) const = 0;
     // Runs in the input's own process. `path`: the changed file, as `relativeName` lies below a program folder;
     // `workDir`: an empty folder of the caller's.

@@ -148,8 +148,8 @@ private:
             return it->second;
         Source &s = m_sources[relative];
         const QString path = m_options.programDir + QLatin1Char('/') + relative;
-        s.bytes = fileBytes(path);
         s.prepared = m_family.prepare(path, &s.fault);
+        s.bytes = m_family.sourceBytes(path, s.prepared.get());
         return s;
     }
 

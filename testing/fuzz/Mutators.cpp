@@ -30,6 +30,7 @@ constexpr KindName kKindNames[] = {
     {MutatorKind::NameTwice, "name-twice"},
     {MutatorKind::NameCase, "name-case"},
     {MutatorKind::Overlap, "overlap"},
+    {MutatorKind::Counts, "counts"},
 };
 
 // Nested and repeated texts stay below this size: big enough for thousands of levels, small enough that a
@@ -427,12 +428,23 @@ QList<MutatorKind> allKinds()
     return kinds;
 }
 
+Mutated bytesChanged(const QByteArray &bytes, Random &random)
+{
+    return changeBytes(bytes, random);
+}
+
+Mutated cutShort(const QByteArray &bytes, Random &random)
+{
+    return cut(bytes, random);
+}
+
 Mutated mutateXml(const QByteArray &xml, MutatorKind kind, Random &random)
 {
     switch (kind) {
     case MutatorKind::Cut:
     case MutatorKind::CutFile: return cut(xml, random);
-    case MutatorKind::Numbers: return extremeNumber(xml, random);
+    case MutatorKind::Numbers:
+    case MutatorKind::Counts: return extremeNumber(xml, random);
     case MutatorKind::Nesting: return nest(xml, random);
     case MutatorKind::ElementRemoved:
     case MutatorKind::PartRemoved: return removeElement(xml, random);

@@ -27,10 +27,12 @@ enum class MutatorKind {
     NameTwice,        // a workbook's part name twice in the zip, alike or in another case
     NameCase,         // a workbook's part name, a relationship's target or a content type's part name in another case
     Overlap,          // a sheet's merged areas or shared formulas overlapping, or a merged area reversed
+    Counts,           // a count of a saved report (of its outline, pages, or a page's pictures, fonts, items or
+                      // texts) replaced by 0, one more, 2^31, 2^32-1 or 10,000,000
 };
 
 // "bytes", "cut", "cut-file", "numbers", "nesting", "part-removed", "element-removed", "attribute-removed",
-// "name-twice", "name-case", "overlap".
+// "name-twice", "name-case", "overlap", "counts".
 QString kindName(MutatorKind kind);
 std::optional<MutatorKind> kindFromName(const QString &name);
 // Every kind, in the order of the enumeration.
@@ -41,6 +43,10 @@ struct Mutated
     QByteArray bytes;
     QString what; // the change, to reproduce it by eye: "xl/sharedStrings.xml: byte 1234 0x3c -> 0x26"
 };
+
+// One to three bytes changed anywhere, and the bytes cut short at a random place: changes that know no format.
+Mutated bytesChanged(const QByteArray &bytes, Random &random);
+Mutated cutShort(const QByteArray &bytes, Random &random);
 
 // A change of `kind` to a well-formed XML text (a layout, or one part of a workbook).
 Mutated mutateXml(const QByteArray &xml, MutatorKind kind, Random &random);

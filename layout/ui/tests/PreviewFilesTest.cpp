@@ -140,6 +140,7 @@ TEST(SavedReport, LoadedBackPageForPage)
         }
         const QImage drawn = pageImage(*saved, p), expected = pageImage(original, p);
         EXPECT_LT(differentPixels(drawn, expected), expected.width() * expected.height() / 500);
+        EXPECT_TRUE(drawn == expected) << "the page is drawn from the file as it was drawn when saved";
     }
 }
 
@@ -217,8 +218,7 @@ TEST(PreviewWindow, SavesAndOpensAPreparedReportThroughTheSeam)
 }
 
 // The page setup chosen in the preview is saved with the report and comes back with it, in the preview that
-// opens the file and in a new one; a report saved without one, and a file of the first format, which had
-// none, open on the layout's own paper.
+// opens the file and in a new one; a report saved without one opens on the layout's own paper.
 TEST(PreviewWindow, ASavedReportKeepsItsPageSetup)
 {
     CityList data;
@@ -264,28 +264,33 @@ TEST(PreviewWindow, ASavedReportKeepsItsPageSetup)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray current = f.readAll();
     f.close();
-    // The first format: version 1, and no page setup flag after the title and the list flag.
-    const int setupFlag = 9 + 2 + 4 + int(title.size()) * 2 + 1;
+    // A file of an earlier format is refused with a word that the report can be made again.
+    const int setupFlag = 9 + 2 + 4 + int(title.toUtf8().size()) + 1;
     ASSERT_EQ(current[setupFlag], '\0');
-    QByteArray first = current;
-    first[10] = 1;
-    first.remove(setupFlag, 1);
-    const QString firstPath = brx::layout::test::writeFile(dir, "pierwszy.brxr", first);
-    std::unique_ptr<SavedReport> old = SavedReport::load(firstPath, &error);
-    ASSERT_TRUE(old) << error.toStdString();
-    EXPECT_FALSE(old->printSetup());
-    EXPECT_EQ(old->pageCount(), pages);
-    EXPECT_EQ(old->printedTexts(pages - 1).last().text, window.report().printedTexts(pages - 1).last().text);
+    QByteArray earlier = current;
+    ASSERT_EQ(earlier[10], '\3');
+    earlier[10] = 2;
+    const QString earlierPath = brx::layout::test::writeFile(dir, "wczesniejszy.brxr", earlier);
+    EXPECT_FALSE(SavedReport::load(earlierPath, &error));
+    EXPECT_EQ(error.toStdString(),
+              QStringLiteral("Raport %1 zapisano wcześniejszą wersją programu, w zapisie, którego ta wersja nie "
+                             "odczytuje. Raport można przygotować ponownie i zapisać na nowo.")
+                  .arg(earlierPath)
+                  .toStdString());
 
     // A page setup with an orientation that is none is damage, as a damaged page is.
     QFile saved(withSetup);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     QByteArray bent = saved.readAll();
     const int orientation = setupFlag + 1 + 4 + 16;
-    ASSERT_EQ(bent[orientation + 3], char(QPageLayout::Portrait));
-    bent[orientation + 3] = 7;
-    EXPECT_FALSE(SavedReport::load(brx::layout::test::writeFile(dir, "zgiety.brxr", bent), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("jest uszkodzony"))) << error.toStdString();
+    ASSERT_EQ(bent[orientation], '\0');
+    bent[orientation] = 7;
+    const QString bentPath = brx::layout::test::writeFile(dir, "zgiety.brxr", bent);
+    EXPECT_FALSE(SavedReport::load(bentPath, &error));
+    EXPECT_EQ(error.toStdString(), QStringLiteral("Plik raportu %1 jest uszkodzony: ustawienia strony, orientacja: "
+                                                  "wartość 7 zamiast 0 lub 1.")
+                                       .arg(bentPath)
+                                       .toStdString());
 }
 
 TEST(ListWorkbook, OneRowPerPrintedRowWithNumbersAsNumbers)

@@ -3,8 +3,8 @@
 //   unattended job that reads it (the software statement for Skeleton/Obroty_software.xlsx, the stock job for
 //   Reports/StanMagazynuPwTNaTeraz.fr3) in a program folder of its own: it must end with a non-zero exit code
 //   (no crash), log a message naming the file, mail nothing and leave no work folder;
-// - BrokenFilesRead: the file through the reader as the fuzz check takes it (probeWorkbook, probeLayout):
-//   refused with the whole message of the row, naming the file, in Polish;
+// - BrokenFilesRead: the file through the reader as the fuzz check takes it (probeWorkbook, probeLayout,
+//   probeSavedReport): refused with the whole message of the row, naming the file, in Polish;
 // - BrokenSettings: a value of the installation settings that its key cannot take: the stock job logs a warning
 //   naming the key and its value.
 #include "core/InstallSettings.h"
@@ -18,8 +18,12 @@
 #include "testing/fuzz/Files.h"
 #include "testing/fuzz/LayoutData.h"
 #include "testing/fuzz/LayoutProbe.h"
+#include "testing/fuzz/SavedReportFamily.h"
+#include "testing/fuzz/SavedReportMutators.h"
 #include "testing/fuzz/FuzzRun.h"
 #include "testing/fuzz/WorkbookProbe.h"
+#include "layout/SavedReport.h"
+#include "layout/SavedReportFormat.h"
 #include "xlsx/Package.h"
 #include "xlsx/testing/ZipParts.h"
 
@@ -46,6 +50,7 @@ QString S(const char *s)
 
 const char kTemplate[] = "Skeleton/Obroty_software.xlsx";
 const char kLayout[] = "Reports/StanMagazynuPwTNaTeraz.fr3";
+const char kSavedReport[] = "Raporty/StanMagazynu.brxr"; // no shipped file: made of kLayout
 
 using Damage = std::function<QByteArray(const QByteArray &)>;
 
@@ -183,6 +188,26 @@ struct ReadRow
     bool empty = false;  // the damage leaves nothing on purpose
 };
 
+using Map = brx::layout::saved::FileMap;
+
+// The stock layout's report saved as the preview saves it (bound to LayoutData), changed by `edit`; the bytes
+// given (of a file that is not shipped) are not used.
+Damage savedStock(std::function<QByteArray(const QByteArray &, const Map &)> edit)
+{
+    return [edit](const QByteArray &) {
+        brx::registerReportFunctions();
+        brx::layout::Layout layout;
+        brx::layout::LayoutError error;
+        if (!brx::layout::loadLayoutFile(brx::testing::builtProgramDir() + QLatin1Char('/') + QString::fromLatin1(kLayout),
+                                         &layout, &error))
+            return QByteArray();
+        const LayoutData data(layout);
+        QString fault;
+        const QByteArray file = savedReportOf(layout, data, &fault);
+        return file.isEmpty() ? file : edit(file, brx::layout::SavedReport::mapFile(file));
+    };
+}
+
 const ReadRow kReadRows[] = {
     // Workbook templates.
     {"RowPastExcelsLastRow", kTemplate,
@@ -290,6 +315,36 @@ const ReadRow kReadRows[] = {
      "Plik układu wydruku %1 jest uszkodzony (wiersz 10, kolumna 65): atrybut lineWidth=\"nan\" nie jest liczbą"},
     {"LayoutVersion2", kLayout, inText("version=\"1\"", "version=\"2\""),
      "Plik układu wydruku %1 jest uszkodzony (wiersz 2, kolumna 58): nieznana wersja układu wydruku: 2 (program czyta układy w wersji 1)"},
+    // Saved reports: the stock layout's report as the preview saves it, changed where the format says.
+    {"SavedReportOutlineOfTenMillionEntries", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &m) { return withCount(f, -1, m.file.counts[0], 10'000'000); }),
+     "Plik raportu %1 jest uszkodzony: spis treści: zapowiedziano 10000000, więcej niż mieści reszta zapisu."},
+    {"SavedReportDrawingOf2To31Items", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &m) { return withCount(f, 0, m.pages[0].drawing.counts[2], 0x80000000u); }),
+     "Plik raportu %1 jest uszkodzony: strona 1: liczba elementów rysunku: zapowiedziano 2147483648, więcej niż mieści reszta zapisu."},
+    {"SavedReportPageOfInfiniteWidth", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &m) { return withNumber(f, -1, m.pages[0].rawSizeAt - 49, qInf()); }),
+     "Plik raportu %1 jest uszkodzony: strona 1: rozmiar strony inf x 297 mm poza zakresem: każdy bok od 10 do 5000 mm."},
+    {"SavedReportPageOf1e308", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &m) { return withNumber(f, -1, m.pages[0].rawSizeAt - 41, 1e308); }),
+     "Plik raportu %1 jest uszkodzony: strona 1: rozmiar strony 210 x 1e+308 mm poza zakresem: każdy bok od 10 do 5000 mm."},
+    {"SavedReportMarginNan", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &m) { return withNumber(f, -1, m.pages[0].rawSizeAt - 32, qQNaN()); }),
+     "Plik raportu %1 jest uszkodzony: strona 1: marginesy: liczba nan poza zakresem od 0 do 5000."},
+    {"SavedReportMarginNegative", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &m) { return withNumber(f, -1, m.pages[0].rawSizeAt - 16, -10); }),
+     "Plik raportu %1 jest uszkodzony: strona 1: marginesy: liczba -10 poza zakresem od 0 do 5000."},
+    {"SavedReportCutShort", kSavedReport, savedStock([](const QByteArray &f, const Map &) { return f.chopped(10); }),
+     "Plik raportu %1 jest uszkodzony: strona 1: plik jest ucięty."},
+    {"SavedReportOfTheSecondFormatNested", kSavedReport,
+     savedStock([](const QByteArray &f, const Map &) {
+         // The second format's header, then its page's texts: a list in a list 100,000 deep, as Qt writes one.
+         QByteArray old = f.left(9) + QByteArray("\x00\x02", 2);
+         for (int i = 0; i < 100000; ++i)
+             old.append("\x00\x00\x00\x09\x00\x00\x00\x00\x01", 9);
+         return old;
+     }),
+     "Raport %1 zapisano wcześniejszą wersją programu, w zapisie, którego ta wersja nie odczytuje. Raport można przygotować ponownie i zapisać na nowo."},
 };
 
 struct SettingsRow
@@ -460,8 +515,9 @@ TEST_P(BrokenFilesRead, AreRefusedWithTheirWholeMessage)
     ASSERT_NE(damaged, shipped);
     ASSERT_TRUE(writeFile(file, damaged));
     const bool workbook = file.endsWith(S(".xlsx"));
+    const bool savedReport = file.endsWith(S(".brxr"));
     std::unique_ptr<LayoutData> data;
-    if (!workbook) {
+    if (!workbook && !savedReport) {
         brx::registerReportFunctions();
         brx::layout::Layout layout;
         brx::layout::LayoutError error;
@@ -469,7 +525,11 @@ TEST_P(BrokenFilesRead, AreRefusedWithTheirWholeMessage)
         data = std::make_unique<LayoutData>(layout);
     }
     const Verdict v = runProbe(
-        [&]() { return workbook ? probeWorkbook(file, scratch.path()) : probeLayout(file, relative, *data, scratch.path()); },
+        [&]() {
+            return workbook      ? probeWorkbook(file, scratch.path())
+                 : savedReport ? probeSavedReport(file, scratch.path())
+                                 : probeLayout(file, relative, *data, scratch.path());
+        },
         20000 * kSanitizerSlower);
     EXPECT_EQ(outcomeName(v.outcome).toStdString(), "refused") << v.message.toStdString();
     EXPECT_EQ(v.message.toStdString(), S(row.message).arg(file).toStdString());

@@ -7,6 +7,7 @@
 #include "testing/fuzz/LayoutProbe.h"
 #include "testing/fuzz/FuzzRun.h"
 #include "testing/fuzz/LayoutFamily.h"
+#include "testing/fuzz/SavedReportFamily.h"
 #include "testing/fuzz/WorkbookFamily.h"
 
 #include <QFile>
@@ -30,7 +31,8 @@ struct ShortRun
 };
 
 // The runs of a family take each shipped file at least once. A template takes 10-500 ms (a workbook of thirty
-// sheets the most), a layout 5-200 ms: each run stays within a few seconds in the normal build.
+// sheets the most), a layout 5-200 ms, a saved report 10-150 ms: each run stays within a few seconds in the
+// normal build.
 const ShortRun kRuns[] = {
     {"WorkbookPartsChangedInside", &workbookFamily(), 61, 0, 37,
      {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers, MutatorKind::Nesting}},
@@ -40,6 +42,12 @@ const ShortRun kRuns[] = {
     {"LayoutsChangedInside", &layoutFamily(), 61, 0, 124, {MutatorKind::Bytes, MutatorKind::Cut, MutatorKind::Numbers}},
     {"LayoutsNestedOrMissingParts", &layoutFamily(), 62, 60, 60,
      {MutatorKind::Nesting, MutatorKind::ElementRemoved, MutatorKind::AttributeRemoved}},
+    // A saved report of each shipped layout: numbers changed are at times read (a line moved), so each run holds
+    // them beside the changes that are always refused.
+    {"SavedReportsCountsAndBytes", &savedReportFamily(), 61, 0, 40,
+     {MutatorKind::Counts, MutatorKind::Bytes, MutatorKind::Numbers}},
+    {"SavedReportsNestedOrCut", &savedReportFamily(), 62, 31, 31,
+     {MutatorKind::Nesting, MutatorKind::Cut, MutatorKind::Numbers}},
 };
 
 void PrintTo(const ShortRun &run, std::ostream *out)
