@@ -77,7 +77,7 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
                 ExcelRange cell = sheet.Cells(markerRow + i, k + 1);
                 const QVariant v = rows.value(f);
                 if (cell.NumberFormat() == amountFormat) {
-                    const double d = v.toDouble();
+                    const double d = fieldNumber(field, v);
                     cell.setValue(d == 0 ? QVariant(QString()) : QVariant(d));
                 } else if (rows.field(f).type == FieldType::Decimal) {
                     // A quantity as its text without trailing zeros: "2" for 2.000, "1,5" for 1.500.

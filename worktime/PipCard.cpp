@@ -229,9 +229,10 @@ QString writePipCardWorkbook(ReportContext &context)
                 redFont(card, col, 10);
         }
 
-        // Invoiced hours, unless the mechanic's class is the one left out.
+        // Invoiced hours, unless the mechanic's class is the one left out; without a row every band is 0.
         double invoiced = 0;
         QVariantMap bands;
+        const auto band = [&bands](const char *field) { return bands.isEmpty() ? 0.0 : rowNumber(bands, field); };
         if (cls != excludedClass) {
             const QList<QVariantMap> inv = localRows(dm, worktimeCardInvoicedSql(), {{QStringLiteral("p_Mechno"), mechno}});
             if (!inv.isEmpty()) {
@@ -277,8 +278,8 @@ QString writePipCardWorkbook(ReportContext &context)
         row.hours.insert(QStringLiteral("CAT_OS"), s.get(QStringLiteral("XODBS")));
         row.hours.insert(QStringLiteral("CAT_OF"), s.get(QStringLiteral("XODBF")));
         row.hours.insert(QStringLiteral("HOURS"), invoiced);
-        for (const char *band : {"HOURS100", "HOURS120", "HOURS140", "HOURS160", "HOURS180", "HOURS200"})
-            row.hours.insert(QLatin1String(band), rowNumber(bands, band));
+        for (const char *name : {"HOURS100", "HOURS120", "HOURS140", "HOURS160", "HOURS180", "HOURS200"})
+            row.hours.insert(QLatin1String(name), band(name));
         insertPipSumRow(dm, row);
 
         // The summary line; every cell written.
@@ -291,10 +292,10 @@ QString writePipCardWorkbook(ReportContext &context)
             {13, s.get(QStringLiteral("XODBS"))},      {14, s.get(QStringLiteral("XODBF")) * 2.0 / 3.0},
             {15, s.get(QStringLiteral("XNADG"))},      {16, others},
             {17, s.get(QStringLiteral("XTEAB"))},      {18, s.get(QStringLiteral("XLNCH"))},
-            {19, invoiced},                            {20, rowNumber(bands, "HOURS100")},
-            {21, rowNumber(bands, "HOURS120")},              {22, rowNumber(bands, "HOURS140")},
-            {23, rowNumber(bands, "HOURS160")},              {24, rowNumber(bands, "HOURS180")},
-            {25, rowNumber(bands, "HOURS200")}};
+            {19, invoiced},                            {20, band("HOURS100")},
+            {21, band("HOURS120")},                    {22, band("HOURS140")},
+            {23, band("HOURS160")},                    {24, band("HOURS180")},
+            {25, band("HOURS200")}};
         setCardNumber(summary, 0, summaryRow, mechno.toDouble());
         setCardText(summary, 1, summaryRow, name + QStringLiteral(" / ") + empn);
         setCardText(summary, 2, summaryRow, cls);

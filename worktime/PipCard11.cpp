@@ -150,7 +150,7 @@ void writeCaption(xlsx::Worksheet &ws, int row, const QString &caption)
 double firstValue(TDM &dm, const QString &sql, const char *field, const QVariantMap &params = {})
 {
     const QList<QVariantMap> rows = localRows(dm, sql, params);
-    return rows.isEmpty() ? 0.0 : rows.first().value(QLatin1String(field)).toDouble();
+    return rows.isEmpty() ? 0.0 : rowNumber(rows.first(), field);
 }
 
 // The batch rows of PIP_SUM: per branch the unassigned hours, then the credit-note hours, as number 9000.
@@ -165,7 +165,7 @@ void insertBatchRows(TDM &dm, int month, int year)
             row.mechno = QStringLiteral("9000");
             row.month = month;
             row.year = year;
-            row.hours.insert(QStringLiteral("HOURS"), r.value(QLatin1String(field)).toDouble());
+            row.hours.insert(QStringLiteral("HOURS"), rowNumber(r, field));
             insertPipSumRow(dm, row);
         }
     }
@@ -252,8 +252,7 @@ QString writePipCard11Workbook(ReportContext &context)
         double invoiced = 0;
         const QList<QVariantMap> inv = localRows(dm, worktimeCardInvoicedSql(), {{QStringLiteral("p_Mechno"), mechno}});
         if (!inv.isEmpty())
-            invoiced = Round2(inv.first().value(QStringLiteral("HOURS")).toDouble()
-                              + inv.first().value(QStringLiteral("HOURS_QKF012")).toDouble());
+            invoiced = Round2(rowNumber(inv.first(), "HOURS") + rowNumber(inv.first(), "HOURS_QKF012"));
 
         PipSumRow row;
         row.branch = m.lastBranch;
@@ -349,7 +348,7 @@ QString writePipCard11Workbook(ReportContext &context)
     xlsx::Worksheet &mechanics = *summaries[0];
     double unassigned = 0;
     for (const QVariantMap &r : localRows(dm, worktimeCardUnassignedSql()))
-        unassigned = Round2(unassigned + r.value(QStringLiteral("CAMHOURS")).toDouble());
+        unassigned = Round2(unassigned + rowNumber(r, "CAMHOURS"));
     const double credit = firstValue(dm, worktimeCardCreditSql(), "CAMHOURS");
     int r = rows[0] + 1;
     setCardText(mechanics, 0, r, QStringLiteral("9000"));
