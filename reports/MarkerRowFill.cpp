@@ -2,29 +2,12 @@
 
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
+#include "reportframe/PrintDate.h"
 #include "reports/ExcelStatement.h"
 #include "reports/InvoiceStatements.h"
 #include "xlsx/NumberFormat.h"
 
 namespace brx {
-
-MarkerRow findMarkerRow(const ExcelWorksheet &sheet)
-{
-    MarkerRow m;
-    for (int r = 1; r <= 20 && m.row == 0; ++r)
-        if (sheet.Cells(r, 1).Text().trimmed().startsWith(QLatin1String("#[")))
-            m.row = r;
-    if (m.row == 0)
-        return m;
-    for (int c = 1;; ++c) {
-        QString name = sheet.Cells(m.row, c).Text().trimmed();
-        if (name.isEmpty())
-            break;
-        name.remove(QLatin1String("#[")).remove(QLatin1Char(']'));
-        m.fields << name.trimmed();
-    }
-    return m;
-}
 
 QVariant markerCellValue(const QVariant &value, const QString &numberFormat)
 {
@@ -46,12 +29,8 @@ int fillMarkerRows(ExcelWorksheet &sheet, const MarkerRow &marker, DataSet &rows
     QList<int> columns;
     for (int f = 0; f < rows.fieldCount(); ++f) {
         const FieldDef def = rows.field(f);
-        int column = -1;
-        if (def.type != FieldType::Memo && def.type != FieldType::Blob)
-            for (int c = 0; c < marker.fields.size(); ++c)
-                if (marker.fields.at(c).compare(def.name, Qt::CaseInsensitive) == 0)
-                    column = c + 1;
-        columns << column;
+        const int column = def.type == FieldType::Memo || def.type == FieldType::Blob ? 0 : marker.column(def.name);
+        columns << (column == 0 ? -1 : column);
     }
     int n = 0;
     for (bool ok = rows.first(); ok; ok = rows.next(), ++n) {

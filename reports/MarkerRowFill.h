@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "reportframe/MarkerRow.h"
+
 #include <functional>
 
 namespace brx {
@@ -12,15 +14,8 @@ namespace brx {
 class DataSet;
 class ExcelWorksheet;
 
-// The marker-row filling of the statements that write every value by the template cell's format: the
-// marker row is the first of rows 1 to 20 whose column A begins with "#["; its cells from column A to the
-// first empty one name the fields ("#[CUSTOMER_NO]").
-struct MarkerRow
-{
-    int row = 0;        // 0: the template has none
-    QStringList fields; // by column, from column A
-};
-MarkerRow findMarkerRow(const ExcelWorksheet &sheet);
+// The marker-row filling of the statements that write every value by the template cell's format; the
+// marker row is read by the one rule of reportframe/MarkerRow.h.
 
 // What a cell of the data rows receives: a cell formatted "##0,00" (the file's "##0.00") or as a whole number
 // ("0") the value as a number, or an empty text when it is 0; every other cell the value's text as it stands

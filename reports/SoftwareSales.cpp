@@ -8,7 +8,9 @@
 #include "dataset/Query.h"
 #include "forms/SalesQueries.h"
 #include "forms/SoftwareQueries.h"
+#include "reportframe/MarkerRow.h"
 #include "reportframe/ParamDialog.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportMail.h"
 #include "reportframe/ReportRun.h"
 #include "reports/ExcelStatement.h"
@@ -42,21 +44,10 @@ void useJobLibrary(ReportContext &c)
 void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, const QDate &to, const QDateTime &now,
                        DataSet &company, const std::function<void(int)> &rowWritten)
 {
-    int markerRow = 0;
-    QStringList names;
-    for (int r = 1; r <= 20 && markerRow == 0; ++r)
-        if (sheet.Cells(r, 1).Text().startsWith(QLatin1String("#[")))
-            markerRow = r;
-    if (markerRow)
-        for (int col = 1;; ++col) {
-            QString name = sheet.Cells(markerRow, col).Text();
-            name.remove(QLatin1String("#["), Qt::CaseInsensitive).remove(QLatin1Char(']'));
-            name = name.trimmed();
-            if (name.isEmpty())
-                break;
-            names << name;
-        }
-    sheet.Range(QStringLiteral("A3")).setValue(QString(QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    const MarkerRow marker = findMarkerRow(*sheet.sheet());
+    const int markerRow = marker.row;
+    // The software statement's print date shows the seconds.
+    sheet.Range(QStringLiteral("A3")).setValue(printDateText(now, PrintDateClock::Seconds));
     QString period = sheet.Range(QStringLiteral("A5")).Text();
     period.replace(QStringLiteral("[OdDaty]"), from.toString(Qt::ISODate), Qt::CaseInsensitive)
         .replace(QStringLiteral("[DoDaty]"), to.toString(Qt::ISODate), Qt::CaseInsensitive);
@@ -69,12 +60,10 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
         for (bool more = rows.first(); more; more = rows.next(), ++i) {
             for (int f = 0; f < rows.fieldCount(); ++f) {
                 const QString field = rows.field(f).name;
-                int k = 0;
-                while (k < names.size() && names[k].compare(field, Qt::CaseInsensitive) != 0)
-                    ++k;
-                if (k == names.size())
+                const int column = marker.column(field);
+                if (column == 0)
                     continue;
-                ExcelRange cell = sheet.Cells(markerRow + i, k + 1);
+                ExcelRange cell = sheet.Cells(markerRow + i, column);
                 const QVariant v = rows.value(f);
                 if (cell.NumberFormat() == amountFormat) {
                     const double d = fieldNumber(field, v);

@@ -8,6 +8,7 @@
 #include "dataset/Query.h"
 #include "forms/WorktimeCardQueries.h"
 #include "reportframe/ReportRun.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportState.h"
 #include "reports/OpenQuestion.h"
 #include "run/ReportRegistry.h"
@@ -96,7 +97,8 @@ QString writePipCardWorkbook(ReportContext &context)
 
     const QDate date = st.gDate;
     const QString monthName = QLocale::system().standaloneMonthName(date.month());
-    const QString printed = DateToIso(now) + QLatin1Char(' ') + TimeToIso(now);
+    // The card's print dates show the seconds; the summaries' stand without the leading blank.
+    const QString printed = printDateText(now, PrintDateClock::Seconds, PrintDateLead::None);
     const QString employer = employerName(dm);
     const QString caption = shellOf(context).caption();
     const QString periodText = st.gPipOdDaty.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("  -  ")
@@ -113,11 +115,11 @@ QString writePipCardWorkbook(ReportContext &context)
     else
         setCardText(summary, 5, 3, headerText(summary, 5, 3) + QLatin1Char(' ') + monthName + QLatin1Char('/')
                                        + QString::number(date.year()));
-    setCardText(summary, 14, 1, QStringLiteral("Data wydruku : ") + printed);
+    setCardText(summary, 14, 1, printed);
     setCardText(control, 0, 2, employer);
     setCardText(control, 5, 3, headerText(control, 5, 3) + QLatin1Char(' ') + monthName + QLatin1Char('/')
                                    + QString::number(date.year()));
-    setCardText(control, 13, 1, QStringLiteral("Data wydruku : ") + printed);
+    setCardText(control, 13, 1, printed);
 
     const CategoryHours categories = loadCategoryHours(dm);
     const QString excludedClass = context.settings.tetaClass.trimmed();
@@ -145,7 +147,7 @@ QString writePipCardWorkbook(ReportContext &context)
             setCardText(card, 10, 3, headerText(card, 10, 3) + QStringLiteral("  ") + monthName);
             setCardText(card, 15, 3, headerText(card, 15, 3) + QStringLiteral("  ") + QString::number(date.year()));
         }
-        setCardText(card, 0, 27, headerText(card, 0, 27) + QStringLiteral(" Data wydruku : ") + printed);
+        setCardText(card, 0, 27, headerText(card, 0, 27) + printDateText(now, PrintDateClock::Seconds));
 
         MonthSums s;
         int col = 3;

@@ -5,6 +5,7 @@
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "forms/WorktimeCardQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "run/ReportRegistry.h"
@@ -57,7 +58,7 @@ void writeHeader(xlsx::Worksheet &ws, const QString &employer, const QString &mo
 {
     setCardText(ws, 0, 2, employer);
     setCardText(ws, 5, 3, cardText(ws, 5, 3) + QLatin1Char(' ') + monthText);
-    setCardText(ws, 13, 1, QStringLiteral("Data wydruku : ") + printed);
+    setCardText(ws, 13, 1, printed);
 }
 
 void writeSettlement(xlsx::Worksheet &card, const Overtime &q, bool mechanic)
@@ -196,7 +197,8 @@ QString writePipCard11Workbook(ReportContext &context)
     const QDate date = st.gDate;
     const QString monthText = QLocale::system().standaloneMonthName(date.month()) + QLatin1Char('/')
                               + QString::number(date.year());
-    const QString printed = DateToIso(now) + QLatin1Char(' ') + TimeToIso(now);
+    // The card's print dates show the seconds; the summaries' stand without the leading blank.
+    const QString printed = printDateText(now, PrintDateClock::Seconds, PrintDateLead::None);
     const QString employer = employerName(dm);
     const QString caption = shell.caption();
 
@@ -244,7 +246,7 @@ QString writePipCard11Workbook(ReportContext &context)
         setCardText(card, 10, 3, cardText(card, 10, 3) + QStringLiteral("  ")
                                      + QLocale::system().standaloneMonthName(date.month()));
         setCardText(card, 15, 3, cardText(card, 15, 3) + QStringLiteral("  ") + QString::number(date.year()));
-        setCardText(card, 0, 26, cardText(card, 0, 26) + QStringLiteral(" Data wydruku : ") + printed);
+        setCardText(card, 0, 26, cardText(card, 0, 26) + printDateText(now, PrintDateClock::Seconds));
 
         const PipCard11Month m = writePipCard11Days(card, days, mechno, categories, dayShown);
         writePipCard11MonthColumn(card, m);
