@@ -32,7 +32,7 @@ int MarkerColumns::column(const QString &field) const
     return field.trimmed().isEmpty() || i < 0 ? 0 : i + 1;
 }
 
-QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format)
+QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format, FieldType type)
 {
     if (field.compare(QLatin1String("RECNO"), Qt::CaseInsensitive) == 0)
         return lp;
@@ -47,7 +47,13 @@ QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value
             return double(QDate(1899, 12, 30).daysTo(d));
         return QString();
     }
-    if (lower == amount || lower.contains(QLatin1String("##"))) {
+    const bool amountCell = lower == amount || lower.contains(QLatin1String("##"));
+    const bool numberField = type == FieldType::Integer || type == FieldType::Decimal || type == FieldType::Float;
+    if (numberField && !text.isNull()) {
+        const double n = fieldNumber(field, value);
+        return n == 0 && amountCell ? QVariant(QString()) : QVariant(n);
+    }
+    if (amountCell) {
         bool ok = false;
         const double n = text.trimmed().toDouble(&ok);
         if (ok)
@@ -105,7 +111,7 @@ public:
             const int col = m.column(def.name);
             if (col == 0)
                 continue;
-            m_sheet.Cells(sheetRow, col).setValue(creditCardCellValue(def.name, lp, rows.value(f), m.formats[col - 1]));
+            m_sheet.Cells(sheetRow, col).setValue(creditCardCellValue(def.name, lp, rows.value(f), m.formats[col - 1], def.type));
         }
     }
 

@@ -143,7 +143,9 @@ void activeCustomers(ReportContext &c)
                                                                  + company.value(QStringLiteral("ILCONM")).toString().trimmed()));
         const MarkerRow marker = findMarkerRow(*sheet.sheet());
         StatusCounter counter = shellOf(c).panelCounter();
-        const int n = fillMarkerRows(sheet, marker, data, [&counter](int i) { counter.count(i); });
+        // The active customers' variant: a vehicle count of 0 leaves its cell empty, as an amount does.
+        const int n = fillMarkerRows(sheet, marker, data, [&counter](int i) { counter.count(i); },
+                                     EmptyZeros::InAmountAndCountCells);
         counter.finish();
         if (marker.row)
             writeEndOfStatement(sheet.Cells(marker.row + n + 1, QStringLiteral("C")));

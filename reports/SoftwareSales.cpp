@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "data/HostConnection.h"
 #include "dataset/DataError.h"
-#include "dataset/NumberDisplay.h"
 #include "dataset/Query.h"
 #include "forms/SalesQueries.h"
 #include "forms/SoftwareQueries.h"
@@ -14,10 +13,10 @@
 #include "reportframe/ReportMail.h"
 #include "reportframe/ReportRun.h"
 #include "reports/ExcelStatement.h"
+#include "reports/MarkerRowFill.h"
 #include "reports/StatementRun.h"
 #include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
-#include "xlsx/NumberFormat.h"
 
 namespace brx {
 
@@ -38,14 +37,13 @@ void useJobLibrary(ReportContext &c)
     }
 }
 
-// The rows into the marker row and below, each value into the column its marker names (case ignored): in a
-// "##0,00" cell a number, 0 left empty; elsewhere the value's text, a decimal's without trailing zeros. No end
-// line. `rowWritten` gets the number of each record written, counted from 0.
+// The header, then the rows into the marker row and below by the marker-row fill (numbers as numbers, a 0 in a
+// "##0,00" cell left empty, texts as they stand). No end line. `rowWritten` gets the number of each record
+// written, counted from 0.
 void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, const QDate &to, const QDateTime &now,
                        DataSet &company, const std::function<void(int)> &rowWritten)
 {
     const MarkerRow marker = findMarkerRow(*sheet.sheet());
-    const int markerRow = marker.row;
     // The software statement's print date shows the seconds.
     sheet.Range(QStringLiteral("A3")).setValue(printDateText(now, PrintDateClock::Seconds));
     QString period = sheet.Range(QStringLiteral("A5")).Text();
@@ -54,30 +52,7 @@ void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, 
     sheet.Range(QStringLiteral("A5")).setValue(period);
     if (company.first())
         sheet.Range(QStringLiteral("A1")).setValue(company.value(QStringLiteral("ILCONM")).toString().trimmed());
-    if (markerRow) {
-        const QString amountFormat = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
-        int i = 0;
-        for (bool more = rows.first(); more; more = rows.next(), ++i) {
-            for (int f = 0; f < rows.fieldCount(); ++f) {
-                const QString field = rows.field(f).name;
-                const int column = marker.column(field);
-                if (column == 0)
-                    continue;
-                ExcelRange cell = sheet.Cells(markerRow + i, column);
-                const QVariant v = rows.value(f);
-                if (cell.NumberFormat() == amountFormat) {
-                    const double d = fieldNumber(field, v);
-                    cell.setValue(d == 0 ? QVariant(QString()) : QVariant(d));
-                } else if (rows.field(f).type == FieldType::Decimal) {
-                    // A quantity as its text without trailing zeros: "2" for 2.000, "1,5" for 1.500.
-                    cell.setValue(displayNumber(v, NumberDisplay::Quantity));
-                } else {
-                    cell.setValue(v.toString());
-                }
-            }
-            rowWritten(i);
-        }
-    }
+    fillMarkerRows(sheet, marker, rows, rowWritten);
     sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("G5")).range(),
                               xlsx::Worksheet::Borders::Keep);
     sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("H5")).range(),
