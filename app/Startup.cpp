@@ -10,7 +10,7 @@
 
 namespace brx {
 
-Startup::Startup(StartupArguments arguments, const ReportRegistry &registry, QStringList privilegedUserIds,
+Startup::Startup(StartupArguments arguments, ReportRegistry &registry, QStringList privilegedUserIds,
                  Services services)
     : m_arguments(std::move(arguments))
     , m_registry(registry)
@@ -88,6 +88,12 @@ std::optional<int> Startup::runJob()
             return 1;
         }
         const ReportRegistry::Result result = w.runHandler(step, previous);
+        if (result.outcome != ReportRegistry::Outcome::Done && workDelivered() && terminationSignal()) {
+            // What the stop cut short came after the mail: the job's work is done.
+            writeLog(QStringLiteral("Zadanie zakończone: %1 (mail wysłany przed sygnałem %2).")
+                         .arg(steps.join(QStringLiteral(", ")), signalName(terminationSignal())));
+            return 0;
+        }
         if (result.outcome != ReportRegistry::Outcome::Done) {
             // A step the stop cut short failed for that reason alone.
             if (const int sig = terminationSignal())

@@ -44,7 +44,7 @@ public:
         std::function<void(int)> quit;
     };
 
-    Startup(StartupArguments arguments, const ReportRegistry &registry, QStringList privilegedUserIds,
+    Startup(StartupArguments arguments, ReportRegistry &registry, QStringList privilegedUserIds,
             Services services);
     ~Startup();
 
@@ -62,7 +62,7 @@ public:
 
 private:
     StartupArguments m_arguments;
-    const ReportRegistry &m_registry;
+    ReportRegistry &m_registry;
     QStringList m_privilegedUserIds;
     Services m_services;
     std::unique_ptr<TfrmMain> m_mainWindow;

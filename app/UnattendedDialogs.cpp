@@ -43,7 +43,10 @@ QString UnattendedDialogs::describe(const Message &message)
 
 DialogSeam::Answer UnattendedDialogs::ask(const Message &message)
 {
-    emitLine(describe(message));
+    if (message.logged)
+        writeError(describe(message));
+    else
+        emitLine(describe(message));
     return message.safeAnswer;
 }
 
@@ -71,6 +74,11 @@ QString UnattendedDialogs::existingDirectory(const FileRequest &request)
 void UnattendedDialogs::emitLine(const QString &line)
 {
     writeLog(line);
+    writeError(line);
+}
+
+void UnattendedDialogs::writeError(const QString &line)
+{
     if (m_err) {
         std::fputs(line.toLocal8Bit().constData(), m_err);
         std::fputc('\n', m_err);

@@ -25,7 +25,9 @@ public:
 
 private:
     QString fileDialog(const QString &kind, const FileRequest &request);
+    // To the log and standard error; writeError: to standard error only.
     void emitLine(const QString &line);
+    void writeError(const QString &line);
 
     std::FILE *m_err;
 };

@@ -19,7 +19,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -53,7 +52,7 @@ bool TfrmMain::isDebuggerAttached()
     return false;
 }
 
-TfrmMain::TfrmMain(const ReportRegistry &registry, QWidget *parent)
+TfrmMain::TfrmMain(ReportRegistry &registry, QWidget *parent)
     : QMainWindow(parent)
     , m_registry(registry)
     , m_userSettings(openUserSettings())
@@ -126,11 +125,10 @@ void TfrmMain::buildMenu()
             parents.append(menu);
         } else {
             action = parentMenu ? parentMenu->addAction(def.captionText()) : bar->addAction(def.captionText());
-            const QByteArray slot = QByteArray(def.handler) + "()";
-            const int index = metaObject()->indexOfSlot(slot.constData());
-            Q_ASSERT_X(index >= 0, "TfrmMain::buildMenu", def.handler);
-            if (index >= 0)
-                connect(action, QMetaMethod::fromSignal(&QAction::triggered), this, metaObject()->method(index));
+            if (const WindowAction own = windowAction(def.handler))
+                connect(action, &QAction::triggered, this, own);
+            else
+                connect(action, &QAction::triggered, this, [this, handler = def.handlerName()] { runHandler(handler); });
         }
         action->setObjectName(def.itemName());
         action->setEnabled(!def.is(MenuItemDef::DefinedDisabled));
@@ -187,7 +185,7 @@ void TfrmMain::buildCentralArea()
 
     m_btnSprawdzWersje = new QPushButton(QStringLiteral("Sprawdź wersję"), central);
     m_btnSprawdzWersje->setObjectName(QStringLiteral("btnSprawdzWersje"));
-    connect(m_btnSprawdzWersje, &QPushButton::clicked, this, &TfrmMain::btnSprawdzWersjeClick);
+    connect(m_btnSprawdzWersje, &QPushButton::clicked, this, &TfrmMain::checkForUpdateFromButton);
     layout->addWidget(m_btnSprawdzWersje, 0, Qt::AlignLeft);
 
     // The download of the self-update shows its progress here.
@@ -261,12 +259,7 @@ void TfrmMain::buildStatusBar()
     }
 }
 
-QStatusBar *TfrmMain::sb() const
-{
-    return const_cast<TfrmMain *>(this)->statusBar();
-}
-
-QLabel *TfrmMain::sbPanel(int index) const
+QLabel *TfrmMain::statusPanel(int index) const
 {
     return index >= 0 && index < 4 ? m_sbPanels[index] : nullptr;
 }
@@ -405,13 +398,31 @@ void TfrmMain::tUpdProgramTimer()
         runOtherWork(QStringLiteral("Aktualizacja1"), [this] { m_hooks.checkForUpdate(nullptr); });
 }
 
-void TfrmMain::btnSprawdzWersjeClick()
+TfrmMain::WindowAction TfrmMain::windowAction(const char *handler)
+{
+    // The menu items that are the window's own work, not a report.
+    static const struct
+    {
+        const char *handler;
+        WindowAction action;
+    } actions[] = {
+        {"KOnfiguracja1Click", &TfrmMain::openSettings},
+        {"Aktualizacja1Click", &TfrmMain::checkForUpdateFromMenu},
+        {"oprogramie1Click", &TfrmMain::showAbout},
+    };
+    for (const auto &a : actions)
+        if (handler && qstrcmp(handler, a.handler) == 0)
+            return a.action;
+    return nullptr;
+}
+
+void TfrmMain::checkForUpdateFromButton()
 {
     if (m_hooks.checkForUpdate)
         runOtherWork(QStringLiteral("Aktualizacja1"), [this] { m_hooks.checkForUpdate(m_btnSprawdzWersje); });
 }
 
-void TfrmMain::Aktualizacja1Click()
+void TfrmMain::checkForUpdateFromMenu()
 {
     if (m_hooks.checkForUpdate)
         runOtherWork(QStringLiteral("Aktualizacja1"),
@@ -420,7 +431,7 @@ void TfrmMain::Aktualizacja1Click()
         functionNotAvailable(QStringLiteral("Aktualizacja1"));
 }
 
-void TfrmMain::KOnfiguracja1Click()
+void TfrmMain::openSettings()
 {
     if (m_hooks.openSettingsDialog)
         runOtherWork(QStringLiteral("KOnfiguracja1"), [this] { m_hooks.openSettingsDialog(); });
@@ -428,7 +439,7 @@ void TfrmMain::KOnfiguracja1Click()
         functionNotAvailable(QStringLiteral("KOnfiguracja1"));
 }
 
-void TfrmMain::oprogramie1Click()
+void TfrmMain::showAbout()
 {
     showAboutBox(caption(), this);
 }
@@ -445,7 +456,7 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
     // A choice that reaches here while another run lets events through starts nothing, not even its context.
     if (m_registry.isBusy()) {
         const ReportRegistry::Result refused{ReportRegistry::Outcome::Refused,
-                                             ReportRegistry::busyMessage(m_registry.running()), {}, false};
+                                             ReportRegistry::busyMessage(m_registry.running()), {}, {}};
         ShowInfo(refused.message);
         return refused;
     }
@@ -477,9 +488,16 @@ ReportRegistry::Result TfrmMain::runHandler(const QString &handlerName, const Jo
         ShowInfo(result.message);
         break;
     case ReportRegistry::Outcome::Failed:
-        // The registry has logged it; a failure shown where it happened is not shown again.
-        if (!result.reported)
-            DialogSeam::inform(caption(), result.message, DialogSeam::Icon::Error);
+        // The registry has logged it; a failure shown where it happened, or cut short by the program's end, is
+        // not shown.
+        if (result.failure.toBeShown()) {
+            DialogSeam::Message box;
+            box.title = caption();
+            box.text = result.message;
+            box.icon = DialogSeam::Icon::Error;
+            box.logged = true;
+            DialogSeam::current().ask(box);
+        }
         break;
     }
     return result;
@@ -517,7 +535,7 @@ void TfrmMain::setStatusLine(const QString &text)
 
 void TfrmMain::setStatusPanel(int index, const QString &text)
 {
-    if (QLabel *panel = sbPanel(index)) {
+    if (QLabel *panel = statusPanel(index)) {
         panel->setText(text);
         panel->repaint();
     }
@@ -549,87 +567,13 @@ QString TfrmMain::pickFolder(const QString &caption)
     return pickRememberedFolder(*m_userSettings, caption);
 }
 
-void TfrmMain::showSkippedMechanics(const QStringList &lines)
+void TfrmMain::showList(const QString &title, const QStringList &lines)
 {
+    if (!lines.isEmpty())
+        m_pnlInvHoursMech->setTitle(title);
     m_lboxInvHoursMech->clear();
     m_lboxInvHoursMech->addItems(lines);
     m_pnlInvHoursMech->setVisible(!lines.isEmpty());
 }
-
-// Report slots: each runs the report registered under its own name.
-#define BRX_REPORT_SLOT(handler) \
-    void TfrmMain::handler() { runHandler(QStringLiteral(#handler)); }
-
-BRX_REPORT_SLOT(MIRejestrSprzedazyPTAllClick)
-BRX_REPORT_SLOT(MIRejestrSprzedayPTCCClick)
-BRX_REPORT_SLOT(MIKopiaPZClick)
-BRX_REPORT_SLOT(MIKopiaPZsingleClick)
-BRX_REPORT_SLOT(MIZestawieniePZClick)
-BRX_REPORT_SLOT(ZestawieniedokumentwPZexcel1Click)
-BRX_REPORT_SLOT(MIKopiaPRClick)
-BRX_REPORT_SLOT(MIZestawieniePRClick)
-BRX_REPORT_SLOT(MIKopiaMMClick)
-BRX_REPORT_SLOT(MIZestawienieMMClick)
-BRX_REPORT_SLOT(DokumentprzewozowydodokumentuMM1Click)
-BRX_REPORT_SLOT(ZestawienieFaktur1Click)
-BRX_REPORT_SLOT(Zestawieniewystawionychkorekt1Click)
-BRX_REPORT_SLOT(MISundryInvoicesClick)
-BRX_REPORT_SLOT(ZestawieniefakturyzaliczkowychexcelN1Click)
-BRX_REPORT_SLOT(Zestawieniefalturexcel1Click)
-BRX_REPORT_SLOT(ZestawieniezagregowanychfakturkorygujcychexcelN1Click)
-BRX_REPORT_SLOT(StanmagazynunaterazClick)
-BRX_REPORT_SLOT(StanmagazynuwglokalizacjiClick)
-BRX_REPORT_SLOT(StanmagazynuPwTClick)
-BRX_REPORT_SLOT(MIStanMagazynuNaDzienClick)
-BRX_REPORT_SLOT(PWTwgkoduproduktu1Click)
-BRX_REPORT_SLOT(MIZestawienieRWClick)
-BRX_REPORT_SLOT(GB111L1Click)
-BRX_REPORT_SLOT(MIInwentaryzacjaPT140LClick)
-BRX_REPORT_SLOT(MICustomerTurnoverClick)
-BRX_REPORT_SLOT(MICustomerDataClick)
-BRX_REPORT_SLOT(MICustomerDataPYClick)
-BRX_REPORT_SLOT(MICustomerListClick)
-BRX_REPORT_SLOT(MIActiveCustomersClick)
-BRX_REPORT_SLOT(Kartoteka1Click)
-BRX_REPORT_SLOT(MIPartsOnOrdersClick)
-BRX_REPORT_SLOT(MIPartsAuditClick)
-BRX_REPORT_SLOT(MIMechanicHoursClick)
-BRX_REPORT_SLOT(MIMechanicHoursPCClick)
-BRX_REPORT_SLOT(MIPIPCalMonthClick)
-BRX_REPORT_SLOT(MIPIPRepMonthClick)
-BRX_REPORT_SLOT(MIPIPexportClick)
-BRX_REPORT_SLOT(MIWP_BranchClick)
-BRX_REPORT_SLOT(MIWP_ALLClick)
-BRX_REPORT_SLOT(MIWP_Forecast2Click)
-BRX_REPORT_SLOT(MITETA_BranchClick)
-BRX_REPORT_SLOT(MITETA_AllClick)
-BRX_REPORT_SLOT(MIPartsSalesPCClick)
-BRX_REPORT_SLOT(MIOrderPartsListClick)
-BRX_REPORT_SLOT(MIWSUtilizationClick)
-BRX_REPORT_SLOT(Eksportstanucz1Click)
-BRX_REPORT_SLOT(MIStockBelowMinClick)
-BRX_REPORT_SLOT(Zamknitezlecenianapracownika1Click)
-BRX_REPORT_SLOT(MIZestawienieWnioskowClick)
-BRX_REPORT_SLOT(MIPartsSalesPerUserClick)
-BRX_REPORT_SLOT(MIPKSalesClick)
-BRX_REPORT_SLOT(Zestawieniekosztwwewntrznych1Click)
-BRX_REPORT_SLOT(MIPartsIssuesClick)
-BRX_REPORT_SLOT(Sprzedapakietwexcel1Click)
-BRX_REPORT_SLOT(SprzedapakietwZTNAVO1Click)
-BRX_REPORT_SLOT(MIInvoiceRegisterExcelClick)
-BRX_REPORT_SLOT(Kartotekacz1Click)
-BRX_REPORT_SLOT(Wydrukczescinaotwartejinwentaryzacji1Click)
-BRX_REPORT_SLOT(ListazafakturowanychczaswKST1Click)
-BRX_REPORT_SLOT(WeryfikacjaklientwwGUS1Click)
-BRX_REPORT_SLOT(Obrotyklientwzpodzia1Click)
-BRX_REPORT_SLOT(Raportkontrolnysprzedazyoprogramowania1Click)
-BRX_REPORT_SLOT(Mechanicy1Click)
-BRX_REPORT_SLOT(KodyNueproduktywne1Click)
-BRX_REPORT_SLOT(MISalesReportXJClick)
-BRX_REPORT_SLOT(MIPartsPurchaseClick)
-BRX_REPORT_SLOT(MIPartsSalesClick)
-BRX_REPORT_SLOT(MIRaportKontrolnySprzedazyCzesciUpustyClick)
-
-#undef BRX_REPORT_SLOT
 
 } // namespace brx

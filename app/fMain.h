@@ -26,8 +26,10 @@ class QTimer;
 namespace brx {
 
 // The main window: the report menu `JvMainMenu1`, the status line `Label5`, the status bar `sb`, the panels
-// of the self-update and of the skipped mechanics, and the update timer. Each menu item runs the slot named
-// after its handler; report slots run the report registered under that name.
+// of the self-update and of the list shown by a report (`pnlInvHoursMech`), and the update timer. The menu is
+// built from its definition (run/MenuDefinition.h): an item runs the report registered under its handler's name
+// through runHandler(), or, for the few handlers of the window's own (settings, update check, about), the
+// window's action of that name.
 class TfrmMain : public QMainWindow, public ShellServices
 {
     Q_OBJECT
@@ -52,7 +54,7 @@ public:
     // The marker file in the program folder that switches the automatic update check off.
     static QString noAutoUpdateMarker();
 
-    explicit TfrmMain(const ReportRegistry &registry, QWidget *parent = nullptr);
+    explicit TfrmMain(ReportRegistry &registry, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     void setHooks(Hooks hooks);
@@ -74,10 +76,10 @@ public:
     void applyMenuState(const MenuState &state);
     MenuState currentMenuState() const;
 
-    // Components.
-    QLabel *Label5() const { return m_label5; }
-    QStatusBar *sb() const;
-    QLabel *sbPanel(int index) const;
+    // Components, named for what they are; their object names are the window definition's (`Label5`, the
+    // status bar `sb`, whose panels are `sbPanel0` to `sbPanel3`).
+    QLabel *statusLine() const { return m_label5; }
+    QLabel *statusPanel(int index) const;
     QFrame *pnlUpdate() const { return m_pnlUpdate; }
     QLabel *lbUpdProgram() const { return m_lbUpdProgram; }
     QProgressBar *ProgressBarUpdate() const { return m_progressBarUpdate; }
@@ -108,7 +110,7 @@ public:
     QString saveFileName(const QString &fileName, const QString &filter) override;
     bool openProducedFile(const QString &path) override;
     QString pickFolder(const QString &caption) override;
-    void showSkippedMechanics(const QStringList &lines) override;
+    void showList(const QString &title, const QStringList &lines) override;
 
     // True while a debugger is attached to the process (developer runs).
     static bool isDebuggerAttached();
@@ -117,80 +119,9 @@ signals:
     // Emitted once, after the first show has applied the menu rules.
     void formShown();
 
-public slots:
-    void MIRejestrSprzedazyPTAllClick();
-    void MIRejestrSprzedayPTCCClick();
-    void MIKopiaPZClick();
-    void MIKopiaPZsingleClick();
-    void MIZestawieniePZClick();
-    void ZestawieniedokumentwPZexcel1Click();
-    void MIKopiaPRClick();
-    void MIZestawieniePRClick();
-    void MIKopiaMMClick();
-    void MIZestawienieMMClick();
-    void DokumentprzewozowydodokumentuMM1Click();
-    void ZestawienieFaktur1Click();
-    void Zestawieniewystawionychkorekt1Click();
-    void MISundryInvoicesClick();
-    void ZestawieniefakturyzaliczkowychexcelN1Click();
-    void Zestawieniefalturexcel1Click();
-    void ZestawieniezagregowanychfakturkorygujcychexcelN1Click();
-    void StanmagazynunaterazClick();
-    void StanmagazynuwglokalizacjiClick();
-    void StanmagazynuPwTClick();
-    void MIStanMagazynuNaDzienClick();
-    void PWTwgkoduproduktu1Click();
-    void MIZestawienieRWClick();
-    void GB111L1Click();
-    void MIInwentaryzacjaPT140LClick();
-    void MICustomerTurnoverClick();
-    void MICustomerDataClick();
-    void MICustomerDataPYClick();
-    void MICustomerListClick();
-    void MIActiveCustomersClick();
-    void Kartoteka1Click();
-    void MIPartsOnOrdersClick();
-    void MIPartsAuditClick();
-    void MIMechanicHoursClick();
-    void MIMechanicHoursPCClick();
-    void MIPIPCalMonthClick();
-    void MIPIPRepMonthClick();
-    void MIPIPexportClick();
-    void MIWP_BranchClick();
-    void MIWP_ALLClick();
-    void MIWP_Forecast2Click();
-    void MITETA_BranchClick();
-    void MITETA_AllClick();
-    void MIPartsSalesPCClick();
-    void MIOrderPartsListClick();
-    void MIWSUtilizationClick();
-    void Eksportstanucz1Click();
-    void MIStockBelowMinClick();
-    void Zamknitezlecenianapracownika1Click();
-    void MIZestawienieWnioskowClick();
-    void MIPartsSalesPerUserClick();
-    void MIPKSalesClick();
-    void Zestawieniekosztwwewntrznych1Click();
-    void MIPartsIssuesClick();
-    void Sprzedapakietwexcel1Click();
-    void SprzedapakietwZTNAVO1Click();
-    void MIInvoiceRegisterExcelClick();
-    void Kartotekacz1Click();
-    void Wydrukczescinaotwartejinwentaryzacji1Click();
-    void ListazafakturowanychczaswKST1Click();
-    void WeryfikacjaklientwwGUS1Click();
-    void Obrotyklientwzpodzia1Click();
-    void Raportkontrolnysprzedazyoprogramowania1Click();
-    void Mechanicy1Click();
-    void KodyNueproduktywne1Click();
-    void MISalesReportXJClick();
-    void MIPartsPurchaseClick();
-    void MIPartsSalesClick();
-    void MIRaportKontrolnySprzedazyCzesciUpustyClick();
-    void KOnfiguracja1Click();
-    void Aktualizacja1Click();
-    void oprogramie1Click();
-    void btnSprawdzWersjeClick();
+public:
+    // The automatic update check, due two seconds after the first show (the timer `tUpdProgram`): it waits for
+    // the run in progress to end, and is not made in a run started with an argument.
     void tUpdProgramTimer();
 
 protected:
@@ -204,6 +135,13 @@ private:
     void buildCentralArea();
     void buildStatusBar();
     void FormShow();
+    // The window's own actions, by their handler's name in the menu definition; nullptr for a report.
+    using WindowAction = void (TfrmMain::*)();
+    static WindowAction windowAction(const char *handler);
+    void openSettings();
+    void checkForUpdateFromMenu();
+    void checkForUpdateFromButton();
+    void showAbout();
     void functionNotAvailable(const QString &itemName);
     // Work of the window that is no report (the update check, the settings dialog, named by the menu item
     // `itemName`) as the window's one piece of work: refused while a run is in progress, and no run starts
@@ -215,7 +153,7 @@ private:
     void beginWork();
     void endWork();
 
-    const ReportRegistry &m_registry;
+    ReportRegistry &m_registry;
     std::function<ReportContext()> m_reportContextSource;
     Hooks m_hooks;
     QStringList m_arguments;

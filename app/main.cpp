@@ -76,7 +76,7 @@ protected:
 };
 
 // Before any library's initialiser runs, while the process has one thread: every thread it will ever have
-// starts with SIGTERM and SIGINT blocked, so none runs a handler for them (see Termination.h).
+// starts with SIGTERM, SIGINT and SIGHUP blocked, so none runs a handler for them (see Termination.h).
 void blockTerminationSignalsEarly(int, char **, char **)
 {
     brx::TerminationSignals::blockInThisThread();
@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     FirstWindowExit firstWindowExit;
     if (qEnvironmentVariableIsSet("BRX_BENCH_FIRST_WINDOW"))
         app.installEventFilter(&firstWindowExit);
-    // SIGTERM and SIGINT end the program from its event loop, the local database closed. A signal noted
+    // SIGTERM, SIGINT and SIGHUP end the program from its event loop, the local database closed. A signal noted
     // before this point is served by the first event loop.
     brx::TerminationSignals termination;
     QObject::connect(&termination, &brx::TerminationSignals::requested, &app, [](int sig) {
@@ -176,7 +176,9 @@ int main(int argc, char **argv)
     // Ended by a signal: a job that was running did not finish, whatever it returned. A job that gave up on
     // the signal itself (a mail server's wait) may have ended the loop before the loop served the signal.
     const int sig = brx::terminationSignal();
-    if (sig)
-        tellTermination(sig);
-    return sig ? 128 + sig : code;
+    if (!sig)
+        return code;
+    tellTermination(sig);
+    // A job whose mail went out before the signal did its work: a scheduler that retried it would mail again.
+    return brx::workDelivered() ? 0 : 128 + sig;
 }

@@ -25,6 +25,9 @@ public:
         Answer safeAnswer = Answer::Ok;
         // System-modal, topmost, brought to the foreground (ShowInfo).
         bool topmost = false;
+        // The text is in the log already (a run's failure, logged by the registry): an unattended run writes
+        // it to standard error only, so that the log holds it once.
+        bool logged = false;
     };
 
     struct FileRequest

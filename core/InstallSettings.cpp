@@ -2,15 +2,14 @@
 
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
-#include "core/RunFolder.h"
 #include "core/Windows1250.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSettings>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -51,12 +50,12 @@ constexpr const char *AllKeys[] = {
     key::TetaPrivilegedRecipients, key::LogStatementSql, key::UpdateBaseUrl, key::UpdatePublisherKey,
     key::UpdateMaxDownloadMB, key::GusLibraryPath, key::GusLookupTimeoutSeconds};
 
-// QSettings reads a binary file without complaint, as no keys: only a text file can be settings. A control
-// character other than tab and line ends marks binary content (a value in another encoding is still text).
-bool isText(const QByteArray &bytes)
+// Only a text file can be settings: a control character other than tab and line ends marks binary content
+// (a value in another encoding is still text).
+bool isText(const QString &text)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             return false;
     return true;
 }
@@ -69,40 +68,87 @@ bool isUtf8(const QByteArray &bytes)
     return !utf8.hasError();
 }
 
-// The values of an INI file by key ("General/" dropped); nothing when QSettings cannot parse it.
-std::optional<QHash<QString, QString>> iniValues(const QString &path)
+// UTF-16 by its byte-order mark, or without one by its zero bytes: text of the Latin alphabet in UTF-16 has a
+// zero in every other byte and none between (an editor on Windows saves "Unicode" so).
+std::optional<QStringDecoder::Encoding> utf16(const QByteArray &bytes)
 {
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
+    if (bytes.startsWith("\xff\xfe"))
+        return QStringDecoder::Utf16LE;
+    if (bytes.startsWith("\xfe\xff"))
+        return QStringDecoder::Utf16BE;
+    if (bytes.isEmpty() || bytes.size() % 2 != 0)
         return std::nullopt;
-    QHash<QString, QString> values;
-    const QStringList keys = ini.allKeys();
-    for (const QString &k : keys) {
-        // QSettings splits unquoted commas into a list; the settings are plain texts.
-        const QVariant v = ini.value(k);
-        values.insert(k.startsWith(QLatin1String("General/")) ? k.mid(8) : k,
-                      v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString());
-    }
-    return values;
+    qsizetype zeroEven = 0, zeroOdd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes.at(i) == 0)
+            ++(i % 2 ? zeroOdd : zeroEven);
+    const qsizetype half = bytes.size() / 2;
+    if (zeroEven == 0 && zeroOdd * 2 >= half)
+        return QStringDecoder::Utf16LE;
+    if (zeroOdd == 0 && zeroEven * 2 >= half)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
 }
 
-// QSettings reads INI files as UTF-8. A file carried over from the Windows installation is in Windows-1250:
-// its text goes to QSettings as a UTF-8 copy in a run folder of its own (mode 0700, the copy 0600; it holds
-// the secrets), removed at once.
-std::optional<QHash<QString, QString>> iniValuesFromWindows1250(const QByteArray &bytes)
+// The file's text: UTF-16, UTF-8, or else Windows-1250 (the files carried over from the Windows installation);
+// nothing when it is no text.
+std::optional<QString> settingsText(const QByteArray &bytes)
 {
-    RunFolder folder(QDir::tempPath(), QStringLiteral("ustawienia"));
-    if (!folder.isValid())
-        return std::nullopt;
-    const QString copy = folder.filePath(InstallSettings::fileName());
-    {
-        QFile file(copy);
-        const QByteArray utf8 = cp1250::decode(bytes).toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || file.write(utf8) != utf8.size())
+    QString text;
+    if (const auto encoding = utf16(bytes)) {
+        QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+        text = decoder.decode(bytes);
+        if (decoder.hasError())
             return std::nullopt;
+    } else if (isUtf8(bytes)) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        text = cp1250::decode(bytes);
     }
-    return iniValues(copy);
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    if (!isText(text))
+        return std::nullopt;
+    return text;
+}
+
+// The Damerau-Levenshtein distance of two names, letter case aside: a letter left out, added, changed or two
+// swapped count one each ("SmptPort" is one from "SmtpPort").
+int nameDistance(const QString &a, const QString &b)
+{
+    const QString x = a.toLower(), y = b.toLower();
+    QList<QList<int>> d(x.size() + 1, QList<int>(y.size() + 1));
+    for (qsizetype i = 0; i <= x.size(); ++i)
+        d[i][0] = int(i);
+    for (qsizetype j = 0; j <= y.size(); ++j)
+        d[0][j] = int(j);
+    for (qsizetype i = 1; i <= x.size(); ++i) {
+        for (qsizetype j = 1; j <= y.size(); ++j) {
+            const int cost = x.at(i - 1) == y.at(j - 1) ? 0 : 1;
+            d[i][j] = qMin(qMin(d[i - 1][j] + 1, d[i][j - 1] + 1), d[i - 1][j - 1] + cost);
+            if (i > 1 && j > 1 && x.at(i - 1) == y.at(j - 2) && x.at(i - 2) == y.at(j - 1))
+                d[i][j] = qMin(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[x.size()][y.size()];
+}
+
+// The known key an unknown one most likely means: within a quarter of its letters (at least one), compared
+// without the section ("Poczta/SmtpPort" means SmtpPort); empty when none is that near.
+QString nearestKey(const QString &unknown)
+{
+    const QString name = unknown.mid(unknown.lastIndexOf(QLatin1Char('/')) + 1);
+    QString best;
+    int bestDistance = 0;
+    for (const char *k : AllKeys) {
+        const QString known = QString::fromLatin1(k);
+        const int distance = nameDistance(name, known);
+        if (distance <= qMax(1, int(known.size()) / 4) && (best.isEmpty() || distance < bestDistance)) {
+            best = known;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 bool isWholeNumberIn(const QString &value, qint64 min, qint64 max)
@@ -156,6 +202,8 @@ const TypedKey &typedKey(const char *k)
 struct InstallSettings::Store
 {
     QHash<QString, QString> values;
+    QList<UnknownKey> unknownKeys;
+    QList<IniContent::Problem> unreadableLines;
 };
 
 InstallSettings::InstallSettings(const QString &iniPath)
@@ -166,15 +214,21 @@ InstallSettings::InstallSettings(const QString &iniPath)
     if (file.exists() && file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         file.close();
-        std::optional<QHash<QString, QString>> values;
-        if (isText(bytes))
-            values = isUtf8(bytes) ? iniValues(iniPath) : iniValuesFromWindows1250(bytes);
-        if (values) {
-            for (const char *k : AllKeys)
-                m_readable = m_readable || values->contains(QString::fromLatin1(k));
+        if (const std::optional<QString> text = settingsText(bytes)) {
+            const IniContent content = readIni(*text);
+            for (const IniContent::Entry &e : content.entries) {
+                const bool known = std::any_of(std::begin(AllKeys), std::end(AllKeys),
+                                               [&e](const char *k) { return e.key == QLatin1String(k); });
+                if (known)
+                    store->values.insert(e.key, e.value); // a key given twice: the later line counts
+                else
+                    store->unknownKeys.append({e.key, e.line, nearestKey(e.key)});
+            }
+            store->unreadableLines = content.problems;
+            m_readable = !store->values.isEmpty();
         }
-        if (m_readable)
-            store->values = std::move(*values);
+        if (!m_readable)
+            store = std::make_shared<Store>();
     }
     m_store = store;
 }
@@ -200,6 +254,16 @@ QString InstallSettings::typed(const char *k) const
     const TypedKey &t = typedKey(k);
     const QString value = text(k, QString()).trimmed().toLower();
     return !value.isEmpty() && t.accepts(value) ? value : QString::fromLatin1(t.defaultValue);
+}
+
+QList<InstallSettings::UnknownKey> InstallSettings::unknownKeys() const
+{
+    return m_store->unknownKeys;
+}
+
+QList<IniContent::Problem> InstallSettings::unreadableLines() const
+{
+    return m_store->unreadableLines;
 }
 
 QList<InstallSettings::BadValue> InstallSettings::badValues() const
@@ -287,7 +351,8 @@ bool InstallSettings::write(const QString &iniPath, const Values &values, QStrin
     QByteArray out("[General]\n");
     for (const auto &[name, value] : values) {
         QString v = value;
-        // Quote every value so that commas, semicolons and line breaks survive QSettings' parser.
+        // Quote every value so that commas, semicolons and line breaks survive the reader (readIni, and
+        // QSettings as well).
         v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
             .replace(QLatin1Char('\n'), QLatin1String("\\n"));
         out += name.toUtf8() + "=\"" + v.toUtf8() + "\"\n";

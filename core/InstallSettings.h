@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IniReader.h"
+
 #include <QString>
 #include <QList>
 #include <QPair>
@@ -20,16 +22,18 @@ public:
     enum class SmtpTlsMode { Try, Required, Off };
 
     // Reads `iniPath`; a missing file gives every default. Keys that are present but empty keep the empty
-    // value (an empty cipher key is legal and leaves the password as it is). A file that is valid UTF-8 is
-    // read as UTF-8, any other as Windows-1250 (the files carried over from the Windows installation).
+    // value (an empty cipher key is legal and leaves the password as it is). A file in UTF-16 (with a byte-order
+    // mark, or without one) is read as such, one that is valid UTF-8 as UTF-8, any other as Windows-1250 (the
+    // files carried over from the Windows installation). A line that cannot be read is left out and the rest
+    // of the file is read (unreadableLines()); a key the program does not know is left out (unknownKeys()).
     explicit InstallSettings(const QString &iniPath);
 
     // The settings of the program folder ("<program folder>/ReportsBRX.ini").
     static InstallSettings load();
     static QString fileName(); // "ReportsBRX.ini"
 
-    // True when the file exists, is text, QSettings could parse it and it holds at least one of the settings
-    // below; otherwise every default (an empty file, or one of ordinary words, holds no setting).
+    // True when the file exists, is text and holds at least one of the settings below; otherwise every default
+    // (an empty file, or one of ordinary words, holds no setting).
     bool isReadable() const { return m_readable; }
     QString path() const { return m_path; }
 
@@ -79,6 +83,18 @@ public:
         QString defaultValue; // what serves instead: "25"
     };
     QList<BadValue> badValues() const;
+
+    // A key of the file that the program does not know, left out: its line, and the known key it most likely
+    // means ("SmptPort": SmtpPort; empty when none is near). A key name, never a value.
+    struct UnknownKey
+    {
+        QString key;
+        int line = 0;
+        QString nearest;
+    };
+    QList<UnknownKey> unknownKeys() const;
+    // The lines of the file that the reader could not read, each with what it did instead.
+    QList<IniContent::Problem> unreadableLines() const;
 
     // Writes a new settings file with the given values (mode 0600). Used by the build and the tests.
     using Values = QList<QPair<QString, QString>>;

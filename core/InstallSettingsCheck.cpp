@@ -45,6 +45,18 @@ QList<InstallSettingsFinding> checkInstallSettingsFile(const InstallSettings &se
                                                            "Zmień je na 0600 (tylko właściciel).")
                                                 .arg(path, file.errorString())});
     }
+    for (const IniContent::Problem &line : settings.unreadableLines())
+        findings.append({Kind::BadLine, QStringLiteral("Plik ustawień instalacji %1, wiersz %2: %3")
+                                            .arg(path).arg(line.line).arg(line.text)});
+    for (const InstallSettings::UnknownKey &unknown : settings.unknownKeys()) {
+        const QString text = unknown.nearest.isEmpty()
+            ? QStringLiteral("Plik ustawień instalacji %1, wiersz %2: nieznany klucz %3; program go pomija.")
+                  .arg(path).arg(unknown.line).arg(unknown.key)
+            : QStringLiteral("Plik ustawień instalacji %1, wiersz %2: nieznany klucz (%3: czy chodziło o %4?); "
+                             "program go pomija.")
+                  .arg(path).arg(unknown.line).arg(unknown.key, unknown.nearest);
+        findings.append({Kind::UnknownKey, text});
+    }
     for (const InstallSettings::BadValue &bad : settings.badValues()) {
         const QString text = QStringLiteral("Plik ustawień instalacji %1: wartość „%2” klucza %3 jest błędna "
                                             "(dozwolone: %4); program używa wartości domyślnej %5.")

@@ -1,9 +1,13 @@
 #include "core/Termination.h"
 
+#include "core/Log.h"
+
 #include <QSocketNotifier>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -16,7 +20,9 @@ namespace brx {
 namespace {
 
 std::atomic<int> g_signal{0};
+std::atomic<bool> g_delivered{false};
 int g_pipe[2] = {-1, -1};
+int g_pipeError = 0; // errno of a pipe2 that failed in catchEarly(), told once the log can be written
 
 sigset_t terminationSet()
 {
@@ -24,6 +30,7 @@ sigset_t terminationSet()
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
@@ -76,8 +83,14 @@ bool TerminationSignals::catchEarly()
     static bool taken = false;
     std::call_once(once, [] {
         blockInThisThread();
-        if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            // Nothing could wake the event loop: a signal taken would only be noted, and a program waiting for
+            // its user would never end. Left to the system, the signals end the program as any.
+            g_pipeError = errno;
             g_pipe[0] = g_pipe[1] = -1;
+            unblockTerminationSignals();
+            return;
+        }
         pthread_atfork(nullptr, nullptr, &unblockInChild);
         try {
             std::thread(&takeSignals).detach();
@@ -94,6 +107,10 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
     catchEarly();
+    if (g_pipeError != 0)
+        writeLog(QStringLiteral("Nie można utworzyć łącza do obsługi sygnałów (pipe2: %1): SIGTERM, SIGINT i SIGHUP "
+                                "zakończą program od razu, bez zamknięcia lokalnej bazy danych.")
+                     .arg(QString::fromLocal8Bit(std::strerror(g_pipeError))));
     // A signal taken before this object existed left its byte in the pipe: the notifier serves it once the
     // event loop runs.
     if (g_pipe[0] >= 0) {
@@ -120,8 +137,19 @@ QString signalName(int signal)
     switch (signal) {
     case SIGTERM: return QStringLiteral("SIGTERM");
     case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
     default: return QStringLiteral("sygnał %1").arg(signal);
     }
+}
+
+void noteWorkDelivered()
+{
+    g_delivered.store(true);
+}
+
+bool workDelivered()
+{
+    return g_delivered.load();
 }
 
 void unblockTerminationSignals()

@@ -20,6 +20,26 @@ QString mm(double v)
 
 } // namespace
 
+QString pagesProblem(const Layout &layout)
+{
+    return layout.pages.empty() ? QStringLiteral("układ nie ma żadnej strony (<page>)") : QString();
+}
+
+QString variableProblem(const VariableDef &variable)
+{
+    return variable.name.isEmpty() ? QStringLiteral("zmienna bez nazwy") : QString();
+}
+
+QString datasetProblem(const DataNode &node)
+{
+    return node.dataset.isEmpty() ? QStringLiteral("pasmo danych <data> bez atrybutu dataset") : QString();
+}
+
+QString groupProblem(const Group &group)
+{
+    return group.condition.trimmed().isEmpty() ? QStringLiteral("grupa bez warunku (condition)") : QString();
+}
+
 QString paperProblem(const QSizeF &size)
 {
     using namespace limits;
@@ -195,16 +215,13 @@ private:
     // Recursion as deep as the limit allows: a data band past it is reported and not looked into.
     void data(const DataNode &d, std::vector<const DataNode *> &masters)
     {
-        const QString nesting = nestingProblem(d, masters);
-        if (d.dataset.isEmpty())
-            add(nullptr, nullptr, &d, d.line, QStringLiteral("pasmo danych <data> bez atrybutu dataset"));
-        add(nullptr, nullptr, &d, d.line, nesting);
+        add(nullptr, nullptr, &d, d.line, datasetProblem(d));
+        add(nullptr, nullptr, &d, d.line, nestingProblem(d, masters));
         if (int(masters.size()) >= limits::kMaxDataDepth)
             return;
         band(d.header);
         for (const Group &g : d.groups) {
-            if (g.condition.trimmed().isEmpty())
-                add(nullptr, nullptr, &d, g.line, QStringLiteral("grupa bez warunku (condition)"));
+            add(nullptr, nullptr, &d, g.line, groupProblem(g));
             band(g.header);
             band(g.footer);
         }
@@ -226,11 +243,13 @@ private:
 std::vector<LayoutFault> layoutFaults(const Layout &layout)
 {
     std::vector<LayoutFault> out;
-    if (layout.pages.empty())
-        out.push_back({0, nullptr, nullptr, nullptr, 0, QStringLiteral("układ nie ma żadnej strony (<page>)")});
+    const auto add = [&out](const QString &message) {
+        if (!message.isEmpty())
+            out.push_back({0, nullptr, nullptr, nullptr, 0, message});
+    };
+    add(pagesProblem(layout));
     for (const VariableDef &v : layout.variables)
-        if (v.name.isEmpty())
-            out.push_back({0, nullptr, nullptr, nullptr, 0, QStringLiteral("zmienna bez nazwy")});
+        add(variableProblem(v));
     FaultFinder finder(out);
     for (int p = 0; p < int(layout.pages.size()); ++p)
         finder.page(p, layout.pages[size_t(p)]);

@@ -24,6 +24,12 @@ constexpr int kMaxDataDepth = 16;       // data bands nested in one another
 } // namespace limits
 
 // Each check gives an empty text for what a page can hold, else what is wrong, in Polish.
+// The layout's structure: at least one page, and a name for every variable.
+QString pagesProblem(const Layout &layout);
+QString variableProblem(const VariableDef &variable);
+// A data band names its data set; a group has a condition.
+QString datasetProblem(const DataNode &node);
+QString groupProblem(const Group &group);
 // `size` is the portrait width and height of the paper.
 QString paperProblem(const QSizeF &size);
 // The margins against the paper (size and orientation) of `page`.

@@ -11,7 +11,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace brx::layout {
 
@@ -69,6 +71,26 @@ struct PaperName
 };
 constexpr PaperName kPapers[] = {{"A4", 210, 297}, {"A3", 297, 420}, {"A5", 148, 210}, {"Letter", 215.9, 279.4}};
 
+// The element of each object kind, read and written.
+struct ObjectTag
+{
+    ObjectKind kind;
+    const char *tag;
+};
+constexpr ObjectTag kObjectTags[] = {{ObjectKind::Text, "text"},
+                                     {ObjectKind::Line, "line"},
+                                     {ObjectKind::Rect, "rect"},
+                                     {ObjectKind::Picture, "picture"},
+                                     {ObjectKind::Barcode, "barcode"}};
+
+const char *objectTag(ObjectKind kind)
+{
+    for (const ObjectTag &t : kObjectTags)
+        if (t.kind == kind)
+            return t.tag;
+    return kObjectTags[0].tag;
+}
+
 class Reader
 {
 public:
@@ -90,8 +112,7 @@ public:
                     VariableDef v;
                     v.name = attr(QStringLiteral("name"));
                     v.defaultValue = x.readElementText();
-                    if (v.name.isEmpty())
-                        fail(QStringLiteral("zmienna bez nazwy"));
+                    failIf(variableProblem(v));
                     layout->variables.push_back(v);
                 } else if (x.name() == QLatin1String("page")) {
                     layout->pages.push_back(readPage());
@@ -99,8 +120,8 @@ public:
                     unexpected();
                 }
             }
-            if (ok() && layout->pages.empty())
-                fail(QStringLiteral("układ nie ma żadnej strony (<page>)"));
+            if (ok())
+                failIf(pagesProblem(*layout));
         }
         if (x.hasError() && m_message.isEmpty())
             fail(xmlProblem());
@@ -258,8 +279,7 @@ private:
         d.line = int(x.lineNumber());
         d.name = attr(QStringLiteral("name"));
         d.dataset = attr(QStringLiteral("dataset"));
-        if (d.dataset.isEmpty())
-            fail(QStringLiteral("pasmo danych <data> bez atrybutu dataset"));
+        failIf(datasetProblem(d));
         failIf(nestingProblem(d, masters));
         masters.push_back(&d);
         bool hasRow = false;
@@ -277,8 +297,7 @@ private:
                 g.line = int(x.lineNumber());
                 g.name = attr(QStringLiteral("name"));
                 g.condition = attr(QStringLiteral("condition"));
-                if (g.condition.trimmed().isEmpty())
-                    fail(QStringLiteral("grupa bez warunku (condition)"));
+                failIf(groupProblem(g));
                 const bool newPage = flag(QStringLiteral("startNewPage"), false);
                 while (ok() && x.readNextStartElement()) {
                     if (x.name() == QLatin1String("header"))
@@ -328,21 +347,13 @@ private:
     {
         LayoutObject o;
         o.line = int(x.lineNumber());
-        const auto n = x.name();
-        if (n == QLatin1String("text"))
-            o.kind = ObjectKind::Text;
-        else if (n == QLatin1String("line"))
-            o.kind = ObjectKind::Line;
-        else if (n == QLatin1String("rect"))
-            o.kind = ObjectKind::Rect;
-        else if (n == QLatin1String("picture"))
-            o.kind = ObjectKind::Picture;
-        else if (n == QLatin1String("barcode"))
-            o.kind = ObjectKind::Barcode;
-        else {
+        const auto tag = std::find_if(std::begin(kObjectTags), std::end(kObjectTags),
+                                      [&](const ObjectTag &t) { return x.name() == QLatin1String(t.tag); });
+        if (tag == std::end(kObjectTags)) {
             unexpected();
             return o;
         }
+        o.kind = tag->kind;
         o.name = attr(QStringLiteral("name"));
         if (o.kind == ObjectKind::Line) {
             const double x1 = number(QStringLiteral("x1"), 0), y1 = number(QStringLiteral("y1"), 0);
@@ -519,8 +530,7 @@ private:
 
     void object(const LayoutObject &o)
     {
-        static const char *tags[] = {"text", "line", "rect", "picture", "barcode"};
-        w.writeStartElement(QLatin1String(tags[int(o.kind)]));
+        w.writeStartElement(QLatin1String(objectTag(o.kind)));
         if (!o.name.isEmpty())
             w.writeAttribute(QStringLiteral("name"), o.name);
         if (o.kind == ObjectKind::Line) {

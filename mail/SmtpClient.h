@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "mail/MailMessage.h"
+#include "mail/SmtpSteps.h"
 
 #include <QString>
 
@@ -19,9 +20,8 @@ struct SmtpSettings
     QString user;     // empty: no login
     QString password; // never logged or shown
     QString caFile;
-    int connectTimeoutSeconds = 30; // until the server has greeted and answered EHLO
-    // The conversation fails when nothing moves for this long.
-    int stallTimeoutSeconds = 120;
+    // How long each step may wait; a step past its limit ends the send, and the message names the step.
+    SmtpLimits limits;
 
     static SmtpSettings fromInstallation(const InstallSettings &settings);
 };
@@ -42,6 +42,7 @@ using EventSink = std::function<void(const QString &line)>;
 // required (mode "required") or never ("off"); login when a user is set; every recipient of To and Cc must be
 // accepted, otherwise nothing is sent. Runs on the calling thread and keeps the application's events going
 // while it waits. A failure is written to the log (without secrets) and returned; it is never reported as sent.
+// Once the program is asked to end (terminationSignal()), a send under way is given up and none starts.
 SendResult sendMail(const Message &message, const SmtpSettings &settings, const EventSink &events = {});
 
 } // namespace brx::mail

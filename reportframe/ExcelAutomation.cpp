@@ -144,17 +144,15 @@ ExcelWorkbook &ExcelApplication::Workbooks(int index)
     return *m_workbook;
 }
 
-void ExcelAutomation::OpenExcel(bool visible)
+void ExcelAutomation::OpenExcel()
 {
     ExcelApp = std::make_unique<ExcelApplication>();
-    ExcelApp->Visible = visible;
 }
 
 void ExcelAutomation::CloseExcel()
 {
     if (!ExcelApp)
         return;
-    ExcelApp->DisplayAlerts = false;
     ExcelApp->Quit();
     ExcelApp.reset();
     ExcelSheet = ExcelWorksheet();

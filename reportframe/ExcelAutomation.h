@@ -121,9 +121,6 @@ private:
 class ExcelApplication
 {
 public:
-    bool Visible = false;
-    bool DisplayAlerts = true;
-
     // WorkBooks.Open: opens the file; a missing or broken file throws with the layer's message.
     // `templatePath`: the template `fileName` was copied from, named when it cannot be opened.
     ExcelWorkbook &Open(const QString &fileName, const QString &templatePath = QString());
@@ -147,9 +144,9 @@ public:
     std::unique_ptr<ExcelApplication> ExcelApp;
     ExcelWorksheet ExcelSheet;
 
-    // Starts the application object (invisible when `visible` is false).
-    void OpenExcel(bool visible);
-    // Alerts off, quit, object released. A workbook with unsaved changes is dropped without a question;
+    // Starts the application object: no workbook open yet.
+    void OpenExcel();
+    // Quit, object released. A workbook with unsaved changes is dropped without a question;
     // the log notes which.
     void CloseExcel();
     // Position (1 to 19) of the worksheet of the first workbook named `name` (case and surrounding blanks

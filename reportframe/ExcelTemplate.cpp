@@ -1,8 +1,6 @@
 #include "reportframe/ExcelTemplate.h"
 
 #include "data/fTools.h"
-#include "core/DialogSeam.h"
-#include "core/Log.h"
 #include "data/frFuncStr.h"
 #include "reportframe/MarkerRow.h"
 #include "run/ShellServices.h"
@@ -139,15 +137,8 @@ void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &Da
             names = marker.fields;
         }
     } catch (const xlsx::XlsxError &e) {
-        const QString message = QStringLiteral("blad odczytu naglowku pliku excela: ") + QLatin1Char(' ') + e.message();
-        writeLog(message);
-        DialogSeam::Message box;
-        box.title = Owner ? Owner->caption() : QCoreApplication::applicationName();
-        box.text = message;
-        box.icon = DialogSeam::Icon::None;
-        box.topmost = true;
-        DialogSeam::current().ask(box);
-        throw;
+        // The run's failure: the registry logs it once and the main window shows it once.
+        throw xlsx::XlsxError(QStringLiteral("blad odczytu naglowku pliku excela: ") + QLatin1Char(' ') + e.message());
     }
 
     // Field -> column, for the fields that a marker names (the first column of a name counts).

@@ -31,8 +31,9 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
 // row found (unchanged when there is none: nothing is written then) and RowCount the number of records.
 // Record n (from 0) goes to row MarkerRow + n. Progress goes to status bar panel 3 of `Owner` (may be
 // nullptr) for each of the first 100 rows and then every 20th; the SQL-wait cursor shows meanwhile.
-// A sheet that cannot be read for the marker row: the failure is logged and shown ("blad odczytu
-// naglowku pliku excela: ...") and thrown on; failures while writing are thrown on as they are.
+// A sheet that cannot be read for the marker row throws xlsx::XlsxError ("blad odczytu naglowku pliku
+// excela: ..."), which the registry logs and the main window shows, once; failures while writing are thrown
+// on as they are.
 void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &DataSet, int &MarkerRow,
                        int &RowCount);
 

@@ -1,4 +1,5 @@
 #include "reportframe/ReportRun.h"
+#include "reportframe/RunPresentation.h"
 
 #include "core/Log.h"
 #include "core/RunFolder.h"
@@ -101,7 +102,8 @@ ReportRunOptions reportRunOptions(const ReportContext &context, const QString &l
     options.branch = QString::number(context.settings.branch);
     options.parent = context.parent;
     options.now = context.now();
-    options.showPreview = context.showPreview;
+    if (const RunPresentation *presentation = RunPresentation::current())
+        options.showPreview = presentation->showPreview;
     return options;
 }
 
@@ -109,7 +111,9 @@ bool showParamDialog(const ReportContext &context, ParamMode mode, int page, con
 {
     ParamDialog dialog(paramDialogEnvironment(context));
     dialog.prepare(mode, page, title);
-    const int result = context.answerParamDialog ? dialog.answer(context.answerParamDialog) : dialog.exec();
+    const RunPresentation *presentation = RunPresentation::current();
+    const int result = presentation && presentation->answerParamDialog ? dialog.answer(presentation->answerParamDialog)
+                                                                       : dialog.exec();
     return result == ParamDialog::mrOk;
 }
 
@@ -183,11 +187,10 @@ QueryScope::~QueryScope()
     }
 }
 
-bool ContextReport::run(ReportContext &context)
+void ContextReport::run(ReportContext &context)
 {
     QueryScope scope(context.queries);
     m_body(context);
-    return true;
 }
 
 void addReport(ReportRegistry &registry, const QString &name, ContextReport::Body body)

@@ -34,7 +34,7 @@ ReportRunOptions reportRunOptions(const ReportContext &context, const QString &l
 // (core/RunFolder.h); else empty. Throws DataError when the folder cannot be made.
 QString reportPdfTarget(const ReportContext &context);
 
-// Shows the print-parameter dialog for `mode` (or hands the prepared dialog to context.answerParamDialog);
+// Shows the print-parameter dialog for `mode` (or hands the prepared dialog to the RunPresentation in force);
 // true on OK. Throws DataError when the presets cannot open their queries.
 bool showParamDialog(const ReportContext &context, ParamMode mode, int page, const QString &title);
 
@@ -94,8 +94,7 @@ class ContextReport : public ReportHandler
 public:
     using Body = std::function<void(ReportContext &)>;
     explicit ContextReport(Body body) : m_body(std::move(body)) {}
-    bool run(ReportContext &context) override;
-    QString errorString() const override { return QString(); }
+    void run(ReportContext &context) override;
 
 private:
     Body m_body;

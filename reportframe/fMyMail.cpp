@@ -2,6 +2,7 @@
 
 #include "core/DialogSeam.h"
 #include "core/InstallSettings.h"
+#include "core/Termination.h"
 #include "data/SqlWaitCursor.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,9 @@ MailResult SendMail(const QString &sender, const QString &recipients, const QStr
     }
     result.status = MailResult::Status::NotSent;
     result.userMessage = sent.userMessage;
+    // Given up because the program is asked to end: logged by the mail layer, not shown to the user who asked.
+    if (terminationSignal())
+        return result;
     DialogSeam::Message m;
     m.title = QStringLiteral("BŁĄD !");
     m.text = sent.userMessage;

@@ -20,16 +20,6 @@ namespace brx {
 
 namespace {
 
-bool s_running = false;
-
-// Marks the one statement that runs; the flag drops on every way out.
-class RunningMark
-{
-public:
-    RunningMark() { s_running = true; }
-    ~RunningMark() { s_running = false; }
-};
-
 // The statement's cursor while Excel is filled; restored on every way out.
 class FillCursor
 {
@@ -142,11 +132,6 @@ ExcelStatement::ExcelStatement(ShellServices &shell, ExcelStatementOptions optio
 {
 }
 
-bool ExcelStatement::isRunning()
-{
-    return s_running;
-}
-
 bool ExcelStatement::run()
 {
     m_error.clear();
@@ -154,15 +139,10 @@ bool ExcelStatement::run()
     m_produced = false;
     m_workFolder.reset();
     m_workFile.clear();
-    if (s_running) {
-        m_shell.ShowInfo(QString::fromUtf8("Trwa tworzenie innego zestawienia. Poczekaj na jego zakończenie."));
-        return true;
-    }
-    RunningMark mark;
     try {
         return runSteps();
     } catch (const std::exception &e) {
-        const ReportFailure failure = reportFailure(e);
+        const RunFailure failure = runFailureOf(e);
         m_error = failure.message;
         m_details = failure.details;
     }
@@ -173,7 +153,7 @@ bool ExcelStatement::runSteps()
 {
     if (!showDialog || showDialog() != 1)
         return true;
-    const QDateTime now = clock ? clock() : Clock::now();
+    const QDateTime now = Clock::now();
     const QString defaultName =
         statementDefaultName(MyDocumentsFolder(), prefix ? prefix() : m_options.prefix, now, m_options.extension);
     const QString templatePath = programPath(QStringLiteral("Skeleton/") + m_options.templateName);
@@ -229,8 +209,7 @@ bool ExcelStatement::runSteps()
     {
         ExcelAutomation excel;
         ExcelGuard guard(excel);
-        excel.OpenExcel(false);
-        excel.ExcelApp->DisplayAlerts = false;
+        excel.OpenExcel();
         ExcelWorkbook &book = excel.ExcelApp->Open(m_workFile, templatePath);
         // The statement's own sheet is the first besides those its steps take by name, wherever the template
         // has put them; a statement that names every sheet takes each by its name.

@@ -97,8 +97,6 @@ public:
     // Runs when the statement's data work is over, before the user is told or asked what follows it ("Brak
     // danych ", the question whether to open the file); empty: nothing.
     std::function<void()> workDone;
-    // The clock (tests fix it); empty = now.
-    std::function<QDateTime()> clock;
     // The default name's prefix when it depends on the dialog's answers (the period); empty: options' prefix.
     std::function<QString()> prefix;
 
@@ -121,10 +119,6 @@ public:
     // The finished workbook of this run under the target's file name, in the run's own folder, while the
     // statement lives: what a job mails, which no other run of the same minute can have replaced.
     QString workCopy() const { return m_produced ? m_workFile : QString(); }
-
-    // True while any statement runs: a second one is refused with a message until the first has ended
-    // (the Excel objects and the status panels exist once).
-    static bool isRunning();
 
 private:
     bool runSteps();

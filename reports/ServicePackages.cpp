@@ -46,7 +46,7 @@ QStringList visitLibraries(const PackageStatementRun &run, const QString &packag
         try {
             run.open(packages, packageSql, library, period);
         } catch (const std::exception &e) {
-            const ReportFailure failure = reportFailure(e);
+            const RunFailure failure = runFailureOf(e);
             writeLog(QStringLiteral("Sprzedaz pakietow: biblioteka ") + library + QStringLiteral(" nie odczytana: ")
                      + failure.message + QLatin1Char(' ') + failure.details);
             unread << library;
@@ -236,7 +236,7 @@ PackageStatementResult fillZtnavoStatement(ExcelWorksheet &sheet, const PackageS
             } catch (const std::exception &e) {
                 // The block is still worth having without the last visit.
                 writeLog(QStringLiteral("Sprzedaz pakietow ZTNAVO: ostatnia wizyta nie odczytana: ")
-                         + reportFailure(e).message);
+                         + runFailureOf(e).message);
             }
         }
         lines.close();

@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "data/HostConnection.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -121,8 +122,10 @@ void softwareSalesControl(ReportContext &c)
     const MailResult sent = SendReportMail(c.settings.softwareMailTo, c.settings.softwareMailCc, statement.workCopy(),
                                            softwareMailSubject(from, to), softwareMailBody(contacts), mail);
     if (!sent.sent())
-        throw FailureAlreadyReported(sent.userMessage.isEmpty() ? "Raport sprzedaży software nie został wysłany."
-                                                                : sent.userMessage.toStdString());
+        throw RunFailed({sent.userMessage.isEmpty() ? QStringLiteral("Raport sprzedaży software nie został wysłany.")
+                                                    : sent.userMessage,
+                         QString(), /*shown=*/true});
+    noteWorkDelivered();
     writeLog(QStringLiteral("Raport sprzedaży software wysłany do: %1").arg(c.settings.softwareMailTo));
 }
 

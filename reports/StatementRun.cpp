@@ -27,7 +27,6 @@ ExcelStatementOptions hostStatementOptions(const QString &templateName, const QS
 
 void runStatement(ExcelStatement &statement, const ReportContext &c)
 {
-    statement.clock = [&c] { return c.now(); };
     // The run's local work is committed before the user is told or asked anything that follows it, after
     // what the statement itself does then.
     if (c.localDb)

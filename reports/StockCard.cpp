@@ -168,7 +168,6 @@ void stockCard(ReportContext &c)
     o.empty = ExcelStatementOptions::EmptyResult::GoOn;
     o.sheets.names = kSheets;
     ExcelStatement statement(shellOf(c), o);
-    statement.clock = [&c] { return c.now(); };
     QString fromText, toText;
     // The parameters and the copy come before the template and the file are asked for.
     statement.showDialog = [&] {

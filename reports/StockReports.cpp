@@ -2,6 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
+#include "core/Termination.h"
 #include "data/HostConnection.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
@@ -88,9 +89,10 @@ void sendStockMail(ReportContext &c)
     const MailResult sent = SendReportMail(row->mailTo, row->mailCc, c.previousStep.pdfPath, subject, body, mailContext);
     // The mail layer has shown and logged why (or shown the mail form): said once is enough.
     if (!sent.sent())
-        throw FailureAlreadyReported(sent.userMessage.isEmpty()
-                                         ? "Mail ze stanem magazynu nie został wysłany."
-                                         : sent.userMessage.toStdString());
+        throw RunFailed({sent.userMessage.isEmpty() ? QStringLiteral("Mail ze stanem magazynu nie został wysłany.")
+                                                    : sent.userMessage,
+                         QString(), /*shown=*/true});
+    noteWorkDelivered();
     writeLog(QStringLiteral("Stan magazynu wysłany do: %1").arg(row->mailTo));
 }
 

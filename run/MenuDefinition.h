@@ -9,7 +9,7 @@ namespace brx {
 
 // One entry of the main window's menu, in menu order. `depth` 0 is the menu bar; an item is a submenu of the
 // nearest preceding item of smaller depth. An item with a handler runs it; an item without one opens the
-// submenu of the items that follow it with a greater depth.
+// submenu of the items that follow it with a greater depth. A new report is one row here plus its registration.
 struct MenuItemDef
 {
     enum Flag : unsigned {
@@ -22,7 +22,9 @@ struct MenuItemDef
     int depth;
     const char *name;    // object name of the item
     const char *caption; // UTF-8, shown exactly like this
-    const char *handler; // name of the main window's slot, or nullptr
+    // The name the item runs: the report registered under it (ReportRegistry), or one of the main window's
+    // own actions (settings, update check, about); nullptr for a submenu.
+    const char *handler;
     unsigned flags;
 
     bool is(Flag f) const { return (flags & f) != 0; }

@@ -1,13 +1,10 @@
 #include "run/ReportRegistry.h"
 
-#include "data/LocalDbError.h"
 #include "data/fDM.h"
 #include "core/Log.h"
 #include "dataset/DataError.h"
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
-
-#include <QScopeGuard>
 
 #include <utility>
 
@@ -16,15 +13,6 @@ namespace brx {
 void ReportRegistry::add(const QString &name, Factory factory)
 {
     m_factories.insert(name, std::move(factory));
-}
-
-ReportFailure reportFailure(const std::exception &error)
-{
-    if (const auto *e = dynamic_cast<const DataError *>(&error))
-        return {e->userMessage(), e->details()};
-    if (const auto *e = dynamic_cast<const xlsx::XlsxError *>(&error))
-        return {e->message(), QString()};
-    return {QStringLiteral("Błąd zestawienia: ") + QString::fromUtf8(error.what()), QString()};
 }
 
 QString ReportRegistry::notAvailableMessage(const QString &caption)
@@ -38,7 +26,7 @@ QString ReportRegistry::busyMessage(const QString &caption)
         .arg(caption);
 }
 
-ReportRegistry::Occupancy::Occupancy(const ReportRegistry &registry, const QString &caption)
+ReportRegistry::Occupancy::Occupancy(ReportRegistry &registry, const QString &caption)
 {
     if (registry.isBusy() || caption.isEmpty())
         return;
@@ -52,55 +40,39 @@ ReportRegistry::Occupancy::~Occupancy()
         m_registry->m_running.clear();
 }
 
-ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &context,
-                                           const QString &menuCaption) const
+ReportRegistry::Result ReportRegistry::run(const QString &name, ReportContext &context, const QString &menuCaption)
 {
     const QString caption = menuCaption.isEmpty() ? name : menuCaption;
     if (isBusy()) {
         const QString message = busyMessage(m_running);
         writeLog(name + QStringLiteral(": nie uruchomiono, ") + message);
-        return {Outcome::Refused, message, {}};
+        return {Outcome::Refused, message, {}, {}};
     }
     const Occupancy thisRun(*this, caption);
     const auto it = m_factories.constFind(name);
     std::unique_ptr<ReportHandler> handler = it == m_factories.constEnd() || !*it ? nullptr : (*it)();
     if (!handler)
-        return {Outcome::NotAvailable, notAvailableMessage(caption), {}};
+        return {Outcome::NotAvailable, notAvailableMessage(caption), {}, {}};
     context.stepResult = JobStepResult();
     // The run's day and time, read once (the job's, when the run is a step of one): the handler, and every layer
-    // below it that has no context, date what they make with it, so a run that passes midnight shows one day.
-    const QDateTime moment = context.now();
-    const Clock::RunMoment runMoment(moment);
-    const auto ownClock = qScopeGuard([&context, clock = std::exchange(context.clock, [moment] { return moment; })] {
-        context.clock = clock;
-    });
-    QString message;
-    QString logText;
-    bool quiet = false;
+    // below it, date what they make with it, so a run that passes midnight shows one day.
+    const Clock::RunMoment runMoment(Clock::now());
+    RunFailure failure;
     try {
-        if (handler->run(context)) {
-            // A commit that fails makes the run fail.
-            if (context.localDb)
-                context.localDb->endWork(true);
-            return {Outcome::Done, QString(), context.stepResult};
-        }
-        message = handler->errorString().trimmed();
-        logText = handler->errorLogText().trimmed();
-    } catch (const FailureAlreadyReported &e) {
-        endFailedRun(context);
-        return {Outcome::Failed, QString::fromUtf8(e.what()), {}, true};
+        handler->run(context);
+        // A commit that fails makes the run fail.
+        if (context.localDb)
+            context.localDb->endWork(true);
+        return {Outcome::Done, QString(), context.stepResult, {}};
     } catch (const std::exception &e) {
-        const ReportFailure failure = reportFailure(e);
-        message = failure.message;
-        logText = failure.details.isEmpty() ? failure.message : failure.message + QLatin1String(" | ") + failure.details;
-        // Cut short because the program is asked to end: logged, not shown.
-        quiet = dynamic_cast<const LocalDbCancelledError *>(&e) != nullptr;
+        failure = runFailureOf(e);
     }
     endFailedRun(context);
-    if (message.isEmpty())
-        message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);
-    writeLog(name + QStringLiteral(": ") + (logText.isEmpty() ? message : logText));
-    return {Outcome::Failed, message, {}, quiet};
+    failure.message = failure.message.trimmed();
+    if (failure.message.isEmpty())
+        failure.message = QStringLiteral("Raport „%1” zakończył się błędem.").arg(caption);
+    writeLog(name + QStringLiteral(": ") + failure.logText());
+    return {Outcome::Failed, failure.message, {}, failure};
 }
 
 void ReportRegistry::endFailedRun(ReportContext &context)

@@ -48,9 +48,13 @@ public:
     // A folder picker starting in the last folder chosen with it; the choice is remembered across runs.
     // Empty when cancelled.
     virtual QString pickFolder(const QString &caption) = 0;
-    // The panel of mechanics left out of the TETA invoiced-hours file, docked at the bottom of the window:
-    // shown with `lines` when there are any, hidden when the list is empty.
-    virtual void showSkippedMechanics(const QStringList &lines) { (void)lines; }
+    // A list a report leaves in the window for the user to read (the mechanics left out of the TETA
+    // invoiced-hours file), docked at the bottom under `title`: shown when `lines` has any, hidden when empty.
+    virtual void showList(const QString &title, const QStringList &lines)
+    {
+        (void)title;
+        (void)lines;
+    }
 };
 
 } // namespace brx

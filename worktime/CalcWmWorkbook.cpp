@@ -119,12 +119,12 @@ void copyCalcWmSalesPlan(ReportContext &context)
         copy.CopyTable(sql, QStringLiteral("BP_RKN_SALES1"));
         dm.commitAndRestart();
     } catch (const std::exception &e) {
-        const ReportFailure failure = reportFailure(e);
+        const RunFailure failure = runFailureOf(e);
         const QString text = QStringLiteral("error  BP_RKN_SALES1 branch ") + dealer + QStringLiteral("  ")
                              + failure.message + (failure.details.isEmpty() ? QString() : QLatin1Char(' ') + failure.details);
-        writeLog(text);
+        // Shown here in its own words; the registry logs it.
         shellOf(context).ShowInfo(text);
-        throw FailureAlreadyReported(text.toStdString());
+        throw RunFailed({text, QString(), /*shown=*/true});
     }
 }
 
@@ -143,7 +143,7 @@ void copyCalcWmFrozenHours(ReportContext &context)
         dm.commitAndRestart();
     } catch (const std::exception &e) {
         // The calculator then computes the month's hours again and tries to store them.
-        const ReportFailure failure = reportFailure(e);
+        const RunFailure failure = runFailureOf(e);
         writeLog(QStringLiteral("Kopia CALC_WM_AVAIL_HOURS nieudana: ") + failure.message + QLatin1Char(' ') + failure.details);
     }
 }

@@ -24,7 +24,7 @@ struct ReportContext;
 void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey);
 
 // The front end's copies: the dealer's sales plan into BP_RKN_SALES1 before the dialog (a failure is logged,
-// shown and ends the run: throws FailureAlreadyReported), the stored available hours of the dealer key and
+// shown and ends the run: throws RunFailed, shown), the stored available hours of the dealer key and
 // branch into CALC_WM_AVAIL_HOURS after it (a failure is logged only). Both commit.
 void copyCalcWmSalesPlan(ReportContext &context);
 void copyCalcWmFrozenHours(ReportContext &context);

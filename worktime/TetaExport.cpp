@@ -1,6 +1,7 @@
 #include "worktime/TetaExport.h"
 
 #include "core/InstallSettings.h"
+#include "core/Termination.h"
 #include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
@@ -13,6 +14,7 @@
 #include "reportframe/fAskYesNo.h"
 #include "run/MenuRules.h"
 #include "run/ReportRegistry.h"
+#include "run/RunFailure.h"
 #include "run/SettingsDialogLogic.h"
 #include "run/ShellServices.h"
 #include "worktime/TetaCsv.h"
@@ -100,7 +102,22 @@ QStringList excludedMechanics(TDM &dm)
 bool mailAll(ReportContext &context, const QList<Produced> &files)
 {
     bool allSent = true;
-    for (const Produced &p : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Produced &p = files.at(i);
+        // Asked to end: no further mail starts, and no further connection (the host's for the address, the
+        // mail server's) opens. The files stay where they were delivered; the log names the mails left out.
+        if (const int sig = terminationSignal()) {
+            QStringList left;
+            for (qsizetype j = i; j < files.size(); ++j)
+                left << files.at(j).target;
+            RunFailure failure;
+            failure.message =
+                QStringLiteral("Wysyłanie maili do TETA przerwane na sygnał %1: pominięto %2 z %3 maili.")
+                    .arg(signalName(sig)).arg(left.size()).arg(files.size());
+            failure.details = QStringLiteral("Pominięte pliki: ") + left.join(QStringLiteral(", "));
+            failure.cutShort = true;
+            throw RunFailed(failure);
+        }
         status(context, p.mailStatus + p.target);
         if (!WyslijMailTETA(context, p.target, p.mailTitle, p.delivered))
             allSent = false;
@@ -157,10 +174,11 @@ void runTetaBranchExport(ReportContext &context)
     if (!developerQuestionsOn() || shell.AskYesNo(QStringLiteral("Czy kopiowac dane z AS400")))
         runWorktimeCopy(WorktimeCopyKind::TETABranch, context);
 
-    // 7. The mechanics left out of the invoiced hours.
-    shell.showSkippedMechanics({});
+    // 7. The mechanics left out of the invoiced hours, listed in the window.
+    const QString skippedTitle = QStringLiteral("Mechanicy pominięci w pliku godzin zafakturowanych:");
+    shell.showList(skippedTitle, {});
     if (invoiced)
-        shell.showSkippedMechanics(excludedMechanics(dm));
+        shell.showList(skippedTitle, excludedMechanics(dm));
 
     status(context, QStringLiteral("Trwa przygotowanie danych do exportu - proszę czekać - (DO KILKU MINUT)"));
     SqlWaitCursor cursor;
@@ -221,7 +239,7 @@ void runTetaBranchExport(ReportContext &context)
 
     status(context, QStringLiteral("Koniec procedury exportu plików do TETA"));
     shell.ShowInfo(QStringLiteral("Procedura exportu plików do TETA ") + suffix);
-    shell.showSkippedMechanics({});
+    shell.showList(QString(), {});
 }
 
 void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)

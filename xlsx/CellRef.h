@@ -8,6 +8,8 @@ namespace brx::xlsx {
 // Rows and columns are 1-based, as Excel automation counts them ("A1" is row 1, column 1).
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+// The most characters a cell holds.
+constexpr int kMaxCellText = 32767;
 
 // "A" -> 1, "AB" -> 28; 0 for anything that is not 1 to 3 letters naming a column up to XFD.
 int columnNumber(QStringView letters);

@@ -347,6 +347,13 @@ void Package::removePart(const QString &name)
         m_entries.erase(m_entries.begin() + i);
 }
 
+void Package::renamePart(const QString &from, const QString &to)
+{
+    const int i = find(from);
+    if (i >= 0)
+        m_entries[size_t(i)].name = to;
+}
+
 QStringList Package::names() const
 {
     QStringList list;
@@ -359,6 +366,16 @@ QString relsPathOf(const QString &partName)
 {
     const int slash = int(partName.lastIndexOf(QLatin1Char('/')));
     return partName.left(slash + 1) + QStringLiteral("_rels/") + partName.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QString relsSourceOf(const QString &relsName)
+{
+    static const QString folder = QStringLiteral("_rels/");
+    static const QString suffix = QStringLiteral(".rels");
+    const qsizetype at = relsName.lastIndexOf(folder, -1, Qt::CaseInsensitive);
+    if (at < 0 || !relsName.endsWith(suffix, Qt::CaseInsensitive))
+        return QString();
+    return relsName.left(at) + relsName.mid(at + folder.size()).chopped(suffix.size());
 }
 
 QString resolveTarget(const QString &sourcePart, const QString &target)

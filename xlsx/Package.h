@@ -68,6 +68,8 @@ public:
     // The same from pieces, written one after the other; a big sheet is not copied into one buffer.
     void setPart(const QString &name, std::vector<PartSlice> slices);
     void removePart(const QString &name);
+    // The part `from` under the name `to`, its bytes as they were (compressed ones too) and in its place.
+    void renamePart(const QString &from, const QString &to);
     QStringList names() const;
 
     // The smallest workbook: one sheet named `sheetName` holding `sheetXml` (a whole worksheet part), and
@@ -102,6 +104,9 @@ struct Relationship
 };
 
 QString relsPathOf(const QString &partName);
+// The part a relationship part belongs to: "xl/worksheets/sheet1.xml" for "xl/worksheets/_rels/sheet1.xml.rels",
+// "" for the package's own "_rels/.rels" (the folder's name compared without regard to case).
+QString relsSourceOf(const QString &relsName);
 // The part name a target points at, resolved against the folder of `sourcePart` ("" for the package).
 QString resolveTarget(const QString &sourcePart, const QString &target);
 std::vector<Relationship> parseRelationships(const QByteArray &xml);

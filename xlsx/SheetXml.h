@@ -13,7 +13,14 @@
 
 namespace brx::xlsx::sheetxml {
 
+// How every part of the layer is parsed: a text of blanks alone is kept (a cell's " ").
 inline const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// The blanks of XML: space, tab, line feed, carriage return.
+inline bool isBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Elements that follow sheetData, in schema order (new elements go before the first present one).
 inline const char *const kAfterMerge[] = {"phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks",
@@ -101,7 +108,7 @@ inline std::string refText(int row, int column)
 // as_double, which reads through the process locale and stops at the point under a Polish one.
 inline double numberOf(const char *text)
 {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+    while (isBlank(*text))
         ++text;
     if (*text == '+')
         ++text;

@@ -11,6 +11,12 @@
 
 namespace brx::xlsx {
 
+int Styles::dxfCount() const
+{
+    const pugi::xml_node dxfs = m_doc.document_element().child("dxfs");
+    return int(std::distance(dxfs.children("dxf").begin(), dxfs.children("dxf").end()));
+}
+
 namespace {
 
 // Number format ids are whole numbers; a new custom format takes the largest plus one.

@@ -28,6 +28,8 @@ public:
     bool isModified() const { return m_modified; }
 
     int xfCount() const { return int(m_xfs.size()); }
+    // Differential formats (conditional formats point at them).
+    int dxfCount() const;
     QString numberFormat(int xf) const;
     CellFormat format(int xf) const;
     // The xf that is `xf` with `change` applied (possibly `xf` itself).

@@ -1,6 +1,8 @@
 #include "xlsx/Workbook.h"
 
+#include "core/Clock.h"
 #include "core/OutputFile.h"
+#include "xlsx/FormulaSheets.h"
 #include "xlsx/Package.h"
 #include "xlsx/Styles.h"
 #include "xlsx/SheetXml.h"
@@ -9,7 +11,9 @@
 #include "xlsx/ZipWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 #include <cstring>
@@ -20,7 +24,6 @@ namespace brx::xlsx {
 
 namespace {
 
-const unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 // Sheet ids are whole numbers from 1, each once.
 constexpr int kMaxSheetId = std::numeric_limits<int>::max() - 1;
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -77,6 +80,26 @@ QString oversizedText(const QString &what, const QString &part)
 
 } // namespace
 
+// What a file that begins with `head` (its first 8 bytes, or fewer when it is shorter) is when it is empty or an
+// old-format workbook under an .xlsx name, with what to do; empty for anything else (the zip reader then says
+// what it finds).
+QString notAWorkbookText(const QByteArray &head)
+{
+    if (head.isEmpty())
+        return QString::fromUtf8("plik jest pusty (0 bajtów); przywróć szablon z instalacji programu");
+    // The compound file every Excel 97-2003 workbook is.
+    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return QString::fromUtf8("to skoroszyt starego formatu Excela 97-2003 (.xls) pod nazwą .xlsx; otwórz go w "
+                                 "Excelu i zapisz jako skoroszyt programu Excel (.xlsx)");
+    return QString();
+}
+
+QByteArray fileHead(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray("?");
+}
+
 std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error, const QString &templatePath)
 {
     std::unique_ptr<Workbook> book(new Workbook);
@@ -85,6 +108,9 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, Error *error, cons
     Error e;
     if (!QFileInfo::exists(path)) {
         e.message = QStringLiteral("Brak zbioru: ") + path;
+    } else if (const QString other = notAWorkbookText(fileHead(path)); !other.isEmpty()) {
+        e.message = damagedWorkbookText(shown);
+        e.detail = other;
     } else if (!book->m_package->readFile(path, &e.detail)) {
         if (!book->m_package->oversizedPart().isEmpty())
             e.message = oversizedText((templatePath.isEmpty() ? QStringLiteral("skoroszytu ") : QStringLiteral("szablonu ")) + shown,
@@ -103,7 +129,10 @@ std::unique_ptr<Workbook> Workbook::fromData(const QByteArray &data, Error *erro
 {
     std::unique_ptr<Workbook> book(new Workbook);
     Error e;
-    if (!book->m_package->readData(data, &e.detail)) {
+    if (const QString other = notAWorkbookText(data.left(8)); !other.isEmpty()) {
+        e.message = QStringLiteral("Dane nie są skoroszytem Excela (xlsx)");
+        e.detail = other;
+    } else if (!book->m_package->readData(data, &e.detail)) {
         if (!book->m_package->oversizedPart().isEmpty())
             e.message = oversizedText(QStringLiteral("skoroszytu"), book->m_package->oversizedPart());
         else
@@ -126,6 +155,8 @@ bool Workbook::load(const QString &shownName, Error *error)
     m_shownName = shownName;
     error->message = damagedWorkbookText(shownName);
     QString &detail = error->detail;
+    if (!unifyPartNames(&detail))
+        return false;
     // A part that is there must read whole; one that is missing is named by what it is.
     const auto readPart = [this, &detail](pugi::xml_document &doc, const QString &part, const QString &missing) {
         if (part.isEmpty() || !m_package->has(part)) {
@@ -139,9 +170,13 @@ bool Workbook::load(const QString &shownName, Error *error)
     pugi::xml_document rootRels;
     if (!readPart(rootRels, QStringLiteral("_rels/.rels"), QString::fromUtf8("brak części skoroszytu")))
         return false;
-    for (pugi::xml_node r : rootRels.document_element().children("Relationship"))
-        if (typeTail(r.attribute("Type").value()) == QLatin1String("officeDocument"))
+    for (pugi::xml_node r : rootRels.document_element().children("Relationship")) {
+        const QString type = typeTail(r.attribute("Type").value());
+        if (type == QLatin1String("officeDocument"))
             m_workbookPart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+        else if (type == QLatin1String("core-properties"))
+            m_corePart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+    }
     if (!readPart(m_workbook, m_workbookPart, QString::fromUtf8("brak części skoroszytu")))
         return false;
     if (!readPart(m_workbookRels, relsPathOf(m_workbookPart), QString::fromUtf8("brak powiązań skoroszytu")))
@@ -189,25 +224,125 @@ bool Workbook::load(const QString &shownName, Error *error)
     for (const auto &sheet : m_sheets)
         if (!sheet->load(&detail))
             return false;
+    // The parts the layer copies through without reading them go to Excel as they are: they must read too.
+    if (!checkOtherParts(&detail))
+        return false;
     *error = Error();
+    return true;
+}
+
+// Part names compare without regard to case, as the packaging rules have them. Two names that differ in case
+// alone are one name twice, as are two alike. A reference spelt otherwise than its part (a relationship's target,
+// a relationship part's own name, a content type's part name) takes the part's spelling, so that the saved
+// workbook spells each name one way and every reader finds its parts.
+bool Workbook::unifyPartNames(QString *detail)
+{
+    QHash<QString, QString> byFolded;
+    for (const QString &name : m_package->names()) {
+        const QString folded = name.toCaseFolded();
+        if (const auto it = byFolded.constFind(folded); it != byFolded.constEnd()) {
+            *detail = *it == name ? QString::fromUtf8("archiwum zip zawiera dwa razy część %1").arg(name)
+                                  : QString::fromUtf8("archiwum zip zawiera dwa razy część %1, raz jako %2 (wielkość "
+                                                      "liter w nazwach części się nie liczy)")
+                                        .arg(*it, name);
+            return false;
+        }
+        byFolded.insert(folded, name);
+    }
+    // The part's own spelling of `name`; empty when there is no such part or `name` spells it so already.
+    const auto respelt = [&](const QString &name) {
+        const QString own = byFolded.value(name.toCaseFolded());
+        return own == name ? QString() : own;
+    };
+    for (const QString &rels : m_package->names()) {
+        if (!rels.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            continue;
+        QString name = rels;
+        if (const QString source = respelt(relsSourceOf(rels)); !source.isEmpty() && relsPathOf(source) != rels) {
+            name = relsPathOf(source);
+            if (byFolded.contains(name.toCaseFolded()) && byFolded.value(name.toCaseFolded()) != rels) {
+                *detail = QString::fromUtf8("archiwum zip zawiera dwa razy część %1, raz jako %2 (wielkość liter w "
+                                            "nazwach części się nie liczy)")
+                              .arg(byFolded.value(name.toCaseFolded()), rels);
+                return false;
+            }
+            m_package->renamePart(rels, name);
+        }
+        pugi::xml_document doc;
+        const QByteArray bytes = m_package->part(name);
+        if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), sheetxml::kParseOptions))
+            continue; // told when the relationships are read
+        const QString source = relsSourceOf(name);
+        bool changed = false;
+        for (pugi::xml_node r : doc.document_element().children("Relationship")) {
+            if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
+                continue;
+            const QString target = resolveTarget(source, QString::fromUtf8(r.attribute("Target").value()));
+            if (m_package->has(target))
+                continue;
+            if (const QString own = respelt(target); !own.isEmpty()) {
+                r.attribute("Target").set_value((QLatin1Char('/') + own).toUtf8().constData());
+                changed = true;
+            }
+        }
+        if (changed)
+            m_package->setPart(name, documentBytes(doc));
+    }
+    const QString typesName = QStringLiteral("[Content_Types].xml");
+    const QByteArray types = m_package->part(typesName);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(types.constData(), size_t(types.size()), sheetxml::kParseOptions))
+        return true; // told when the content types are read
+    bool changed = false;
+    for (pugi::xml_node o : doc.document_element().children("Override")) {
+        const QString partName = QString::fromUtf8(o.attribute("PartName").value());
+        if (const QString own = respelt(partName.mid(1)); partName.startsWith(QLatin1Char('/')) && !own.isEmpty()) {
+            o.attribute("PartName").set_value((QLatin1Char('/') + own).toUtf8().constData());
+            changed = true;
+        }
+    }
+    if (changed)
+        m_package->setPart(typesName, documentBytes(doc));
+    return true;
+}
+
+// Every XML part the layer does not read itself (drawings, comments, VML drawings, the theme, the calculation
+// chain, document properties, ...): named so, or given an XML content type.
+bool Workbook::checkOtherParts(QString *detail)
+{
+    std::set<QString> read{QStringLiteral("[Content_Types].xml"), m_workbookPart, m_stylesPart, m_sharedStringsPart};
+    for (const auto &sheet : m_sheets)
+        read.insert(sheet->m_part);
+    std::set<QString> xmlTyped;
+    for (pugi::xml_node o : m_contentTypes.document_element().children("Override")) {
+        const QByteArray type = QByteArray(o.attribute("ContentType").value()).toLower();
+        if (type.endsWith("+xml") || type.endsWith("/xml"))
+            xmlTyped.insert(QString::fromUtf8(o.attribute("PartName").value()).mid(1));
+    }
+    for (const QString &part : m_package->names()) {
+        if (read.count(part) || part.endsWith(QLatin1String(".rels")))
+            continue; // read already (chart sheets and relationships when the package was checked)
+        const bool xml = part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+            || part.endsWith(QLatin1String(".vml"), Qt::CaseInsensitive) || xmlTyped.count(part);
+        if (!xml)
+            continue;
+        pugi::xml_document doc;
+        if (!loadXmlPart(doc, m_package->part(part), part, detail))
+            return false;
+    }
     return true;
 }
 
 // Every relationship part reads whole, and every part a relationship points at inside the package is there.
 bool Workbook::checkRelationships(QString *detail)
 {
-    static const QString folder = QStringLiteral("_rels/");
-    static const QString suffix = QStringLiteral(".rels");
     for (const QString &rels : m_package->names()) {
-        if (!rels.endsWith(suffix))
+        if (!rels.endsWith(QLatin1String(".rels")))
             continue;
         pugi::xml_document doc;
         if (!loadXmlPart(doc, m_package->part(rels), rels, detail))
             return false;
-        // "xl/worksheets/_rels/sheet1.xml.rels" holds the relationships of "xl/worksheets/sheet1.xml".
-        const qsizetype at = rels.lastIndexOf(folder);
-        const QString source = at < 0 ? QString()
-                                      : rels.left(at) + rels.mid(at + folder.size()).chopped(suffix.size());
+        const QString source = relsSourceOf(rels);
         for (pugi::xml_node r : doc.document_element().children("Relationship")) {
             if (QLatin1String(r.attribute("TargetMode").value()) == QLatin1String("External"))
                 continue;
@@ -278,10 +413,33 @@ bool Workbook::checkSheetList(QString *detail)
         if (!checkPlace(dn.attribute("localSheetId"),
                         QStringLiteral("nazwa ") + QString::fromUtf8(dn.attribute("name").value())))
             return false;
+    if (!checkDefinedNames(names, detail))
+        return false;
     for (pugi::xml_node view : workbookRoot().child("bookViews").children("workbookView"))
         if (!checkPlace(view.attribute("activeTab"), QStringLiteral("widok skoroszytu"))
             || !checkPlace(view.attribute("firstSheet"), QStringLiteral("widok skoroszytu")))
             return false;
+    return true;
+}
+
+// Each defined name's formula is one, and names sheets the workbook holds (compared as Excel compares them,
+// without regard to case).
+bool Workbook::checkDefinedNames(const QStringList &sheetNames, QString *detail)
+{
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
+        const QString name = QString::fromUtf8(dn.attribute("name").value());
+        const QString formula = QString::fromUtf8(dn.text().get());
+        QStringList sheets;
+        if (!formulaSheets(formula, &sheets)) {
+            *detail = QString::fromUtf8("nazwa %1 nie ma poprawnej formuły: \"%2\"").arg(name, formula.left(100));
+            return false;
+        }
+        for (const QString &sheet : sheets)
+            if (!sheetNames.contains(sheet, Qt::CaseInsensitive)) {
+                *detail = QString::fromUtf8("nazwa %1 wskazuje arkusz \"%2\", którego skoroszyt nie ma").arg(name, sheet);
+                return false;
+            }
+    }
     return true;
 }
 
@@ -302,8 +460,17 @@ bool Workbook::loadSharedStrings(QString *detail)
     pugi::xml_document doc;
     if (!loadXmlPart(doc, m_package->part(m_sharedStringsPart), m_sharedStringsPart, detail))
         return false;
-    for (pugi::xml_node si : doc.document_element().children("si"))
+    for (pugi::xml_node si : doc.document_element().children("si")) {
         m_sharedStrings.push_back(decodeCellText(inlineText(si)));
+        if (const qsizetype length = m_sharedStrings.back().size(); length > kMaxCellText) {
+            *detail = QString::fromUtf8("część %1: tekst wspólny nr %2 ma %3 znaków, a komórka Excela mieści najwyżej %4")
+                          .arg(m_sharedStringsPart)
+                          .arg(m_sharedStrings.size() - 1)
+                          .arg(length)
+                          .arg(kMaxCellText);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -325,6 +492,11 @@ Styles &Workbook::styles()
         m_relsModified = m_contentTypesModified = true;
     }
     return *m_styles;
+}
+
+int Workbook::dxfCount() const
+{
+    return m_styles ? m_styles->dxfCount() : 0;
 }
 
 int Workbook::styleCount()
@@ -376,6 +548,13 @@ int Workbook::sheetIndex(const QString &name) const
     return 0;
 }
 
+Worksheet &Workbook::existingSheet(int index) const
+{
+    if (Worksheet *s = sheet(index))
+        return *s;
+    throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+}
+
 Worksheet *Workbook::sheet(const QString &name) const
 {
     return sheet(sheetIndex(name));
@@ -425,6 +604,17 @@ std::string quotedSheetName(const QString &name)
     return "'" + q.toStdString() + "'";
 }
 
+// A defined name's formula with every reference to the sheet `from` turned to the sheet `to`:
+// "'Wzór'!$A$1:$C$9" -> "Kopia!$A$1:$C$9".
+std::string withSheetRenamed(std::string text, const QString &from, const QString &to)
+{
+    const std::string oldRef = quotedSheetName(from) + "!";
+    const std::string newRef = quotedSheetName(to) + "!";
+    for (size_t p = text.find(oldRef); p != std::string::npos; p = text.find(oldRef, p + newRef.size()))
+        text.replace(p, oldRef.size(), newRef);
+    return text;
+}
+
 } // namespace
 
 bool Workbook::validSheetName(const QString &name, int except, Error *error) const
@@ -440,9 +630,7 @@ bool Workbook::validSheetName(const QString &name, int except, Error *error) con
 
 bool Workbook::renameSheet(int index, const QString &name, Error *error)
 {
-    Worksheet *s = sheet(index);
-    if (!s)
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    Worksheet *s = &existingSheet(index);
     if (s->name() == name)
         return true;
     if (!validSheetName(name, index, error))
@@ -450,45 +638,31 @@ bool Workbook::renameSheet(int index, const QString &name, Error *error)
     pugi::xml_node element = sheetElement(workbookRoot(), s->name());
     element.attribute("name").set_value(name.toUtf8().constData());
     // Defined names (print areas, titles) follow the sheet.
-    const std::string oldRef = quotedSheetName(s->name()) + "!";
-    const std::string newRef = quotedSheetName(name) + "!";
-    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName")) {
-        std::string text = dn.text().get();
-        for (size_t p = text.find(oldRef); p != std::string::npos; p = text.find(oldRef, p + newRef.size()))
-            text.replace(p, oldRef.size(), newRef);
-        dn.text().set(text.c_str());
-    }
+    for (pugi::xml_node dn : workbookRoot().child("definedNames").children("definedName"))
+        dn.text().set(withSheetRenamed(dn.text().get(), s->name(), name).c_str());
     s->m_name = name;
     touchWorkbook();
     return true;
 }
 
-Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int position)
+// The copy's XML: the source as it is now, its rows in order, without its drawings, comments and printer
+// binary, and not selected.
+void Workbook::sheetCopyXml(Worksheet &source, pugi::xml_document &doc)
 {
-    Worksheet *source = sheet(index);
-    if (!source)
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
-    if (!validSheetName(name, 0, error))
-        return nullptr;
-    source->ensureLoaded();
-    // The copy starts from the source as it is now, without its drawings, comments and printer binary.
-    pugi::xml_document doc;
-    {
-        Worksheet &s = *source;
-        s.flushPending();
-        s.unspool();
-        doc.reset(s.m_doc);
-        pugi::xml_node sheetData = doc.document_element().child("sheetData");
-        for (const Worksheet::TextRow &t : s.m_textRows)
-            sheetData.append_buffer(s.m_arena.constData() + t.offset, t.length, kParseOptions);
-        // Text rows were appended after the DOM rows: order the rows again.
-        std::vector<std::pair<int, pugi::xml_node>> rows;
-        for (pugi::xml_node r : sheetData.children("row"))
-            rows.emplace_back(r.attribute("r").as_int(), r);
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[row, node] : rows)
-            sheetData.append_move(node);
-    }
+    source.flushPending();
+    source.unspool();
+    doc.reset(source.m_doc);
+    pugi::xml_node sheetData = doc.document_element().child("sheetData");
+    for (const Worksheet::TextRow &t : source.m_textRows)
+        sheetData.append_buffer(source.m_arena.constData() + t.offset, t.length, sheetxml::kParseOptions);
+    // Text rows were appended after the DOM rows: order the rows again.
+    std::vector<std::pair<int, pugi::xml_node>> rows;
+    for (pugi::xml_node r : sheetData.children("row"))
+        rows.emplace_back(r.attribute("r").as_int(), r);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[row, node] : rows)
+        sheetData.append_move(node);
+
     pugi::xml_node root = doc.document_element();
     for (const char *drop : {"drawing", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls",
                              "tableParts"})
@@ -499,13 +673,17 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
             setup.remove_attribute(id);
     for (pugi::xml_node view : root.child("sheetViews").children("sheetView"))
         view.remove_attribute("tabSelected");
+}
 
+// A new worksheet part holding `doc`, with the workbook's relationship to it and its content type; the new
+// relationship's id.
+std::string Workbook::addWorksheetPart(const pugi::xml_document &doc, QString *part)
+{
     int n = 1;
-    QString part;
     do
-        part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n++);
-    while (m_package->has(part));
-    m_package->setPart(part, documentBytes(doc));
+        *part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(n++);
+    while (m_package->has(*part));
+    m_package->setPart(*part, documentBytes(doc));
 
     std::set<std::string> ids;
     for (pugi::xml_node r : m_workbookRels.document_element().children("Relationship"))
@@ -519,12 +697,18 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
     rel.append_attribute("Id") = id.c_str();
     rel.append_attribute("Type") = (std::string(kRelNs) + "worksheet").c_str();
     const QString folder = m_workbookPart.left(m_workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString relative = part.startsWith(folder) ? part.mid(folder.size()) : QLatin1Char('/') + part;
+    const QString relative = part->startsWith(folder) ? part->mid(folder.size()) : QLatin1Char('/') + *part;
     rel.append_attribute("Target") = relative.toUtf8().constData();
     pugi::xml_node o = m_contentTypes.document_element().append_child("Override");
-    o.append_attribute("PartName") = ("/" + part.toStdString()).c_str();
+    o.append_attribute("PartName") = ("/" + part->toStdString()).c_str();
     o.append_attribute("ContentType") = kWorksheetType;
+    m_relsModified = m_contentTypesModified = true;
+    return id;
+}
 
+// The workbook's element of a new sheet, before the sheet at `position` (at the end when there is none).
+pugi::xml_node Workbook::addSheetElement(const QString &name, const std::string &relationship, int position)
+{
     pugi::xml_node wb = workbookRoot();
     pugi::xml_node sheets = wb.child("sheets");
     // A new sheet's id is the largest plus one; after the last id there can be, the first free one.
@@ -540,16 +724,20 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
         for (sheetId = 1; sheetIds.count(sheetId);)
             ++sheetId;
     const bool atEnd = position < 1 || position > sheetCount();
-    // Names and views count every sheet of the workbook, chart sheets too.
-    const int sourcePlace = sheetPosition(wb, sheetElement(wb, source->name()));
     pugi::xml_node element = atEnd ? sheets.append_child("sheet")
                                    : sheets.insert_child_before("sheet", sheetElement(wb, sheet(position)->name()));
     element.append_attribute("name") = name.toUtf8().constData();
     element.append_attribute("sheetId") = sheetId;
-    element.append_attribute((prefix + ":id").c_str()) = id.c_str();
-    const int place = sheetPosition(wb, element);
+    element.append_attribute((prefix + ":id").c_str()) = relationship.c_str();
+    return element;
+}
 
-    // The names and views of the sheets after the copy follow their sheets.
+// A sheet has come in at `place` (names and views count every sheet of the workbook, chart sheets too): the
+// names and views of the sheets after it follow their sheets, and the print area and print titles of the sheet
+// that was at `sourcePlace` before go with the copy `name`, pointing at it.
+void Workbook::placeCopy(int place, int sourcePlace, const QString &sourceName, const QString &name)
+{
+    pugi::xml_node wb = workbookRoot();
     pugi::xml_node names = wb.child("definedNames");
     std::vector<pugi::xml_node> printNames;
     for (pugi::xml_node dn : names.children("definedName")) {
@@ -565,31 +753,47 @@ Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int
         for (const char *a : {"activeTab", "firstSheet"})
             if (pugi::xml_attribute v = view.attribute(a); v && v.as_int() >= place)
                 v.set_value(v.as_int() + 1);
-
-    // The source's print area and print titles go with the copy, pointing at it.
-    const std::string sourceRef = quotedSheetName(source->name()) + "!";
-    const std::string copyRef = quotedSheetName(name) + "!";
     const std::string copyId = std::to_string(place);
     for (pugi::xml_node dn : printNames) {
-        std::string text = dn.text().get();
-        for (size_t p = text.find(sourceRef); p != std::string::npos; p = text.find(sourceRef, p + copyRef.size()))
-            text.replace(p, sourceRef.size(), copyRef);
         pugi::xml_node copy = names.append_copy(dn);
         copy.attribute("localSheetId").set_value(copyId.c_str());
-        copy.text().set(text.c_str());
+        copy.text().set(withSheetRenamed(dn.text().get(), sourceName, name).c_str());
     }
+}
 
-    m_relsModified = m_contentTypesModified = true;
+Worksheet *Workbook::copySheet(int index, const QString &name, Error *error, int position)
+{
+    Worksheet &source = existingSheet(index);
+    if (!validSheetName(name, 0, error))
+        return nullptr;
+    source.ensureLoaded();
+    pugi::xml_document doc;
+    sheetCopyXml(source, doc);
+    QString part;
+    const std::string relationship = addWorksheetPart(doc, &part);
+    pugi::xml_node wb = workbookRoot();
+    const int sourcePlace = sheetPosition(wb, sheetElement(wb, source.name()));
+    const int place = sheetPosition(wb, addSheetElement(name, relationship, position));
+    placeCopy(place, sourcePlace, source.name(), name);
     touchWorkbook();
+    const bool atEnd = position < 1 || position > sheetCount();
     const auto at = atEnd ? m_sheets.end() : m_sheets.begin() + (position - 1);
     return m_sheets.emplace(at, new Worksheet(this, name, part))->get();
 }
 
+void Workbook::removeContentTypeOverride(const QString &part)
+{
+    const std::string partName = "/" + part.toStdString();
+    for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
+        if (partName == o.attribute("PartName").value()) {
+            m_contentTypes.document_element().remove_child(o);
+            return;
+        }
+}
+
 bool Workbook::deleteSheet(int index, Error *error)
 {
-    Worksheet *s = sheet(index);
-    if (!s)
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    Worksheet *s = &existingSheet(index);
     if (sheetCount() == 1) {
         if (error)
             *error = {QStringLiteral("Nie można usunąć jedynego arkusza skoroszytu"), QString()};
@@ -631,12 +835,7 @@ bool Workbook::deleteSheet(int index, Error *error)
         if (!after.count(part)) {
             m_package->removePart(part);
             m_package->removePart(relsPathOf(part));
-            const std::string partName = "/" + part.toStdString();
-            for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
-                if (partName == o.attribute("PartName").value()) {
-                    m_contentTypes.document_element().remove_child(o);
-                    break;
-                }
+            removeContentTypeOverride(part);
         }
 
     // Names of the sheet go; names of later sheets keep pointing at theirs.
@@ -676,9 +875,8 @@ bool Workbook::deleteSheet(int index, Error *error)
 
 void Workbook::moveSheet(int index, int position)
 {
-    Worksheet *s = sheet(index);
-    if (!s || !sheet(position))
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(s ? position : index));
+    Worksheet *s = &existingSheet(index);
+    existingSheet(position);
     if (index == position)
         return;
     pugi::xml_node wb = workbookRoot();
@@ -735,8 +933,7 @@ int Workbook::activeSheetIndex()
 
 void Workbook::setActiveSheet(int index)
 {
-    if (!sheet(index))
-        throw XlsxError(QStringLiteral("Brak arkusza nr %1").arg(index));
+    existingSheet(index);
     pugi::xml_node wb = workbookRoot();
     pugi::xml_node views = wb.child("bookViews");
     if (!views)
@@ -804,18 +1001,15 @@ bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
             if (typeTail(r.attribute("Type").value()) == QLatin1String("calcChain")) {
                 const QString part = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
                 m_package->removePart(part);
-                const std::string partName = "/" + part.toStdString();
-                for (pugi::xml_node o : m_contentTypes.document_element().children("Override"))
-                    if (partName == o.attribute("PartName").value()) {
-                        m_contentTypes.document_element().remove_child(o);
-                        break;
-                    }
+                removeContentTypeOverride(part);
                 rels.remove_child(r);
                 m_relsModified = m_contentTypesModified = true;
             }
             r = next;
         }
     }
+    if (m_modified)
+        stampModified();
     if (m_styles && m_styles->isModified())
         m_package->setPart(m_stylesPart, m_styles->save());
     if (m_workbookModified)
@@ -825,6 +1019,35 @@ bool Workbook::assemble(std::map<QString, Package::PartWriter> *streamed)
     if (m_contentTypesModified)
         m_package->setPart(QStringLiteral("[Content_Types].xml"), documentBytes(m_contentTypes));
     return true;
+}
+
+void Workbook::stampModified()
+{
+    if (m_corePart.isEmpty() || !m_package->has(m_corePart))
+        return;
+    pugi::xml_document core;
+    QString detail;
+    if (!loadXmlPart(core, m_package->part(m_corePart), m_corePart, &detail))
+        return;
+    pugi::xml_node root = core.document_element();
+    // The element under whatever prefix the part gives the terms' namespace ("dcterms").
+    std::string prefix = "dcterms";
+    for (pugi::xml_attribute a : root.attributes())
+        if (std::strncmp(a.name(), "xmlns:", 6) == 0 && std::strcmp(a.value(), "http://purl.org/dc/terms/") == 0)
+            prefix = a.name() + 6;
+    const std::string name = prefix + ":modified";
+    pugi::xml_node modified = root.child(name.c_str());
+    if (!modified) {
+        if (!root.attribute(("xmlns:" + prefix).c_str()))
+            root.append_attribute(("xmlns:" + prefix).c_str()) = "http://purl.org/dc/terms/";
+        if (!root.attribute("xmlns:xsi"))
+            root.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+        modified = root.append_child(name.c_str());
+        modified.append_attribute("xsi:type") = (prefix + ":W3CDTF").c_str();
+    }
+    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    modified.text().set(stamp.toUtf8().constData());
+    m_package->setPart(m_corePart, documentBytes(core));
 }
 
 bool Workbook::writeTo(QIODevice *out, Error *error)

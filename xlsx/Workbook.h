@@ -141,13 +141,18 @@ private:
     // `shownName`: the file as the user knows it (a template rather than its work copy).
     bool load(const QString &shownName, Error *error);
     // The parts of `load` beyond the package's structure; false with `detail` filled.
+    bool unifyPartNames(QString *detail);
     bool checkRelationships(QString *detail);
+    bool checkDefinedNames(const QStringList &sheetNames, QString *detail);
+    bool checkOtherParts(QString *detail);
     bool checkSheetList(QString *detail);
     bool loadStyles(QString *detail);
     bool loadSharedStrings(QString *detail);
     Styles &styles();
     // The number of cell formats a cell's "s" may point at.
     int styleCount();
+    // The number of differential formats a conditional format's "dxfId" may point at.
+    int dxfCount() const;
     // -1 when the workbook has no shared strings.
     int sharedStringCount() const { return m_sharedStringsPart.isEmpty() ? -1 : int(m_sharedStrings.size()); }
     // Throws XlsxError for an index the workbook does not hold (the sheets' own were checked when it was read).
@@ -160,6 +165,16 @@ private:
     // Parts that changed go into the package; changed sheets are named in `streamed`, written at save.
     bool assemble(std::map<QString, std::function<bool(PartSink &, QString *)>> *streamed);
     bool writeTo(QIODevice *out, Error *error);
+    // The sheet at `index`; throws XlsxError ("Brak arkusza nr 4") when there is none.
+    Worksheet &existingSheet(int index) const;
+    // The steps of copySheet.
+    void sheetCopyXml(Worksheet &source, pugi::xml_document &doc);
+    std::string addWorksheetPart(const pugi::xml_document &doc, QString *part);
+    pugi::xml_node addSheetElement(const QString &name, const std::string &relationship, int position);
+    void placeCopy(int place, int sourcePlace, const QString &sourceName, const QString &name);
+    void removeContentTypeOverride(const QString &part);
+    // The document properties' "modified" date becomes the run's moment (Clock::now) when the workbook changed.
+    void stampModified();
     // Defined names (print areas, titles, named cells) follow rows that move on a sheet.
     void shiftDefinedNames(const std::function<std::string(const std::string &)> &shift);
 
@@ -170,6 +185,7 @@ private:
     QString m_workbookPart;
     QString m_stylesPart;
     QString m_sharedStringsPart;
+    QString m_corePart;
     pugi::xml_document m_workbook;
     pugi::xml_document m_workbookRels;
     pugi::xml_document m_contentTypes;

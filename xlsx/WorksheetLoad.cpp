@@ -5,8 +5,14 @@
 #include "xlsx/SheetXml.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/XmlPart.h"
+#include "xlsx/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <queue>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -34,6 +40,61 @@ bool isRange(const char *text)
     if (!colon)
         return parseRefAscii(text, &row, &column);
     return parseRefAscii(std::string(text, colon).c_str(), &row, &column) && parseRefAscii(colon + 1, &row, &column);
+}
+
+// A rectangle of cells, its corners within the sheet.
+struct Area
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// "A1:C9" or "B2" within the sheet, its first corner above and left of its last or on them.
+bool parseArea(const char *text, Area *area)
+{
+    const char *colon = std::strchr(text, ':');
+    if (!colon) {
+        if (!parseRefAscii(text, &area->top, &area->left))
+            return false;
+        area->bottom = area->top;
+        area->right = area->left;
+        return true;
+    }
+    return parseRefAscii(std::string(text, colon).c_str(), &area->top, &area->left)
+        && parseRefAscii(colon + 1, &area->bottom, &area->right);
+}
+
+bool isReversed(const Area &a)
+{
+    return a.bottom < a.top || a.right < a.left;
+}
+
+// The first two of `areas` that share a cell, as their indices; {-1, -1} when no two do. A sweep down the rows:
+// the areas that reach the row in hand share none of its cells while nothing overlaps, so that, kept by their
+// first column, only the one that begins last before the new area's end can meet it. n log n for n areas.
+std::pair<int, int> overlappingAreas(const std::vector<Area> &areas)
+{
+    std::vector<int> order(areas.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::make_pair(areas[size_t(a)].top, areas[size_t(a)].left) < std::make_pair(areas[size_t(b)].top, areas[size_t(b)].left);
+    });
+    std::map<int, int> active; // first column -> area
+    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> ending; // last row, area
+    for (const int i : order) {
+        const Area &a = areas[size_t(i)];
+        for (; !ending.empty() && ending.top().first < a.top; ending.pop()) {
+            const auto it = active.find(areas[size_t(ending.top().second)].left);
+            if (it != active.end() && it->second == ending.top().second)
+                active.erase(it);
+        }
+        auto it = active.upper_bound(a.right);
+        if (it != active.begin() && areas[size_t((--it)->second)].right >= a.left)
+            return {it->second, i};
+        active[a.left] = i;
+        ending.push({a.bottom, i});
+    }
+    return {-1, -1};
 }
 
 // "A1:C9 E5": ranges parted by blanks.
@@ -79,7 +140,7 @@ bool isSpanList(const char *text)
 // A number as a cell stores it and numberOf reads it: blanks around, a sign, finite.
 bool isNumber(const char *text)
 {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+    while (isBlank(*text))
         ++text;
     if (*text == '+')
         ++text;
@@ -89,7 +150,7 @@ bool isNumber(const char *text)
     if (res.ec != std::errc() || !std::isfinite(value))
         return false;
     const char *p = res.ptr;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+    while (isBlank(*p))
         ++p;
     return p == end;
 }
@@ -102,9 +163,16 @@ bool isCellType(const char *t)
     return false;
 }
 
-bool isBlank(char c)
+// A row's position past the sheet's last row, and a row without a position after that row: the same words from
+// the byte pre-scan and from the full check.
+QString rowPastSheetText(const char *r)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return QString::fromUtf8("wiersz %1 poza arkuszem (wiersze 1-%2)").arg(quoted(r)).arg(kMaxRows);
+}
+
+QString rowAfterLastText()
+{
+    return QString::fromUtf8("wiersz poza arkuszem, po wierszu %1").arg(kMaxRows);
 }
 
 // The position a row's start tag gives ("<row r=\"12\" spans=...>", from `tag` up to its ">"): true with
@@ -164,14 +232,14 @@ bool rowsWithinSheet(const QByteArray &xml, QString *problem)
             return true;
         if (r.empty()) {
             if (last == kMaxRows) {
-                *problem = QString::fromUtf8("wiersz poza arkuszem, po wierszu %1").arg(kMaxRows);
+                *problem = rowAfterLastText();
                 return false;
             }
             ++last;
         } else if (!parseBounded(r.c_str(), kMaxRows, &last)) {
             if (r.find_first_not_of("0123456789") != std::string::npos)
                 return true;
-            *problem = QString::fromUtf8("wiersz %1 poza arkuszem (wiersze 1-%2)").arg(quoted(r.c_str())).arg(kMaxRows);
+            *problem = rowPastSheetText(r.c_str());
             return false;
         }
         p = close + 1;
@@ -229,18 +297,34 @@ bool Worksheet::load(QString *detail)
     };
     std::map<std::string, Master> masters;
     std::vector<pugi::xml_node> dependents;
+    std::vector<Area> areas;
+    std::vector<const char *> areaRefs;
     for (pugi::xml_node row : m_sheetData.children("row"))
         for (pugi::xml_node c : row.children("c")) {
             pugi::xml_node f = c.child("f");
             if (!f || std::strcmp(f.attribute("t").value(), "shared") != 0)
                 continue;
             if (f.attribute("ref") && f.text()) {
+                Area area;
+                if (!parseArea(f.attribute("ref").value(), &area) || isReversed(area)) {
+                    *detail = QString::fromUtf8("arkusz %1: komórka %2 ma formułę wspólną na obszarze %3, który jest "
+                                                "błędny lub poza arkuszem")
+                                  .arg(m_name, QString::fromUtf8(c.attribute("r").value()), quoted(f.attribute("ref").value()));
+                    return false;
+                }
+                areas.push_back(area);
+                areaRefs.push_back(f.attribute("ref").value());
                 int rr = 0, col = 0;
                 parseRefAscii(c.attribute("r").value(), &rr, &col);
                 masters[f.attribute("si").value()] = {rr, col, f.text().get()};
             }
             dependents.push_back(c);
         }
+    if (const auto [a, b] = overlappingAreas(areas); a >= 0) {
+        *detail = QString::fromUtf8("arkusz %1: obszary formuł wspólnych %2 i %3 nachodzą na siebie")
+                      .arg(m_name, quoted(areaRefs[size_t(std::min(a, b))]), quoted(areaRefs[size_t(std::max(a, b))]));
+        return false;
+    }
     for (pugi::xml_node c : dependents) {
         pugi::xml_node f = c.child("f");
         const auto it = masters.find(f.attribute("si").value());
@@ -263,122 +347,170 @@ bool Worksheet::load(QString *detail)
     return true;
 }
 
+namespace {
+
+// What a row's and a cell's style and a shared string's index may be: the workbook's cell formats and shared
+// strings (-1: none).
+struct CellBounds
+{
+    int lastStyle;
+    int strings;
+};
+
+// The row's position (given, or the one after `lastRow`, then written into it), its spans and its style.
+bool checkRow(pugi::xml_node row, int lastRow, const CellBounds &bounds, int *position, QString *problem)
+{
+    int r = 0, style = 0;
+    if (pugi::xml_attribute a = row.attribute("r")) {
+        // Rows come in ascending order: the first past the sheet's last row is refused as it is met.
+        if (!parseBounded(a.value(), kMaxRows, &r) || r < 1) {
+            *problem = rowPastSheetText(a.value());
+            return false;
+        }
+        if (r <= lastRow) {
+            *problem = QString::fromUtf8("wiersz %1 po wierszu %2").arg(r).arg(lastRow);
+            return false;
+        }
+    } else {
+        if (lastRow == kMaxRows) {
+            *problem = rowAfterLastText();
+            return false;
+        }
+        r = lastRow + 1;
+        setAttr(row, "r", r);
+    }
+    *position = r;
+    if (pugi::xml_attribute a = row.attribute("spans"); a && !isSpanList(a.value())) {
+        *problem = QString::fromUtf8("błędny zakres kolumn wiersza %1: %2").arg(r).arg(quoted(a.value()));
+        return false;
+    }
+    if (pugi::xml_attribute a = row.attribute("s"); a && !parseBounded(a.value(), bounds.lastStyle, &style)) {
+        *problem = QString::fromUtf8("wiersz %1 ma styl nr %2, a formatów komórek jest %3")
+                       .arg(r)
+                       .arg(quoted(a.value()))
+                       .arg(bounds.lastStyle + 1);
+        return false;
+    }
+    return true;
+}
+
+// The cell's position in row `r` (given, or the one after `lastColumn`, then written into it).
+bool checkCellPosition(pugi::xml_node c, int r, int lastColumn, int *position, QString *problem)
+{
+    int column = 0;
+    if (pugi::xml_attribute a = c.attribute("r")) {
+        int cellRow = 0;
+        if (!parseRefAscii(a.value(), &cellRow, &column)) {
+            *problem = QString::fromUtf8("adres komórki %1 jest błędny lub poza arkuszem (kolumny A-XFD, "
+                                         "wiersze 1-%2)")
+                           .arg(quoted(a.value()))
+                           .arg(kMaxRows);
+            return false;
+        }
+        if (cellRow != r) {
+            *problem = QString::fromUtf8("komórka %1 w wierszu %2").arg(quoted(a.value())).arg(r);
+            return false;
+        }
+        if (column <= lastColumn) {
+            *problem = QString::fromUtf8("komórka %1 po komórce %2")
+                           .arg(quoted(a.value()), QString::fromStdString(refText(r, lastColumn)));
+            return false;
+        }
+    } else {
+        if (lastColumn == kMaxColumns) {
+            *problem = QString::fromUtf8("komórka poza arkuszem, po kolumnie XFD wiersza %1").arg(r);
+            return false;
+        }
+        column = lastColumn + 1;
+        setAttr(c, "r", refText(r, column).c_str());
+    }
+    *position = column;
+    return true;
+}
+
+// The cell's style, type, formula and value, the cell named `cellName()` only when something is wrong with it:
+// most cells are fine.
+template<typename Name>
+bool checkCellContent(pugi::xml_node c, const CellBounds &bounds, const Name &cellName, QString *problem)
+{
+    int style = 0;
+    if (pugi::xml_attribute a = c.attribute("s"); a && !parseBounded(a.value(), bounds.lastStyle, &style)) {
+        *problem = QString::fromUtf8("komórka %1 ma styl nr %2, a formatów komórek jest %3")
+                       .arg(cellName(), quoted(a.value()))
+                       .arg(bounds.lastStyle + 1);
+        return false;
+    }
+    const char *type = c.attribute("t").value();
+    if (!isCellType(type)) {
+        *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cellName(), quoted(type));
+        return false;
+    }
+    // A formula is text: an element inside it would be lost at the first save.
+    if (const pugi::xml_node f = c.child("f"); f && f.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+        *problem = QString::fromUtf8("komórka %1 ma element w formule").arg(cellName());
+        return false;
+    }
+    if (std::strcmp(type, "inlineStr") == 0) {
+        if (const qsizetype length = decodeCellText(inlineText(c.child("is"))).size(); length > kMaxCellText) {
+            *problem = QString::fromUtf8("komórka %1 ma tekst %2 znaków, a komórka Excela mieści najwyżej %3")
+                           .arg(cellName())
+                           .arg(length)
+                           .arg(kMaxCellText);
+            return false;
+        }
+    }
+    const pugi::xml_node v = c.child("v");
+    if (!v)
+        return true;
+    const char *value = v.text().get();
+    int index = 0;
+    if (std::strcmp(type, "s") == 0) {
+        if (bounds.strings < 0) {
+            *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny, a skoroszyt nie ma tekstów wspólnych")
+                           .arg(cellName());
+            return false;
+        }
+        if (!parseBounded(value, bounds.strings - 1, &index)) {
+            *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny nr %2, a tekstów wspólnych jest %3")
+                           .arg(cellName(), quoted(value))
+                           .arg(bounds.strings);
+            return false;
+        }
+    } else if (std::strcmp(type, "b") == 0) {
+        if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
+            *problem = QString::fromUtf8("komórka %1 ma wartość logiczną %2").arg(cellName(), quoted(value));
+            return false;
+        }
+    } else if ((!*type || std::strcmp(type, "n") == 0) && !isNumber(value)) {
+        *problem = QString::fromUtf8("komórka %1 ma wartość liczbową %2").arg(cellName(), quoted(value));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // Rows in ascending order within the sheet, each cell in its row, in ascending order within the sheet; styles
 // and shared strings the workbook holds, values of the cell's type. Rows and cells may leave out their
 // position: each gets its reference, so that lookups and inserts can rely on it.
 bool Worksheet::checkRows(QString *problem)
 {
-    const int lastStyle = m_book->styleCount() - 1;
-    const int strings = m_book->sharedStringCount();
-    int style = 0;
+    const CellBounds bounds{m_book->styleCount() - 1, m_book->sharedStringCount()};
     int lastRow = 0;
     for (pugi::xml_node row : m_sheetData.children("row")) {
         int r = 0;
-        if (pugi::xml_attribute a = row.attribute("r")) {
-            // Rows come in ascending order: the first past the sheet's last row is refused as it is met.
-            if (!parseBounded(a.value(), kMaxRows, &r) || r < 1) {
-                *problem = QString::fromUtf8("wiersz %1 poza arkuszem (wiersze 1-%2)").arg(quoted(a.value())).arg(kMaxRows);
-                return false;
-            }
-            if (r <= lastRow) {
-                *problem = QString::fromUtf8("wiersz %1 po wierszu %2").arg(r).arg(lastRow);
-                return false;
-            }
-        } else {
-            if (lastRow == kMaxRows) {
-                *problem = QString::fromUtf8("wiersz poza arkuszem, po wierszu %1").arg(kMaxRows);
-                return false;
-            }
-            r = lastRow + 1;
-            setAttr(row, "r", r);
-        }
+        if (!checkRow(row, lastRow, bounds, &r, problem))
+            return false;
         lastRow = r;
-        if (pugi::xml_attribute a = row.attribute("spans"); a && !isSpanList(a.value())) {
-            *problem = QString::fromUtf8("błędny zakres kolumn wiersza %1: %2").arg(r).arg(quoted(a.value()));
-            return false;
-        }
-        if (pugi::xml_attribute a = row.attribute("s"); a && !parseBounded(a.value(), lastStyle, &style)) {
-            *problem = QString::fromUtf8("wiersz %1 ma styl nr %2, a formatów komórek jest %3")
-                           .arg(r)
-                           .arg(quoted(a.value()))
-                           .arg(lastStyle + 1);
-            return false;
-        }
         int lastColumn = 0;
         for (pugi::xml_node c : row.children("c")) {
             int column = 0;
-            if (pugi::xml_attribute a = c.attribute("r")) {
-                int cellRow = 0;
-                if (!parseRefAscii(a.value(), &cellRow, &column)) {
-                    *problem = QString::fromUtf8("adres komórki %1 jest błędny lub poza arkuszem (kolumny A-XFD, "
-                                                 "wiersze 1-%2)")
-                                   .arg(quoted(a.value()))
-                                   .arg(kMaxRows);
-                    return false;
-                }
-                if (cellRow != r) {
-                    *problem = QString::fromUtf8("komórka %1 w wierszu %2").arg(quoted(a.value())).arg(r);
-                    return false;
-                }
-                if (column <= lastColumn) {
-                    *problem = QString::fromUtf8("komórka %1 po komórce %2")
-                                   .arg(quoted(a.value()), QString::fromStdString(refText(r, lastColumn)));
-                    return false;
-                }
-            } else {
-                if (lastColumn == kMaxColumns) {
-                    *problem = QString::fromUtf8("komórka poza arkuszem, po kolumnie XFD wiersza %1").arg(r);
-                    return false;
-                }
-                column = lastColumn + 1;
-                setAttr(c, "r", refText(r, column).c_str());
-            }
+            if (!checkCellPosition(c, r, lastColumn, &column, problem))
+                return false;
             lastColumn = column;
-            // Named only when something is wrong: most cells are fine.
             const auto cellName = [r, column] { return QString::fromStdString(refText(r, column)); };
-            if (pugi::xml_attribute a = c.attribute("s"); a && !parseBounded(a.value(), lastStyle, &style)) {
-                *problem = QString::fromUtf8("komórka %1 ma styl nr %2, a formatów komórek jest %3")
-                               .arg(cellName(), quoted(a.value()))
-                               .arg(lastStyle + 1);
+            if (!checkCellContent(c, bounds, cellName, problem))
                 return false;
-            }
-            const char *type = c.attribute("t").value();
-            if (!isCellType(type)) {
-                *problem = QString::fromUtf8("komórka %1 ma nieznany typ %2").arg(cellName(), quoted(type));
-                return false;
-            }
-            // A formula is text: an element inside it would be lost at the first save.
-            if (const pugi::xml_node f = c.child("f"); f && f.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
-                *problem = QString::fromUtf8("komórka %1 ma element w formule").arg(cellName());
-                return false;
-            }
-            const pugi::xml_node v = c.child("v");
-            if (!v)
-                continue;
-            const char *value = v.text().get();
-            int index = 0;
-            if (std::strcmp(type, "s") == 0) {
-                if (strings < 0) {
-                    *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny, a skoroszyt nie ma tekstów "
-                                                 "wspólnych")
-                                   .arg(cellName());
-                    return false;
-                }
-                if (!parseBounded(value, strings - 1, &index)) {
-                    *problem = QString::fromUtf8("komórka %1 wskazuje tekst wspólny nr %2, a tekstów wspólnych jest %3")
-                                   .arg(cellName(), quoted(value))
-                                   .arg(strings);
-                    return false;
-                }
-            } else if (std::strcmp(type, "b") == 0) {
-                if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
-                    *problem = QString::fromUtf8("komórka %1 ma wartość logiczną %2").arg(cellName(), quoted(value));
-                    return false;
-                }
-            } else if ((!*type || std::strcmp(type, "n") == 0) && !isNumber(value)) {
-                *problem = QString::fromUtf8("komórka %1 ma wartość liczbową %2").arg(cellName(), quoted(value));
-                return false;
-            }
         }
     }
     return true;
@@ -393,12 +525,28 @@ bool Worksheet::checkLayout(QString *problem)
         *problem = QString::fromUtf8("obszar arkusza %1 jest błędny lub poza arkuszem").arg(quoted(a.value()));
         return false;
     }
-    for (pugi::xml_node m : root.child("mergeCells").children("mergeCell"))
-        if (!isRange(m.attribute("ref").value())) {
-            *problem = QString::fromUtf8("obszar scalonych komórek %1 jest błędny lub poza arkuszem")
-                           .arg(quoted(m.attribute("ref").value()));
+    std::vector<Area> merged;
+    std::vector<const char *> mergedRefs;
+    for (pugi::xml_node m : root.child("mergeCells").children("mergeCell")) {
+        const char *ref = m.attribute("ref").value();
+        Area area;
+        if (!parseArea(ref, &area)) {
+            *problem = QString::fromUtf8("obszar scalonych komórek %1 jest błędny lub poza arkuszem").arg(quoted(ref));
             return false;
         }
+        if (isReversed(area)) {
+            *problem = QString::fromUtf8("obszar scalonych komórek %1 jest odwrócony (kończy się przed początkiem)")
+                           .arg(quoted(ref));
+            return false;
+        }
+        merged.push_back(area);
+        mergedRefs.push_back(ref);
+    }
+    if (const auto [a, b] = overlappingAreas(merged); a >= 0) {
+        *problem = QString::fromUtf8("obszary scalonych komórek %1 i %2 nachodzą na siebie")
+                       .arg(quoted(mergedRefs[size_t(std::min(a, b))]), quoted(mergedRefs[size_t(std::max(a, b))]));
+        return false;
+    }
     const int lastStyle = m_book->styleCount() - 1;
     int lastColumn = 0;
     for (pugi::xml_node col : root.child("cols").children("col")) {
@@ -438,6 +586,18 @@ bool Worksheet::checkLayout(QString *problem)
         const char *element;
         const char *attribute;
     };
+    const int lastDxf = m_book->dxfCount() - 1;
+    for (pugi::xml_node cf : root.children("conditionalFormatting"))
+        for (pugi::xml_node rule : cf.children("cfRule")) {
+            int dxf = 0;
+            if (pugi::xml_attribute a = rule.attribute("dxfId"); a && !parseBounded(a.value(), lastDxf, &dxf)) {
+                *problem = QString::fromUtf8("formatowanie warunkowe obszaru %1 wskazuje format nr %2, a formatów "
+                                             "warunkowych jest %3")
+                               .arg(quoted(cf.attribute("sqref").value()), quoted(a.value()))
+                               .arg(lastDxf + 1);
+                return false;
+            }
+        }
     for (const Areas &areas : {Areas{root, "conditionalFormatting", "sqref"},
                                Areas{root.child("dataValidations"), "dataValidation", "sqref"},
                                Areas{root.child("hyperlinks"), "hyperlink", "ref"}})

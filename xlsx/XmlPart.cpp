@@ -98,6 +98,12 @@ QString placeText(const QByteArray &data, qsizetype offset)
 bool loadXmlPart(pugi::xml_document &doc, const QByteArray &data, const QString &partName, QString *detail)
 {
     const QString part = QString::fromUtf8("część ") + partName + QStringLiteral(": ");
+    // A byte-order mark of UTF-16, either way round: Excel writes UTF-8, and so must a part be that comes back.
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        *detail = part + QString::fromUtf8("zapisana w UTF-16, a program czyta części skoroszytu w UTF-8 (zapisz "
+                                           "skoroszyt ponownie w Excelu)");
+        return false;
+    }
     // The parser's own findings first, as it names them; then what it lets through.
     const pugi::xml_parse_result r = doc.load_buffer(data.constData(), size_t(data.size()), sheetxml::kParseOptions,
                                                      pugi::encoding_utf8);

@@ -1,5 +1,7 @@
 #include "xlsx/XmlScan.h"
 
+#include "xlsx/SheetXml.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include <vector>
 
 namespace brx::xlsx {
+
+using sheetxml::isBlank;
 
 namespace {
 
@@ -48,11 +52,6 @@ bool isXmlCharacter(quint32 c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
         || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-bool isBlank(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // Whether the "&" at `p` (`left` bytes to the end) starts a reference XML knows without a DTD: "&lt;", "&gt;",

@@ -128,7 +128,7 @@ TEST(FillExcelTemplate, WritesRecordsFromTheMarkerRowDown)
     EXPECT_EQ(markerRow, 5);
     EXPECT_EQ(rowCount, 3);
     EXPECT_TRUE(ds->eof());
-    EXPECT_EQ(owner.sbPanel(3)->text(), QStringLiteral("3"));
+    EXPECT_EQ(owner.statusPanel(3)->text(), QStringLiteral("3"));
     // The statement ends the list one empty row below the data.
     xlsx::Worksheet *s = book->sheet(1);
     s->setText(markerRow + rowCount + 1, 1, QStringLiteral("KONIEC ZESTAWIENIA"));

@@ -36,12 +36,12 @@ class RecordingHandler : public ReportHandler
 {
 public:
     RecordingHandler(QList<ReportContext> *runs, bool succeed) : m_runs(runs), m_succeed(succeed) {}
-    bool run(ReportContext &context) override
+    void run(ReportContext &context) override
     {
         m_runs->append(context);
-        return m_succeed;
+        if (!m_succeed)
+            throw DataError(QStringLiteral("Brak połączenia z AS400."));
     }
-    QString errorString() const override { return QStringLiteral("Brak połączenia z AS400."); }
 
 private:
     QList<ReportContext> *m_runs;
@@ -61,16 +61,16 @@ TEST(MainWindow, StartsWithTheFixedCaptionAndStatusPanels)
     const QRect framed = w.geometry().marginsAdded(brx::kUsualWindowFrame);
     EXPECT_EQ(framed.size(), QSize(1273, 763).boundedTo(room.size()));
     EXPECT_TRUE(room.contains(framed));
-    EXPECT_EQ(w.sb()->objectName(), QStringLiteral("sb"));
+    EXPECT_EQ(w.statusBar()->objectName(), QStringLiteral("sb"));
     const int widths[] = {150, 300, 300};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(w.sbPanel(i), nullptr);
-        EXPECT_EQ(w.sbPanel(i)->width(), widths[i]) << "panel " << i;
+        ASSERT_NE(w.statusPanel(i), nullptr);
+        EXPECT_EQ(w.statusPanel(i)->width(), widths[i]) << "panel " << i;
     }
-    ASSERT_NE(w.sbPanel(3), nullptr);
-    EXPECT_EQ(w.sbPanel(3)->minimumWidth(), 50);
-    EXPECT_EQ(w.sbPanel(3)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_EQ(w.sbPanel(4), nullptr);
+    ASSERT_NE(w.statusPanel(3), nullptr);
+    EXPECT_EQ(w.statusPanel(3)->minimumWidth(), 50);
+    EXPECT_EQ(w.statusPanel(3)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(w.statusPanel(4), nullptr);
     EXPECT_EQ(w.lbUpdProgram()->text(), QStringLiteral("P o b i e r a n i e ......."));
     EXPECT_EQ(w.ProgressBarUpdate()->maximum(), 100);
     EXPECT_EQ(w.pnlInvHoursMech()->title(), QStringLiteral("Mechanicy pominięci w pliku godzin zafakturowanych:"));
@@ -100,10 +100,10 @@ TEST(MainWindow, TheLastStatusPanelShowsItsWholeText)
         SCOPED_TRACE(text.toStdString());
         w.setStatusPanel(3, text);
         QCoreApplication::processEvents();
-        const QLabel *panel = w.sbPanel(3);
+        const QLabel *panel = w.statusPanel(3);
         EXPECT_GE(panel->contentsRect().width() - 2 * panel->indent(), panel->fontMetrics().horizontalAdvance(text));
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(w.sbPanel(i)->width(), i == 0 ? 150 : 300) << "panel " << i << " keeps its width";
+            EXPECT_EQ(w.statusPanel(i)->width(), i == 0 ? 150 : 300) << "panel " << i << " keeps its width";
     }
 }
 
@@ -115,10 +115,10 @@ TEST(MainWindow, AFinishedStepsStatusTextGoesAfterAFewSeconds)
     w.statusLineClear()->setInterval(100);
     w.setStatusLine(QStringLiteral("Pobieranie PIP_AUTH"));
     w.setStatusLine(QStringLiteral("Koniec pobierania PIP_AUTH"));
-    EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
+    EXPECT_EQ(w.statusLine()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
     QThread::msleep(150); // a step still running: no events, the text stays
-    EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
-    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Label5()->text().isEmpty(); }, 2000));
+    EXPECT_EQ(w.statusLine()->text(), QStringLiteral("Koniec pobierania PIP_AUTH"));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.statusLine()->text().isEmpty(); }, 2000));
 }
 
 // The card's save dialog and the TETA end message wait under the texts of their steps, however long the user
@@ -145,13 +145,13 @@ TEST(MainWindow, AStatusTextStaysWhileItsStepWaitsForTheUser)
     QStringList underDialogs;
     dialogs.whenShown = [&](const brx::testing::ScriptedDialogs::Shown &) {
         QTest::qWait(400); // the user reads it; the window's events run
-        underDialogs << w.Label5()->text();
+        underDialogs << w.statusLine()->text();
     };
     w.runHandler(QStringLiteral("MIPIPCalMonthClick"));
     EXPECT_EQ(underDialogs, QStringList({QStringLiteral("Trwa wyprowadzanie danych do arkusza kontrolnego - 12"),
                                          QStringLiteral("Koniec procedury exportu plików do TETA")}));
-    EXPECT_EQ(w.Label5()->text(), QStringLiteral("Koniec procedury exportu plików do TETA"));
-    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.Label5()->text().isEmpty(); }, 2000));
+    EXPECT_EQ(w.statusLine()->text(), QStringLiteral("Koniec procedury exportu plików do TETA"));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.statusLine()->text().isEmpty(); }, 2000));
 }
 
 // A step that fails on a full disk leaves no "proszę czekać" above its message: the failure is shown on an empty
@@ -172,15 +172,28 @@ TEST(MainWindow, AFailedStepsMessageComesOnAnEmptyStatusLine)
     brx::testing::ScriptedDialogs dialogs;
     dialogs.expectMessage(QStringLiteral("Brak miejsca na dysku"));
     QStringList underMessage;
-    dialogs.whenShown = [&](const brx::testing::ScriptedDialogs::Shown &) { underMessage << w.Label5()->text(); };
+    dialogs.whenShown = [&](const brx::testing::ScriptedDialogs::Shown &) { underMessage << w.statusLine()->text(); };
     EXPECT_EQ(w.runHandler(QStringLiteral("MIPIPCalMonthClick")).outcome, ReportRegistry::Outcome::Failed);
     EXPECT_EQ(underMessage, QStringList{QString()});
 }
 
-TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndSlot)
+TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndHandler)
 {
+    // Every handler of the definition registered: an item reaches the one named in its row.
     ReportRegistry registry;
+    QStringList ran;
+    for (const MenuItemDef &def : mainMenuDefinition())
+        if (def.handler)
+            registry.add(def.handlerName(), [&ran, name = def.handlerName()] {
+                return std::make_unique<StepsHandler>([&ran, name](ReportContext &) { ran << name; });
+            });
     TfrmMain w(registry);
+    int settingsOpened = 0, updateChecks = 0;
+    TfrmMain::Hooks hooks;
+    hooks.openSettingsDialog = [&] { ++settingsOpened; };
+    hooks.checkForUpdate = [&](QObject *) { ++updateChecks; };
+    w.setHooks(hooks);
+    brx::testing::ScriptedDialogs dialogs;
     QString parentName[8];
     for (const MenuItemDef &def : mainMenuDefinition()) {
         if (def.is(MenuItemDef::Separator))
@@ -199,8 +212,18 @@ TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndSlot)
             EXPECT_TRUE(w.menuBar()->actions().contains(action));
         }
         if (def.handler) {
-            const QByteArray slot = QByteArray(def.handler) + "()";
-            EXPECT_GE(w.metaObject()->indexOfSlot(slot.constData()), 0);
+            // Fired as its row says, also an item disabled or hidden by the definition. The about box is modal.
+            if (def.itemName() != QLatin1String("oprogramie1")) {
+                const QStringList before = ran;
+                const int settingsBefore = settingsOpened, updatesBefore = updateChecks;
+                emit action->triggered();
+                if (def.itemName() == QLatin1String("KOnfiguracja1"))
+                    EXPECT_EQ(settingsOpened, settingsBefore + 1);
+                else if (def.itemName() == QLatin1String("Aktualizacja1"))
+                    EXPECT_EQ(updateChecks, updatesBefore + 1);
+                else
+                    EXPECT_EQ(ran, before + QStringList{def.handlerName()});
+            }
             EXPECT_EQ(action->menu(), nullptr);
         } else {
             EXPECT_NE(action->menu(), nullptr);
@@ -220,7 +243,7 @@ TEST(MainWindow, EveryMenuItemHasItsNameCaptionPlaceAndSlot)
     EXPECT_FALSE(w.menuItem(QStringLiteral("WeryfikacjaklientwwGUS1"))->isEnabled());
 }
 
-TEST(MainWindow, AMenuItemRunsTheHandlerRegisteredUnderItsSlotName)
+TEST(MainWindow, AMenuItemRunsTheHandlerRegisteredUnderItsHandlerName)
 {
     QList<ReportContext> runs;
     ReportRegistry registry;

@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMetaObject>
 #include <QTest>
 #include <QTimer>
 
@@ -84,7 +83,7 @@ TEST(OneRunAtATime, AChoiceMadeWhileARunsMailIsHeldStartsNothingAndTheRunEndsNor
     const MenuState before = w.currentMenuState();
     ASSERT_TRUE(before.value(QStringLiteral("Stanmagazynunateraz")).enabled);
     ASSERT_FALSE(before.value(QStringLiteral("MIPIPexport")).enabled); // a rule of the dealer's menu
-    PaintCounter statusPaints(w.Label5());
+    PaintCounter statusPaints(w.statusLine());
 
     brx::testing::ScriptedDialogs dialogs;
     const QString refused = QStringLiteral("Trwa wykonywanie raportu „Export danych do TETA - dane oddziału”");
@@ -106,16 +105,17 @@ TEST(OneRunAtATime, AChoiceMadeWhileARunsMailIsHeldStartsNothingAndTheRunEndsNor
         w.menuItem(QStringLiteral("Stanmagazynunateraz"))->trigger();
         w.menuItem(QStringLiteral("KOnfiguracja1"))->trigger();
         w.menuItem(QStringLiteral("Aktualizacja1"))->trigger();
-        // Past the menu: the report's slot and the settings dialog's, as another window could call them.
-        QMetaObject::invokeMethod(&w, "StanmagazynunaterazClick");
-        QMetaObject::invokeMethod(&w, "KOnfiguracja1Click");
+        // Past the disabled state: the report's and the settings dialog's actions fire anyway, as a shortcut
+        // that went astray or another window could fire them.
+        emit w.menuItem(QStringLiteral("Stanmagazynunateraz"))->triggered();
+        emit w.menuItem(QStringLiteral("KOnfiguracja1"))->triggered();
         // The automatic update check comes due in the middle of the run: it waits for the run's end.
         w.tUpdProgram()->setInterval(10);
         w.tUpdProgram()->start();
         QTest::qWait(100);
         // The window still repaints.
         const int paints = statusPaints.paints;
-        w.Label5()->update();
+        w.statusLine()->update();
         if (QTest::qWaitFor([&] { return statusPaints.paints > paints; }, 2000))
             paintsWhileHeld = statusPaints.paints - paints;
         sink.release();

@@ -71,9 +71,9 @@ TEST(ProgramStart, ADemoUserOfDealer04LogsInAgainstTheStandinHostAndGetsTheMenuO
     EXPECT_TRUE(w.caption().startsWith(QStringLiteral("Raport BRX ver: 6.03o wersja bazy: 45"))) << w.caption().toStdString();
     EXPECT_EQ(program.settings().value(ust::UZ), QStringLiteral("JKOWAL"));
     EXPECT_EQ(program.settings().value(ust::LIBRARY), QStringLiteral("PLQK0PD04"));
-    EXPECT_EQ(w.sbPanel(0)->text(), QStringLiteral("PLQK0PD04"));
-    EXPECT_EQ(w.sbPanel(1)->text(), QStringLiteral("JKOWAL"));
-    EXPECT_EQ(w.sbPanel(2)->text(), QStringLiteral("Tir-Mar Wrocław"));
+    EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("PLQK0PD04"));
+    EXPECT_EQ(w.statusPanel(1)->text(), QStringLiteral("JKOWAL"));
+    EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral("Tir-Mar Wrocław"));
 
     QFile::remove(folder.filePath(TfrmMain::noAutoUpdateMarker()));
     w.show();

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/UnattendedDialogs.h"
 #include "app/fMain.h"
+#include "dataset/DataError.h"
 #include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -31,13 +32,13 @@ class ScriptedHandler : public ReportHandler
 {
 public:
     ScriptedHandler(QStringList *log, QString name, bool succeed) : m_log(log), m_name(std::move(name)), m_ok(succeed) {}
-    bool run(ReportContext &context) override
+    void run(ReportContext &context) override
     {
         m_log->append(m_name + (context.unattended ? QStringLiteral(" unattended ") : QStringLiteral(" menu "))
                       + context.arguments.join(QLatin1Char('|')));
-        return m_ok;
+        if (!m_ok)
+            throw DataError(QStringLiteral("Nie udało się wysłać maila."));
     }
-    QString errorString() const override { return QStringLiteral("Nie udało się wysłać maila."); }
 
 private:
     QStringList *m_log;

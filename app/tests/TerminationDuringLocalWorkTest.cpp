@@ -31,7 +31,7 @@ const char *const ChildVariable = "BRX_TERMINATION_CHILD";
 class LongLocalStep : public ReportHandler
 {
 public:
-    bool run(ReportContext &context) override
+    void run(ReportContext &context) override
     {
         TDM &dm = *context.localDb;
         dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("insert into MAIL_CONFIG (PAR1, LIB, BRANCH, MAIL_TO, MAIL_CC) "
@@ -40,9 +40,7 @@ public:
         std::fflush(stdout);
         dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("execute block as declare n bigint = 0; begin "
                                                    "while (n < 100000000000) do n = n + 1; end"));
-        return true;
     }
-    QString errorString() const override { return QString(); }
 };
 
 } // namespace
@@ -64,7 +62,7 @@ TEST(TerminationDuringLocalWork, ChildProgram)
         ReportContext context;
         context.localDb = &dm;
         const ReportRegistry::Result result = registry.run(QStringLiteral("LongLocalStep"), context);
-        std::printf("outcome %d, shown %s, transaction %s\n", int(result.outcome), result.reported ? "no" : "yes",
+        std::printf("outcome %d, shown %s, transaction %s\n", int(result.outcome), result.failure.toBeShown() ? "yes" : "no",
                     dm.inTransaction() ? "open" : "none");
         std::fflush(stdout);
     });

@@ -228,3 +228,82 @@ TEST(InstallSettingsCheck, StartUpTellsEachValueThatServesAsItsDefault)
         EXPECT_EQ(log.count(QStringLiteral(" klucza %1 jest błędna").arg(QLatin1String(key))), 1) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("poczta"))) << "no other value is named";
 }
+
+// A key the program does not know is named with its line and the known key it most likely means, a line that
+// cannot be read with its line; the keys the program knows are still read, and a file with one damaged line
+// keeps every other setting (the privileged users keep their rights).
+TEST(InstallSettingsCheck, UnknownKeysAndUnreadableLinesAreNamedAndTheRestIsRead)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+        QStringList findings; // after "Plik ustawień instalacji <file>, "
+    } cases[] = {
+        {"a misspelt key", "[General]\nSmtpHost=poczta.example.pl\nSmptPort=2525\n",
+         {QStringLiteral("wiersz 3: nieznany klucz (SmptPort: czy chodziło o SmtpPort?); program go pomija.")}},
+        {"a key in other letters", "[General]\nSmtpHost=poczta.example.pl\nsmtpport=2525\n",
+         {QStringLiteral("wiersz 3: nieznany klucz (smtpport: czy chodziło o SmtpPort?); program go pomija.")}},
+        {"a key with a letter left out", "[General]\nSmtpHost=poczta.example.pl\nPrivilegedUserId=ADMBRX1\n",
+         {QStringLiteral("wiersz 3: nieznany klucz (PrivilegedUserId: czy chodziło o PrivilegedUserIds?); program go "
+                         "pomija.")}},
+        {"a known key in another section", "[General]\nSmtpHost=poczta.example.pl\n[Poczta]\nSmtpPort=2525\n",
+         {QStringLiteral("wiersz 4: nieznany klucz (Poczta/SmtpPort: czy chodziło o SmtpPort?); program go "
+                         "pomija.")}},
+        {"a key near none", "[General]\nSmtpHost=poczta.example.pl\nKolorOkna=niebieski\n",
+         {QStringLiteral("wiersz 3: nieznany klucz KolorOkna; program go pomija.")}},
+        {"a header without its bracket", "[General\nSmtpHost=poczta.example.pl\nSmtpPort=2525\n",
+         {QStringLiteral("wiersz 1: nagłówek sekcji nie ma zamykającego nawiasu „]”; program przyjmuje sekcję "
+                         "[General] i czyta dalsze wiersze.")}},
+        {"a damaged line and a misspelt key",
+         "[General]\nSmtpHost=poczta.example.pl\nSmtpPort 2525\nSmtpTsl=off\n",
+         {QStringLiteral("wiersz 3: wiersz nie jest ani nagłówkiem sekcji, ani parą klucz=wartość; program go "
+                         "pomija."),
+          QStringLiteral("wiersz 4: nieznany klucz (SmtpTsl: czy chodziło o SmtpTls?); program go pomija.")}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.ini").arg(++number));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.text) > 0);
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const InstallSettings settings(path);
+        EXPECT_TRUE(settings.isReadable());
+        EXPECT_EQ(settings.smtpHost(), QStringLiteral("poczta.example.pl"));
+        QStringList messages;
+        for (const InstallSettingsFinding &finding : checkInstallSettingsFile(settings)) {
+            EXPECT_TRUE(finding.kind == Kind::UnknownKey || finding.kind == Kind::BadLine);
+            messages << finding.message;
+        }
+        QStringList expected;
+        for (const QString &finding : c.findings)
+            expected << QStringLiteral("Plik ustawień instalacji %1, ").arg(path) + finding;
+        EXPECT_EQ(messages.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// At start-up the window shows each of them as a warning and logs it; an unattended job logs them and goes on.
+TEST(InstallSettingsCheck, StartUpTellsEachUnknownKeyAndUnreadableLine)
+{
+    brx::testing::TempProgramFolder folder;
+    const QString path = folder.filePath(QStringLiteral("ReportsBRX.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[General\nSmtpHost=poczta.example.pl\nSmptPort=2525\n");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    brx::testing::ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("wiersz 1: nagłówek sekcji nie ma zamykającego nawiasu"))
+        .expectMessage(QStringLiteral("SmptPort: czy chodziło o SmtpPort?"));
+    reportInstallSettingsFile(InstallSettings(path), false);
+    EXPECT_EQ(dialogs.pending(), 0);
+    for (const auto &shown : dialogs.shown())
+        EXPECT_EQ(shown.message.icon, DialogSeam::Icon::Warning);
+    const QString log = logText(folder);
+    EXPECT_EQ(log.count(QStringLiteral("SmptPort: czy chodziło o SmtpPort?")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("wiersz 1: nagłówek sekcji")), 1) << log.toStdString();
+}

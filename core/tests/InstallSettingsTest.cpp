@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,19 @@ TEST(InstallSettings, BadPortFallsBackTo25)
 }
 
 // A file carried over from the Windows installation is in Windows-1250; one saved here is UTF-8 (with or
-// without a byte order mark). Either way the letters arrive as written, whatever key holds them.
+// without a byte order mark); one saved as "Unicode" by an editor on Windows is UTF-16 (with or without its
+// mark). Either way the letters arrive as written, whatever key holds them.
+namespace {
+
+// `utf8` text in UTF-16, with or without its byte order mark.
+QByteArray utf16(QStringEncoder::Encoding encoding, bool mark, const QByteArray &utf8)
+{
+    QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
 TEST(InstallSettings, PolishLettersReadFromWindows1250AndFromUtf8)
 {
     const QString contact = QString::fromUtf8("Biuro Łódź Żółć <biuro@dealer.example.pl>");
@@ -75,6 +88,9 @@ TEST(InstallSettings, PolishLettersReadFromWindows1250AndFromUtf8)
         {"Windows-1250", windows1250},
         {"UTF-8", utf8},
         {"UTF-8 with a byte order mark", "\xef\xbb\xbf" + utf8},
+        {"UTF-16 LE with a byte order mark", utf16(QStringEncoder::Utf16LE, true, utf8)},
+        {"UTF-16 BE with a byte order mark", utf16(QStringEncoder::Utf16BE, true, utf8)},
+        {"UTF-16 LE without a byte order mark", utf16(QStringEncoder::Utf16LE, false, utf8)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

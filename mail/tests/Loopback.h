@@ -105,6 +105,53 @@ private:
     std::vector<int> m_accepted;
 };
 
+// A server on 127.0.0.1 that cannot be reached: its queue of connections is full and nobody takes them, so the
+// system drops every further attempt, as for a host that does not answer at all. port() is 0 when no socket
+// could be opened.
+class UnreachableLoopbackServer
+{
+public:
+    UnreachableLoopbackServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_fd < 0)
+            return;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_fd, 0) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            return;
+        // A queue of none still holds one connection: two fill it.
+        for (int i = 0; i < 2; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                return;
+            m_fillers.push_back(fd);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        }
+        QThread::msleep(100);
+        m_port = ntohs(addr.sin_port);
+    }
+    ~UnreachableLoopbackServer()
+    {
+        for (int fd : m_fillers)
+            ::close(fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UnreachableLoopbackServer(const UnreachableLoopbackServer &) = delete;
+    UnreachableLoopbackServer &operator=(const UnreachableLoopbackServer &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
+
 // The system's Python 3 (it has aiosmtpd), not a private one that may come first on PATH.
 inline QString systemPython()
 {

@@ -1,4 +1,5 @@
 #include "mail/SmtpClient.h"
+#include "mail/tests/SlowSmtpServer.h"
 #include "mail/tests/SmtpSink.h"
 #include "testing/PinnedToday.h"
 
@@ -35,6 +36,25 @@ QByteArray randomBytes(int size)
     return b;
 }
 
+// Every step of a conversation within `ms`.
+SmtpLimits everyStepWithin(int ms)
+{
+    SmtpLimits limits;
+    limits.connectMs = limits.greetingMs = limits.commandMs = limits.dataMs = limits.textMs = limits.dataEndMs =
+        limits.quitMs = ms;
+    return limits;
+}
+
+Message shortMail()
+{
+    Message m;
+    m.sender = QStringLiteral("brx@dealer.example.pl");
+    m.to = {QStringLiteral("a@importer.example.pl")};
+    m.subject = QStringLiteral("Stan magazynu");
+    m.htmlBody = QStringLiteral("x");
+    return m;
+}
+
 class SmtpClientTest : public ::testing::Test
 {
 protected:
@@ -44,8 +64,7 @@ protected:
         s.host = QStringLiteral("127.0.0.1");
         s.port = sink.port();
         s.tls = tls;
-        s.connectTimeoutSeconds = 10;
-        s.stallTimeoutSeconds = 20;
+        s.limits = everyStepWithin(20000);
         return s;
     }
 
@@ -319,8 +338,7 @@ TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds
     SmtpSettings s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = silent->port();
-    s.connectTimeoutSeconds = 2; // for SMTP this covers the greeting too
-    s.stallTimeoutSeconds = 2;
+    s.limits = everyStepWithin(2000);
     QElapsedTimer clock;
     clock.start();
     const SendResult r = sendMail(m, s);
@@ -330,6 +348,112 @@ TEST_F(SmtpClientTest, WindowStaysResponsiveWhileTheServerIsSilentAndTheWaitEnds
     EXPECT_LT(clock.elapsed(), 15000);
     // Timers kept firing during the wait: the event loop was not blocked.
     EXPECT_GT(ticks, 30);
+}
+
+// A server that takes its time over every answer, each within its step's limit, gets its mail: the limits are
+// each step's own, never one for the whole conversation or for the greeting and EHLO together.
+TEST_F(SmtpClientTest, ASlowServerWithinEachStepsLimitGetsItsMail)
+{
+    brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=0.8"));
+    ASSERT_EQ(slow.startError(), QString());
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = slow.port();
+    s.tls = InstallSettings::SmtpTlsMode::Off;
+    s.limits = everyStepWithin(1500);
+    const SendResult r = sendMail(shortMail(), s);
+    EXPECT_TRUE(r.sent) << r.userMessage.toStdString() << " / " << r.detail.toStdString();
+    EXPECT_EQ(slow.received(), 1);
+}
+
+// A step past its limit ends the send at once, and the message names the step. A server whose earlier answer
+// is quoted is never said not to answer: the quote is its last answer, before the step that took too long.
+TEST_F(SmtpClientTest, AStepPastItsLimitIsNamedWithTheLastAnswerBeforeIt)
+{
+    const struct
+    {
+        const char *lateStep;
+        const char *reason;
+        const char *lastAnswer; // empty: none quoted
+        int received;
+    } cases[] = {
+        {"greeting", "nie odpowiada: przyjął połączenie, ale nie przysłał powitania w ciągu 1 s.", "", 0},
+        {"EHLO", "nie przysłał w ciągu 1 s odpowiedzi na polecenie EHLO.", "220 wolny.example.pl ESMTP", 0},
+        {"MAIL", "nie przysłał w ciągu 1 s odpowiedzi na polecenie MAIL FROM.",
+         "250-wolny.example.pl 250 8BITMIME", 0},
+        {"RCPT", "nie przysłał w ciągu 1 s odpowiedzi na polecenie RCPT TO.", "250 OK", 0},
+        {"DATA", "nie przysłał w ciągu 1 s odpowiedzi na polecenie DATA.", "250 OK", 0},
+        {"end", "nie potwierdził w ciągu 1 s przyjęcia wysłanej treści wiadomości (odpowiedź na koniec danych).",
+         "354 End data with <CR><LF>.<CR><LF>", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lateStep);
+        brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=0.1,%1=6").arg(QLatin1String(c.lateStep)));
+        ASSERT_EQ(slow.startError(), QString());
+        SmtpSettings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = slow.port();
+        s.tls = InstallSettings::SmtpTlsMode::Off;
+        s.limits = everyStepWithin(1000);
+        QElapsedTimer clock;
+        clock.start();
+        const SendResult r = sendMail(shortMail(), s);
+        EXPECT_LT(clock.elapsed(), 5000) << "not given up when the step's limit passed";
+        EXPECT_FALSE(r.sent);
+        QString expected = QStringLiteral("Mail nie został wysłany.\nSerwer poczty 127.0.0.1:%1 ").arg(slow.port())
+            + QString::fromUtf8(c.reason);
+        if (*c.lastAnswer)
+            expected += QStringLiteral("\nOstatnia odpowiedź serwera: ") + QString::fromUtf8(c.lastAnswer);
+        EXPECT_EQ(r.userMessage, expected);
+        if (*c.lastAnswer) {
+            EXPECT_FALSE(r.userMessage.contains(QStringLiteral("nie odpowiada")));
+        }
+        EXPECT_EQ(slow.received(), c.received);
+        EXPECT_TRUE(readLog(m_program).contains(QString::fromUtf8(c.reason))) << readLog(m_program).toStdString();
+    }
+}
+
+// The mail is accepted before QUIT: a server slow to say goodbye holds the send no longer than QUIT's limit,
+// and the mail counts as sent.
+TEST_F(SmtpClientTest, ASlowGoodbyeAfterAnAcceptedMailIsNoFailure)
+{
+    brx::mail::testing::SlowSmtpServer slow(QStringLiteral("*=0.1,QUIT=30"));
+    ASSERT_EQ(slow.startError(), QString());
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = slow.port();
+    s.tls = InstallSettings::SmtpTlsMode::Off;
+    s.limits = everyStepWithin(20000);
+    s.limits.quitMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    const SendResult r = sendMail(shortMail(), s);
+    EXPECT_TRUE(r.sent) << r.userMessage.toStdString() << " / " << r.detail.toStdString();
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_EQ(slow.received(), 1);
+}
+
+// A server that cannot be reached at all (its connections never complete) is told within the connect limit,
+// not after the greeting's five minutes.
+TEST_F(SmtpClientTest, AnUnreachableServerIsToldWithinTheConnectLimit)
+{
+    brx::mail::testing::UnreachableLoopbackServer unreachable;
+    ASSERT_NE(unreachable.port(), 0);
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = unreachable.port();
+    s.limits.connectMs = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    const SendResult r = sendMail(shortMail(), s);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(r.userMessage,
+              QStringLiteral("Mail nie został wysłany.\nNie można połączyć się z serwerem poczty 127.0.0.1:%1: połączenie "
+                             "nie powstało w ciągu 1500 ms (serwer nieosiągalny lub nie przyjmuje połączeń).")
+                  .arg(unreachable.port()));
+    EXPECT_GE(elapsed, 1400);
+    EXPECT_LT(elapsed, 6000);
 }
 
 TEST(SmtpSettingsTest, ComeFromTheInstallationSettings)
@@ -347,6 +471,13 @@ TEST(SmtpSettingsTest, ComeFromTheInstallationSettings)
     EXPECT_EQ(s.tls, brx::InstallSettings::SmtpTlsMode::Required);
     EXPECT_EQ(s.user, QStringLiteral("u"));
     EXPECT_EQ(s.password, QStringLiteral("p"));
+    // The program waits as RFC 5321 (4.5.3.2) asks of a client, and 30 s for a server to be reached at all.
+    EXPECT_EQ(s.limits.connectMs, 30 * 1000);
+    EXPECT_EQ(s.limits.greetingMs, 5 * 60 * 1000);
+    EXPECT_EQ(s.limits.commandMs, 5 * 60 * 1000);
+    EXPECT_EQ(s.limits.dataMs, 2 * 60 * 1000);
+    EXPECT_EQ(s.limits.textMs, 3 * 60 * 1000);
+    EXPECT_EQ(s.limits.dataEndMs, 10 * 60 * 1000);
     const SmtpSettings defaults = SmtpSettings::fromInstallation(brx::InstallSettings(dir.filePath(QStringLiteral("none.ini"))));
     EXPECT_EQ(defaults.port, 25);
     EXPECT_EQ(defaults.tls, brx::InstallSettings::SmtpTlsMode::Try);

@@ -64,6 +64,21 @@ public:
     }
     bool holding() const { return QFileInfo::exists(m_dir.filePath(QStringLiteral("holding"))); }
     void release() { QFile::remove(m_dir.filePath(QStringLiteral("hold"))); }
+    // The same for the answer to QUIT, which comes after the server accepted the mail: quitting() is true while a
+    // client, its mail accepted, waits for the goodbye.
+    bool holdQuit()
+    {
+        QFile marker(m_dir.filePath(QStringLiteral("hold-quit")));
+        return marker.open(QIODevice::WriteOnly);
+    }
+    bool quitting() const { return QFileInfo::exists(m_dir.filePath(QStringLiteral("quitting"))); }
+    void releaseQuit() { QFile::remove(m_dir.filePath(QStringLiteral("hold-quit"))); }
+    // How many conversations a client began (one EHLO each).
+    int conversations() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("connections")));
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    }
 
     // A Python 3 that has aiosmtpd (the system's, not a private one found first on PATH).
     static QString python();

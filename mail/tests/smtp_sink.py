@@ -8,7 +8,8 @@ refused with 550. When a user and password are given, mail is accepted only afte
 them (the server offers AUTH only after STARTTLS, unless "login-without-tls" follows them: then it offers AUTH
 on a plain connection too, as a careless server does, and writes FOLDER/login-in-the-clear when a client logs in
 there). While FOLDER/hold exists, the answer to a recipient waits (a slow server holding the mail);
-FOLDER/holding exists while one waits.
+FOLDER/holding exists while one waits. In the same way FOLDER/hold-quit holds the answer to QUIT, the mail
+accepted, and FOLDER/quitting exists while one waits. FOLDER/connections gets a line for each EHLO.
 """
 import asyncio
 import base64
@@ -33,6 +34,8 @@ class SavingHandler:
         return cls(*args)
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        with open(os.path.join(self.folder, "connections"), "a") as f:
+            f.write(hostname + "\n")
         if self.login_without_tls and not server._tls_protocol:
             # aiosmtpd keeps AUTH for TLS connections; this server gives it away on a plain one.
             server._auth_require_tls = False
@@ -78,6 +81,16 @@ class SavingHandler:
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
         envelope.rcpt_tos.append(address)
         return "250 OK"
+
+    async def handle_QUIT(self, server, session, envelope):
+        hold = os.path.join(self.folder, "hold-quit")
+        quitting = os.path.join(self.folder, "quitting")
+        if os.path.exists(hold):
+            open(quitting, "w").close()
+            while os.path.exists(hold):
+                await asyncio.sleep(0.02)
+            os.remove(quitting)
+        return "221 Bye"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -62,7 +62,7 @@ TEST(ExcelAutomation, FindsWorksheetsByNameUpToPosition19)
     const QString path = writeTemplate(dir.filePath(QStringLiteral("szablon.xlsx")), 18); // 20 sheets
     ExcelAutomation excel;
     EXPECT_EQ(excel.FindWorksheet(QStringLiteral("Wzor")), 20); // no Excel, no workbook
-    excel.OpenExcel(false);
+    excel.OpenExcel();
     excel.ExcelApp->Open(path);
     struct Case
     {
@@ -102,7 +102,7 @@ TEST(ExcelAutomation, CloseWithoutSaveDropsTheChangesAndLogsIt)
     file.close();
 
     ExcelAutomation excel;
-    excel.OpenExcel(false);
+    excel.OpenExcel();
     excel.ExcelSheet = excel.ExcelApp->Open(path).WorkSheets(1);
     excel.ExcelSheet.Cells(1, QStringLiteral("A")).setValue(QStringLiteral("zmiana"));
     excel.CloseExcel();
@@ -116,7 +116,7 @@ TEST(ExcelAutomation, CloseWithoutSaveDropsTheChangesAndLogsIt)
     // Saved first: nothing to drop, nothing logged.
     log.close();
     QFile::remove(log.fileName());
-    excel.OpenExcel(false);
+    excel.OpenExcel();
     excel.ExcelSheet = excel.ExcelApp->Open(path).WorkSheets(1);
     excel.ExcelSheet.Cells(1, 1).setValue(QStringLiteral("zapisane"));
     excel.ExcelApp->Workbooks(1).Save();
@@ -129,7 +129,7 @@ TEST(ExcelAutomation, CloseWithoutSaveDropsTheChangesAndLogsIt)
 TEST(ExcelAutomation, MissingWorkbookOrSheetThrowsAPolishMessage)
 {
     ExcelAutomation excel;
-    excel.OpenExcel(false);
+    excel.OpenExcel();
     try {
         excel.ExcelApp->Open(QStringLiteral("/brak/Sprzedaz.xlsx"));
         FAIL() << "no error";
@@ -148,8 +148,7 @@ TEST(ExcelAutomation, AStatementReadsLikeItsDescription)
     QTemporaryDir dir;
     const QString path = writeTemplate(dir.filePath(QStringLiteral("Sprzedaz-KartaKredytowa_20250303_1405.xlsx")));
     ExcelAutomation excel;
-    excel.OpenExcel(false);
-    excel.ExcelApp->DisplayAlerts = false;
+    excel.OpenExcel();
     excel.ExcelApp->Open(path);
     excel.ExcelSheet = excel.ExcelApp->Workbooks(1).WorkSheets(1);
     excel.SetWorkbookCalculation(false);
@@ -220,7 +219,7 @@ TEST(ExcelAutomation, TextCellsLoseTrailingBlanksOnly)
     QTemporaryDir dir;
     const QString path = writeTemplate(dir.filePath(QStringLiteral("szablon.xlsx")));
     ExcelAutomation excel;
-    excel.OpenExcel(false);
+    excel.OpenExcel();
     excel.ExcelSheet = excel.ExcelApp->Open(path).WorkSheets(1);
     xlsx::Worksheet *s = excel.ExcelSheet.sheet();
     s->setText(3, 3, QStringLiteral("stare"));

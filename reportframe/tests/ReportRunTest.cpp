@@ -60,7 +60,7 @@ TEST(ReportRun, DialogEnvironmentComesFromTheContext)
     c.settings.library = QStringLiteral("PLQK0PD07");
     c.settings.branch = 3;
     c.settings.repMonthDay = 26;
-    c.clock = [] { return QDateTime(QDate(2026, 2, 27), QTime(16, 45)); };
+    const Clock::RunMoment moment(QDateTime(QDate(2026, 2, 27), QTime(16, 45)));
     const ParamDialog::Environment env = paramDialogEnvironment(c);
     EXPECT_EQ(env.state, &state);
     EXPECT_EQ(env.queries, &queries);
@@ -100,7 +100,7 @@ TEST(ReportRun, PdfTargetOfTheStockJob)
         c.jobs = StartupArguments::recognise(cs.arguments).jobs;
         c.settings.library = QStringLiteral("PLQK0PD04");
         c.settings.branch = 2;
-        c.clock = [] { return QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9)); };
+        const Clock::RunMoment moment(QDateTime(QDate(2024, 3, 2), QTime(6, 5, 9)));
         const ReportRunOptions o = reportRunOptions(c, QStringLiteral("Reports/StanMagazynuPwTNaTeraz.fr3"));
         if (cs.pdf) {
             // The mailed name as it stands, in a folder of this run alone: a second run of the same second

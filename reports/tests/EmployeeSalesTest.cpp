@@ -181,7 +181,7 @@ TEST(EmployeeSales, TheProposedMonthOfTheDemoHasFigures)
 {
     PinnedToday today(QDate(2026, 12, 15));
     ReportBench bench(QStringLiteral("PLQK0PD04"), 1);
-    bench.adjustContext = [](ReportContext &c) { c.clock = nullptr; };
+    bench.pinNow = false;
     DialogDriver dialog(bench);
     QDate from, to;
     dialog.drive = [&](ParamDialog &d) {

@@ -1,6 +1,7 @@
 #include "reports/ExcelStatement.h"
 #include "reports/tests/TestShell.h"
 
+#include "core/Clock.h"
 #include "data/fTools.h"
 #include "dataset/DataSet.h"
 #include "testing/ScriptedDialogs.h"
@@ -144,7 +145,6 @@ TEST(ExcelStatement, ReplacesAnExistingFileWithoutAQuestion)
     EXPECT_EQ(book->sheet(1)->value(9, 9), QVariant(-2.5));
     EXPECT_EQ(book->sheet(1)->formula(10, 9).toUpper(), QStringLiteral("SUM(I8:I9)"));
     EXPECT_EQ(book->sheet(1)->text(12, 1), QStringLiteral("KONIEC ZESTAWIENIA"));
-    EXPECT_FALSE(ExcelStatement::isRunning());
 }
 
 // The work folders left in the temporary folder by runs whose target is named `stem` + ".xlsx" (none once a
@@ -225,7 +225,7 @@ TEST(ExcelStatement, EachRunWorksOnACopyOfItsOwn)
     dialogs.expectSaveFile(again).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
     auto produce = [&](ExcelStatement &s) {
         s.showDialog = [] { return 1; };
-        s.clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(7, 30)); };
+        const Clock::RunMoment minute(QDateTime(QDate(2026, 12, 14), QTime(7, 30)));
         s.fill = [](ExcelAutomation &, DataSet &) {};
         EXPECT_TRUE(s.run()) << s.errorString().toStdString();
     };
@@ -271,8 +271,7 @@ TEST(ExcelStatement, AFailedRunLeavesThePreviousFileAndNothingElse)
         EXPECT_FALSE(st.run(&error));
         EXPECT_EQ(error, QString::fromUtf8("Błąd zapisu komórki"));
         EXPECT_FALSE(QFile::exists(target));
-        EXPECT_FALSE(ExcelStatement::isRunning());
-    }
+        }
     ASSERT_TRUE(writePlain(target, "poprzedni"));
     {
         SCOPED_TRACE("the filled workbook cannot be saved over the target");
@@ -290,27 +289,6 @@ TEST(ExcelStatement, AFailedRunLeavesThePreviousFileAndNothingElse)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("blad-test.xlsx")});
     EXPECT_TRUE(workFolders(QStringLiteral("blad-test")).isEmpty());
     EXPECT_TRUE(workFolders(QStringLiteral("zestawienie")).isEmpty());
-}
-
-TEST(ExcelStatement, SecondStatementIsRefusedWhileOneRuns)
-{
-    QTemporaryDir out;
-    const QString target = out.filePath(QStringLiteral("pierwszy.xlsx"));
-    Statement st(ExcelStatementOptions::EmptyResult::GoOn);
-    st.rows.appendRow({1.0});
-    bool secondRan = true;
-    st.duringFill = [&] {
-        ExcelStatement second(st.shell, st.options);
-        second.showDialog = [] { return 1; };
-        EXPECT_TRUE(second.run());
-        secondRan = second.produced();
-    };
-    ScriptedDialogs dialogs;
-    dialogs.expectSaveFile(target)
-        .expectMessage(QStringLiteral("Trwa tworzenie innego zestawienia"))
-        .expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
-    ASSERT_TRUE(st.run());
-    EXPECT_FALSE(secondRan);
 }
 
 } // namespace
@@ -350,5 +328,4 @@ TEST(ExcelStatement, ATemplateThatInflatesWithoutBoundIsRefusedByName)
     EXPECT_TRUE(error.startsWith(S("Nie można otworzyć szablonu ") + templ + S(": część xl/worksheets/sheet1.xml po rozpakowaniu "
                                                                                  "jest zbyt duża")))
         << error.toStdString();
-    EXPECT_FALSE(ExcelStatement::isRunning());
 }

@@ -7,6 +7,8 @@
 #include "reportframe/MainQueries.h"
 #include "reportframe/ParamDialog.h"
 #include "reportframe/ReportState.h"
+#include "reportframe/RunPresentation.h"
+#include "core/Clock.h"
 #include "reports/RegisterReports.h"
 #include "reports/tests/TestShell.h"
 #include "run/ReportRegistry.h"
@@ -24,6 +26,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +140,11 @@ public:
         registerReports(registry);
         registerWorktime(registry);
     }
-    ~ReportBench() { queries.reset(); }
+    ~ReportBench()
+    {
+        m_moment.reset();
+        queries.reset();
+    }
     ReportBench(const ReportBench &) = delete;
     ReportBench &operator=(const ReportBench &) = delete;
 
@@ -156,17 +163,12 @@ public:
         c.settings.branch = branch;
         c.settings.repMonthDay = repMonthDay;
         c.installation = &installation;
-        const QDateTime fixed = now;
-        c.clock = [fixed] { return fixed; };
+        // The run's moment: `now`, pinned where the program's registry reads it.
+        m_moment.reset();
+        if (pinNow)
+            m_moment.emplace(now);
         c.dialogs = dialogs;
-        c.answerParamDialog = [this](ParamDialog &d) {
-            dialogCalls << QList<int>{d.Mode(), d.Page()};
-            if (drive)
-                drive(d);
-            else
-                d.btnOKClick();
-        };
-        c.showPreview = showPreview;
+        m_presentation.showPreview = showPreview;
         if (adjustContext)
             adjustContext(c);
         return c;
@@ -230,6 +232,9 @@ public:
         [this](layout::ReportRenderer &renderer, const QString &title) { writePreviewPdf(renderer, title); };
     // Changes each run's context after it was made (settings a test needs beyond library and branch).
     std::function<void(ReportContext &)> adjustContext;
+    // Each context() pins `now` as the run's moment (Clock::RunMoment) until the next one or the bench's end;
+    // false: the program's clock.
+    bool pinNow = true;
     // Mode and page of every dialog shown.
     QList<QList<int>> dialogCalls;
     QString lastPdf;
@@ -237,6 +242,18 @@ public:
 
 private:
     int m_count = 0;
+    std::optional<Clock::RunMoment> m_moment;
+    // The print-parameter dialog answered by `drive`, every prepared report shown through `showPreview` (as it
+    // was when the run's context was made).
+    RunPresentation m_presentation{[this](ParamDialog &d) {
+                                       dialogCalls << QList<int>{d.Mode(), d.Page()};
+                                       if (drive)
+                                           drive(d);
+                                       else
+                                           d.btnOKClick();
+                                   },
+                                   {}};
+    ScopedRunPresentation m_presenting{&m_presentation};
 };
 
 } // namespace brx::testing

@@ -218,9 +218,9 @@ TEST_F(OneMomentPerRun, SoftwareJobIsPrintedOnTheDayWhoseLastMonthItCovers)
     ASSERT_TRUE(InstallSettings::write(bench.folder.filePath(S("ReportsBRX.ini")), jobInstallation(sink.port()), &error))
         << error.toStdString();
     bench.jobs = StartupArguments::recognise({S("software"), S("PLQK0PD04")}).jobs;
+    bench.pinNow = false;
     bench.adjustContext = [](ReportContext &c) {
         c.unattended = true;
-        c.clock = nullptr;
         c.settings.softwareMailTo = S("kontroling@tirmar.example.pl");
     };
 
@@ -253,7 +253,7 @@ TEST_F(OneMomentPerRun, InvoiceRegisterIsNamedAndDatedWithOneMinute)
     PinnedToday systemClock{QByteArray()};
     OwnDocuments documents;
     ReportBench bench;
-    bench.adjustContext = [](ReportContext &c) { c.clock = nullptr; };
+    bench.pinNow = false;
     bench.drive = [](ParamDialog &d) {
         d.form().dateEdit(S("JvDEIRExcOdDaty"))->setNullableDate(kFrom);
         d.form().dateEdit(S("JvDEIRExcDoDaty"))->setNullableDate(kTo);
@@ -286,7 +286,7 @@ TEST_F(OneMomentPerRun, PdfIsCreatedAtTheRunsMomentOnThePinnedDay)
 {
     PinnedToday pinned(QDate(2026, 12, 15));
     ReportBench bench;
-    bench.adjustContext = [](ReportContext &c) { c.clock = nullptr; };
+    bench.pinNow = false;
     const QDateTime reading(QDate(2027, 3, 10), QTime(6, 7, 8));
     QString pages;
     {

@@ -2,6 +2,7 @@
 // a program folder of its own, the demo stand-in host and an SMTP server on loopback.
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
+#include "core/Termination.h"
 #include "data/SettingsStore.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/SoftwareSales.h"
@@ -13,11 +14,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -311,4 +316,68 @@ TEST_F(SoftwareJob, ADamagedSharedStringsPartFailsTheJobAndMailsNothing)
     EXPECT_TRUE(sink.received().isEmpty());
     EXPECT_TRUE(workbooks().isEmpty()) << workbooks().join(S(" ")).toStdString();
     EXPECT_TRUE(QDir(home.filePath(S("Documents"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A stop while the job runs: SIGHUP (a closing terminal) as SIGTERM, exit code 129, the log line, no mail. A stop
+// once the server accepted the mail (the job waits for its goodbye): exit code 0, the mail once, since a
+// scheduler that retries failed runs would mail it again.
+TEST_F(SoftwareJob, AStopBeforeTheMailFailsTheJobOneAfterItEndsItAsDone)
+{
+    storeSettings(S("kontroling@tirmar.example.pl"), QString());
+    const auto start = [this](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(S("BRX_PROGRAM_DIR"), folder.path());
+        env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
+        env.insert(S("HOME"), home.path());
+        env.insert(S("XDG_DOCUMENTS_DIR"), home.filePath(S("Documents")));
+        p.setProcessEnvironment(env);
+        p.start(builtProgramDir() + S("/ReportsBRX"), {S("software"), S("PLQK0PD04")});
+        return p.waitForStarted();
+    };
+    const auto waitFor = [](const std::function<bool()> &done, QProcess &p) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 90000 && p.state() == QProcess::Running)
+            QThread::msleep(10);
+        return done();
+    };
+    const QString tmp = folder.filePath(S("tmp"));
+    const auto leftInTmp = [&tmp] {
+        return QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+
+    // Held at its recipient, the mail not yet accepted.
+    {
+        ASSERT_TRUE(sink.hold());
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        ASSERT_TRUE(waitFor([this] { return sink.holding(); }, p)) << log().toStdString();
+        ::kill(pid_t(p.processId()), SIGHUP);
+        ASSERT_TRUE(p.waitForFinished(20000)) << "still running after SIGHUP";
+        sink.release();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 129);
+        EXPECT_TRUE(log().contains(S("Program kończy pracę na sygnał SIGHUP."))) << log().toStdString();
+        EXPECT_FALSE(log().contains(S("Raport sprzedaży software wysłany do")));
+        EXPECT_EQ(leftInTmp(), QStringList());
+        QThread::msleep(300);
+        EXPECT_TRUE(sink.received().isEmpty());
+    }
+    // Accepted, the goodbye held.
+    {
+        ASSERT_TRUE(sink.holdQuit());
+        QProcess p;
+        ASSERT_TRUE(start(p));
+        ASSERT_TRUE(waitFor([this] { return sink.quitting(); }, p)) << log().toStdString();
+        ::kill(pid_t(p.processId()), SIGTERM);
+        sink.releaseQuit();
+        ASSERT_TRUE(p.waitForFinished(20000)) << "still running after SIGTERM";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+        EXPECT_EQ(sink.received().size(), 1);
+        EXPECT_TRUE(log().contains(S("Raport sprzedaży software wysłany do: kontroling@tirmar.example.pl")))
+            << log().toStdString();
+        EXPECT_TRUE(log().contains(S("Program kończy pracę na sygnał SIGTERM."))) << log().toStdString();
+        EXPECT_EQ(leftInTmp(), QStringList());
+    }
 }

@@ -61,7 +61,7 @@ TEST(StatusCounters, TheRegisterFromTheMenuShowsItsRowCountAtMostEveryTenthOfASe
     w.setReportContextSource([&bench] { return bench.context(); });
     w.show();
     QCoreApplication::processEvents();
-    PaintedTexts counter(w.sbPanel(3));
+    PaintedTexts counter(w.statusPanel(3));
 
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("rejestr.xlsx"));

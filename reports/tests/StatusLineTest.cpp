@@ -27,7 +27,7 @@ struct WindowBench
         window.setStatusPanel(3, QStringLiteral("2062"));
         dialog.dialogs.whenShown = [this](const ScriptedDialogs::Shown &shown) {
             if (shown.kind == QLatin1String("message"))
-                atMessage = {window.Label5()->text(), window.sbPanel(3)->text()};
+                atMessage = {window.statusLine()->text(), window.statusPanel(3)->text()};
         };
     }
 
@@ -108,6 +108,6 @@ TEST(StatusLine, ThePartsPurchaseStatementsTextsEndWithItsRun)
     const int rows = dataRows(target, 8);
     ASSERT_GT(rows, 0);
     EXPECT_EQ(f.atMessage, QStringList({QString(), QString::number(rows)}));
-    EXPECT_EQ(f.window.sbPanel(3)->text(), QString());
-    EXPECT_EQ(f.window.Label5()->text(), QString());
+    EXPECT_EQ(f.window.statusPanel(3)->text(), QString());
+    EXPECT_EQ(f.window.statusLine()->text(), QString());
 }

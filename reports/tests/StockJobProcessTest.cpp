@@ -3,6 +3,7 @@
 #include "app/ProgramServices.h"
 #include "app/Startup.h"
 #include "core/RunFolder.h"
+#include "core/Termination.h"
 #include "core/InstallSettings.h"
 #include "data/fDM.h"
 #include "mail/tests/SmtpSink.h"
@@ -403,15 +404,16 @@ TEST_F(StockJob, RunsWhileTheProgramIsOpenAndReadsWhatItCommitted)
 }
 
 // SIGTERM while the job waits on a mail server that accepted the connection and says nothing: the job ends at
-// once with a non-zero code, the local database closed (a normal exit), and its folder goes with it.
+// once with 128 + the signal, the local database closed (a normal exit), and its folder goes with it.
 TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
 {
     brx::mail::testing::SilentLoopbackServer silent;
     ASSERT_NE(silent.port(), 0);
     writeInstallation(silent.port());
 
-    for (const int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    // SIGHUP (a closing terminal) as SIGTERM.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalName(sig).toStdString());
         QDir(folder.filePath(QStringLiteral("tmp"))).removeRecursively();
         QDir().mkpath(folder.filePath(QStringLiteral("tmp")));
         QProcess p;
@@ -441,10 +443,46 @@ TEST_F(StockJob, EndsCleanlyOnSigtermWhileTheMailServerIsSilent)
         EXPECT_LT(ending.elapsed(), 10000);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the signal itself, not by the program";
         EXPECT_NE(p.exitCode(), 0);
+        EXPECT_EQ(p.exitCode(), 128 + sig);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        const QString name = sig == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
+        const QString name = signalName(sig);
         EXPECT_TRUE(err.contains(name)) << err.toStdString();
         EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał ") + name)) << log().toStdString();
+        EXPECT_EQ(leftInTmp(), QStringList());
+    }
+}
+
+// A stop that comes once the server accepted the mail (the job waits for its goodbye) ends the job as done:
+// exit code 0, so that a scheduler retrying failed runs does not mail again; the mail once, the log saying it
+// was sent and that the program ended on the signal, and no work folder left.
+TEST_F(StockJob, AStopAfterTheMailWasAcceptedEndsTheJobAsDone)
+{
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalName(sig).toStdString());
+        const qsizetype mailsBefore = sink.received().size();
+        ASSERT_TRUE(sink.holdQuit());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRX_PROGRAM_DIR"), folder.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(builtProgramDir() + QStringLiteral("/ReportsBRX"), {QStringLiteral("STANMAG+PWT+PL04")});
+        ASSERT_TRUE(p.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!sink.quitting() && waited.elapsed() < 90000 && p.state() == QProcess::Running)
+            QThread::msleep(10);
+        ASSERT_TRUE(sink.quitting()) << "the mail was not accepted: " << log().toStdString();
+        ::kill(pid_t(p.processId()), sig);
+        sink.releaseQuit();
+        ASSERT_TRUE(p.waitForFinished(20000)) << "still running after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+        EXPECT_EQ(sink.received().size(), mailsBefore + 1);
+        EXPECT_TRUE(log().contains(QStringLiteral("Stan magazynu wysłany do: magazyn@tirmar.example.pl")))
+            << log().toStdString();
+        EXPECT_TRUE(log().contains(QStringLiteral("Program kończy pracę na sygnał ") + signalName(sig)))
+            << log().toStdString();
         EXPECT_EQ(leftInTmp(), QStringList());
     }
 }

@@ -1,5 +1,5 @@
 // A scheduler's stop at any moment of a job's first second: the built program started with a job argument,
-// again and again, and sent SIGTERM (or SIGINT) at moments spread over its first second, densest in its first
+// again and again, and sent SIGTERM (or SIGINT, or SIGHUP) at moments spread over its first second, densest in its first
 // tenth, where the local database is being attached. Every stop must end the program with 128 + the signal,
 // never by a crash signal, and its log must say only that it ended on the signal, and what the stop cut short;
 // no failure of anything else (an attach broken by the database client's own shutdown said "Nie można otworzyć
@@ -8,6 +8,7 @@
 //
 // The starts run in a few lanes side by side, each with a program folder of its own, so that every log line
 // belongs to one start.
+#include "core/Termination.h"
 #include "mail/tests/Loopback.h"
 #include "reports/tests/ReportTestSupport.h"
 #include "testing/JobInstallation.h"
@@ -41,7 +42,7 @@ namespace {
 bool saysTheStop(const QString &line)
 {
     for (const char *mark : {"Start zadania:", "Program kończy pracę na sygnał", "program kończy pracę",
-                             "na żądanie zakończenia programu", "(SIGTERM)", "(SIGINT)"})
+                             "na żądanie zakończenia programu", "(SIGTERM)", "(SIGINT)", "(SIGHUP)"})
         if (line.contains(QString::fromUtf8(mark)))
             return true;
     return false;
@@ -55,15 +56,16 @@ struct Stop
 
 // `count` moments over the first second: half of them in its first tenth, where the local database is being
 // attached (on an idle machine it is attached within it; on a busy one later), one every 100 / (count / 2) ms,
-// the rest spread evenly over the remaining nine tenths. Every `sigintEvery`-th stop is a SIGINT.
-std::vector<Stop> moments(int count, int sigintEvery)
+// the rest spread evenly over the remaining nine tenths. Every `otherEvery`-th stop is `other` (a SIGINT unless
+// said), the rest SIGTERM.
+std::vector<Stop> moments(int count, int otherEvery, int other = SIGINT)
 {
     std::vector<Stop> stops;
     const int early = count / 2;
     for (int i = 0; i < count; ++i) {
         const int ms = i < early ? 100 * i / early : 100 + 900 * (i - early + 1) / (count - early);
-        const bool sigint = sigintEvery > 0 && i % sigintEvery == sigintEvery - 1;
-        stops.push_back({ms, sigint ? SIGINT : SIGTERM});
+        const bool isOther = otherEvery > 0 && i % otherEvery == otherEvery - 1;
+        stops.push_back({ms, isOther ? other : SIGTERM});
     }
     return stops;
 }
@@ -130,7 +132,7 @@ private:
     QString describe(const Stop &stop) const
     {
         return QStringLiteral("%1 %2 ms after start, %3").arg(m_job.join(QLatin1Char(' '))).arg(stop.afterMs)
-            .arg(stop.signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+            .arg(signalName(stop.signal));
     }
 
     void start()
@@ -191,8 +193,7 @@ private:
         QStringList lines;
         if (log.open(QIODevice::ReadOnly) && log.seek(m_logStart))
             lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        const QString told = QStringLiteral("Program kończy pracę na sygnał %1.")
-                                 .arg(stop.signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+        const QString told = QStringLiteral("Program kończy pracę na sygnał %1.").arg(signalName(stop.signal));
         int toldTimes = 0;
         for (const QString &line : lines) {
             toldTimes += line.contains(told) ? 1 : 0;
@@ -273,4 +274,15 @@ TEST(StopAtAnyMoment, TheStockJobEndsOnEveryStopOfItsFirstSecond)
 TEST(StopAtAnyMoment, TheSoftwareJobEndsOnEveryStopOfItsFirstSecond)
 {
     stopRepeatedly({QStringLiteral("software"), QStringLiteral("PLQK0PD04")}, moments(16, 4), 4);
+}
+
+// A closing terminal (SIGHUP) ends either job as SIGTERM does: code 129, the log line, no work folder.
+TEST(StopAtAnyMoment, TheStockJobEndsOnEverySighupOfItsFirstSecond)
+{
+    stopRepeatedly({QStringLiteral("STANMAG+PWT+PL04")}, moments(8, 1, SIGHUP), 4);
+}
+
+TEST(StopAtAnyMoment, TheSoftwareJobEndsOnEverySighupOfItsFirstSecond)
+{
+    stopRepeatedly({QStringLiteral("software"), QStringLiteral("PLQK0PD04")}, moments(8, 1, SIGHUP), 4);
 }

@@ -46,9 +46,14 @@ public:
         return DialogSeam::current().existingDirectory(request);
     }
 
-    void showSkippedMechanics(const QStringList &lines) override { skippedMechanics = lines; }
+    void showList(const QString &title, const QStringList &lines) override
+    {
+        listTitle = title;
+        skippedMechanics = lines;
+    }
 
     QStringList statusLines;
+    QString listTitle;
     QStringList skippedMechanics;
     QStringList panel0; // the library
     QStringList panel3;

@@ -33,6 +33,8 @@ TEST(ReportRegistry, ARunStartedInsideAnotherStartsNothingAndNamesTheRunningOne)
         inside = registry.run(QStringLiteral("StanmagazynunaterazClick"), c, QStringLiteral("Stan magazynu aktualny ogółem"));
     };
     registry.add(QStringLiteral("MITETA_BranchClick"), [&] { return std::make_unique<StepsHandler>([&](ReportContext &) { chooseStock(); }); });
+    registry.add(QStringLiteral("MIInvoiceRegisterExcelClick"),
+                 [&] { return std::make_unique<StepsHandler>([&](ReportContext &) { chooseStock(); }); });
 
     const struct
     {
@@ -45,6 +47,15 @@ TEST(ReportRegistry, ARunStartedInsideAnotherStartsNothingAndNamesTheRunningOne)
              ReportContext c;
              const ReportRegistry::Result r =
                  registry.run(QStringLiteral("MITETA_BranchClick"), c, QStringLiteral("Export danych do TETA - dane oddziału"));
+             EXPECT_EQ(r.outcome, ReportRegistry::Outcome::Done) << r.message.toStdString();
+         }},
+        // A statement holds the Excel objects and the status panels while it fills its workbook: a second one
+        // chosen meanwhile is refused here, and produces nothing.
+        {"an Excel statement fills its workbook", QStringLiteral("Rejestr faktur lada/warsztat (excel) [N]"),
+         [&] {
+             ReportContext c;
+             const ReportRegistry::Result r = registry.run(QStringLiteral("MIInvoiceRegisterExcelClick"), c,
+                                                           QStringLiteral("Rejestr faktur lada/warsztat (excel) [N]"));
              EXPECT_EQ(r.outcome, ReportRegistry::Outcome::Done) << r.message.toStdString();
          }},
         {"the update check downloads", QStringLiteral("Szukaj aktualizacji"),

@@ -12,12 +12,7 @@ class StepsHandler : public ReportHandler
 {
 public:
     explicit StepsHandler(std::function<void(ReportContext &)> steps) : m_steps(std::move(steps)) {}
-    bool run(ReportContext &context) override
-    {
-        m_steps(context);
-        return true;
-    }
-    QString errorString() const override { return QString(); }
+    void run(ReportContext &context) override { m_steps(context); }
 
 private:
     std::function<void(ReportContext &)> m_steps;

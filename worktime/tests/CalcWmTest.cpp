@@ -1,6 +1,7 @@
 // The WM hours calculator's inputs: the host selects run on a stand-in host of one month, the calculator
 // cells worked out from their rows, the plan, the day counts, and the frozen available hours on the host.
 
+#include "core/Clock.h"
 #include "data/HostConnection.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
@@ -18,6 +19,7 @@
 #include "worktime/tests/WorkbookCells.h"
 #include "xlsx/CellRef.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -440,7 +442,7 @@ protected:
         context.settings.library = t("PLQK0PD01");
         context.settings.branch = 1;
         context.settings.userId = t("JKOWAL");
-        context.clock = [] { return QDateTime(QDate(2024, 4, 5), QTime(10, 12)); };
+        moment.emplace(QDateTime(QDate(2024, 4, 5), QTime(10, 12)));
         state.gYear = 2024;
         state.gMonth = 3;
         state.gDate = QDate(2024, 3, 1);
@@ -520,6 +522,8 @@ protected:
     brx::testing::TestShell shell;
     ReportState state;
     ReportContext context;
+    // The run's moment, pinned as the registry pins it.
+    std::optional<Clock::RunMoment> moment;
     QTemporaryDir out;
     std::unique_ptr<CalcHost> h;
     std::unique_ptr<HostConnection> connection;
@@ -671,7 +675,7 @@ TEST_F(CalcWmWorkbook, SalesPlanCopyFailureIsShownAndEndsTheRunStoredHoursCopyFa
     {
         brx::testing::ScriptedDialogs dialogs;
         dialogs.expectMessage(t("error  BP_RKN_SALES1 branch 01  "));
-        EXPECT_THROW(copyCalcWmSalesPlan(context), FailureAlreadyReported);
+        EXPECT_THROW(copyCalcWmSalesPlan(context), RunFailed);
     }
     {
         brx::testing::ScriptedDialogs dialogs; // nothing shown

@@ -29,6 +29,7 @@
 // "IH_", "SP_" (with "test_" before them: the test variant), "OT_ALL_", "IH_ALL_" and "BONUS_ALL_yyyy-mm":
 //     "expected": { "tetaFiles": { "OT_N_": "march.OT_N_.csv", ... } }
 
+#include "core/Clock.h"
 #include "core/ProgramFolder.h"
 #include "data/fDM.h"
 #include "forms/TetaQueries.h"
@@ -279,7 +280,7 @@ protected:
         context.settings.tetaClass = call.value(QStringLiteral("excludedClass")).toString();
         for (const QJsonValue &a : call.value(QStringLiteral("arguments")).toArray())
             context.arguments << a.toString();
-        context.clock = [] { return QDateTime(QDate(2026, 4, 2), QTime(7, 30)); };
+        const brx::Clock::RunMoment moment(QDateTime(QDate(2026, 4, 2), QTime(7, 30)));
         const QDate month = QDate::fromString(call.value(QStringLiteral("month")).toString() + QStringLiteral("-01"),
                                               Qt::ISODate);
         state.gPipMode = call.value(QStringLiteral("pipMode")).toString(QStringLiteral("M"));

@@ -4,6 +4,7 @@
 // with values worked out by hand; then the header cells, the sheets kept, the rows trimmed, a branch with more
 // mechanics than the template has sheets, and the errors.
 
+#include "core/Clock.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
@@ -16,6 +17,7 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,7 @@ protected:
         context.state = &state;
         context.settings.library = QStringLiteral("PLQK0PD15");
         context.settings.branch = 1;
-        context.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(7, 30)); };
+        moment.emplace(QDateTime(QDate(2024, 4, 2), QTime(7, 30)));
         state.gPipOdDaty = QDate(2024, 3, 1);
         state.gPipDoDaty = QDate(2024, 3, 31);
     }
@@ -142,6 +144,8 @@ protected:
     ReportState state;
     brx::testing::TestShell shell;
     ReportContext context;
+    // The run's moment, pinned as the registry pins it.
+    std::optional<Clock::RunMoment> moment;
 };
 
 TEST(MechHoursNumbers, TextsAndPercentages)

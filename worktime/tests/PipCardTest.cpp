@@ -2,6 +2,7 @@
 // writes for a worked month, read back from the workbook; the reporting-month form; the errors that must
 // come before PIP_SUM is touched; the offer of the finished file.
 
+#include "core/Clock.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -16,6 +17,7 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +47,7 @@ protected:
         context.settings.library = QStringLiteral("PLQK0PD01");
         context.settings.branch = 1;
         context.settings.tetaClass = QStringLiteral("M3");
-        context.clock = [] { return QDateTime(QDate(2026, 4, 2), QTime(7, 30)); };
+        moment.emplace(QDateTime(QDate(2026, 4, 2), QTime(7, 30)));
         monthMode(2026, 3);
     }
 
@@ -136,6 +138,8 @@ protected:
     ReportState state;
     brx::testing::TestShell shell;
     ReportContext context;
+    // The run's moment, pinned as the registry pins it.
+    std::optional<Clock::RunMoment> moment;
     QString path;
 };
 
@@ -440,7 +444,7 @@ TEST_F(PipCard, CancelledSaveLeavesTheWorkbookInPrintsAndSaysWhere)
     EXPECT_TRUE(dialogs.lastText().contains(QDir::toNativeSeparators(where))) << dialogs.lastText().toStdString();
 
     // Saved elsewhere (a minute later): copied there, asked, and its work file removed.
-    context.clock = [] { return QDateTime(QDate(2026, 4, 2), QTime(7, 31)); };
+    const Clock::RunMoment minute(QDateTime(QDate(2026, 4, 2), QTime(7, 31)));
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("karta.xlsx"));
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::Yes);
@@ -485,7 +489,7 @@ TEST_F(PipCard, SaveOverAnExistingFileKeepsItUntilTheCardIsThere)
     EXPECT_EQ(old.readAll(), QByteArray("poprzedni"));
     old.close();
 
-    context.clock = [] { return QDateTime(QDate(2026, 4, 2), QTime(7, 31)); };
+    const Clock::RunMoment minute(QDateTime(QDate(2026, 4, 2), QTime(7, 31)));
     dialogs.expectSaveFile(target).expectMessage(QStringLiteral("Powstał zbiór: ") + target, DialogSeam::Answer::No);
     EXPECT_EQ(MakePIPCard(context), target);
     xlsx::Error error;

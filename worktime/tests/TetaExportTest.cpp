@@ -5,6 +5,7 @@
 // keeps the files local.
 
 #include "core/InstallSettings.h"
+#include "core/Termination.h"
 #include "core/Windows1250.h"
 #include "mail/tests/SmtpSink.h"
 #include "reports/tests/DialogDriver.h"
@@ -19,8 +20,14 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace brx;
 using namespace brx::testing;
@@ -522,4 +529,63 @@ TEST(TetaExport, AFileThatCouldNotBeWrittenIsNeitherCopiedNorMailed)
             GTEST_SKIP() << run.output.toStdString();
         EXPECT_TRUE(run.passed) << run.output.toStdString();
     }
+}
+
+namespace {
+
+// The threads of this process, by id.
+QStringList threadIds()
+{
+    return QDir(t("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A stop (SIGTERM) while the first of the six mails waits for the server: that mail is given up, no further mail
+// starts and no further connection opens; the run ends as cut short, logged and not shown (no message follows).
+TEST(TetaExport, AStopDuringTheMailsStartsNoFurtherMail)
+{
+    // The signals taken as the program takes them, by a thread of their own. The test process has threads that
+    // started before and do not block the signal, so the stop goes to that thread itself.
+    const QStringList before = threadIds();
+    ASSERT_TRUE(TerminationSignals::catchEarly());
+    QStringList taker = threadIds();
+    for (const QString &id : before)
+        taker.removeAll(id);
+    ASSERT_EQ(taker.size(), 1) << "the thread that takes the signals";
+    const pid_t takerId = pid_t(taker.first().toInt());
+    ReportBench bench(t("PLQK0PD01"), 1);
+    DialogDriver dialog(bench);
+    TetaFixture fx(bench);
+    ASSERT_TRUE(fx.sink.startError().isEmpty()) << fx.sink.startError().toStdString();
+    dialog.drive = branchDialog(true, false);
+    dialog.dialogs.expectMessage(t("Czy wysłać dane do TETY?"), DialogSeam::Answer::Yes);
+    ASSERT_TRUE(fx.sink.hold());
+    bool stopped = false;
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (!stopped && fx.sink.holding()) {
+            ::syscall(SYS_tgkill, ::getpid(), takerId, SIGTERM);
+            stopped = true;
+        }
+    });
+    stop.start(10);
+    const ReportRegistry::Result result = bench.run(t("MITETA_BranchClick"));
+    stop.stop();
+    fx.sink.release();
+    EXPECT_TRUE(stopped) << "no mail reached the server";
+    EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed) << result.message.toStdString();
+    EXPECT_EQ(dialog.dialogs.pending(), 0);
+    EXPECT_TRUE(fx.sink.received().isEmpty());
+    EXPECT_EQ(fx.sink.conversations(), 1);
+    QFile logFile(bench.folder.filePath(t("log/log_txt.log")));
+    const QString log = logFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(logFile.readAll()) : QString();
+    // One mail given up, none started after it.
+    EXPECT_EQ(log.count(t("Mail nie został wysłany")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(t("Wysyłanie przerwane: program kończy pracę."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(t("Wysyłanie maili do TETA przerwane na sygnał SIGTERM: pominięto 5 z 6 maili.")))
+        << log.toStdString();
+    // The six files were delivered before the mails.
+    for (const char *kind : {"ot_n", "ot_50", "ot_100", "or", "ih", "sp"})
+        EXPECT_EQ(filesIn(fx.folder(kind)).size(), 1) << kind;
 }

@@ -2,6 +2,7 @@
 // worked out by hand (worktime/tests/cases/workbooks/wp-march-three-mechanics), the TETA_ALL mode that only
 // rebuilds and computes the bonuses, and the ways out that must leave PIP_SUM or the target alone.
 
+#include "core/Clock.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -13,6 +14,7 @@
 #include "worktime/WorkshopPerformance.h"
 #include "worktime/tests/WorkbookCells.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,7 @@ protected:
         context.settings.library = QStringLiteral("PLQK0PD01");
         context.settings.branch = 1;
         context.settings.tetaClass = QStringLiteral("M3");
-        context.clock = [] { return QDateTime(QDate(2024, 4, 5), QTime(10, 12)); };
+        moment.emplace(QDateTime(QDate(2024, 4, 5), QTime(10, 12)));
         state.gYear = 2024;
         state.gMonth = 3;
         state.gDate = QDate(2024, 3, 1);
@@ -151,6 +153,8 @@ protected:
     brx::testing::TestShell shell;
     ReportState state;
     ReportContext context;
+    // The run's moment, pinned as the registry pins it.
+    std::optional<Clock::RunMoment> moment;
     QTemporaryDir out;
 };
 

@@ -5,6 +5,8 @@
 #include "xlsx/Package.h"
 #include "xlsx/TemplateSheets.h"
 #include "xlsx/Workbook.h"
+#include "xlsx/Worksheet.h"
+#include "xlsx/testing/ZipParts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,6 +49,12 @@ std::function<void(Package &)> replacing(const QString &part, const QByteArray &
         EXPECT_TRUE(xml.contains(from)) << part.toStdString() << ": " << from.toStdString();
         p.setPart(part, xml.replace(from, to));
     };
+}
+
+// A part cut to its first `length` bytes.
+std::function<void(Package &)> cutTo(const QString &part, int length)
+{
+    return [=](Package &p) { p.setPart(part, p.part(part).left(length)); };
 }
 
 // Sheet 1 of the fixture with empty rows after its own up to row `last`.
@@ -191,6 +199,44 @@ TEST(DamagedTemplate, IsRefusedNamingTheTemplateAndWhatIsWrong)
          S("widok skoroszytu wskazuje arkusz \"2147483647\", a skoroszyt ma arkusze 0-2")},
         {"a sheet id that is no number", replacing(kWorkbook, "sheetId=\"3\"", "sheetId=\"x\""),
          S("błędny numer arkusza Trzeci: \"x\"")},
+        // The parts copied through without being read are XML all the same.
+        {"a drawing cut short", cutTo(QStringLiteral("xl/drawings/drawing1.xml"), 200), S("część xl/drawings/drawing1.xml: błędny atrybut elementu (linia 2, znak 100)")},
+        {"comments cut short", cutTo(QStringLiteral("xl/comments1.xml"), 200), S("część xl/comments1.xml: błędny atrybut elementu (linia 2, znak 144)")},
+        {"a VML drawing cut short", cutTo(QStringLiteral("xl/drawings/vmlDrawing1.vml"), 200), S("część xl/drawings/vmlDrawing1.vml: błędny atrybut elementu (linia 1, znak 199)")},
+        {"a calculation chain cut short", cutTo(QStringLiteral("xl/calcChain.xml"), 100), S("część xl/calcChain.xml: błędny atrybut elementu (linia 2, znak 19)")},
+        {"document properties with a byte changed", replacing(QStringLiteral("docProps/app.xml"), "<Application>", "<Appl<cation>"),
+         S("część docProps/app.xml: błędny znacznik początkowy elementu (linia 2, znak 101)")},
+        {"comments in UTF-16",
+         [](Package &p) {
+             const QString xml = QString::fromUtf8(p.part(QStringLiteral("xl/comments1.xml")));
+             p.setPart(QStringLiteral("xl/comments1.xml"),
+                       QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2));
+         },
+         S("część xl/comments1.xml: zapisana w UTF-16, a program czyta części skoroszytu w UTF-8 (zapisz skoroszyt ponownie w Excelu)")},
+        // Areas as Excel keeps them.
+        {"merged areas that overlap",
+         replacing(kSheet1, "<mergeCell ref=\"A9:C9\"/>", "<mergeCell ref=\"A9:C9\"/><mergeCell ref=\"B8:B10\"/>"), S("arkusz Dane: obszary scalonych komórek \"A9:C9\" i \"B8:B10\" nachodzą na siebie")},
+        {"a merged area reversed", replacing(kSheet1, "<mergeCell ref=\"A9:C9\"/>", "<mergeCell ref=\"C9:A9\"/>"), S("arkusz Dane: obszar scalonych komórek \"C9:A9\" jest odwrócony (kończy się przed początkiem)")},
+        {"a conditional format past the differential formats", replacing(kSheet1, "dxfId=\"0\"", "dxfId=\"1\""), S("arkusz Dane: formatowanie warunkowe obszaru \"C4:C6\" wskazuje format nr \"1\", a formatów warunkowych jest 1")},
+        {"a shared formula whose area lies past the sheet",
+         replacing(kSheet1, "<f>SUM(C3:C6)</f>", "<f t=\"shared\" ref=\"C7:XFE7\" si=\"0\">SUM(C3:C6)</f>"), S("arkusz Dane: komórka C7 ma formułę wspólną na obszarze \"C7:XFE7\", który jest błędny lub poza arkuszem")},
+        {"shared formulas whose areas overlap",
+         [](Package &p) {
+             replacing(kSheet1, "<f>SUM(C3:C6)</f>", "<f t=\"shared\" ref=\"C7:D7\" si=\"0\">SUM(C3:C6)</f>")(p);
+             replacing(kSheet1, "<f>COUNT(D3:D6)+Trzeci!A1</f>",
+                       "<f t=\"shared\" ref=\"D7:E7\" si=\"1\">COUNT(D3:D6)+Trzeci!A1</f>")(p);
+         },
+         S("arkusz Dane: obszary formuł wspólnych \"C7:D7\" i \"D7:E7\" nachodzą na siebie")},
+        // Defined names: a formula naming sheets the workbook holds.
+        {"a defined name that is no formula", replacing(kWorkbook, ">Trzeci!$A$1<", ">SUM(Trzeci!$A$1<"), S("nazwa Stawka nie ma poprawnej formuły: \"SUM(Trzeci!$A$1\"")},
+        {"a defined name of a sheet the workbook lacks", replacing(kWorkbook, ">Trzeci!$A$1<", ">Czwarty!$A$1<"), S("nazwa Stawka wskazuje arkusz \"Czwarty\", którego skoroszyt nie ma")},
+        // Texts no longer than a cell of Excel holds.
+        {"a shared string of 32,768 characters",
+         replacing(kStrings, "<t>Stopka</t>", "<t>" + QByteArray(32768, 'x') + "</t>"), S("część xl/sharedStrings.xml: tekst wspólny nr 5 ma 32768 znaków, a komórka Excela mieści najwyżej 32767")},
+        {"an inline text of 32,768 characters",
+         replacing(kSheet1, "<c r=\"E1\"><v>2024</v></c>",
+                   "<c r=\"E1\" t=\"inlineStr\"><is><t>" + QByteArray(32768, 'x') + "</t></is></c>"),
+         S("arkusz Dane: komórka E1 ma tekst 32768 znaków, a komórka Excela mieści najwyżej 32767")},
     };
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("praca.xlsx"));
@@ -224,4 +270,98 @@ TEST(DamagedTemplate, ASheetOfOneRowTooManyIsRefused)
     ASSERT_TRUE(book) << error.text().toStdString();
     EXPECT_EQ(book->sheet(1)->lastRow(), kMaxRows);
     EXPECT_EQ(book->sheet(1)->text(kMaxRows, 2), S("90001"));
+}
+
+namespace {
+
+// The fixture's parts in their order, one of them twice under `second` (its bytes the same).
+QByteArray withPartTwice(const QString &part, const QString &second)
+{
+    Package p;
+    QString detail;
+    EXPECT_TRUE(p.readData(brx::xlsx::testing::templateWorkbook(), &detail)) << detail.toStdString();
+    std::vector<std::pair<QString, QByteArray>> parts;
+    for (const QString &name : p.names())
+        parts.emplace_back(name, p.part(name));
+    parts.emplace_back(second, p.part(part));
+    return brx::xlsx::testing::zipOfParts(parts);
+}
+
+} // namespace
+
+// A zip archive holding one part name twice, alike or in another case (the packaging rules compare names
+// without regard to case), is refused: which of the two a reader takes is anybody's guess.
+TEST(DamagedTemplate, AnArchiveHoldingANameTwiceIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"the same name twice", withPartTwice(kSheet1, kSheet1), S("archiwum zip zawiera dwa razy część xl/worksheets/sheet1.xml")},
+        {"the same name in another case", withPartTwice(kSheet1, QStringLiteral("xl/worksheets/Sheet1.xml")), S("archiwum zip zawiera dwa razy część xl/worksheets/sheet1.xml, raz jako xl/worksheets/Sheet1.xml (wielkość liter w nazwach części się nie liczy)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        Error error;
+        EXPECT_FALSE(Workbook::fromData(c.bytes, &error));
+        EXPECT_EQ(error.detail, c.detail);
+    }
+}
+
+// Spellings the packaging rules allow are read: a part name that its references spell in another case, and a
+// target whose ".." stays inside the package. The workbook is saved with one spelling of each name, as its
+// parts are named, so that a reader comparing names as they are written (LibreOffice) finds every part.
+TEST(DamagedTemplate, NamesInAnotherCaseAndTargetsWithDotsAreRead)
+{
+    const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    struct Case
+    {
+        const char *name;
+        std::function<void(Package &)> change;
+    };
+    const Case cases[] = {
+        {"a sheet part named in capitals", [](Package &p) { p.renamePart(kSheet1, QStringLiteral("XL/Worksheets/SHEET1.XML")); }},
+        {"a relationship target in another case", replacing(rels, "Target=\"worksheets/sheet1.xml\"", "Target=\"Worksheets/Sheet1.xml\"")},
+        {"a relationship part in another case",
+         [](Package &p) { p.renamePart(QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"), QStringLiteral("xl/worksheets/_rels/Sheet1.xml.rels")); }},
+        {"a content type's part name in another case",
+         replacing(QStringLiteral("[Content_Types].xml"), "PartName=\"/xl/worksheets/sheet1.xml\"", "PartName=\"/xl/Worksheets/Sheet1.xml\"")},
+        {"a target up and down again", replacing(rels, "Target=\"worksheets/sheet1.xml\"", "Target=\"../xl/worksheets/../worksheets/sheet1.xml\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Error error;
+        std::unique_ptr<Workbook> book = Workbook::fromData(damaged(c.change), &error);
+        ASSERT_TRUE(book) << error.text().toStdString();
+        ASSERT_TRUE(book->sheet(S("Dane")));
+        EXPECT_EQ(book->sheet(S("Dane"))->value(1, 5), QVariant(2024.0));
+        book->sheet(S("Dane"))->setNumber(4, 1, 7);
+        QByteArray saved;
+        ASSERT_TRUE(book->saveToData(&saved, &error)) << error.text().toStdString();
+        Package out;
+        QString detail;
+        ASSERT_TRUE(out.readData(saved, &detail)) << detail.toStdString();
+        // Every name as the parts are named: each target, each relationship part's own name and each content type.
+        const QStringList names = out.names();
+        for (const QString &part : names) {
+            if (!part.endsWith(QLatin1String(".rels")))
+                continue;
+            const QString source = relsSourceOf(part);
+            EXPECT_TRUE(source.isEmpty() || names.contains(source)) << part.toStdString();
+            for (const Relationship &r : parseRelationships(out.part(part))) {
+                if (!r.external) {
+                    EXPECT_TRUE(names.contains(resolveTarget(source, r.target))) << part.toStdString() << ": " << r.target.toStdString();
+                }
+            }
+        }
+        for (const QString &partName : QString::fromUtf8(out.part(QStringLiteral("[Content_Types].xml"))).split(S("PartName=\"")).mid(1))
+            EXPECT_TRUE(names.contains(partName.section(QLatin1Char('"'), 0, 0).mid(1))) << partName.left(60).toStdString();
+        std::unique_ptr<Workbook> again = Workbook::fromData(saved, &error);
+        ASSERT_TRUE(again) << error.text().toStdString();
+        EXPECT_EQ(again->sheet(S("Dane"))->value(4, 1), QVariant(7.0));
+    }
 }

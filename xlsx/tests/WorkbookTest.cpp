@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "core/Clock.h"
 #include "core/OutputFile.h"
 #include "xlsx/Package.h"
 #include "xlsx/Workbook.h"
@@ -100,7 +101,8 @@ TEST(Workbook, BadFilesGiveAPolishMessage)
 }
 
 // A file that is no workbook is told in Polish, naming the file as the user knows it and why: the zip
-// library's own words ("Not a zip archive", "Zip archive inconsistent", ...) never reach the message.
+// library's own words ("Not a zip archive", "Zip archive inconsistent", ...) never reach the message. An empty
+// file and an old-format workbook are named as such, with what to do.
 TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
 {
     const QByteArray workbook = brx::xlsx::testing::templateWorkbook();
@@ -108,18 +110,25 @@ TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
     // The first part's deflated bytes, past its local header: the directory stays whole.
     for (int i = 60; i < 90; ++i)
         damagedEntry[i] = char(damagedEntry[i] ^ 0x5a);
+    const char *const noZip = "Zbiór nie jest skoroszytem Excela (xlsx): %1 ";
+    const char *const damaged = "Skoroszyt jest uszkodzony: %1 ";
     struct Case
     {
         const char *name;
         QByteArray bytes;
-        const char *told; // after "Zbiór nie jest skoroszytem Excela (xlsx): <template> "
+        const char *file; // the message opening the file, %1 the template
+        const char *told; // after it, and after "Dane nie są skoroszytem Excela (xlsx) "
     };
     const Case cases[] = {
-        {"a text file", QByteArray("to jest zwykły tekst, nie skoroszyt\n"), "(to nie jest archiwum zip)"},
-        {"an empty file", QByteArray(), "(to nie jest archiwum zip)"},
-        {"a zip cut in half", workbook.left(workbook.size() / 2), "(to nie jest archiwum zip)"},
-        {"a zip without its first bytes", workbook.mid(64), "(archiwum zip jest niespójne)"},
-        {"a zip with a damaged part", damagedEntry, "([Content_Types].xml: uszkodzone dane)"},
+        {"a text file", QByteArray("to jest zwykły tekst, nie skoroszyt\n"), noZip, "(to nie jest archiwum zip)"},
+        {"an empty file", QByteArray(), damaged, "(plik jest pusty (0 bajtów); przywróć szablon z instalacji programu)"},
+        {"an old-format workbook under an .xlsx name", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+         damaged,
+         "(to skoroszyt starego formatu Excela 97-2003 (.xls) pod nazwą .xlsx; otwórz go w Excelu i zapisz jako "
+         "skoroszyt programu Excel (.xlsx))"},
+        {"a zip cut in half", workbook.left(workbook.size() / 2), noZip, "(to nie jest archiwum zip)"},
+        {"a zip without its first bytes", workbook.mid(64), noZip, "(archiwum zip jest niespójne)"},
+        {"a zip with a damaged part", damagedEntry, noZip, "([Content_Types].xml: uszkodzone dane)"},
     };
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("praca.xlsx"));
@@ -132,8 +141,7 @@ TEST(Workbook, AFileThatIsNoZipIsToldInPolishWithTheTemplatesName)
         f.close();
         Error error;
         EXPECT_FALSE(Workbook::open(copy, &error, skeleton));
-        EXPECT_EQ(error.text(), QStringLiteral("Zbiór nie jest skoroszytem Excela (xlsx): ") + skeleton
-                                    + QLatin1Char(' ') + QString::fromUtf8(c.told));
+        EXPECT_EQ(error.text(), QString::fromUtf8(c.file).arg(skeleton) + QString::fromUtf8(c.told));
         Error fromData;
         EXPECT_FALSE(Workbook::fromData(c.bytes, &fromData));
         EXPECT_EQ(fromData.text(), QStringLiteral("Dane nie są skoroszytem Excela (xlsx) ") + QString::fromUtf8(c.told));
@@ -219,6 +227,48 @@ TEST(Workbook, ManyRowsInterleaveWithTemplateRows)
     EXPECT_EQ(r->formula(7, 3), QString());     // overwritten by a value
 }
 
+// A changed workbook is dated with the run's moment in its document properties, whether its template had a
+// "modified" date (the build's time) or none; the other properties stay. An unchanged one keeps its part.
+TEST(Workbook, DocumentPropertiesAreModifiedAtTheRunsMoment)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<cp:coreProperties "
+                            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:creator>Szablon</dc:creator>"
+                            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2024-01-02T10:00:00Z</dcterms:created>";
+    const QByteArray stamped = head + "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2026-12-15T08:30:05Z</dcterms:modified>"
+                                      "</cp:coreProperties>";
+    struct Case
+    {
+        const char *name;
+        QByteArray core;
+    };
+    const Case cases[] = {
+        {"a template without a modified date", head + "</cp:coreProperties>"},
+        {"a template modified when it was built",
+         head + "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2026-11-30T23:59:59Z</dcterms:modified></cp:coreProperties>"},
+    };
+    const brx::Clock::RunMoment moment(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5), Qt::UTC));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Package p;
+        QString detail;
+        ASSERT_TRUE(p.readData(brx::xlsx::testing::templateWorkbook(), &detail));
+        p.setPart(QStringLiteral("docProps/core.xml"), c.core);
+        QByteArray bytes;
+        ASSERT_TRUE(p.write(&bytes, &detail));
+        Error error;
+        auto changed = Workbook::fromData(bytes, &error);
+        ASSERT_TRUE(changed) << error.text().toStdString();
+        changed->sheet(1)->setNumber(4, 1, 1);
+        EXPECT_EQ(QString::fromUtf8(packageOf(*changed).part(QStringLiteral("docProps/core.xml"))),
+                  QString::fromUtf8(QByteArray(stamped).replace("?>\n", "?>\r\n")));
+        auto unchanged = Workbook::fromData(bytes, &error);
+        ASSERT_TRUE(unchanged) << error.text().toStdString();
+        EXPECT_EQ(packageOf(*unchanged).part(QStringLiteral("docProps/core.xml")), c.core);
+    }
+}
+
 TEST(Workbook, RoundTripKeepsUnmodelledPartsByteForByte)
 {
     const QByteArray original = brx::xlsx::testing::templateWorkbook();
@@ -234,6 +284,9 @@ TEST(Workbook, RoundTripKeepsUnmodelledPartsByteForByte)
     for (const QString &part : brx::xlsx::testing::unmodelledParts()) {
         SCOPED_TRACE(part.toStdString());
         ASSERT_TRUE(after.has(part));
+        // The document properties take the run's moment as their "modified" date (DocumentProperties below).
+        if (part == QLatin1String("docProps/core.xml"))
+            continue;
         EXPECT_EQ(after.part(part), before.part(part));
     }
     // Sheets that were not touched are not rewritten either.
