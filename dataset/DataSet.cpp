@@ -1,7 +1,10 @@
 #include "dataset/DataSet.h"
 
+#include "dataset/DataError.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace brx {
 
@@ -41,7 +44,39 @@ QVariant DataSet::value(const QString &name) const
 
 double DataSet::decimalValue(const QString &name) const
 {
-    return value(name).toString().toDouble();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DataError(m_name.isEmpty() ? QStringLiteral("Brak pola „%1”.").arg(name)
+                                         : QStringLiteral("Brak pola „%1” w zbiorze „%2”.").arg(name, m_name));
+    return fieldNumber(name, value(i));
+}
+
+double fieldNumber(const QString &field, const QVariant &value)
+{
+    // The data layer's NULL of a text or decimal is a null QString, which Qt 6 does not count as a null QVariant.
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
+        return 0;
+    bool ok = false;
+    double d = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        d = value.toDouble(&ok);
+        break;
+    case QMetaType::QString:
+        // The C locale's reading: a point, never the user's decimal comma.
+        d = value.toString().trimmed().toDouble(&ok);
+        break;
+    default:
+        break;
+    }
+    if (!ok || !std::isfinite(d))
+        throw DataError(QStringLiteral("Pole „%1” nie zawiera liczby: „%2”.").arg(field, value.toString()));
+    return d;
 }
 
 void DataSet::addDetail(DataSet *detail)

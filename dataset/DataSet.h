@@ -24,7 +24,7 @@ struct FieldDef
 // Rows are read by moving the cursor (first/next, or seek for random access); `value` reads the current
 // row. A NULL reads as a null QVariant. Decimal values are exact: they read as text of the decimal
 // ("1234.50", "-0.05") in a QVariant of type QString, tagged by the field's type Decimal; callers that
-// need a number use `decimalValue`.
+// need a number use `decimalValue` (or `fieldNumber` for a value read otherwise).
 //
 // Master and detail: a data set may have details; every move of its cursor tells each detail, which
 // re-reads its rows for the new current row (`masterMoved`). A detail is not owned by its master.
@@ -61,6 +61,8 @@ public:
     virtual QVariant value(int index) const = 0;
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const { return value(name).isNull(); }
+    // The current row's field as a number (`fieldNumber`); a field the data set does not have is refused with
+    // a DataError naming it ("Brak pola „PZ” w zbiorze „qryTmp”."), so that a misspelt name never reads as 0.
     double decimalValue(const QString &name) const;
 
     // Master/detail links.
@@ -126,6 +128,11 @@ private:
     int m_silent = 0;
     ReadingRun *m_run = nullptr;
 };
+
+// The number a field's value holds: decimal text and numbers as they are ("1234.50" -> 1234.5, 3 -> 3.0,
+// " 12 " -> 12), a NULL as 0. Anything else (a text that is no number, an empty text, a date) is refused with a
+// DataError naming the field and the value: "Pole „INV” nie zawiera liczby: „12a”.".
+double fieldNumber(const QString &field, const QVariant &value);
 
 // Rows held in memory: the workshop utilisation, report tests, small fixtures.
 // A memory detail keeps the rows whose `detailKeys` equal the master's `masterKeys` on its current row.

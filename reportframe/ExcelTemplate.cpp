@@ -3,6 +3,7 @@
 #include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
+#include "reportframe/MarkerRow.h"
 #include "run/ShellServices.h"
 #include "xlsx/Workbook.h"
 
@@ -16,16 +17,6 @@ namespace brx {
 
 namespace {
 
-constexpr int MarkerSearchRows = 20;
-
-// "#[KWOTA]" -> "KWOTA"; a text without brackets names the field it spells.
-QString markerName(const QString &text)
-{
-    QString name = text;
-    name.remove(QStringLiteral("#["), Qt::CaseInsensitive);
-    name.remove(QLatin1Char(']'));
-    return name.trimmed();
-}
 
 // "1234.50", "-0.05": the nearest double, read with a point whatever the user's locale. Plain decimal
 // text is read without QLocale, which costs more than the rest of a cell.
@@ -119,17 +110,10 @@ void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &Da
 
     QStringList names;
     try {
-        for (int row = 1; row <= MarkerSearchRows; ++row) {
-            if (!Sheet.text(row, 1).startsWith(QLatin1String("#[")))
-                continue;
-            MarkerRow = row;
-            for (int column = 1; column <= xlsx::kMaxColumns; ++column) {
-                const QString text = Sheet.text(row, column);
-                if (text.trimmed().isEmpty())
-                    break;
-                names << markerName(text);
-            }
-            break;
+        const auto marker = findMarkerRow(Sheet);
+        if (marker.row) {
+            MarkerRow = marker.row;
+            names = marker.fields;
         }
     } catch (const xlsx::XlsxError &e) {
         // The run's failure: the registry logs it once and the main window shows it once.

@@ -12,9 +12,9 @@ namespace xlsx {
 class Worksheet;
 }
 
-// The Excel template convention: a template's data row is a marker row whose cells name fields
-// ("#[KWOTA]"), found among rows 1 to 20 of column A; every record of a data set is written from the
-// marker row down (the first record overwrites the marker row), each field into the column that names it.
+// The Excel template convention: a template's data row is its marker row (reportframe/MarkerRow.h), whose
+// cells name fields ("#[KWOTA]"); every record of a data set is written from the marker row down (the first
+// record overwrites the marker row), each field into the column that names it.
 
 // Converts a field's value to what the cell receives:
 // - the field named RECNO (any case): `RecordNumber`, whatever the field holds;

@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
+#include "reportframe/MarkerRow.h"
+#include "reportframe/PrintDate.h"
 #include "reports/ExcelStatement.h"
 #include "run/ShellServices.h"
 #include "xlsx/NumberFormat.h"
@@ -30,7 +32,7 @@ int MarkerColumns::column(const QString &field) const
     return field.trimmed().isEmpty() || i < 0 ? 0 : i + 1;
 }
 
-QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format)
+QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format, FieldType type)
 {
     if (field.compare(QLatin1String("RECNO"), Qt::CaseInsensitive) == 0)
         return lp;
@@ -45,7 +47,13 @@ QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value
             return double(QDate(1899, 12, 30).daysTo(d));
         return QString();
     }
-    if (lower == amount || lower.contains(QLatin1String("##"))) {
+    const bool amountCell = lower == amount || lower.contains(QLatin1String("##"));
+    const bool numberField = type == FieldType::Integer || type == FieldType::Decimal || type == FieldType::Float;
+    if (numberField && !text.isNull()) {
+        const double n = fieldNumber(field, value);
+        return n == 0 && amountCell ? QVariant(QString()) : QVariant(n);
+    }
+    if (amountCell) {
         bool ok = false;
         const double n = text.trimmed().toDouble(&ok);
         if (ok)
@@ -59,18 +67,15 @@ namespace {
 MarkerColumns scanMarkers(const ExcelWorksheet &sheet)
 {
     MarkerColumns m;
-    for (int r = 1; r <= 20 && m.row == 0; ++r)
-        if (sheet.Cells(r, 1).Text().startsWith(QLatin1String("#[")))
-            m.row = r;
+    m.row = findMarkerRow(*sheet.sheet()).row;
     if (m.row < 3)
         throw xlsx::XlsxError(QString::fromUtf8("Wzorzec zestawienia nie ma wiersza znaczników (#[...]) "
                                                 "w wierszach 3 do 20 kolumny A."));
+    // The register's variant: all 50 columns of the marker row, a cell without "#[" naming no field.
     for (int c = 1; c <= kMarkerColumns; ++c) {
         const ExcelRange cell = sheet.Cells(m.row, c);
-        QString name = cell.Text();
-        if (!name.startsWith(QLatin1String("#[")))
-            name.clear();
-        name = name.remove(QLatin1String("#[")).remove(QLatin1Char(']')).trimmed().toUpper();
+        const QString text = cell.Text();
+        const QString name = text.startsWith(QLatin1String("#[")) ? markerFieldName(text).toUpper() : QString();
         m.names << name;
         m.formats << (name.isEmpty() ? QString() : cell.NumberFormat());
     }
@@ -106,7 +111,7 @@ public:
             const int col = m.column(def.name);
             if (col == 0)
                 continue;
-            m_sheet.Cells(sheetRow, col).setValue(creditCardCellValue(def.name, lp, rows.value(f), m.formats[col - 1]));
+            m_sheet.Cells(sheetRow, col).setValue(creditCardCellValue(def.name, lp, rows.value(f), m.formats[col - 1], def.type));
         }
     }
 
@@ -149,8 +154,9 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
         fill.shell->setStatusPanel(3, QStringLiteral("%1/%1").arg(total));
     sheet.Range(QStringLiteral("F1")).setFontColorIndex(31);
     ExcelRange f2 = sheet.Range(QStringLiteral("F2"));
-    f2.setValue(QString(QStringLiteral(" Data wydruku : ") + fill.from.toString(QStringLiteral("yyyy-MM-dd"))
-                        + QStringLiteral("  do daty: ") + fill.to.toString(QStringLiteral("yyyy-MM-dd"))));
+    // The register's variant: F2 carries the caption over the period, from its first day to its last.
+    f2.setValue(QString(printDateText(fill.from.startOfDay(), PrintDateClock::Day) + QStringLiteral("  do daty: ")
+                        + fill.to.toString(QStringLiteral("yyyy-MM-dd"))));
     f2.setFontColorIndex(31);
 
     const MarkerColumns m = scanMarkers(sheet);
@@ -194,8 +200,8 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
     counter.finish();
     const int totalsRow = m.row + offset;
     w.totals(totalsRow, firstRow);
-    sheet.Range(QStringLiteral("I1")).setValue(
-        QString(QStringLiteral("Data wydruku : ") + fill.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    // I1's caption stands without the leading blank.
+    sheet.Range(QStringLiteral("I1")).setValue(printDateText(fill.now, PrintDateClock::Minutes, PrintDateLead::None));
     writeEndOfStatement(sheet.Cells(totalsRow + 3, 1));
     try {
         excel.DeleteWorksheet(kBlockSheet);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset/DataSet.h"
 #include "forms/SalesQueries.h"
 #include "xlsx/TemplateSheets.h"
 
@@ -35,8 +36,11 @@ struct MarkerColumns
 
 // What one field's value becomes in its marker's cell: RECNO the running number; a date under a date format
 // as Excel's day number, or empty up to 1940-01-01 and for the host's no-date (HostDate); a number under a "##"
-// format as a number, empty for 0; anything else its trimmed text.
-QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format);
+// format as a number, empty for 0; a number field's value (`type` integer, decimal or float) under any other
+// format as a number too, 0 included (a value that is no number is refused, see fieldNumber); anything else its
+// trimmed text.
+QVariant creditCardCellValue(const QString &field, int lp, const QVariant &value, const QString &format,
+                             FieldType type = FieldType::Text);
 
 struct CreditCardFill
 {

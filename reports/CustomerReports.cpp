@@ -6,6 +6,7 @@
 #include "dataset/Query.h"
 #include "forms/CustomerQueries.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/PrintedReport.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
@@ -132,16 +133,18 @@ void activeCustomers(ReportContext &c)
         ExcelWorksheet &sheet = excel.ExcelSheet;
         sheet.Cells(3, QStringLiteral("F")).setValue(state.gOdDaty.toString(Qt::ISODate));
         sheet.Cells(3, QStringLiteral("G")).setValue(state.gDoDaty.toString(Qt::ISODate));
-        sheet.Cells(5, QStringLiteral("C")).setValue(QString(QStringLiteral("Data wydruku : ")
-                                                             + c.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        // The active customers' print date: with seconds, without the leading blank.
+        sheet.Cells(5, QStringLiteral("C")).setValue(printDateText(c.now(), PrintDateClock::Seconds, PrintDateLead::None));
         Query company(QStringLiteral("qryTmp1"), host.database());
         host.OpenQuery(company, companyBlockSql(c.settings.branch));
         if (company.first())
             sheet.Cells(1, QStringLiteral("C")).setValue(QString(QStringLiteral("Firma - ")
                                                                  + company.value(QStringLiteral("ILCONM")).toString().trimmed()));
-        const MarkerRow marker = findMarkerRow(sheet);
+        const MarkerRow marker = findMarkerRow(*sheet.sheet());
         StatusCounter counter = shellOf(c).panelCounter();
-        const int n = fillMarkerRows(sheet, marker, data, [&counter](int i) { counter.count(i); });
+        // The active customers' variant: a vehicle count of 0 leaves its cell empty, as an amount does.
+        const int n = fillMarkerRows(sheet, marker, data, [&counter](int i) { counter.count(i); },
+                                     EmptyZeros::InAmountAndCountCells);
         counter.finish();
         if (marker.row)
             writeEndOfStatement(sheet.Cells(marker.row + n + 1, QStringLiteral("C")));
@@ -171,7 +174,7 @@ void turnoverSplit(ReportContext &c)
     statement.fill = [&](ExcelAutomation &excel, DataSet &rows) {
         shellOf(c).setStatusLine(QString());
         ExcelWorksheet &sheet = excel.ExcelSheet;
-        const MarkerRow marker = findMarkerRow(sheet);
+        const MarkerRow marker = findMarkerRow(*sheet.sheet());
         HostConnection &host = hostOf(c);
         Query company(QStringLiteral("qryTmp1"), host.database());
         host.OpenQuery(company, companyBlockSql(c.settings.branch));

@@ -4,6 +4,7 @@
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
+#include "reportframe/PrintDate.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Worksheet.h"
 #include "core/StatusCounter.h"
@@ -88,7 +89,8 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
     if (layout.periodRow)
         sheet.setText(layout.periodRow, C, QStringLiteral("Od Daty ") + data.from.toString(Qt::ISODate)
                                               + QStringLiteral(" do daty ") + data.to.toString(Qt::ISODate));
-    sheet.setText(layout.printDateRow, C, QStringLiteral("Data wydruku : ") + data.today.toString(Qt::ISODate));
+    // The customer sheets print the day alone, without the leading blank.
+    sheet.setText(layout.printDateRow, C, printDateText(data.today.startOfDay(), PrintDateClock::Day, PrintDateLead::None));
 
     // The template prepares two data rows above its totals row: they grow to one row per customer. A sheet
     // with no customer keeps one empty data row, so the totals row stays below it (sums of nothing: 0).

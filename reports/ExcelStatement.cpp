@@ -55,11 +55,6 @@ QString qtSaveFilter(const QString &filter)
     return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
 }
 
-QString printDateText(const QDateTime &now)
-{
-    return QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
 QString periodFromText(const QString &from)
 {
     return QStringLiteral("Od daty  ") + from;

@@ -55,8 +55,6 @@ QString statementDefaultName(const QString &documentsFolder, const QString &pref
 QString sumFormula(const QString &column, int firstRow, int lastRow);
 // "Excel|*.xlsx" -> "Excel (*.xlsx)": the save dialog's filter as the statements write it, for Qt.
 QString qtSaveFilter(const QString &filter);
-// " Data wydruku : " + yyyy-mm-dd hh:mm:ss
-QString printDateText(const QDateTime &now);
 // The period texts of the header: "Od daty  2025-03-01" and "Do daty  2025-03-31"; and the title with
 // " od 2025-03-01 do 2025-03-31" appended.
 QString periodFromText(const QString &from);

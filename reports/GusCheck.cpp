@@ -242,7 +242,7 @@ void gusCheck(ReportContext &c)
         const QString fromText = from.toString(Qt::ISODate), toText = to.toString(Qt::ISODate);
 
         ExcelWorksheet all = book.WorkSheets(kTableSheet);
-        const MarkerRow marker = findMarkerRow(all);
+        const MarkerRow marker = findMarkerRow(*all.sheet());
         writePeriodHeader(all, company, fromText, toText, c.now());
         StatusCounter counter = shellOf(c).panelCounter();
         const int n = fillMarkerRows(all, marker, rows, [&counter](int i) { counter.count(i + 1); });

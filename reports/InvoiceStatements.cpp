@@ -9,6 +9,7 @@
 #include "dataset/Query.h"
 #include "forms/InvoiceStatementQueries.h"
 #include "reportframe/ExcelTemplate.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"

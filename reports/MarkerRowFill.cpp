@@ -2,56 +2,61 @@
 
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
+#include "reportframe/PrintDate.h"
 #include "reports/ExcelStatement.h"
 #include "reports/InvoiceStatements.h"
 #include "xlsx/NumberFormat.h"
 
 namespace brx {
 
-MarkerRow findMarkerRow(const ExcelWorksheet &sheet)
+QVariant markerCellValue(const QVariant &value, const QString &numberFormat, FieldType type, const QString &field,
+                         EmptyZeros zeros)
 {
-    MarkerRow m;
-    for (int r = 1; r <= 20 && m.row == 0; ++r)
-        if (sheet.Cells(r, 1).Text().trimmed().startsWith(QLatin1String("#[")))
-            m.row = r;
-    if (m.row == 0)
-        return m;
-    for (int c = 1;; ++c) {
-        QString name = sheet.Cells(m.row, c).Text().trimmed();
-        if (name.isEmpty())
-            break;
-        name.remove(QLatin1String("#[")).remove(QLatin1Char(']'));
-        m.fields << name.trimmed();
-    }
-    return m;
-}
-
-QVariant markerCellValue(const QVariant &value, const QString &numberFormat)
-{
-    const QString text = value.isNull() ? QString() : value.toString();
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
+        return QString();
     static const QString amountFormat = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
-    // A whole-number cell ("0", the template's counts) takes a number as well: "1", not a text or "1,00".
-    if (numberFormat == amountFormat || numberFormat == QLatin1String("0")) {
+    const bool amountCell = numberFormat == amountFormat;
+    // A whole-number cell ("0", the templates' counts) takes a number as well: "1", not a text or "1,00".
+    const bool countCell = numberFormat == QLatin1String("0");
+    const auto number = [&](double n) {
+        const bool empty = amountCell || (countCell && zeros == EmptyZeros::InAmountAndCountCells);
+        return n == 0 && empty ? QVariant(QString()) : QVariant(n);
+    };
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Decimal:
+    case FieldType::Float:
+        return number(fieldNumber(field, value));
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        // A date-time at midnight is the day; the cell shows it as the day.
+        const QDateTime when = value.toDateTime();
+        if (!when.isValid())
+            return value.toString();
+        return when.time() == QTime(0, 0) ? QVariant(when.date()) : QVariant(when);
+    }
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    if (amountCell || countCell) {
         bool ok = false;
         const double n = text.trimmed().toDouble(&ok);
         if (ok)
-            return n == 0 ? QVariant(QString()) : QVariant(n);
+            return number(n);
     }
     return text;
 }
 
-int fillMarkerRows(ExcelWorksheet &sheet, const MarkerRow &marker, DataSet &rows, const std::function<void(int)> &progress)
+int fillMarkerRows(ExcelWorksheet &sheet, const MarkerRow &marker, DataSet &rows, const std::function<void(int)> &progress,
+                   EmptyZeros zeros)
 {
     // Column of every field the marker names, -1 for the others.
     QList<int> columns;
     for (int f = 0; f < rows.fieldCount(); ++f) {
         const FieldDef def = rows.field(f);
-        int column = -1;
-        if (def.type != FieldType::Memo && def.type != FieldType::Blob)
-            for (int c = 0; c < marker.fields.size(); ++c)
-                if (marker.fields.at(c).compare(def.name, Qt::CaseInsensitive) == 0)
-                    column = c + 1;
-        columns << column;
+        const int column = def.type == FieldType::Memo || def.type == FieldType::Blob ? 0 : marker.column(def.name);
+        columns << (column == 0 ? -1 : column);
     }
     int n = 0;
     for (bool ok = rows.first(); ok; ok = rows.next(), ++n) {
@@ -62,7 +67,9 @@ int fillMarkerRows(ExcelWorksheet &sheet, const MarkerRow &marker, DataSet &rows
             if (columns.at(f) < 0)
                 continue;
             ExcelRange cell = sheet.Cells(row, columns.at(f));
-            cell.setValue(markerCellValue(rows.value(f), sheet.Cells(marker.row, columns.at(f)).NumberFormat()));
+            const FieldDef def = rows.field(f);
+            cell.setValue(markerCellValue(rows.value(f), sheet.Cells(marker.row, columns.at(f)).NumberFormat(), def.type,
+                                          def.name, zeros));
         }
         if (progress)
             progress(n);

@@ -5,35 +5,42 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "dataset/DataSet.h"
+#include "reportframe/MarkerRow.h"
+
 #include <functional>
 
 namespace brx {
 
-class DataSet;
 class ExcelWorksheet;
 
-// The marker-row filling of the statements that write every value by the template cell's format: the
-// marker row is the first of rows 1 to 20 whose column A begins with "#["; its cells from column A to the
-// first empty one name the fields ("#[CUSTOMER_NO]").
-struct MarkerRow
-{
-    int row = 0;        // 0: the template has none
-    QStringList fields; // by column, from column A
-};
-MarkerRow findMarkerRow(const ExcelWorksheet &sheet);
+// The marker-row filling of the statements that choose between number and text by the template cell's format
+// (the software statement, the customer turnover split, the active customers, the GUS check); the marker row
+// is read by the one rule of reportframe/MarkerRow.h.
 
-// What a cell of the data rows receives: a cell formatted "##0,00" (the file's "##0.00") or as a whole number
-// ("0") the value as a number, or an empty text when it is 0; every other cell the value's text as it stands
-// (a code "007" stays "007").
-// Example: ("12.50", "##0.00") -> 12.5; ("0.00", "##0.00") -> ""; ("3", "0") -> 3; ("007", "@") -> "007".
-QVariant markerCellValue(const QVariant &value, const QString &numberFormat);
+// Which zeros leave their cell empty: those of amount cells ("##0,00", the file's "##0.00"), or those of
+// whole-number cells ("0") as well.
+enum class EmptyZeros { InAmountCells, InAmountAndCountCells };
+
+// What a cell of the data rows receives, by the field's type and the template cell's format:
+// - a NULL: nothing, the cell stays empty;
+// - a number field (integer, decimal, float): the number, so that Excel can sum it; a 0 in an amount cell
+//   (and by `zeros` in a whole-number cell) leaves the cell empty; a value that is no number is refused
+//   (DataError naming the field and the value, see fieldNumber);
+// - a date field: the date, which the cell shows in its own date format, or as yyyy-mm-dd where it has none;
+// - any other field: its text as it stands (a code "007" stays "007"), but in an amount or whole-number cell
+//   a text that reads as a number is that number.
+// Examples: ("12.50", "##0.00", Decimal) -> 12.5; ("0.00", "##0.00", Decimal) -> ""; ("0", "0", Decimal) -> 0;
+// ("1", "General", Decimal) -> 1; ("007", "@", Text) -> "007"; (2026-03-10, "General", Date) -> the date.
+QVariant markerCellValue(const QVariant &value, const QString &numberFormat, FieldType type = FieldType::Text,
+                         const QString &field = QString(), EmptyZeros zeros = EmptyZeros::InAmountCells);
 
 // Writes every record of `rows` from its first, record i into row marker.row + i, each field into the
 // column whose marker names it (fields of memo and blob type are skipped). `progress` (may be empty) gets
 // the number of records written before the current one. Returns the number of records. Without a marker
 // row nothing is written and the records are still counted.
 int fillMarkerRows(ExcelWorksheet &sheet, const MarkerRow &marker, DataSet &rows,
-                   const std::function<void(int)> &progress = {});
+                   const std::function<void(int)> &progress = {}, EmptyZeros zeros = EmptyZeros::InAmountCells);
 
 // The header of these statements: A1 the company name, A2 the branch's name and address lines 1 and 2
 // (from the company query's row; without a row both keep the template's text), the period placeholders

@@ -3,6 +3,7 @@
 #include "data/HostConnection.h"
 #include "dataset/Query.h"
 #include "forms/PartsOrderQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"

@@ -2,6 +2,7 @@
 
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"

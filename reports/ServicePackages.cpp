@@ -8,6 +8,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
 #include "forms/ServiceQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"

@@ -12,6 +12,7 @@
 #include "dataset/Query.h"
 #include "forms/ServiceQueries.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"

@@ -5,18 +5,19 @@
 #include "core/Termination.h"
 #include "data/HostConnection.h"
 #include "dataset/DataError.h"
-#include "dataset/NumberDisplay.h"
 #include "dataset/Query.h"
 #include "forms/SalesQueries.h"
 #include "forms/SoftwareQueries.h"
+#include "reportframe/MarkerRow.h"
 #include "reportframe/ParamDialog.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportMail.h"
 #include "reportframe/ReportRun.h"
 #include "reports/ExcelStatement.h"
+#include "reports/MarkerRowFill.h"
 #include "reports/StatementRun.h"
 #include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
-#include "xlsx/NumberFormat.h"
 
 namespace brx {
 
@@ -37,59 +38,22 @@ void useJobLibrary(ReportContext &c)
     }
 }
 
-// The rows into the marker row and below, each value into the column its marker names (case ignored): in a
-// "##0,00" cell a number, 0 left empty; elsewhere the value's text, a decimal's without trailing zeros. No end
-// line. `rowWritten` gets the number of each record written, counted from 0.
+// The header, then the rows into the marker row and below by the marker-row fill (numbers as numbers, a 0 in a
+// "##0,00" cell left empty, texts as they stand). No end line. `rowWritten` gets the number of each record
+// written, counted from 0.
 void fillSoftwareSheet(ExcelWorksheet &sheet, DataSet &rows, const QDate &from, const QDate &to, const QDateTime &now,
                        DataSet &company, const std::function<void(int)> &rowWritten)
 {
-    int markerRow = 0;
-    QStringList names;
-    for (int r = 1; r <= 20 && markerRow == 0; ++r)
-        if (sheet.Cells(r, 1).Text().startsWith(QLatin1String("#[")))
-            markerRow = r;
-    if (markerRow)
-        for (int col = 1;; ++col) {
-            QString name = sheet.Cells(markerRow, col).Text();
-            name.remove(QLatin1String("#["), Qt::CaseInsensitive).remove(QLatin1Char(']'));
-            name = name.trimmed();
-            if (name.isEmpty())
-                break;
-            names << name;
-        }
-    sheet.Range(QStringLiteral("A3")).setValue(QString(QStringLiteral(" Data wydruku : ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    const MarkerRow marker = findMarkerRow(*sheet.sheet());
+    // The software statement's print date shows the seconds.
+    sheet.Range(QStringLiteral("A3")).setValue(printDateText(now, PrintDateClock::Seconds));
     QString period = sheet.Range(QStringLiteral("A5")).Text();
     period.replace(QStringLiteral("[OdDaty]"), from.toString(Qt::ISODate), Qt::CaseInsensitive)
         .replace(QStringLiteral("[DoDaty]"), to.toString(Qt::ISODate), Qt::CaseInsensitive);
     sheet.Range(QStringLiteral("A5")).setValue(period);
     if (company.first())
         sheet.Range(QStringLiteral("A1")).setValue(company.value(QStringLiteral("ILCONM")).toString().trimmed());
-    if (markerRow) {
-        const QString amountFormat = xlsx::fileNumberFormat(QStringLiteral("##0,00"));
-        int i = 0;
-        for (bool more = rows.first(); more; more = rows.next(), ++i) {
-            for (int f = 0; f < rows.fieldCount(); ++f) {
-                const QString field = rows.field(f).name;
-                int k = 0;
-                while (k < names.size() && names[k].compare(field, Qt::CaseInsensitive) != 0)
-                    ++k;
-                if (k == names.size())
-                    continue;
-                ExcelRange cell = sheet.Cells(markerRow + i, k + 1);
-                const QVariant v = rows.value(f);
-                if (cell.NumberFormat() == amountFormat) {
-                    const double d = v.toDouble();
-                    cell.setValue(d == 0 ? QVariant(QString()) : QVariant(d));
-                } else if (rows.field(f).type == FieldType::Decimal) {
-                    // A quantity as its text without trailing zeros: "2" for 2.000, "1,5" for 1.500.
-                    cell.setValue(displayNumber(v, NumberDisplay::Quantity));
-                } else {
-                    cell.setValue(v.toString());
-                }
-            }
-            rowWritten(i);
-        }
-    }
+    fillMarkerRows(sheet, marker, rows, rowWritten);
     sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("G5")).range(),
                               xlsx::Worksheet::Borders::Keep);
     sheet.sheet()->copyFormat(sheet.Range(QStringLiteral("F5")).range(), sheet.Range(QStringLiteral("H5")).range(),

@@ -6,6 +6,7 @@
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/StockQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"

@@ -6,6 +6,7 @@
 #include "dataset/Query.h"
 #include "forms/StockQueries.h"
 #include "reportframe/MainQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
@@ -23,11 +24,6 @@ namespace {
 QString text(const DataSet &rows, const char *field)
 {
     return rows.value(QLatin1String(field)).toString().trimmed();
-}
-
-double number(const DataSet &rows, const char *field)
-{
-    return rows.value(QLatin1String(field)).toDouble();
 }
 
 // The goods receipts of the user's branch and period, each completed from its first movement line (invoice
@@ -79,7 +75,7 @@ void goodsReceiptStatement(ReportContext &c)
             sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
             sheet.Cells(row, QStringLiteral("B")).setValue(HostDate(rows.value(QStringLiteral("FUPODT"))));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FUSTKM"));
-            sheet.Cells(row, QStringLiteral("D")).setValue(number(rows, "FUDRVP"));
+            sheet.Cells(row, QStringLiteral("D")).setValue(rows.decimalValue(QStringLiteral("FUDRVP")));
             sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "FUREFE"));
             lines.setParam(QStringLiteral("FUBRAN"), rows.value(QStringLiteral("FUBRAN")).toInt());
             lines.setParam(QStringLiteral("FUPODT"), rows.value(QStringLiteral("FUPODT")).toDate());
@@ -156,7 +152,7 @@ void deadStockStatement(ReportContext &c)
             int column = 6;
             for (const char *field : {"cena_zakupu", "cena_sprzdazy", "cena_usr", "stan_magazynu", "ilosc_sprzedana",
                                       "wartosc_sprzedana"})
-                sheet.Cells(row, column++).setValue(number(rows, field));
+                sheet.Cells(row, column++).setValue(rows.decimalValue(QLatin1String(field)));
             // Dates as dates, as the goods-receipt list writes its own; no date leaves the cell empty.
             sheet.Cells(row, QStringLiteral("L")).setValue(HostDate(rows.value(QStringLiteral("data_zakupu"))));
             sheet.Cells(row, QStringLiteral("M"))
@@ -201,11 +197,11 @@ void openInventoryStatement(ReportContext &c)
             sheet.Cells(row, QStringLiteral("A")).setValue(rows.value(QStringLiteral("FALNUM")).toInt());
             sheet.Cells(row, QStringLiteral("B")).setValue(text(rows, "DVPDE1"));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FAPLOC"));
-            sheet.Cells(row, QStringLiteral("D")).setValue(number(rows, "DVCOS2"));
+            sheet.Cells(row, QStringLiteral("D")).setValue(rows.decimalValue(QStringLiteral("DVCOS2")));
             sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "FAPRPR"));
             sheet.Cells(row, QStringLiteral("F")).setValue(text(rows, "FAPRTN"));
             sheet.Cells(row, QStringLiteral("G")).setValue(QStringLiteral("............"));
-            sheet.Cells(row, QStringLiteral("H")).setValue(number(rows, "FAORIG"));
+            sheet.Cells(row, QStringLiteral("H")).setValue(rows.decimalValue(QStringLiteral("FAORIG")));
         }
     };
     runStatement(statement, c);

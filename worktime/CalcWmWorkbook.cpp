@@ -8,6 +8,7 @@
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCalcQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/CreditCardRegister.h"
@@ -224,7 +225,8 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
         // The mechanics.
         MechanicsSheetHeader header;
         header.company = employerName(dm);
-        header.printDate = QStringLiteral("Data wydruku : ") + context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The working-time sheets' print date: with seconds, without the leading blank.
+        header.printDate = printDateText(context.now(), PrintDateClock::Seconds, PrintDateLead::None);
         header.printDateCell = QStringLiteral("U1");
         header.caption = shell.caption();
         header.captionCell = QStringLiteral("U2");

@@ -3,8 +3,8 @@
 #include "dataset/DataSet.h"
 #include "reportframe/ExcelAutomation.h"
 #include "reportframe/ExcelTemplate.h"
+#include "reportframe/MarkerRow.h"
 #include "reports/ExcelStatement.h"
-#include "reports/MarkerRowFill.h"
 
 #include <QLocale>
 
@@ -31,7 +31,7 @@ MechanicsSheetRows fillMechanicsSheet(ExcelWorksheet &sheet, DataSet &rows, cons
     sheet.Range(header.captionCell).setValue(header.caption);
     sheet.Range(QStringLiteral("E2")).setValue(header.monthYear);
 
-    result.marker = findMarkerRow(sheet).row;
+    result.marker = findMarkerRow(*sheet.sheet()).row;
     if (result.marker == 0)
         return result;
     const int records = rows.recordCount();

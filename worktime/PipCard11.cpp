@@ -5,6 +5,7 @@
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "forms/WorktimeCardQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "run/ReportRegistry.h"
@@ -57,7 +58,7 @@ void writeHeader(xlsx::Worksheet &ws, const QString &employer, const QString &mo
 {
     setCardText(ws, 0, 2, employer);
     setCardText(ws, 5, 3, cardText(ws, 5, 3) + QLatin1Char(' ') + monthText);
-    setCardText(ws, 13, 1, QStringLiteral("Data wydruku : ") + printed);
+    setCardText(ws, 13, 1, printed);
 }
 
 void writeSettlement(xlsx::Worksheet &card, const Overtime &q, bool mechanic)
@@ -150,7 +151,7 @@ void writeCaption(xlsx::Worksheet &ws, int row, const QString &caption)
 double firstValue(TDM &dm, const QString &sql, const char *field, const QVariantMap &params = {})
 {
     const QList<QVariantMap> rows = localRows(dm, sql, params);
-    return rows.isEmpty() ? 0.0 : rows.first().value(QLatin1String(field)).toDouble();
+    return rows.isEmpty() ? 0.0 : rowNumber(rows.first(), field);
 }
 
 // The batch rows of PIP_SUM: per branch the unassigned hours, then the credit-note hours, as number 9000.
@@ -165,7 +166,7 @@ void insertBatchRows(TDM &dm, int month, int year)
             row.mechno = QStringLiteral("9000");
             row.month = month;
             row.year = year;
-            row.hours.insert(QStringLiteral("HOURS"), r.value(QLatin1String(field)).toDouble());
+            row.hours.insert(QStringLiteral("HOURS"), rowNumber(r, field));
             insertPipSumRow(dm, row);
         }
     }
@@ -196,7 +197,8 @@ QString writePipCard11Workbook(ReportContext &context)
     const QDate date = st.gDate;
     const QString monthText = QLocale::system().standaloneMonthName(date.month()) + QLatin1Char('/')
                               + QString::number(date.year());
-    const QString printed = DateToIso(now) + QLatin1Char(' ') + TimeToIso(now);
+    // The card's print dates show the seconds; the summaries' stand without the leading blank.
+    const QString printed = printDateText(now, PrintDateClock::Seconds, PrintDateLead::None);
     const QString employer = employerName(dm);
     const QString caption = shell.caption();
 
@@ -244,7 +246,7 @@ QString writePipCard11Workbook(ReportContext &context)
         setCardText(card, 10, 3, cardText(card, 10, 3) + QStringLiteral("  ")
                                      + QLocale::system().standaloneMonthName(date.month()));
         setCardText(card, 15, 3, cardText(card, 15, 3) + QStringLiteral("  ") + QString::number(date.year()));
-        setCardText(card, 0, 26, cardText(card, 0, 26) + QStringLiteral(" Data wydruku : ") + printed);
+        setCardText(card, 0, 26, cardText(card, 0, 26) + printDateText(now, PrintDateClock::Seconds));
 
         const PipCard11Month m = writePipCard11Days(card, days, mechno, categories, dayShown);
         writePipCard11MonthColumn(card, m);
@@ -252,8 +254,7 @@ QString writePipCard11Workbook(ReportContext &context)
         double invoiced = 0;
         const QList<QVariantMap> inv = localRows(dm, worktimeCardInvoicedSql(), {{QStringLiteral("p_Mechno"), mechno}});
         if (!inv.isEmpty())
-            invoiced = Round2(inv.first().value(QStringLiteral("HOURS")).toDouble()
-                              + inv.first().value(QStringLiteral("HOURS_QKF012")).toDouble());
+            invoiced = Round2(rowNumber(inv.first(), "HOURS") + rowNumber(inv.first(), "HOURS_QKF012"));
 
         PipSumRow row;
         row.branch = m.lastBranch;
@@ -349,7 +350,7 @@ QString writePipCard11Workbook(ReportContext &context)
     xlsx::Worksheet &mechanics = *summaries[0];
     double unassigned = 0;
     for (const QVariantMap &r : localRows(dm, worktimeCardUnassignedSql()))
-        unassigned = Round2(unassigned + r.value(QStringLiteral("CAMHOURS")).toDouble());
+        unassigned = Round2(unassigned + rowNumber(r, "CAMHOURS"));
     const double credit = firstValue(dm, worktimeCardCreditSql(), "CAMHOURS");
     int r = rows[0] + 1;
     setCardText(mechanics, 0, r, QStringLiteral("9000"));

@@ -144,7 +144,11 @@ void alignLeft(xlsx::Worksheet &ws, int col, int row)
 
 double rowNumber(const QVariantMap &row, const char *field)
 {
-    return row.value(QLatin1String(field)).toDouble();
+    const QString name = QLatin1String(field);
+    const auto it = row.constFind(name);
+    if (it == row.cend())
+        throw DataError(QStringLiteral("Brak pola „%1” w wierszu danych karty.").arg(name));
+    return fieldNumber(name, *it);
 }
 
 void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value)
@@ -203,7 +207,7 @@ CategoryHours loadCategoryHours(TDM &dm)
     for (const QVariantMap &r : localRows(dm, worktimeCardCategoriesSql()))
         hours.insert(categoryKey(r.value(QStringLiteral("MECHNO")).toString(), r.value(QStringLiteral("DATA")).toDate(),
                                  r.value(QStringLiteral("CATEGORY")).toString().trimmed()),
-                     r.value(QStringLiteral("CATSUM")).toDouble());
+                     rowNumber(r, "CATSUM"));
     return hours;
 }
 
@@ -225,7 +229,7 @@ PipSumMonth pipSumMonth(TDM &dm, const QString &mechno, int month, int year)
     if (rows.isEmpty())
         return m;
     const QVariantMap &r = rows.first();
-    const auto v = [&](const char *f) { return r.value(QLatin1String(f)).toDouble(); };
+    const auto v = [&r](const char *f) { return rowNumber(r, f); };
     m.ab = v("CAT_AB"), m.ac = v("CAT_AC"), m.sw = v("CAT_SW"), m.ad = v("CAT_AD"), m.ss = v("CAT_SS");
     m.og = v("CAT_OG"), m.os = v("CAT_OS"), m.of = v("CAT_OF"), m.xnadg = v("XNADG");
     return m;
@@ -240,7 +244,7 @@ PipSumYear pipSumYear(TDM &dm, const QString &mechno, int month, int year)
     if (rows.isEmpty())
         return y;
     const QVariantMap &r = rows.first();
-    const auto v = [&](const char *f) { return r.value(QLatin1String(f)).toDouble(); };
+    const auto v = [&r](const char *f) { return rowNumber(r, f); };
     y.xholi = v("XHOLI"), y.xtech = v("XTECH"), y.xpsck = v("XPSCK"), y.xpabs = v("XPABS"), y.xnn = v("XNN");
     return y;
 }
@@ -280,7 +284,7 @@ void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString
         setCardText(ws, 5, row, e.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("yyyy-MM-dd")));
         const QString text = findingText(e.value(QStringLiteral("ERROR_CODE")).toInt(),
                                          e.value(QStringLiteral("ORDER_NO")).toString(),
-                                         e.value(QStringLiteral("HOURS")).toDouble(), withServiceHours);
+                                         rowNumber(e, "HOURS"), withServiceHours);
         if (!text.isEmpty())
             setCardText(ws, 7, row, text);
         if (status && *status)

@@ -5,6 +5,7 @@
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "forms/WorktimeCalcQueries.h"
+#include "reportframe/PrintDate.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reports/ExcelStatement.h"
@@ -97,7 +98,8 @@ void MakeWPWorkbook(ReportContext &context, const QString &mode)
         shell.setStatusPanel(3, QStringLiteral("Wyprowadzanie danych do pliku excela ") + statement.target());
         MechanicsSheetHeader header;
         header.company = employerName(*context.localDb);
-        header.printDate = QStringLiteral("Data wydruku : ") + context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The working-time sheets' print date: with seconds, without the leading blank.
+        header.printDate = printDateText(context.now(), PrintDateClock::Seconds, PrintDateLead::None);
         header.printDateCell = QStringLiteral("T1");
         header.caption = shell.caption();
         header.captionCell = QStringLiteral("T2");

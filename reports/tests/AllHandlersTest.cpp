@@ -14,6 +14,7 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,8 +65,23 @@ void keepOutput(const QString &handler, const QString &path)
     }
 }
 
+// True when a text cell holds what its number format says is a number or a date: "12", "-3.5" or "1,5" in a
+// cell formatted "0" or "##0.00", "2026-03-10" in one formatted "yyyy-mm-dd". Excel marks such a cell as a
+// number stored as text, and it cannot be summed or sorted as a number.
+bool numberStoredAsText(const QString &text, xlsx::NumberFormatKind kind)
+{
+    const QString t = text.trimmed();
+    if (kind == xlsx::NumberFormatKind::Number) {
+        bool ok = false;
+        QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok;
+    }
+    return kind == xlsx::NumberFormatKind::Date && QDate::fromString(t, Qt::ISODate).isValid();
+}
+
 // A written statement as an office reads it: no text cell keeps the host's trailing blanks or shows its
-// no-date 0001-01-01, and "KONIEC ZESTAWIENIA" stands left-aligned, so that it is read whole.
+// no-date 0001-01-01, no number or date stands as a text in a cell formatted for it, and "KONIEC ZESTAWIENIA"
+// stands left-aligned, so that it is read whole.
 void expectFinishedLook(const QString &handler, const QString &target)
 {
     xlsx::Error error;
@@ -84,6 +100,8 @@ void expectFinishedLook(const QString &handler, const QString &target)
                                           + xlsx::cellRef(row, column).toStdString() + ": \"" + text.toStdString() + "\"";
                 EXPECT_FALSE(!text.isEmpty() && text.back().isSpace()) << where;
                 EXPECT_FALSE(text.contains(QLatin1String("0001-01-01"))) << where;
+                EXPECT_FALSE(numberStoredAsText(text, ws.numberFormatKind(row, column)))
+                    << where << " is a number stored as text (format \"" << ws.numberFormat(row, column).toStdString() << "\")";
                 if (text == QLatin1String("KONIEC ZESTAWIENIA")) {
                     EXPECT_EQ(ws.format(row, column).alignment.horizontal, xlsx::HorizontalAlignment::Left) << where;
                 }
@@ -251,6 +269,7 @@ void mechanicHours(ReportBench &bench, DialogDriver &dialog, QStringList &ran, c
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_TRUE(QFile::exists(target));
     keepOutput(handler, target);
+    expectFinishedLook(handler, target);
     EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), QStringLiteral("Koniec procedury"));
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     expectQueriesSetBack(bench, handler);
@@ -273,6 +292,7 @@ void salesReportXJ(ReportBench &bench, DialogDriver &dialog, QStringList &ran)
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();
     EXPECT_TRUE(QFile::exists(target));
     keepOutput(handler, target);
+    expectFinishedLook(handler, target);
     EXPECT_EQ(bench.shell.statusLines.value(bench.shell.statusLines.size() - 1), QStringLiteral("Koniec procedury"));
     EXPECT_EQ(dialog.dialogs.pending(), 0);
     expectQueriesSetBack(bench, handler);

@@ -84,6 +84,7 @@ TEST(CreditCardRegisterCells, ValueRules)
         QVariant value;
         const char *format;
         QVariant expected;
+        FieldType type = FieldType::Text; // of the query's field
     } cases[] = {
         {"RECNO is the running number", "RECNO", QString(), "0", 7},
         {"date as Excel's day number", "AJINDT", QDate(2026, 3, 5), "yyyy-mm-dd", 46086.0},
@@ -102,10 +103,19 @@ TEST(CreditCardRegisterCells, ValueRules)
         {"amount as decimal text", "VAT", QStringLiteral("23.00"), "##0,00", 23.0},
         {"text trimmed", "AJCA30", QStringLiteral("Firma X   "), "General", QStringLiteral("Firma X")},
         {"number under a general format is its text", "AJORNO", 104001.0, "General", QStringLiteral("104001")},
+        {"a number field under a whole-number format is a number", "AJINVN", qlonglong(104739), "0", 104739.0,
+         FieldType::Integer},
+        {"a number field under a general format is a number", "AJORNO", QStringLiteral("104001"), "General", 104001.0,
+         FieldType::Decimal},
+        {"a number field's 0 outside an amount format stays 0", "AJGNN2", QStringLiteral("0"), "0", 0.0, FieldType::Decimal},
+        {"a number field's 0 under an amount format is empty", "NETTO", QStringLiteral("0.00"), "#,##0.00", QString(),
+         FieldType::Decimal},
+        {"a number field's NULL is empty", "AJINVN", QVariant(QMetaType::fromType<qlonglong>()), "0", QString(),
+         FieldType::Integer},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(creditCardCellValue(S(c.field), 7, c.value, S(c.format)), c.expected);
+        EXPECT_EQ(creditCardCellValue(S(c.field), 7, c.value, S(c.format), c.type), c.expected);
     }
 }
 

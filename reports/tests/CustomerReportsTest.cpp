@@ -4,6 +4,7 @@
 #include "reports/tests/HostSums.h"
 
 #include "core/InstallSettings.h"
+#include "dataset/DataError.h"
 #include "reports/CustomerSheets.h"
 #include "reports/GusCheck.h"
 #include "reports/GusRegister.h"
@@ -84,6 +85,45 @@ TEST(CustomerRules, AddressBlocksAndRemarks)
     }
 }
 
+// The query's field type decides between number, date and text: a number field is a number in every cell (Excel
+// sums it), a date a date, a text stays the text it is, leading zeros and all.
+TEST(CustomerRules, MarkerCellsByTheFieldsType)
+{
+    const QVariant null = QVariant(QMetaType::fromType<QString>());
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        const char *format;
+        FieldType type;
+        QVariant expected;
+    } cases[] = {
+        {"amount", S("12.50"), "##0.00", FieldType::Decimal, 12.5},
+        {"zero amount left empty", S("0.00"), "##0.00", FieldType::Decimal, QString()},
+        {"quantity in a whole-number cell", S("2.000"), "0", FieldType::Decimal, 2.0},
+        {"zero quantity in a whole-number cell stays 0", S("0.000"), "0", FieldType::Decimal, 0.0},
+        {"branch in a general cell", qlonglong(1), "General", FieldType::Integer, 1.0},
+        {"float", 2.5, "General", FieldType::Float, 2.5},
+        {"NULL number left empty", null, "0", FieldType::Decimal, QString()},
+        {"code with leading zeros stays text", S("0012345"), "General", FieldType::Text, S("0012345")},
+        {"text field in a text cell", S("007"), "@", FieldType::Text, S("007")},
+        {"date", QDate(2026, 3, 10), "General", FieldType::Date, QDate(2026, 3, 10)},
+        {"date-time at midnight is the day", QDateTime(QDate(2026, 3, 10), QTime(0, 0)), "yyyy-mm-dd", FieldType::DateTime,
+         QDate(2026, 3, 10)},
+        {"NULL date left empty", QVariant(QMetaType::fromType<QDate>()), "yyyy-mm-dd", FieldType::Date, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(markerCellValue(c.value, S(c.format), c.type, S("POLE")), c.expected);
+    }
+    try {
+        markerCellValue(S("12a"), S("0"), FieldType::Decimal, S("PZ"));
+        ADD_FAILURE() << "a number field that holds no number was written";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.userMessage(), S("Pole „PZ” nie zawiera liczby: „12a”."));
+    }
+}
+
 TEST(CustomerRules, CellValuesAndCreditUse)
 {
     EXPECT_EQ(markerCellValue(S("12.50"), S("##0.00")), QVariant(12.5));
@@ -92,9 +132,11 @@ TEST(CustomerRules, CellValuesAndCreditUse)
     EXPECT_EQ(markerCellValue(S("-3"), S("##0,00")), QVariant(S("-3")));
     EXPECT_EQ(markerCellValue(S("007"), S("@")), QVariant(S("007")));
     EXPECT_EQ(markerCellValue(S("12.50"), S("0.00")), QVariant(S("12.50")));
-    // A count in a whole-number cell is a number that shows "2"; none leaves the cell empty as an amount does.
+    // A count in a whole-number cell is a number that shows "2"; in the active customers' counts none leaves the
+    // cell empty as an amount does.
     EXPECT_EQ(markerCellValue(S("2"), S("0")), QVariant(2.0));
-    EXPECT_EQ(markerCellValue(S("0"), S("0")), QVariant(QString()));
+    EXPECT_EQ(markerCellValue(S("0"), S("0"), FieldType::Text, QString(), EmptyZeros::InAmountAndCountCells),
+              QVariant(QString()));
     EXPECT_DOUBLE_EQ(creditUsePercent(250, 1000), 25.0);
     EXPECT_DOUBLE_EQ(creditUsePercent(1, 3), 33.33);
     EXPECT_DOUBLE_EQ(creditUsePercent(500, 0), 0.0);
