@@ -17,7 +17,6 @@ namespace brx {
 
 namespace {
 
-
 // "1234.50", "-0.05": the nearest double, read with a point whatever the user's locale. Plain decimal
 // text is read without QLocale, which costs more than the rest of a cell.
 double decimalTextToDouble(const QString &text, bool *ok)

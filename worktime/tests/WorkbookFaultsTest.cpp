@@ -251,6 +251,7 @@ struct NoWorkbook
 {
     const char *name;
     std::function<QByteArray(const QByteArray &workbook)> bytes;
+    const char *message; // %1: the template's path
 };
 
 void PrintTo(const NoWorkbook &c, std::ostream *os)
@@ -275,14 +276,18 @@ TEST_P(TemplateNoWorkbook, TheRunSaysSoInPolishAndWritesNothing)
     const QString earlier = earlierFile(bench, card);
     const ReportRegistry::Result result = runCase(bench, card);
     EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Failed);
-    EXPECT_EQ(result.message, t("Zbiór nie jest skoroszytem Excela (xlsx): ") + skeleton + t(" (to nie jest archiwum zip)"));
+    EXPECT_EQ(result.message, t(GetParam().message).arg(skeleton));
     expectOnlyTheEarlierFile(earlier);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WorkbookFaults, TemplateNoWorkbook,
-    ::testing::Values(NoWorkbook{"TextFile", [](const QByteArray &) { return QByteArray("Karta ewidencji czasu pracy\n"); }},
-                      NoWorkbook{"EmptyFile", [](const QByteArray &) { return QByteArray(); }},
+    ::testing::Values(NoWorkbook{"TextFile", [](const QByteArray &) { return QByteArray("Karta ewidencji czasu pracy\n"); },
+                                 "Zbiór nie jest skoroszytem Excela (xlsx): %1 (to nie jest archiwum zip)"},
+                      NoWorkbook{"EmptyFile", [](const QByteArray &) { return QByteArray(); },
+                                 "Skoroszyt jest uszkodzony: %1 (plik jest pusty (0 bajtów); przywróć szablon z "
+                                 "instalacji programu)"},
                       NoWorkbook{"WorkbookCutShort",
-                                 [](const QByteArray &workbook) { return workbook.left(workbook.size() / 2); }}),
+                                 [](const QByteArray &workbook) { return workbook.left(workbook.size() / 2); },
+                                 "Zbiór nie jest skoroszytem Excela (xlsx): %1 (to nie jest archiwum zip)"}),
     [](const ::testing::TestParamInfo<NoWorkbook> &info) { return std::string(info.param.name); });
