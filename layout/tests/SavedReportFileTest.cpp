@@ -184,7 +184,7 @@ TEST(SavedReportFile, EveryKindOfDrawingComesBackAsItWasDrawn)
 namespace {
 
 // A saved report built field by field, so that each field can be made wrong on its own.
-struct Spec
+struct FileShape
 {
     QByteArray magic = QByteArray(kMagic, kMagicLength);
     quint16 version = kFormatVersion;
@@ -198,7 +198,7 @@ struct Spec
     qsizetype cut = 0;     // bytes taken off the end
 };
 
-QByteArray build(const Spec &s)
+QByteArray build(const FileShape &s)
 {
     QByteArray page;
     {
@@ -289,51 +289,51 @@ TEST(SavedReportFile, EachKindOfDamageIsRefusedWithWhatIsWrong)
         QByteArray bytes;
         const char *message; // %1: the file
     };
-    auto spec = [](auto change) {
-        Spec s;
+    auto shaped = [](auto change) {
+        FileShape s;
         change(s);
         return build(s);
     };
     const Case cases[] = {
-        {"the file as built opens", build(Spec()), ""},
+        {"the file as built opens", build(FileShape()), ""},
         {"a list nested 100,000 deep in the second format", secondFormatWithDeepNesting(),
          "Raport %1 zapisano wcześniejszą wersją programu, w zapisie, którego ta wersja nie odczytuje. Raport można "
          "przygotować ponownie i zapisać na nowo."},
-        {"the first format", spec([](Spec &s) { s.version = 1; }),
+        {"the first format", shaped([](FileShape &s) { s.version = 1; }),
          "Raport %1 zapisano wcześniejszą wersją programu, w zapisie, którego ta wersja nie odczytuje. Raport można "
          "przygotować ponownie i zapisać na nowo."},
-        {"a newer format", spec([](Spec &s) { s.version = 4; }),
+        {"a newer format", shaped([](FileShape &s) { s.version = 4; }),
          "Raport %1 zapisano nowszą wersją programu; tej wersji nie da się go otworzyć."},
-        {"no saved report", spec([](Spec &s) { s.magic = "BRXRAPORX"; }), "Plik %1 nie jest zapisanym raportem."},
-        {"10,000,000 outline entries with none behind them", spec([](Spec &s) { s.outlineCount = 10'000'000; }),
+        {"no saved report", shaped([](FileShape &s) { s.magic = "BRXRAPORX"; }), "Plik %1 nie jest zapisanym raportem."},
+        {"10,000,000 outline entries with none behind them", shaped([](FileShape &s) { s.outlineCount = 10'000'000; }),
          "Plik raportu %1 jest uszkodzony: spis treści: zapowiedziano 10000000, więcej niż mieści reszta zapisu."},
-        {"2^31 items in a page's drawing", spec([](Spec &s) { s.itemCount = 0x80000000u; }),
+        {"2^31 items in a page's drawing", shaped([](FileShape &s) { s.itemCount = 0x80000000u; }),
          "Plik raportu %1 jest uszkodzony: strona 1: liczba elementów rysunku: zapowiedziano 2147483648, więcej "
          "niż mieści reszta zapisu."},
-        {"paper of infinite width", spec([&](Spec &s) { s.paper.setWidth(inf); }),
+        {"paper of infinite width", shaped([&](FileShape &s) { s.paper.setWidth(inf); }),
          "Plik raportu %1 jest uszkodzony: strona 1: rozmiar strony inf x 297 mm poza zakresem: każdy bok od 10 do "
          "5000 mm."},
-        {"paper of 1e308 mm", spec([](Spec &s) { s.paper.setHeight(1e308); }),
+        {"paper of 1e308 mm", shaped([](FileShape &s) { s.paper.setHeight(1e308); }),
          "Plik raportu %1 jest uszkodzony: strona 1: rozmiar strony 210 x 1e+308 mm poza zakresem: każdy bok od 10 "
          "do 5000 mm."},
-        {"a margin that is no number", spec([&](Spec &s) { s.margins.setTop(nan); }),
+        {"a margin that is no number", shaped([&](FileShape &s) { s.margins.setTop(nan); }),
          "Plik raportu %1 jest uszkodzony: strona 1: marginesy: liczba nan poza zakresem od 0 do 5000."},
-        {"a negative margin", spec([](Spec &s) { s.margins.setLeft(-5); }),
+        {"a negative margin", shaped([](FileShape &s) { s.margins.setLeft(-5); }),
          "Plik raportu %1 jest uszkodzony: strona 1: marginesy: liczba -5 poza zakresem od 0 do 5000."},
-        {"margins that leave no room", spec([](Spec &s) { s.margins = QMarginsF(105, 10, 100, 10); }),
+        {"margins that leave no room", shaped([](FileShape &s) { s.margins = QMarginsF(105, 10, 100, 10); }),
          "Plik raportu %1 jest uszkodzony: strona 1: marginesy 105,10,100,10 mm zostawiają na stronie 210 x 297 mm "
          "za mało miejsca na druk (5 x 277 mm, potrzeba co najmniej 10 mm w każdą stronę)."},
-        {"a drawing that starts past the paper", spec([&](Spec &s) { s.originX = inf; }),
+        {"a drawing that starts past the paper", shaped([&](FileShape &s) { s.originX = inf; }),
          "Plik raportu %1 jest uszkodzony: strona 1: położenie lewego marginesu: liczba inf poza zakresem od 0 do "
          "500000."},
-        {"a line 2 m wide", spec([](Spec &s) { s.lineWidth = 200000; }),
+        {"a line 2 m wide", shaped([](FileShape &s) { s.lineWidth = 200000; }),
          "Plik raportu %1 jest uszkodzony: strona 1: grubość linii: liczba 200000 poza zakresem od 0 do 1000."},
-        {"a font of no size", spec([](Spec &s) { s.fontPixels = 0; }),
+        {"a font of no size", shaped([](FileShape &s) { s.fontPixels = 0; }),
          "Plik raportu %1 jest uszkodzony: strona 1: czcionka „DejaVu Sans” ma 0 jednostek wielkości, dopuszczalne "
          "od 1 do 14111."},
-        {"cut short in the page", spec([](Spec &s) { s.cut = 10; }),
+        {"cut short in the page", shaped([](FileShape &s) { s.cut = 10; }),
          "Plik raportu %1 jest uszkodzony: strona 1: plik jest ucięty."},
-        {"cut short in the title", build(Spec()).left(20), "Plik raportu %1 jest uszkodzony: plik jest ucięty."},
+        {"cut short in the title", build(FileShape()).left(20), "Plik raportu %1 jest uszkodzony: plik jest ucięty."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
