@@ -55,6 +55,25 @@ inline bool loopbackListens(int port)
     return ok;
 }
 
+// A socket listening on 127.0.0.1 at a port the system picks, with `backlog`; -1 when none could be opened. The
+// address, port included, goes to `addr`.
+inline int listeningLoopbackSocket(int backlog, sockaddr_in &addr)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    addr = sockaddr_in{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A server on 127.0.0.1 that takes connections and never says a word: the kernel completes the handshake for a
 // listening socket, nobody answers. port() is 0 when no socket could be opened.
 class SilentLoopbackServer
@@ -62,15 +81,9 @@ class SilentLoopbackServer
 public:
     SilentLoopbackServer()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (m_fd < 0)
-            return;
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(m_fd, 4) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        sockaddr_in addr;
+        m_fd = listeningLoopbackSocket(4, addr);
+        if (m_fd >= 0)
             m_port = ntohs(addr.sin_port);
     }
     ~SilentLoopbackServer()
@@ -113,15 +126,9 @@ class UnreachableLoopbackServer
 public:
     UnreachableLoopbackServer()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr;
+        m_fd = listeningLoopbackSocket(0, addr);
         if (m_fd < 0)
-            return;
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_fd, 0) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
             return;
         // A queue of none still holds one connection: two fill it.
         for (int i = 0; i < 2; ++i) {

@@ -10,9 +10,9 @@ import sys
 
 
 def main():
-    port, folder, spec = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    port, folder, delay_list = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     delays = {}
-    for item in filter(None, spec.split(",")):
+    for item in filter(None, delay_list.split(",")):
         step, seconds = item.split("=")
         delays[step] = float(seconds)
     count = 0
