@@ -21,8 +21,8 @@
 #include "worktime/MechanicsSheet.h"
 #include "worktime/PipCardSheets.h"
 #include "worktime/PipSumRebuild.h"
-#include "worktime/WorktimeWorkbookNames.h"
 #include "worktime/TetaSettings.h"
+#include "worktime/WorktimeWorkbookNames.h"
 
 namespace brx {
 

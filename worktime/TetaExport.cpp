@@ -19,10 +19,10 @@
 #include "run/ShellServices.h"
 #include "worktime/TetaCsv.h"
 #include "worktime/TetaDelivery.h"
+#include "worktime/TetaSettings.h"
 #include "worktime/WorktimeCopies.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
-#include "worktime/TetaSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -16,9 +16,9 @@
 #include "worktime/MechanicsSheet.h"
 #include "worktime/PipCardSheets.h"
 #include "worktime/PipSumRebuild.h"
+#include "worktime/TetaSettings.h"
 #include "worktime/WorktimeProcedures.h"
 #include "worktime/WorktimeWorkbookNames.h"
-#include "worktime/TetaSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
