@@ -2,7 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Termination.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
@@ -182,7 +182,7 @@ void runTetaBranchExport(ReportContext &context)
         shell.showList(skippedTitle, excludedMechanics(dm));
 
     status(context, QStringLiteral("Trwa przygotowanie danych do exportu - proszę czekać - (DO KILKU MINUT)"));
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     const QDate start = state.gPipOdDaty;
     const QDate end = state.gPipDoDaty;
     const int branch = context.settings.branch;
@@ -265,7 +265,7 @@ void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
         runWorktimeCopy(WorktimeCopyKind::TETAAll, context);
 
     status(context, QStringLiteral("Trwa przygotowanie danych do exportu - proszę czekać - (DO KILKU MINUT)"));
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     const QDate start = state.gPipOdDaty;
     const QDate end = state.gPipDoDaty;
     const int branch = context.settings.branch;
