@@ -42,13 +42,23 @@ QVariant DataSet::value(const QString &name) const
     return i < 0 ? QVariant() : value(i);
 }
 
-double DataSet::decimalValue(const QString &name) const
+int DataSet::requiredField(const QString &name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
         throw DataError(m_name.isEmpty() ? QStringLiteral("Brak pola „%1”.").arg(name)
                                          : QStringLiteral("Brak pola „%1” w zbiorze „%2”.").arg(name, m_name));
-    return fieldNumber(name, value(i));
+    return i;
+}
+
+double DataSet::decimalValue(const QString &name) const
+{
+    return fieldNumber(name, value(requiredField(name)));
+}
+
+qint64 DataSet::integerValue(const QString &name) const
+{
+    return fieldInteger(name, value(requiredField(name)));
 }
 
 double fieldNumber(const QString &field, const QVariant &value)
@@ -77,6 +87,18 @@ double fieldNumber(const QString &field, const QVariant &value)
     if (!ok || !std::isfinite(d))
         throw DataError(QStringLiteral("Pole „%1” nie zawiera liczby: „%2”.").arg(field, value.toString()));
     return d;
+}
+
+qint64 fieldInteger(const QString &field, const QVariant &value)
+{
+    // Whole numbers up to 2^53 are exact in a double; an integer type is taken as it is.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt)
+        return value.toLongLong();
+    const double d = fieldNumber(field, value);
+    constexpr double exact = 9007199254740992.0; // 2^53
+    if (d != std::trunc(d) || std::fabs(d) > exact)
+        throw DataError(QStringLiteral("Pole „%1” nie zawiera liczby całkowitej: „%2”.").arg(field, value.toString()));
+    return qint64(d);
 }
 
 void DataSet::addDetail(DataSet *detail)

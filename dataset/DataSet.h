@@ -64,6 +64,8 @@ public:
     // The current row's field as a number (`fieldNumber`); a field the data set does not have is refused with
     // a DataError naming it ("Brak pola „PZ” w zbiorze „qryTmp”."), so that a misspelt name never reads as 0.
     double decimalValue(const QString &name) const;
+    // The same for a whole number (`fieldInteger`): a branch, an id, a count.
+    qint64 integerValue(const QString &name) const;
 
     // Master/detail links.
     void addDetail(DataSet *detail);
@@ -121,6 +123,8 @@ protected:
 private:
     void leaveRun();
     void endRun();
+    // The index of field `name`; a field the data set does not have is refused with a DataError naming it.
+    int requiredField(const QString &name) const;
 
     QString m_name;
     DataSet *m_master = nullptr;
@@ -133,6 +137,9 @@ private:
 // " 12 " -> 12), a NULL as 0. Anything else (a text that is no number, an empty text, a date) is refused with a
 // DataError naming the field and the value: "Pole „INV” nie zawiera liczby: „12a”.".
 double fieldNumber(const QString &field, const QVariant &value);
+// The whole number a field's value holds, read as `fieldNumber`; a value with a fraction, or past what a
+// double holds exactly, is refused: "Pole „BRANCH” nie zawiera liczby całkowitej: „1.5”.".
+qint64 fieldInteger(const QString &field, const QVariant &value);
 
 // Rows held in memory: the workshop utilisation, report tests, small fixtures.
 // A memory detail keeps the rows whose `detailKeys` equal the master's `masterKeys` on its current row.

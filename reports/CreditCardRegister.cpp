@@ -129,7 +129,7 @@ private:
 
 int branchOf(const DataSet &rows)
 {
-    return int(rows.value(QStringLiteral("AJGNN2")).toDouble());
+    return int(rows.decimalValue(QStringLiteral("AJGNN2")));
 }
 
 // A failure while writing: it rises with the text the user is shown ("blad: ...") to the registry, which

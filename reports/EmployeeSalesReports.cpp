@@ -183,9 +183,9 @@ void kitsPerEmployee(ReportContext &c)
                 cell(r, "B", QString(QLatin1Char(' ') + kits.value(QStringLiteral("AJUSID")).toString().trimmed()
                                      + QStringLiteral(" - ") + kits.value(QStringLiteral("IZNAMY")).toString().trimmed()));
                 cell(r, "C", kitName(kits.value(QStringLiteral("LZTEXT")).toString()));
-                cell(r, "D", kits.value(QStringLiteral("QUANTITY")).toDouble());
-                cell(r, "E", kits.value(QStringLiteral("LXAMNT")).toDouble());
-                cell(r, "F", kits.value(QStringLiteral("GP_ZL")).toDouble());
+                cell(r, "D", kits.decimalValue(QStringLiteral("QUANTITY")));
+                cell(r, "E", kits.decimalValue(QStringLiteral("LXAMNT")));
+                cell(r, "F", kits.decimalValue(QStringLiteral("GP_ZL")));
                 ++lp;
             }
         }

@@ -108,7 +108,7 @@ QHash<int, QString> lookUp(ReportContext &c, Query &rows, const QDate &from, con
         const QString nip = gusTaxNumber(rows.value(QStringLiteral("CRVATN")).toString());
         if (nip.isEmpty())
             continue;
-        const int id = rows.value(QStringLiteral("ID")).toInt();
+        const int id = int(rows.integerValue(QStringLiteral("ID")));
         const QString customer = rows.value(QStringLiteral("CRCUNO")).toString().trimmed();
         const GusAnswer answer = reg.lookup(nip);
         if (answer.failed) {
@@ -149,7 +149,7 @@ void writeCheckSheet(ExcelWorksheet &sheet, DataSet &rows, const QHash<int, QStr
         const qsizetype lines = std::max(dealer.count(QLatin1Char('\n')), registered.count(QLatin1Char('\n'))) + 1;
         sheet.sheet()->setRowHeight(r, 15.0 * double(lines));
         const QString remark = gusRemark(t("GUS_NAZWA_PELNA"), t("GUS_NIP"), t("CRVATN"), t("CSCUSH"),
-                                         errors.value(rows.value(QStringLiteral("ID")).toInt()));
+                                         errors.value(int(rows.integerValue(QStringLiteral("ID")))));
         if (!remark.isEmpty())
             sheet.Cells(r, 6).setValue(remark);
         counter.count(n + 1);

@@ -37,7 +37,7 @@ QString text(const DataSet &rows, const char *field)
 
 double number(const DataSet &rows, const char *field)
 {
-    return rows.value(QLatin1String(field)).toDouble();
+    return rows.decimalValue(QLatin1String(field));
 }
 
 // A stored date as the short date text ("yyyy-mm-dd"); empty for no date.
@@ -114,9 +114,9 @@ void invoicedKstLabour(ReportContext &c)
             cell("A", QString::number(n));
             cell("B", text(rows, "NMBRNN"));
             cell("C", text(rows, "I9EXIN"));
-            cell("D", rows.value(QStringLiteral("NMORNO")).toLongLong());
+            cell("D", rows.integerValue(QStringLiteral("NMORNO")));
             cell("E", QDate::fromString(dateText(rows, "ATINDT"), Qt::ISODate));
-            cell("F", rows.value(QStringLiteral("NMCNUM")).toLongLong());
+            cell("F", rows.integerValue(QStringLiteral("NMCNUM")));
             cell("G", text(rows, "CSCNMZ"));
             cell("H", text(rows, "NMPCNO"));
             cell("I", text(rows, "NMONUM"));

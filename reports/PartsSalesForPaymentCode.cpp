@@ -32,8 +32,8 @@ int writeSection(ReportContext &c, ExcelWorksheet &sheet, int row, const QString
         ++lp;
         const QString part = lines.value(QStringLiteral("DXPRTN")).toString().trimmed();
         counter.show(kStatus + QLatin1Char(' ') + QString::number(lp) + QStringLiteral(" - ") + part);
-        const double quantity = lines.value(QStringLiteral("DXTRQY")).toDouble();
-        const double price = lines.value(QStringLiteral("DXTRNC")).toDouble();
+        const double quantity = lines.decimalValue(QStringLiteral("DXTRQY"));
+        const double price = lines.decimalValue(QStringLiteral("DXTRNC"));
         const QVariant day = lines.value(QStringLiteral("DXDATP"));
         const QDate date = day.typeId() == QMetaType::QDate ? day.toDate() : QDate::fromString(day.toString().trimmed(), Qt::ISODate);
         const bool hasVehicle = vehicle.isActive() && vehicle.first() && !vehicle.eof();
@@ -49,7 +49,7 @@ int writeSection(ReportContext &c, ExcelWorksheet &sheet, int row, const QString
         cell("G", quantity);
         cell("H", price);
         cell("I", hasVehicle ? vehicle.value(QStringLiteral("AJRGNO")).toString().trimmed() : QString());
-        cell("J", hasVehicle ? vehicle.value(QStringLiteral("AJMILE")).toLongLong() : 0);
+        cell("J", hasVehicle ? vehicle.integerValue(QStringLiteral("AJMILE")) : 0);
         cell("K", hasVehicle ? vehicle.value(QStringLiteral("AAVPYR")).toString().trimmed() : QString());
         cell("L", lines.value(QStringLiteral("DXCS06")).toString().trimmed());
         total += quantity * price;

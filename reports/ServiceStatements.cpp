@@ -268,7 +268,7 @@ int fillInternalCostStatement(ExcelWorksheet &sheet, DataSet &rows, const Intern
             sheet.Cells(row, QLatin1String(column)).setValue(value);
         };
         sheet.Cells(row, QStringLiteral("A")).setValue(counter);
-        sheet.Cells(row, QStringLiteral("B")).setValue(rows.value(QStringLiteral("AJGNN2")).toLongLong());
+        sheet.Cells(row, QStringLiteral("B")).setValue(rows.integerValue(QStringLiteral("AJGNN2")));
         text("C", serviceFieldText(rows, "AJCD2"));
         text("D", serviceFieldText(rows, "AJINVN"));
         sheet.Cells(row, QStringLiteral("E")).setValue(rows.value(QStringLiteral("AJINDT")).toDate());

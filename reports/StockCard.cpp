@@ -62,10 +62,10 @@ public:
         StatusCounter counter = shellOf(m_c).lineCounter();
         int row = 9;
         for (bool more = m_dm.OpenIBQuery(branches, branchSql()); more && !branches.eof(); more = branches.next()) {
-            const int branch = branches.value(QStringLiteral("DXBRNN")).toInt();
+            const int branch = int(branches.integerValue(QStringLiteral("DXBRNN")));
             const QString label = QString::number(branch) + QLatin1Char('-')
                                   + branches.value(QStringLiteral("IMBRNM")).toString().trimmed();
-            const double branchTotal = branches.value(QStringLiteral("AMOUNT_AV")).toDouble();
+            const double branchTotal = branches.decimalValue(QStringLiteral("AMOUNT_AV"));
             if (kind == 1)
                 m_sheet.Cells(row, QStringLiteral("A")).setValue(label);
             const QString daySql = QStringLiteral("select t.dxbrnn, t.dxdatp, sum( t.amount_AV ) amount_AV from qkf102 t "
@@ -77,7 +77,7 @@ public:
                 if (kind == 1) {
                     counter.show(QStringLiteral("Zakladka 1: ") + day.toString(Qt::ISODate));
                     m_sheet.Cells(row, QStringLiteral("B")).setValue(day);
-                    m_sheet.Cells(row, QStringLiteral("E")).setValue(days.value(QStringLiteral("AMOUNT_AV")).toDouble());
+                    m_sheet.Cells(row, QStringLiteral("E")).setValue(days.decimalValue(QStringLiteral("AMOUNT_AV")));
                     ++row;
                     continue;
                 }
@@ -108,7 +108,7 @@ public:
         counter.finish();
         branches.close();
         m_dm.OpenIBQuery(days, QStringLiteral("select sum( t.amount_AV ) amount_AV from qkf102 t where t.is_deleted = 0 "));
-        const double grand = days.eof() ? 0.0 : days.value(QStringLiteral("AMOUNT_AV")).toDouble();
+        const double grand = days.eof() ? 0.0 : days.decimalValue(QStringLiteral("AMOUNT_AV"));
         days.close();
         m_sheet.Cells(row, QStringLiteral("A")).setValue(QStringLiteral("TOTAL:"));
         m_sheet.Cells(row, amountColumn).setValue(grand);
@@ -136,7 +136,7 @@ private:
             cell("E", textOf("I9EXIN"));
             cell("F", textOf("DXMM02"));
             cell("G", movementText(r));
-            cell("H", r.value(QStringLiteral("AMOUNT_AV")).toDouble());
+            cell("H", r.decimalValue(QStringLiteral("AMOUNT_AV")));
             return;
         }
         cell("C", textOf("DXPRPR"));
@@ -146,8 +146,8 @@ private:
         cell("G", textOf("I9EXIN"));
         cell("H", textOf("DXMM02"));
         cell("I", movementText(r));
-        cell("J", r.value(QStringLiteral("DXTRQY")).toDouble());
-        cell("K", r.value(QStringLiteral("AMOUNT_AV")).toDouble());
+        cell("J", r.decimalValue(QStringLiteral("DXTRQY")));
+        cell("K", r.decimalValue(QStringLiteral("AMOUNT_AV")));
     }
 
     ReportContext &m_c;

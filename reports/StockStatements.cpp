@@ -77,7 +77,7 @@ void goodsReceiptStatement(ReportContext &c)
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FUSTKM"));
             sheet.Cells(row, QStringLiteral("D")).setValue(rows.decimalValue(QStringLiteral("FUDRVP")));
             sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "FUREFE"));
-            lines.setParam(QStringLiteral("FUBRAN"), rows.value(QStringLiteral("FUBRAN")).toInt());
+            lines.setParam(QStringLiteral("FUBRAN"), int(rows.integerValue(QStringLiteral("FUBRAN"))));
             lines.setParam(QStringLiteral("FUPODT"), rows.value(QStringLiteral("FUPODT")).toDate());
             lines.setParam(QStringLiteral("FUREFE"), rows.value(QStringLiteral("FUREFE")).toString());
             host.OpenQuery(lines, linesSql);
@@ -194,7 +194,7 @@ void openInventoryStatement(ReportContext &c)
             .setValue(QString(QStringLiteral("Inwentaryzacja numer: ") + (any ? text(rows, "FABCHZ") : QString())));
         int row = 7;
         for (bool more = any; more && !rows.eof(); more = rows.next(), ++row) {
-            sheet.Cells(row, QStringLiteral("A")).setValue(rows.value(QStringLiteral("FALNUM")).toInt());
+            sheet.Cells(row, QStringLiteral("A")).setValue(int(rows.integerValue(QStringLiteral("FALNUM"))));
             sheet.Cells(row, QStringLiteral("B")).setValue(text(rows, "DVPDE1"));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FAPLOC"));
             sheet.Cells(row, QStringLiteral("D")).setValue(rows.decimalValue(QStringLiteral("DVCOS2")));

@@ -3,6 +3,7 @@
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "forms/WorktimeCalcQueries.h"
+#include "worktime/PipCardSheets.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,14 +11,6 @@
 namespace brx {
 
 namespace {
-
-double num(const QVariantMap &row, const char *column)
-{
-    const QVariant v = row.value(QString::fromLatin1(column));
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return 0;
-    return v.toString().trimmed().toDouble();
-}
 
 QString text(const QVariantMap &row, const char *column)
 {
@@ -44,28 +37,28 @@ CalcWmCells calcWmCells(const CalcWmInputs &in)
 
     for (const QVariantMap &r : in.partsSales) {
         const QString type = text(r, "ORDTYPE");
-        const int dept = int(num(r, "DPNO"));
+        const int dept = int(rowNumber(r, "DPNO"));
         if (type == QLatin1String("P")) {
-            add("D8", num(r, "PART_E") + num(r, "PART_W") + num(r, "PART_M") + num(r, "PART_S") + num(r, "PART_I"));
+            add("D8", rowNumber(r, "PART_E") + rowNumber(r, "PART_W") + rowNumber(r, "PART_M") + rowNumber(r, "PART_S") + rowNumber(r, "PART_I"));
         } else if (type == QLatin1String("W") && dept == 0) {
-            add("D13", num(r, "PART_E"));
-            add("D14", num(r, "PART_W"));
-            add("D15", num(r, "PART_M") + num(r, "PART_S"));
-            add("D16", num(r, "PART_I"));
-            add("D20", num(r, "LABOUR_E"));
-            add("D21", num(r, "LABOUR_W"));
-            add("D22", num(r, "LABOUR_M") + num(r, "LABOUR_S"));
-            add("D23", num(r, "LABOUR_I"));
+            add("D13", rowNumber(r, "PART_E"));
+            add("D14", rowNumber(r, "PART_W"));
+            add("D15", rowNumber(r, "PART_M") + rowNumber(r, "PART_S"));
+            add("D16", rowNumber(r, "PART_I"));
+            add("D20", rowNumber(r, "LABOUR_E"));
+            add("D21", rowNumber(r, "LABOUR_W"));
+            add("D22", rowNumber(r, "LABOUR_M") + rowNumber(r, "LABOUR_S"));
+            add("D23", rowNumber(r, "LABOUR_I"));
         } else if (type == QLatin1String("W") && dept == 2) {
-            add("D17", num(r, "PART_E") + num(r, "PART_I"));
-            add("D24", num(r, "LABOUR_E") + num(r, "LABOUR_I"));
+            add("D17", rowNumber(r, "PART_E") + rowNumber(r, "PART_I"));
+            add("D24", rowNumber(r, "LABOUR_E") + rowNumber(r, "LABOUR_I"));
         }
     }
     if (in.vas)
-        d[QStringLiteral("D25")] = num(*in.vas, "SALES_PRICE_VAS");
+        d[QStringLiteral("D25")] = rowNumber(*in.vas, "SALES_PRICE_VAS");
     for (const QVariantMap &r : in.hours) {
         const QString type = text(r, "FVCDE3");
-        const double h = num(r, "FVHOUR");
+        const double h = rowNumber(r, "FVHOUR");
         if (type == QLatin1String("E"))
             add("E20", h);
         else if (type == QLatin1String("W"))
@@ -74,27 +67,28 @@ CalcWmCells calcWmCells(const CalcWmInputs &in)
             add("E22", h);
         else if (type == QLatin1String("I"))
             add("E23", h);
-        add("E24", num(r, "CRASH"));
+        add("E24", rowNumber(r, "CRASH"));
     }
 
-    const QVariantMap plan = in.plan.value_or(QVariantMap());
-    d[QStringLiteral("G8")] = num(plan, "BP_LADA");
-    d[QStringLiteral("G13")] = num(plan, "BP_W_P_E");
-    d[QStringLiteral("G14")] = num(plan, "BP_W_P_W");
-    d[QStringLiteral("G15")] = num(plan, "BP_W_P_C");
-    d[QStringLiteral("G16")] = num(plan, "BP_W_P_I");
-    d[QStringLiteral("G17")] = num(plan, "BP_W_P_PW");
-    d[QStringLiteral("G20")] = Round2(num(plan, "BP_W_L_E") + num(plan, "BP_W_L_VAS"));
-    d[QStringLiteral("G21")] = num(plan, "BP_W_L_W");
-    d[QStringLiteral("G22")] = num(plan, "BP_W_L_C");
-    d[QStringLiteral("G23")] = num(plan, "BP_W_L_I");
-    d[QStringLiteral("G24")] = num(plan, "BP_W_L_PW");
-    d[QStringLiteral("G25")] = num(plan, "BP_W_L_VAS");
-    c.wholes[QStringLiteral("H20")] = int(num(plan, "BP_W_H_E"));
-    c.wholes[QStringLiteral("H21")] = int(num(plan, "BP_W_H_W"));
-    c.wholes[QStringLiteral("H22")] = int(num(plan, "BP_W_H_C"));
-    c.wholes[QStringLiteral("H23")] = int(num(plan, "BP_W_H_I"));
-    c.wholes[QStringLiteral("H24")] = int(num(plan, "BP_W_H_PW"));
+    // Without a plan row every planned figure is 0.
+    const auto planned = [&in](const char *column) { return in.plan ? rowNumber(*in.plan, column) : 0.0; };
+    d[QStringLiteral("G8")] = planned("BP_LADA");
+    d[QStringLiteral("G13")] = planned("BP_W_P_E");
+    d[QStringLiteral("G14")] = planned("BP_W_P_W");
+    d[QStringLiteral("G15")] = planned("BP_W_P_C");
+    d[QStringLiteral("G16")] = planned("BP_W_P_I");
+    d[QStringLiteral("G17")] = planned("BP_W_P_PW");
+    d[QStringLiteral("G20")] = Round2(planned("BP_W_L_E") + planned("BP_W_L_VAS"));
+    d[QStringLiteral("G21")] = planned("BP_W_L_W");
+    d[QStringLiteral("G22")] = planned("BP_W_L_C");
+    d[QStringLiteral("G23")] = planned("BP_W_L_I");
+    d[QStringLiteral("G24")] = planned("BP_W_L_PW");
+    d[QStringLiteral("G25")] = planned("BP_W_L_VAS");
+    c.wholes[QStringLiteral("H20")] = int(planned("BP_W_H_E"));
+    c.wholes[QStringLiteral("H21")] = int(planned("BP_W_H_W"));
+    c.wholes[QStringLiteral("H22")] = int(planned("BP_W_H_C"));
+    c.wholes[QStringLiteral("H23")] = int(planned("BP_W_H_I"));
+    c.wholes[QStringLiteral("H24")] = int(planned("BP_W_H_PW"));
     c.wholes[QStringLiteral("I29")] = in.workingDaysUpToNow;
     c.wholes[QStringLiteral("J29")] = in.workingDays;
     return c;

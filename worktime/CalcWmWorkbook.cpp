@@ -68,7 +68,7 @@ std::optional<FrozenHours> storedHours(TDM &dm, int year, int month)
         return std::nullopt;
     const QVariantMap &r = rows.first();
     FrozenHours h;
-    h.hours = r.value(QStringLiteral("CALC_AVAIL_HOURS")).toDouble();
+    h.hours = rowNumber(r, "CALC_AVAIL_HOURS");
     h.date = r.value(QStringLiteral("CALC_DATE")).toDate();
     h.time = r.value(QStringLiteral("CALC_TIME")).toTime();
     h.user = r.value(QStringLiteral("CALC_USERID")).toString().trimmed();
@@ -80,7 +80,7 @@ std::optional<FrozenHours> storedHours(TDM &dm, int year, int month)
 bool writeUnassignedHours(TDM &dm, ExcelWorksheet &sheet, int row, int records)
 {
     const QList<QVariantMap> rows = localRows(dm, calcWmUnassignedHoursSql());
-    const double hours = rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("CAMHOURS")).toDouble();
+    const double hours = rows.isEmpty() ? 0 : rowNumber(rows.first(), "CAMHOURS");
     if (hours == 0)
         return false;
     sheet.Cells(row, 1).setValue(records + 1);
@@ -98,9 +98,9 @@ double calcWmAvailableHours(const QList<QVariantMap> &summaryRows)
     // Hours of two decimals: each step rounded to them, as the cell shows and the host stores them.
     double hours = 0;
     for (const QVariantMap &r : summaryRows) {
-        hours = Round2(hours + r.value(QStringLiteral("CZAS_PLAN")).toDouble());
+        hours = Round2(hours + rowNumber(r, "CZAS_PLAN"));
         for (const char *off : {"XHOLI", "XTECH", "XPSCK", "XPABS", "XNADG", "SUMANN", "XADMN"})
-            hours = Round2(hours - r.value(QLatin1String(off)).toDouble());
+            hours = Round2(hours - rowNumber(r, off));
     }
     return hours;
 }
@@ -187,13 +187,13 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
         rebuildPipSumFromCards(dm, month, year, how);
 
         const QList<QVariantMap> wip = localRows(dm, calcWmWipSql(branch));
-        in.wipHours = wip.isEmpty() ? 0 : wip.first().value(QStringLiteral("SUMA_WIP")).toDouble();
+        in.wipHours = wip.isEmpty() ? 0 : rowNumber(wip.first(), "SUMA_WIP");
         const QList<QVariantMap> days = localRows(dm, calcWmWorkingDaysSql(branch, context.today()));
         if (!days.isEmpty()) {
             const QVariantMap &d = days.first();
-            in.workingDays = d.value(QStringLiteral("WDAYS")).toInt() - d.value(QStringLiteral("HDAYS")).toInt();
+            in.workingDays = int(rowInteger(d, "WDAYS")) - int(rowInteger(d, "HDAYS"));
             in.workingDaysUpToNow =
-                d.value(QStringLiteral("WDAYS_UPTONOW")).toInt() - d.value(QStringLiteral("HDAYS_UPTONOW")).toInt();
+                int(rowInteger(d, "WDAYS_UPTONOW")) - int(rowInteger(d, "HDAYS_UPTONOW"));
         }
         HostConnection &host = hostOf(context);
         const QDate last = first.addMonths(1).addDays(-1);

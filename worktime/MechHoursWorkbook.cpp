@@ -241,7 +241,7 @@ QString writeMechHoursWorkbook(ReportContext &context)
         putHours(ws, "F", row, s.wip);
 
         ++summaryRow;
-        summary.setNumber(summaryRow, 2, m.value(QStringLiteral("MECHNO")).toDouble());
+        summary.setNumber(summaryRow, 2, rowNumber(m, "MECHNO"));
         const QList<QVariantMap> last = localRows(dm, mechHoursLastWorkSql(), byMechno);
         if (!last.isEmpty())
             put(summary, "D", summaryRow, dateText(last.first().value(QStringLiteral("LAST_WORK"))));

@@ -175,7 +175,7 @@ void writeSummaryLine(xlsx::Worksheet &summary, int row, const QString &mechno, 
     int column = 20;
     for (const char *band : kBands)
         line.append({column++, invoiced.band(band)});
-    setCardNumber(summary, SummaryMechnoColumn, row, mechno.toDouble());
+    setCardNumber(summary, SummaryMechnoColumn, row, fieldNumber(QStringLiteral("MECHNO"), mechno));
     setCardText(summary, SummaryNameColumn, row, nameAndEmpn);
     setCardText(summary, SummaryClassColumn, row, cls);
     for (const auto &[c, value] : line) {

@@ -223,7 +223,7 @@ QString writePipCard11Workbook(ReportContext &context)
 
     for (const QVariantMap &p : persons) {
         const QString mechno = p.value(QStringLiteral("MECHNO")).toString();
-        const bool mechanic = p.value(QStringLiteral("MECHNO")).toInt() < 9000;
+        const bool mechanic = int(rowInteger(p, "MECHNO")) < 9000;
         const int kind = mechanic ? 0 : 1;
         shell.setStatusLine(QStringLiteral("Trwa wyprowadzanie danych raportu do pliku ") + workFile
                             + QStringLiteral(" - proszę czekać - ") + mechno);
@@ -283,7 +283,7 @@ QString writePipCard11Workbook(ReportContext &context)
             {11, m.others()},       {12, m.get("XODBG")}, {13, m.get("XODBF") * 2.0 / 3.0}, {14, m.get("SS")},
             {15, m.get("XODBS")},   {16, m.get("XTEAB")}, {17, m.get("XLNCH")}, {18, m.totalHours()},
             {19, m.get("CZAS_PLAN")}, {20, invoiced}};
-        setCardNumber(summary, 0, line, mechno.toDouble());
+        setCardNumber(summary, 0, line, fieldNumber(QStringLiteral("MECHNO"), mechno));
         setCardText(summary, 1, line, name);
         setCardText(summary, 2, line, cls);
         for (const auto &[c, value] : values) {

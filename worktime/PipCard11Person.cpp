@@ -52,7 +52,7 @@ PipCard11Month writePipCard11Days(xlsx::Worksheet &card, const QList<QVariantMap
         const double plan = rowNumber(d, "CZAS_PLAN");
 
         // The day label stays as the template has it; Sundays and days without a plan are marked.
-        if (d.value(QStringLiteral("DZIEN_TYG")).toInt() == 7) {
+        if (int(rowInteger(d, "DZIEN_TYG")) == 7) {
             boldCell(card, col, 5);
             redFont(card, col, 5);
             fillCell(card, col, 5, 9);

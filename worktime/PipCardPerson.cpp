@@ -46,7 +46,7 @@ PipCardMonth writePipCardDays(xlsx::Worksheet &card, const QList<QVariantMap> &d
         s.lastMechno = d.value(QStringLiteral("MECHNO")).toString();
         double dayTotal = 0;
         setCardText(card, col, DayLabelRow, day.toString(QStringLiteral("d")) + QLatin1Char('/') + day.toString(QStringLiteral("M")));
-        if (d.value(QStringLiteral("DZIEN_TYG")).toInt() == 7) {
+        if (int(rowInteger(d, "DZIEN_TYG")) == 7) {
             boldCell(card, col, DayLabelRow);
             fillCell(card, col, DayLabelRow, 9);
         }

@@ -142,13 +142,28 @@ void alignLeft(xlsx::Worksheet &ws, int col, int row)
     ws.setHorizontalAlignment(xlsx::Range::cell(row + 1, col + 1), xlsx::HorizontalAlignment::Left);
 }
 
+namespace {
+
+const QVariant &rowField(const QVariantMap &row, const QString &name)
+{
+    const auto it = row.constFind(name);
+    if (it == row.cend())
+        throw DataError(QStringLiteral("Brak pola „%1” w wierszu danych.").arg(name));
+    return *it;
+}
+
+} // namespace
+
 double rowNumber(const QVariantMap &row, const char *field)
 {
     const QString name = QLatin1String(field);
-    const auto it = row.constFind(name);
-    if (it == row.cend())
-        throw DataError(QStringLiteral("Brak pola „%1” w wierszu danych karty.").arg(name));
-    return fieldNumber(name, *it);
+    return fieldNumber(name, rowField(row, name));
+}
+
+qint64 rowInteger(const QVariantMap &row, const char *field)
+{
+    const QString name = QLatin1String(field);
+    return fieldInteger(name, rowField(row, name));
 }
 
 void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value)
@@ -282,7 +297,7 @@ void writeControlSheet(TDM &dm, xlsx::Worksheet &ws, int firstRow, const QString
         const QString mechno = e.value(QStringLiteral("MECHNO")).toString();
         setCardText(ws, 3, row, mechno);
         setCardText(ws, 5, row, e.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("yyyy-MM-dd")));
-        const QString text = findingText(e.value(QStringLiteral("ERROR_CODE")).toInt(),
+        const QString text = findingText(int(rowInteger(e, "ERROR_CODE")),
                                          e.value(QStringLiteral("ORDER_NO")).toString(),
                                          rowNumber(e, "HOURS"), withServiceHours);
         if (!text.isEmpty())

@@ -77,6 +77,8 @@ void alignLeft(xlsx::Worksheet &ws, int col, int row);
 // A number field of a row of `localRows`: a NULL is 0; a field the row does not have, or a value that is no
 // number, is refused with a DataError naming the field (and the value), so that a misspelt name never reads as 0.
 double rowNumber(const QVariantMap &row, const char *field);
+// The same for a whole number (dataset/DataSet.h `fieldInteger`).
+qint64 rowInteger(const QVariantMap &row, const char *field);
 // Writes `value` at the cell unless it is 0, so an empty cell means nothing was booked.
 void writeIfNot0(xlsx::Worksheet &ws, int col, int row, double value);
 // A card day's planned start and finish (rows 6 and 7, written when either is set) and its XTEAB and XLNCH hours

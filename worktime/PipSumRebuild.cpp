@@ -15,8 +15,7 @@ const char *const kDayColumns[] = {"CZAS_PLAN", "REPORTED_HOURS", "XTEAB", "XLNC
 
 double number(const Query &q, const QString &column)
 {
-    const QVariant v = q.value(column);
-    return v.isNull() ? 0 : v.toDouble();
+    return q.decimalValue(column);
 }
 
 } // namespace
@@ -39,7 +38,7 @@ int rebuildPipSumFromCards(TDM &dm, int month, int year, const PipSumRebuild &ho
              more; more = mech.next()) {
             if (!how.excludedClass.isEmpty() && mech.value(QStringLiteral("BBCA02")).toString() == how.excludedClass)
                 continue;
-            mechanics << std::make_pair(mech.value(QStringLiteral("MECHNO")).toInt(),
+            mechanics << std::make_pair(int(mech.integerValue(QStringLiteral("MECHNO"))),
                                         mech.value(QStringLiteral("MECH_NAME")).toString().trimmed());
         }
     }

@@ -56,8 +56,8 @@ int fillSalesXJWorkbook(xlsx::Workbook &book, DataSet &rows, const QString &mont
             sheet->setText(3, 1, QStringLiteral("Miesiąc: ") + monthText);
     int written = 0;
     for (bool more = rows.first(); more; more = rows.next()) {
-        const int branch = rows.value(QStringLiteral("ATGNN2")).toInt();
-        const int line = rows.value(QStringLiteral("SQL_NR")).toInt();
+        const int branch = int(rows.integerValue(QStringLiteral("ATGNN2")));
+        const int line = int(rows.integerValue(QStringLiteral("SQL_NR")));
         const QString sheetName = salesXJSheetOfBranch(branch);
         const int row = salesXJRowOfLine(line);
         xlsx::Worksheet *sheet = sheetName.isEmpty() ? nullptr : book.sheet(sheetName);
@@ -67,7 +67,7 @@ int fillSalesXJWorkbook(xlsx::Workbook &book, DataSet &rows, const QString &mont
                                : QStringLiteral("linia %1 oddziału %2 poza zakresem 1-15").arg(line).arg(branch));
             continue;
         }
-        sheet->setValue(row, 4, rows.value(QStringLiteral("INV_QTY")).toLongLong());
+        sheet->setValue(row, 4, rows.integerValue(QStringLiteral("INV_QTY")));
         int column = 5;
         for (const char *field : {"NMHOUR", "NMAMNT", "NLAMNT", "MARGIN"})
             sheet->setNumber(row, column++, rows.decimalValue(QLatin1String(field)));

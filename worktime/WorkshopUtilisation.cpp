@@ -64,11 +64,11 @@ UtilisationSums computeWorkshopUtilisation(TDM &dm, const QDate &from, const QDa
     for (QDate day = from; day <= to; day = day.addDays(1)) {
         const int weekday = day.dayOfWeek();
         for (const QVariantMap &row : localRows(dm, workshopUtilisationClockingsSql(), {{QStringLiteral("p_Data"), day}})) {
-            const int mechno = row.value(QStringLiteral("ALMECH")).toInt();
+            const int mechno = int(rowInteger(row, "ALMECH"));
             if (mechno <= 0 || mechno >= 9000)
                 continue;
-            addClockingToBands(sums, weekday, row.value(QStringLiteral("ALTM41")).toDouble(),
-                               row.value(QStringLiteral("ALTM42")).toDouble(),
+            addClockingToBands(sums, weekday, rowNumber(row, "ALTM41"),
+                               rowNumber(row, "ALTM42"),
                                row.value(QStringLiteral("ALJNUM")).toString());
         }
     }

@@ -59,4 +59,35 @@ TEST(DecimalValue, ReadsNumbersAndRefusesWhatIsNone)
     }
 }
 
+TEST(IntegerValue, ReadsWholeNumbersAndRefusesFractions)
+{
+    const QString noWhole = QStringLiteral("Pole „%1” nie zawiera liczby całkowitej: „%2”.");
+    const Case cases[] = {
+        {"integer", "NR", QVariant(qlonglong(9000)), 9000, {}},
+        {"decimal text of a whole", "NR", QStringLiteral("12.00"), 12, {}},
+        {"CHAR digits with blanks", "NR", QStringLiteral(" 0042 "), 42, {}},
+        {"NULL is 0", "NR", QVariant(QString()), 0, {}},
+        {"fraction", "NR", QStringLiteral("1.5"), 0, noWhole.arg(QStringLiteral("NR"), QStringLiteral("1.5"))},
+        {"past exact doubles", "NR", QStringLiteral("1e300"), 0, noWhole.arg(QStringLiteral("NR"), QStringLiteral("1e300"))},
+        {"no number", "NR", QStringLiteral("A1"), 0, QStringLiteral("Pole „NR” nie zawiera liczby: „A1”.")},
+        {"misspelt field", "NRR", QStringLiteral("1"), 0, QStringLiteral("Brak pola „NRR” w zbiorze „qryTmp”.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDataSet rows(QStringLiteral("qryTmp"), {{QStringLiteral("NR"), FieldType::Decimal}});
+        rows.appendRow({c.value});
+        ASSERT_TRUE(rows.first());
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(rows.integerValue(QLatin1String(c.field)), qint64(c.number));
+            continue;
+        }
+        try {
+            rows.integerValue(QLatin1String(c.field));
+            ADD_FAILURE() << "read as a whole number";
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.userMessage(), c.refusal);
+        }
+    }
+}
+
 } // namespace

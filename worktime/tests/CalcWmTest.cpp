@@ -271,6 +271,10 @@ TEST(CalcWmCells, RowsPlanAndDays)
 
     in.plan = row({{"BP_LADA", t("1000.50")}, {"BP_W_L_E", t("300.00")}, {"BP_W_L_VAS", t("20.00")},
                    {"BP_W_L_C", t("7.25")}, {"BP_W_P_PW", t("11.00")}, {"BP_W_H_E", 40}, {"BP_W_H_PW", 6}});
+    // The plan query's other columns, empty in this row.
+    for (const char *empty : {"BP_W_P_E", "BP_W_P_W", "BP_W_P_C", "BP_W_P_I", "BP_W_L_W", "BP_W_L_I", "BP_W_L_PW",
+                              "BP_W_H_W", "BP_W_H_C", "BP_W_H_I", "BP_W_H_VAS"})
+        in.plan->insert(QLatin1String(empty), QVariant());
     c = calcWmCells(in);
     EXPECT_EQ(c.decimals.value(t("G8")), 1000.5);
     EXPECT_EQ(c.decimals.value(t("G20")), 320.0) << "labour plan of E plus the VAS plan";

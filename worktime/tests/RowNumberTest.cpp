@@ -24,8 +24,8 @@ TEST(RowNumber, ReadsTheFieldOrRefusesItByName)
         const char *field;
         QString refusal;
     } refused[] = {
-        {"STIM", QStringLiteral("Brak pola „STIM” w wierszu danych karty.")},
-        {"stime", QStringLiteral("Brak pola „stime” w wierszu danych karty.")},
+        {"STIM", QStringLiteral("Brak pola „STIM” w wierszu danych.")},
+        {"stime", QStringLiteral("Brak pola „stime” w wierszu danych.")},
         {"XLNCH", QStringLiteral("Pole „XLNCH” nie zawiera liczby: „pół”.")},
     };
     for (const auto &r : refused) {
