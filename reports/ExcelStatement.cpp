@@ -4,8 +4,8 @@
 #include "core/Log.h"
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
+#include "core/WaitIndicator.h"
 #include "core/WorkProgress.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
@@ -193,7 +193,7 @@ bool ExcelStatement::runSteps()
         // has put them; a statement that names every sheet takes each by its name.
         const QList<xlsx::Worksheet *> own = xlsx::sheetsBesides(book.book(), m_options.sheets.names);
         excel.ExcelSheet = own.isEmpty() ? ExcelWorksheet() : ExcelWorksheet(own.first());
-        SqlWaitCursor cursor;
+        WaitIndicator cursor;
         fill(excel, *rows);
         excel.ExcelApp->Workbooks(1).Save();
         excel.ExcelApp->Close();
