@@ -22,6 +22,10 @@
 #include <QCoreApplication>
 #include <QVariant>
 
+#include <csignal>
+
+#include <unistd.h>
+
 namespace brx {
 
 namespace {
@@ -76,6 +80,8 @@ Startup::Services ProgramServices::startupServices()
     s.settingsUser = [this] { return m_settings->value(ust::UZ); };
     s.closeSettings = [this] { m_settings->close(); };
     s.quit = [](int code) { QCoreApplication::exit(code); };
+    // As a scheduler's stop: the signal thread takes it and the program ends from its event loop.
+    s.endProgram = [] { ::kill(::getpid(), SIGTERM); };
     return s;
 }
 
@@ -185,6 +191,8 @@ bool ProgramServices::login(TfrmMain &w)
     backends.probes = ClientProbes{IsAccessClientInstalled(), DsnSslInfo(), ClientAccessInfo()};
     backends.showAbout = [&w] { showAboutBox(w.caption(), &w); };
     backends.checkForUpdate = [this](QObject *sender) { checkForUpdate(sender); };
+    backends.registry = &w.registry();
+    backends.endProgram = w.endProgram();
     TfrmMyLogin dialog(w, std::move(backends), &w);
     return dialog.Execute();
 }

@@ -8,10 +8,6 @@
 #include "run/MenuRules.h"
 #include "run/ReportRegistry.h"
 
-#include <csignal>
-
-#include <unistd.h>
-
 namespace brx {
 
 Startup::Startup(StartupArguments arguments, ReportRegistry &registry, QStringList privilegedUserIds,
@@ -37,8 +33,7 @@ bool Startup::prepare()
     hooks.checkForUpdate = m_services.checkForUpdate;
     hooks.openSettingsDialog = m_services.openSettingsDialog;
     hooks.formDestroy = m_services.closeSettings;
-    // As a scheduler's stop: the signal thread takes it and the program ends from its event loop.
-    hooks.endProgram = [] { ::kill(::getpid(), SIGTERM); };
+    hooks.endProgram = m_services.endProgram;
     hooks.menuState = [this] {
         // A run with an argument has not read its settings when the window is shown: no dealer, no user.
         if (m_arguments.hasArgument)

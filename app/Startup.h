@@ -40,6 +40,9 @@ public:
         std::function<void(QObject *sender)> checkForUpdate;
         std::function<void()> openSettingsDialog;
         std::function<void()> closeSettings;
+        // Ends the program as a SIGTERM does: the main window's (or the login window's) close during a run,
+        // when the user chose to stop it.
+        std::function<void()> endProgram;
         // Ends the program with an exit code (the application's exit).
         std::function<void(int)> quit;
     };

@@ -1,6 +1,7 @@
 #include "app/fMain.h"
 
 #include "app/AboutBox.h"
+#include "app/CloseDuringRun.h"
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
@@ -39,11 +40,6 @@ QString TfrmMain::initialCaption()
 QString TfrmMain::noAutoUpdateMarker()
 {
     return QStringLiteral("123_AktualizacjaAuto.xxx");
-}
-
-QString TfrmMain::closeDuringRunQuestion(const QString &caption)
-{
-    return QStringLiteral("Trwa wykonywanie raportu „%1”. Przerwać i zakończyć program?").arg(caption);
 }
 
 bool TfrmMain::isDebuggerAttached()
@@ -369,20 +365,10 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_registry.isBusy()) {
+    if (mayCloseDuringRun(m_registry, *this, m_hooks.endProgram))
         QMainWindow::closeEvent(event);
-        return;
-    }
-    // Never a program running on with no window: the window stays while the run goes on or is being stopped.
-    event->ignore();
-    const QString running = m_registry.running();
-    if (!AskYesNo(closeDuringRunQuestion(running)))
-        return;
-    writeLog(QStringLiteral("Okno zamknięte w trakcie raportu „%1”: raport przerwany na życzenie użytkownika, "
-                            "program kończy pracę.")
-                 .arg(running));
-    if (m_hooks.endProgram)
-        m_hooks.endProgram();
+    else
+        event->ignore();
 }
 
 void TfrmMain::showForRun()

@@ -56,8 +56,6 @@ public:
     static QString initialCaption();
     // The marker file in the program folder that switches the automatic update check off.
     static QString noAutoUpdateMarker();
-    // "Trwa wykonywanie raportu „<caption>”. Przerwać i zakończyć program?": the question of a close during a run.
-    static QString closeDuringRunQuestion(const QString &caption);
 
     explicit TfrmMain(ReportRegistry &registry, QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -104,6 +102,10 @@ public:
     ReportRegistry::Result runHandler(const QString &handlerName, const JobStepResult &previousStep = {});
     // True while a run or other work of the window is in progress.
     bool isBusy() const { return m_workDepth > 0; }
+    // The registry of the window's runs and the program's end its close leads to (Hooks::endProgram): the login
+    // window, shown before it, holds its own work there and asks its close's question on them.
+    ReportRegistry &registry() const { return m_registry; }
+    const std::function<void()> &endProgram() const { return m_hooks.endProgram; }
 
     // ShellServices
     QString caption() const override;
@@ -132,7 +134,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     // A close while a run or other work is in progress asks whether to stop it and end the program: Yes ends the
-    // program through Hooks::endProgram, No keeps the run going; the window stays until the program ends.
+    // program through Hooks::endProgram, No keeps the run going; the window stays until the program ends
+    // (app/CloseDuringRun.h).
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 

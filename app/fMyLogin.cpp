@@ -1,7 +1,9 @@
 #include "app/fMyLogin.h"
 
+#include "app/CloseDuringRun.h"
 #include "core/DialogSeam.h"
 #include "core/ProgramFolder.h"
+#include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace brx {
 
@@ -65,10 +69,10 @@ void TfrmMyLogin::buildWindow()
     QAction *versions = about->addAction(QStringLiteral("Wersje"));
     versions->setObjectName(QStringLiteral("Wersje"));
     about->addSeparator();
-    QAction *update = about->addAction(QStringLiteral("Szukaj aktualizacji"));
-    update->setObjectName(QStringLiteral("Szukajaktualizacj1"));
+    m_updateItem = about->addAction(QStringLiteral("Szukaj aktualizacji"));
+    m_updateItem->setObjectName(QStringLiteral("Szukajaktualizacj1"));
     connect(versions, &QAction::triggered, this, &TfrmMyLogin::WersjeClick);
-    connect(update, &QAction::triggered, this, &TfrmMyLogin::Szukajaktualizacj1Click);
+    connect(m_updateItem, &QAction::triggered, this, &TfrmMyLogin::Szukajaktualizacj1Click);
     outer->setMenuBar(m_menu);
 
     // The same name plate as the main window.
@@ -239,8 +243,25 @@ void TfrmMyLogin::WersjeClick()
 
 void TfrmMyLogin::Szukajaktualizacj1Click()
 {
-    if (m_backends.checkForUpdate)
-        m_backends.checkForUpdate(sender());
+    if (!m_backends.checkForUpdate)
+        return;
+    // The check is the program's work in progress while it lets the window's events through: a close meanwhile
+    // asks first.
+    std::optional<ReportRegistry::Occupancy> occupancy;
+    if (m_backends.registry) {
+        occupancy.emplace(*m_backends.registry, m_updateItem->text());
+        if (!occupancy->acquired()) {
+            report(ReportRegistry::busyMessage(m_backends.registry->running()));
+            return;
+        }
+    }
+    m_backends.checkForUpdate(sender());
+}
+
+void TfrmMyLogin::reject()
+{
+    if (!m_backends.registry || mayCloseDuringRun(*m_backends.registry, m_main, m_backends.endProgram))
+        QDialog::reject();
 }
 
 void TfrmMyLogin::FillDealerList()

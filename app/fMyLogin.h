@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,11 +17,13 @@ class QWidget;
 
 namespace brx {
 
+class ReportRegistry;
 class ShellServices;
 
 // The login window: host user, password and dealer. OK stores them in the settings, connects to the host
 // and retargets the main window's host queries; a failed step is reported with its label and the window
-// is shown again. Cancel (or Escape) ends the program.
+// is shown again. Cancel (or Escape, or the window's close) ends the program; while the window's update check
+// runs, they ask first, as the main window's close does during a run (app/CloseDuringRun.h).
 class TfrmMyLogin : public QDialog
 {
     Q_OBJECT
@@ -37,12 +40,20 @@ public:
         // The about box of the main window, and its update check.
         std::function<void()> showAbout;
         std::function<void(QObject *sender)> checkForUpdate;
+        // The main window's registry, which holds the window's update check as the program's work in progress,
+        // and the program's end of the main window's close (TfrmMain::endProgram). Without a registry the check
+        // is held nowhere and a close asks nothing.
+        ReportRegistry *registry = nullptr;
+        std::function<void()> endProgram;
     };
 
     TfrmMyLogin(ShellServices &mainWindow, Backends backends, QWidget *parent = nullptr);
 
     // The whole login; true when the host connection was made and the settings stored.
     bool Execute();
+
+    // Cancel, Escape and the window's close: the program ends, after the question when work is in progress.
+    void reject() override;
 
     QLineEdit *edUser() const { return m_edUser; }
     QLineEdit *edPassword() const { return m_edPassword; }
@@ -94,6 +105,7 @@ private:
     QPlainTextEdit *m_mErrPass = nullptr;
     QPushButton *m_btnSave = nullptr;
     QPushButton *m_btnCancel = nullptr;
+    QAction *m_updateItem = nullptr;
 };
 
 } // namespace brx

@@ -1,10 +1,15 @@
 #include "core/StatusCounter.h"
 
+#include "core/WorkProgress.h"
+
 #include <utility>
 
 namespace brx {
 
-StatusCounter::StatusCounter(Show show, int intervalMs) : m_show(std::move(show)), m_intervalMs(intervalMs) {}
+StatusCounter::StatusCounter(Show show, int intervalMs, Work work)
+    : m_show(std::move(show)), m_intervalMs(intervalMs), m_work(work)
+{
+}
 
 void StatusCounter::showNow(const QString &text)
 {
@@ -18,6 +23,8 @@ void StatusCounter::showNow(const QString &text)
 
 void StatusCounter::show(const QString &text)
 {
+    if (m_work == Work::Step)
+        WorkProgress::stepCurrent([&text] { return text; });
     if (due()) {
         showNow(text);
         return;
@@ -29,6 +36,8 @@ void StatusCounter::show(const QString &text)
 
 void StatusCounter::count(qint64 n)
 {
+    if (m_work == Work::Step)
+        WorkProgress::stepCurrent([n] { return QString::number(n); });
     if (due()) {
         showNow(QString::number(n));
         return;
@@ -41,6 +50,11 @@ void StatusCounter::finish()
 {
     if (m_kept)
         showNow(m_keptCount >= 0 ? QString::number(m_keptCount) : m_keptText);
+}
+
+void StatusCounter::finish(qint64 n)
+{
+    showNow(QString::number(n));
 }
 
 } // namespace brx

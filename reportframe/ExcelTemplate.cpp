@@ -140,15 +140,14 @@ void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &Da
     }
 
     RowCount = 0;
-    StatusCounter counter([Owner](const QString &text) {
-        if (Owner)
-            Owner->setStatusPanel(3, text);
-    });
+    StatusCounter counter(
+        [Owner](const QString &text) {
+            if (Owner)
+                Owner->setStatusPanel(3, text);
+        },
+        StatusCounter::kIntervalMs, StatusCounter::Work::Step);
     // The whole count is shown at the end, however the loop ends.
-    const auto finalCount = qScopeGuard([&counter, &RowCount] {
-        counter.count(RowCount);
-        counter.finish();
-    });
+    const auto finalCount = qScopeGuard([&counter, &RowCount] { counter.finish(RowCount); });
 
     // A statement longer than the sheet stops with a message before its first row, not at the sheet's end.
     const auto tooLong = [&Sheet]() {

@@ -30,7 +30,8 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
 // Fills `Sheet` from every record of `DataSet` (left after its last record). MarkerRow becomes the marker
 // row found (unchanged when there is none: nothing is written then) and RowCount the number of records.
 // Record n (from 0) goes to row MarkerRow + n. Progress goes to status bar panel 3 of `Owner` (may be
-// nullptr) for each of the first 100 rows and then every 20th; the SQL-wait cursor shows meanwhile.
+// nullptr) at most every 100 ms and at the end (core/StatusCounter.h); each row is a step of the run's work
+// progress, whose "Anuluj" throws WorkCancelled at the next row. The SQL-wait cursor shows meanwhile.
 // A sheet that cannot be read for the marker row throws xlsx::XlsxError ("blad odczytu naglowku pliku
 // excela: ..."), which the registry logs and the main window shows, once; failures while writing are thrown
 // on as they are.

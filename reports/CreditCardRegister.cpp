@@ -164,10 +164,12 @@ void fillCreditCardRegister(ExcelAutomation &excel, DataSet &rows, const CreditC
     writeLog(QStringLiteral("Karta kredytowa - pola: ") + m.names.join(QLatin1Char(' ')).simplified());
 
     Writer w(excel, fill);
-    StatusCounter counter([&fill](const QString &text) {
-        if (fill.shell)
-            fill.shell->setStatusPanel(3, text);
-    });
+    StatusCounter counter(
+        [&fill](const QString &text) {
+            if (fill.shell)
+                fill.shell->setStatusPanel(3, text);
+        },
+        StatusCounter::kIntervalMs, StatusCounter::Work::Step);
     int offset = 0, lp = 0, firstRow = m.row, recordNo = 0;
     if (!rows.eof())
         w.label(m.row - 2, branchOf(rows));

@@ -103,7 +103,7 @@ int writeCustomerSheet(xlsx::Worksheet &sheet, CustomerSheet kind, const Custome
     const xlsx::Range templateRow{first, 1, first, 26};
 
     int lp = 0;
-    StatusCounter counter(status);
+    StatusCounter counter(status, StatusCounter::kIntervalMs, StatusCounter::Work::Step);
     for (bool ok = customers.first(); ok; ok = customers.next()) {
         ++lp;
         const int r = first + lp - 1;

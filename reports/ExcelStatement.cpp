@@ -5,6 +5,7 @@
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
 #include "core/WaitIndicator.h"
+#include "core/WorkProgress.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
@@ -115,6 +116,9 @@ bool ExcelStatement::run()
     m_workFile.clear();
     try {
         return runSteps();
+    } catch (const WorkCancelled &) {
+        // Stopped by the user's "Anuluj": no failure, and nothing reached the target; the run says so.
+        throw;
     } catch (const std::exception &e) {
         const RunFailure failure = runFailureOf(e);
         m_error = failure.message;

@@ -102,7 +102,8 @@ public:
 
     // Runs the whole sequence. False with errorString() when it failed (the Polish message) and
     // errorDetails(); a cancel, the "Brak danych " stop and the file offered are true. Excel is always closed on
-    // the way out.
+    // the way out. The user's "Anuluj" on the run's progress display (WorkCancelled) passes through to the run,
+    // with nothing written to the target.
     bool run();
     // Every run builds the workbook in a folder of its own in the temporary folder and copies the finished
     // workbook over the target: the previous file of that name stays whole until then, and a run that fails or

@@ -29,14 +29,17 @@ public:
     // Panel 0 to 3 of the status bar `sb`, repainted at once; panel 3 holds the handlers' counters.
     virtual void setStatusPanel(int index, const QString &text) = 0;
     // A loop's counter on panel `index`, or on the status line: a text for every row goes through one of
-    // these, which shows it at most every 100 ms and at the loop's end (core/StatusCounter.h).
+    // these, which shows it at most every 100 ms and at the loop's end (core/StatusCounter.h). Each row is a
+    // step of the run's work progress too: its display's "Anuluj" stops the loop at its next row.
     StatusCounter panelCounter(int index = 3)
     {
-        return StatusCounter([this, index](const QString &text) { setStatusPanel(index, text); });
+        return StatusCounter([this, index](const QString &text) { setStatusPanel(index, text); },
+                             StatusCounter::kIntervalMs, StatusCounter::Work::Step);
     }
     StatusCounter lineCounter()
     {
-        return StatusCounter([this](const QString &text) { setStatusLine(text); });
+        return StatusCounter([this](const QString &text) { setStatusLine(text); }, StatusCounter::kIntervalMs,
+                             StatusCounter::Work::Step);
     }
 
     // The save dialog of workbooks (`SaveDialogXLS`): proposes `fileName` (a full path or a name) with the

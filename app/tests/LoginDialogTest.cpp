@@ -1,3 +1,4 @@
+#include "app/CloseDuringRun.h"
 #include "app/SettingsBackends.h"
 #include "app/fMain.h"
 #include "app/fMyLogin.h"
@@ -6,6 +7,7 @@
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +68,7 @@ struct Fixture
     FakeLoginSettings settings = demoSettings();
     FakeLoginHost host{settings};
     QString databaseVersion = QStringLiteral("45");
+    int programEnds = 0;
 
     TfrmMyLogin::Backends backends()
     {
@@ -77,6 +80,8 @@ struct Fixture
             *version = databaseVersion;
             return true;
         };
+        b.registry = &registry;
+        b.endProgram = [this] { ++programEnds; };
         return b;
     }
 };
@@ -272,4 +277,57 @@ TEST(LoginDialog, ARefusedPasswordDoesNotLockTheNextAttempt)
     written.open();
     EXPECT_EQ(written.FPassword(), QStringLiteral("Tajne"));
     EXPECT_EQ(written.value(ust::UZ), QStringLiteral("JKOWAL"));
+}
+
+// The window's update check lets its events through: closing the window meanwhile (its close, Escape or Cancel)
+// asks the main window's question with the check's name. No keeps the check going and the window up; Yes ends the
+// program as the main window's Yes does, and the window stays until the program ends. Once the check is over,
+// nothing is in progress and Cancel ends the login without a question.
+TEST(LoginDialog, ClosingTheWindowDuringItsUpdateCheckAsksWhetherToStopItAndEndTheProgram)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(TfrmMyLogin &)> close;
+    } ways[] = {
+        {"the window's close", [](TfrmMyLogin &d) { d.close(); }},
+        {"Escape", [](TfrmMyLogin &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Cancel", [](TfrmMyLogin &d) { d.BtnCancel()->click(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        Fixture f;
+        TfrmMyLogin::Backends b = f.backends();
+        TfrmMyLogin *dialog = nullptr;
+        QString runningDuringCheck;
+        QList<bool> visibleAfterClose;
+        QList<int> endsAfterClose;
+        b.checkForUpdate = [&](QObject *) {
+            runningDuringCheck = f.registry.running();
+            for (int answer = 0; answer < 2; ++answer) { // No, then Yes
+                way.close(*dialog);
+                visibleAfterClose << dialog->isVisible();
+                endsAfterClose << f.programEnds;
+            }
+        };
+        TfrmMyLogin login(f.mainWindow, std::move(b));
+        dialog = &login;
+        brx::testing::ScriptedDialogs dialogs;
+        const QString question = closeDuringRunQuestion(QStringLiteral("Szukaj aktualizacji"));
+        dialogs.expectMessage(question, DialogSeam::Answer::No).expectMessage(question, DialogSeam::Answer::Yes);
+        LoginScript script(login, {[](TfrmMyLogin &d) {
+            d.findChild<QAction *>(QStringLiteral("Szukajaktualizacj1"))->trigger();
+            d.BtnCancel()->click();
+        }});
+        EXPECT_FALSE(login.Execute());
+        EXPECT_EQ(runningDuringCheck, QStringLiteral("Szukaj aktualizacji"));
+        EXPECT_EQ(visibleAfterClose, (QList<bool>{true, true}));
+        EXPECT_EQ(endsAfterClose, (QList<int>{0, 1}));
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        EXPECT_EQ(dialogs.shown().at(0).message.text,
+                  QStringLiteral("Trwa wykonywanie raportu „Szukaj aktualizacji”. Przerwać i zakończyć program?"));
+        EXPECT_EQ(dialogs.shown().at(0).message.buttons, DialogSeam::Buttons::YesNo);
+        EXPECT_FALSE(f.registry.isBusy());
+        EXPECT_TRUE(f.host.calls.isEmpty());
+    }
 }

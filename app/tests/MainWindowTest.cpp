@@ -1,3 +1,4 @@
+#include "app/CloseDuringRun.h"
 #include "app/fMain.h"
 #include "core/WindowFit.h"
 #include "dataset/DataError.h"
@@ -420,8 +421,8 @@ TEST(MainWindow, ACloseDuringARunAsksAndNeverLeavesTheRunWithoutAWindow)
         });
     });
     brx::testing::ScriptedDialogs dialogs;
-    dialogs.expectMessage(TfrmMain::closeDuringRunQuestion(caption), DialogSeam::Answer::No)
-        .expectMessage(TfrmMain::closeDuringRunQuestion(caption), DialogSeam::Answer::Yes);
+    dialogs.expectMessage(closeDuringRunQuestion(caption), DialogSeam::Answer::No)
+        .expectMessage(closeDuringRunQuestion(caption), DialogSeam::Answer::Yes);
     w.menuItem(QStringLiteral("MITETA_Branch"))->trigger();
     EXPECT_EQ(tooltipDuringRun, ReportRegistry::busyMessage(caption));
     EXPECT_EQ(visibleAfterClose, (QList<bool>{true, true}));

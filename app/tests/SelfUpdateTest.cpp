@@ -1,5 +1,6 @@
 #include "app/SelfUpdate.h"
 
+#include "app/CloseDuringRun.h"
 #include "app/ProgramServices.h"
 #include "app/Startup.h"
 #include "app/fMain.h"
@@ -488,7 +489,11 @@ TEST_F(SelfUpdateTest, ClosingTheMainWindowDuringADownloadGivesItUpAndTheProgram
     EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
-TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndEndsTheProgram)
+// The login window's close (or Cancel) during its check asks whether to stop it and end the program; Yes ends
+// the program as the main window's Yes does. The program's end takes the window down (a SIGTERM's end also ends
+// its event loop): the test's end of the program does that alone, and the check, whose window is gone, gives up
+// at once with nothing asked or started afterwards.
+TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadAsksThenGivesItUpAndEndsTheProgram)
 {
     ASSERT_TRUE(brx::InstallSettings::write(program.filePath(brx::InstallSettings::fileName()),
                                             {{QStringLiteral("UpdateBaseUrl"), server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty")},
@@ -520,15 +525,23 @@ TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndE
         ScriptedDialogs dialogs;
         for (const QString &question : c.asked)
             dialogs.expectMessage(question, Answer::Yes);
+        dialogs.expectMessage(brx::closeDuringRunQuestion(QStringLiteral("Szukaj aktualizacji")), Answer::Yes);
         const brx::StartupArguments arguments = brx::StartupArguments::recognise({});
         const brx::InstallSettings installation = brx::InstallSettings::load();
         brx::ProgramServices services(arguments, installation);
         brx::ReportRegistry registry;
-        brx::Startup startup(arguments, registry, installation.privilegedUserIds(), services.startupServices());
+        QPointer<brx::TfrmMyLogin> login;
+        brx::Startup::Services startupServices = services.startupServices();
+        int programEnds = 0;
+        startupServices.endProgram = [&] {
+            ++programEnds;
+            if (login)
+                login->done(QDialog::Rejected);
+        };
+        brx::Startup startup(arguments, registry, installation.privilegedUserIds(), startupServices);
 
         // "O programie" → "Szukaj aktualizacji" once the login window is up; the window is closed once the
         // server has been asked for the version file, or once the setup file is arriving.
-        QPointer<brx::TfrmMyLogin> login;
         const QString versionFile = QStringLiteral("/") + dealerPath(QStringLiteral("WERSJA.TXT"));
         const int versionRequestsBefore = server.requests(versionFile);
         const auto onItsWay = [&] {
@@ -570,7 +583,8 @@ TEST_F(SelfUpdateTest, ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndE
         ASSERT_TRUE(sinceClose.isValid());
         EXPECT_TRUE(closedOnItsWay);
         EXPECT_LT(sinceClose.elapsed(), 2000);
-        EXPECT_EQ(dialogs.shown().size(), c.asked.size());
+        EXPECT_EQ(programEnds, 1);
+        EXPECT_EQ(dialogs.shown().size(), c.asked.size() + 1);
         EXPECT_FALSE(QFileInfo::exists(marker));
         if (c.stallVersionFile) {
             EXPECT_EQ(server.requests(QStringLiteral("/") + dealerPath(QStringLiteral("BRXSetup_604.sh"))), setupRequests);

@@ -21,7 +21,6 @@
 #include <QJsonArray>
 #include <QListWidget>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimer>
@@ -105,6 +104,24 @@ void applyDetailCache(ReportBench &bench)
 // Whether the runs go through the main window (runReport's `window`).
 bool windowOn = true;
 
+// From the window, a run's progress shows in the program's own progress window (offscreen), as in the program,
+// so that what it costs is counted; without the window, nowhere. Installed while the object lives.
+class RunProgressDisplays
+{
+public:
+    RunProgressDisplays()
+        : m_previous(WorkProgress::installDisplays(windowOn ? WorkProgress::Displays(progressWindow)
+                                                            : WorkProgress::Displays()))
+    {
+    }
+    ~RunProgressDisplays() { WorkProgress::installDisplays(m_previous); }
+    RunProgressDisplays(const RunProgressDisplays &) = delete;
+    RunProgressDisplays &operator=(const RunProgressDisplays &) = delete;
+
+private:
+    WorkProgress::Displays m_previous;
+};
+
 // The main window, shown (offscreen), that runs a report as its menu item does: its status line and panels are
 // the run's shell, so what painting them costs is counted. Made before the run's time starts. Without the
 // window, the handler runs from the registry with the bench's shell, which paints nothing.
@@ -155,11 +172,7 @@ ReportRun printed(const ScaleReport &report, const char *handler, const QString 
     const int executionsBefore = detail ? detail->executionCount() : 0;
     DialogDriver dialog(bench);
     dialog.drive = drive;
-    // From the window, the run's progress shows in the program's own progress window (offscreen), as in the
-    // program, so that what it costs is counted; without the window, nowhere.
-    const WorkProgress::Displays displays = WorkProgress::installDisplays(windowOn ? WorkProgress::Displays(progressWindow)
-                                                                                   : WorkProgress::Displays());
-    const auto restoreDisplays = qScopeGuard([&displays] { WorkProgress::installDisplays(displays); });
+    const RunProgressDisplays displays;
     QElapsedTimer timer;
     QStringList lastPage;
     double cpuStart = 0;
@@ -207,6 +220,8 @@ ReportRun workbook(const char *handler, const std::function<void(ParamDialog &)>
         dialog.dialogs.expectSaveFile(QString()).expectMessage(QStringLiteral("Wydruki"));
     else
         dialog.dialogs.expectSaveFile(save).expectMessage(QStringLiteral("Powstał zbiór: "), DialogSeam::Answer::No);
+    // A statement's row counter is a step of its progress display.
+    const RunProgressDisplays displays;
     MainWindowRun window(bench);
     const double cpuStart = processorMs(RUSAGE_SELF);
     QElapsedTimer timer;
