@@ -21,7 +21,8 @@ BackgroundUpdateCheck::BackgroundUpdateCheck(TfrmMain &mainWindow) : QObject(&ma
 BackgroundUpdateCheck::~BackgroundUpdateCheck()
 {
     cancel();
-    if (m_thread && m_thread->isRunning() && !m_thread->wait(AbandonWaitMs)) {
+    // A thread that has ended (or is ending) is waited for at once.
+    if (m_thread && !m_thread->wait(AbandonWaitMs)) {
         // Left to end on its own; it and its reader go once it has ended, if the event loop still runs.
         writeLog(QStringLiteral("Sprawdzanie aktualizacji: odczyt pliku WERSJA.TXT nie przerwał się w ciągu %1 ms; "
                                 "program kończy pracę bez czekania na niego.")
