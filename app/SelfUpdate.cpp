@@ -399,7 +399,7 @@ SelfUpdate::Outcome SelfUpdate::offerNewVersion(const VersionOffer &offer)
         return finish(Outcome::GivenUp);
     if (!offer.newer || offer.setupFile.isEmpty())
         return finish(Outcome::NoOffer);
-    return this->offer(offer.serverVersion, offer.setupFile);
+    return offerSetup(offer.serverVersion, offer.setupFile);
 }
 
 void SelfUpdate::begin()
@@ -421,10 +421,10 @@ SelfUpdate::Outcome SelfUpdate::check(bool fromMenu)
             info(QStringLiteral("Nowa wersja programu nie jest dostępna."));
         return finish(Outcome::NoOffer);
     }
-    return offer(serverVersion, setupFile);
+    return offerSetup(serverVersion, setupFile);
 }
 
-SelfUpdate::Outcome SelfUpdate::offer(const QString &serverVersion, const QString &setupFile)
+SelfUpdate::Outcome SelfUpdate::offerSetup(const QString &serverVersion, const QString &setupFile)
 {
     // The name becomes part of a URL and of a local path: only a plain file name is acceptable.
     if (!isPlainFileName(setupFile)) {

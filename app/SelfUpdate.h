@@ -173,7 +173,7 @@ private:
     Outcome finish(Outcome outcome);
     Outcome startSetup(const QString &localPath);
     Outcome check(bool fromMenu);
-    Outcome offer(const QString &serverVersion, const QString &setupFile);
+    Outcome offerSetup(const QString &serverVersion, const QString &setupFile);
     void begin();
     bool givenUp() const;
 
