@@ -13,6 +13,7 @@
 #include "data/HostConnection.h"
 #include "data/LocalDbError.h"
 #include "data/SettingsStore.h"
+#include "data/SettingsValues.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "core/Log.h"
@@ -32,18 +33,8 @@ ReportSettings reportSettings(SettingsStore &settings)
     s.library = settings.value(ust::LIBRARY).trimmed();
     s.branch = settings.value(ust::ODDZIAL);
     s.repMonthDay = settings.value(ust::RCP_REPMONTH_DAY);
-    s.tetaClass = settings.value(ust::TETA_KLASA_MECH);
     s.userId = settings.value(ust::UZ).trimmed();
-    s.softwareMailTo = settings.value(ust::SOFT_MAIL_ODB).trimmed();
-    s.softwareMailCc = settings.value(ust::SOFT_MAIL_CC).trimmed();
-    s.teta.dealer = settings.value(ust::DEALER);
-    s.teta.mail = settings.value(ust::TETA_MAIL);
-    s.teta.folderOtN = settings.value(ust::TETA_FOLDER_OT_N);
-    s.teta.folderOt50 = settings.value(ust::TETA_FOLDER_OT_50);
-    s.teta.folderOt100 = settings.value(ust::TETA_FOLDER_OT_100);
-    s.teta.folderOr = settings.value(ust::TETA_FOLDER_OR);
-    s.teta.folderIh = settings.value(ust::TETA_FOLDER_IH);
-    s.teta.folderSp = settings.value(ust::TETA_FOLDER_SP);
+    s.record = SettingsValues::of(settings);
     return s;
 }
 

@@ -24,6 +24,7 @@
 #include "reportframe/ProgressWindow.h"
 #include "reportframe/QtDialogSeam.h"
 #include "reportframe/ReportState.h"
+#include "reportframe/WaitCursor.h"
 #include "reports/RegisterReports.h"
 #include "run/ReportRegistry.h"
 #include "worktime/RegisterWorktime.h"
@@ -139,9 +140,11 @@ int main(int argc, char **argv)
     else
         dialogs = std::make_unique<brx::QtDialogSeam>();
     brx::DialogSeamGuard seam(dialogs.get());
-    // Beside it, the progress window of long work with its "Anuluj"; a job has none.
-    if (!start.unattended())
+    // Beside it, the progress window of long work with its "Anuluj" and the wait cursor; a job has neither.
+    if (!start.unattended()) {
         brx::WorkProgress::installDisplays(brx::progressWindow);
+        brx::installWaitCursor();
+    }
 
     // Every report handler is registered here, one call per subsystem, under the name of the menu handler
     // that starts it; each run gets its context from the program services.

@@ -2,10 +2,10 @@
 
 #include "core/Log.h"
 #include "core/StatusCounter.h"
+#include "core/WaitIndicator.h"
 #include "data/FbNative.h"
 #include "data/HostConnection.h"
 #include "data/LocalDbError.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
@@ -464,7 +464,7 @@ void HostToLocalCopy::status(const QString &text) const
 
 int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableName)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     const QString table = copyTableName(tableName);
 
     m_dm.ensureConnected();

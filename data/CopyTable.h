@@ -61,7 +61,7 @@ QString copyTableName(const QString &tableName);
 //
 // Progress goes to the status hook (the main window's status line): the insert statement of the
 // current row, at most a few times a second; the failing statement when a row fails; at the end
-// "Koniec pobierania " + table. The SQL-wait cursor shows during the copy and is restored on every path.
+// "Koniec pobierania " + table. The user is shown to wait during the copy (core/WaitIndicator.h), on every path.
 class HostToLocalCopy
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "dataset/DataError.h"
 #include "dataset/HostDialect.h"
 #include "dataset/Query.h"
@@ -166,7 +166,7 @@ void HostConnection::open()
     db.setUserName(QString());
     db.setPassword(QString());
     {
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         if (!db.open()) {
             const QString driverText = db.lastError().text();
             writeLog(QStringLiteral("Połączenie z bazą BRX (%1, użytkownik %2) nie powiodło się: %3")
@@ -232,7 +232,7 @@ void HostConnection::ensureOpen()
 
 void HostConnection::OpenQuery(Query &query, const QString &sql)
 {
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     query.close();
     query.setDatabase(database());
     query.setSql(substituteLibrary(sql, m_library));

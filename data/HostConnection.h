@@ -60,7 +60,7 @@ QString qtOdbcDatabaseName(const QString &connectString);
 QString substituteLibrary(const QString &sql, const QString &library, const QString &previousLibrary = QString());
 
 // The main window's ODBC connection to the host (connection name "mDataBase1"): dirty-read isolation, the
-// SQL-wait cursor while it connects, `OpenQuery` for one host query with the library put into its text, and
+// wait indication (core/WaitIndicator.h) while it connects, `OpenQuery` for one host query with the library put into its text, and
 // the retargeting of every registered host query after the login or a change of library.
 //
 // Failures throw DataError with a Polish message (the driver's text where the driver refused). Passwords
@@ -91,7 +91,7 @@ public:
     void setOpenedHook(std::function<void()> hook);
 
     // Closes `query`, puts `sql` with the library substituted into it and opens it (connecting
-    // first when needed), under the wait cursor, which comes back also after a failure.
+    // first when needed), under the wait indication, which goes also after a failure.
     void OpenQuery(Query &query, const QString &sql);
 
     // The host queries of the main window, in the order of registration. A registered query connects the

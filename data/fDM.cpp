@@ -3,12 +3,12 @@
 #include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/Termination.h"
+#include "core/WaitIndicator.h"
 #include "data/EngineRoot.h"
 #include "data/FbNative.h"
 #include "data/LocalDbError.h"
 #include "data/LockWaitWatch.h"
-#include "data/SqlWaitCursor.h"
-#include "core/Termination.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -360,7 +360,7 @@ void TDM::setUpQuery(const QString &name, Query &query)
 
 void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     startTransaction();
     query.close();
     query.setSqlTemplate(sql);
@@ -372,7 +372,7 @@ void TDM::ExecIBSQL(Query &query, const QString &sql, const QVariantMap &params)
 
 bool TDM::OpenIBQuery(Query &query, const QString &sql, const QVariantMap &params)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     startTransaction();
     query.close();
     query.setSqlTemplate(sql);
@@ -412,7 +412,7 @@ QStringList TDM::procedureInputs(const QString &procedure)
 
 QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &params)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     startTransaction();
     if (!isPlainSqlName(procedure))
         throw LocalDbError(QStringLiteral("Niedozwolona nazwa procedury: ") + procedure);
@@ -456,7 +456,7 @@ QVariantMap TDM::executeProcedure(const QString &procedure, const QVariantMap &p
 
 void TDM::applyUpdates(Query &query)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     startTransaction();
     runWatched([&query] { query.applyUpdates(); });
 }

@@ -1,6 +1,6 @@
 #include "reportframe/ExcelTemplate.h"
 
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
 #include "reportframe/MarkerRow.h"
@@ -104,7 +104,7 @@ void ExcelCellValue(const QString &FieldName, int RecordNumber, int ColumnIndex,
 
 void FillExcelTemplate(ShellServices *Owner, xlsx::Worksheet &Sheet, DataSet &DataSet, int &MarkerRow, int &RowCount)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     DataSet.first();
 
     QStringList names;

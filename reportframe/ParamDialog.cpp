@@ -2,7 +2,7 @@
 
 #include "core/DialogSeam.h"
 #include "core/Log.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
@@ -173,7 +173,7 @@ void ParamDialog::prepare(ParamMode mode, int page, const QString &title)
             box->setCurrentIndex(0);
 
     {
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         if (m_env.statusLine)
             m_env.statusLine(L("Połączenie do bazy - proszę czekać"));
         openWithRetry(q(QStringLiteral("qryOddz")));
@@ -361,7 +361,7 @@ void ParamDialog::FillBranchLists(QListWidget *names, QListWidget *numbers)
 {
     if (!names || !numbers)
         return;
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     names->clear();
     numbers->clear();
     Query &branches = q(QStringLiteral("qryOddzialy"));
@@ -382,7 +382,7 @@ void ParamDialog::FillCashCreditList(QListWidget *list)
 {
     if (!list)
         return;
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     list->clear();
     Query &types = q(QStringLiteral("qryQKF237"));
     types.close();

@@ -2,7 +2,7 @@
 
 #include "core/DialogSeam.h"
 #include "core/Log.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
 #include "dataset/DataError.h"
@@ -183,7 +183,7 @@ void ParamDialog::okMode2()
     list.close();
     periodPair("JvDEPZOdDaty", "JvDEPZDoDaty");
     setPeriod(list, date("JvDEPZOdDaty"), date("JvDEPZDoDaty"));
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     OpenSelectedBranches(m_form->checkList(QStringLiteral("ChLBoxPZOddzialy")),
                          m_form->checkList(QStringLiteral("ChLBoxPZOddzialyN")));
     openFresh(list);
@@ -200,7 +200,7 @@ void ParamDialog::okMode3()
     // Dates reach the reports as "yyyy-mm-dd" everywhere already; no process-wide format to set.
     periodPair("JvDEPROdDaty", "JvDEPRDoDaty");
     setPeriod(list, date("JvDEPROdDaty"), date("JvDEPRDoDaty"));
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     OpenSelectedBranches(m_form->checkList(QStringLiteral("ChLBoxPROddzialy")),
                          m_form->checkList(QStringLiteral("ChLBoxPROddzialyN")));
     openFresh(list);
@@ -215,7 +215,7 @@ void ParamDialog::okMode5()
     list.close();
     setPeriod(list, date("JvDEMMOdDaty"), date("JvDEMMDoDaty"));
     periodPair("JvDEMMOdDaty", "JvDEMMDoDaty");
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     OpenSelectedBranches(m_form->checkList(QStringLiteral("ChLBoxMMOddzialy")),
                          m_form->checkList(QStringLiteral("ChLBoxMMOddzialyN")));
     openFresh(list);
@@ -228,7 +228,7 @@ void ParamDialog::okMode7()
     periodPair("JvDERWOdDaty", "JvDERWDoDaty");
     for (const char *name : {"qryRWPC", "qryRWFaktury", "qryRWPC2", "qryRWFaktury2"})
         setPeriod(q(L(name)), date("JvDERWOdDaty"), date("JvDERWDoDaty"));
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     OpenSelectedBranches(m_form->checkList(QStringLiteral("ChLBoxRWOddzialy")),
                          m_form->checkList(QStringLiteral("ChLBoxRWOddzialyN")));
     for (const char *name : {"qryRWPC", "qryRWFaktury", "qryZestawienieRW163", "qryRWPC2", "qryRWFaktury2",
@@ -250,7 +250,7 @@ void ParamDialog::okMode10()
     Query &stock = q(QStringLiteral("qryWartMagNaDzien"));
     stock.close();
     stock.setSql(wartMagNaDzienSql(m_env.settings.library, level, from, to));
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     stock.open();
 }
 
@@ -266,7 +266,7 @@ void ParamDialog::okMode13()
         setPeriod(query, date("JvDEOdDatyGB111"), date("JvDEDoDatyGB111"));
         query.setParam(QStringLiteral("pNrOddz"), branch);
     }
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     for (const char *name : names)
         openFresh(q(L(name)));
 }
@@ -307,7 +307,7 @@ void ParamDialog::okMode18()
     parts.close();
     periodPair("JvDEPonOOdDaty", "JvDEPonODoDaty");
     setPeriod(parts, date("JvDEPonOOdDaty"), date("JvDEPonODoDaty"));
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     parts.open();
 }
 

@@ -1,6 +1,5 @@
 #include "reportframe/ParamDialog.h"
 
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"

@@ -1,6 +1,6 @@
 #include "reportframe/ParamDialog.h"
 
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
@@ -115,7 +115,7 @@ void ParamDialog::okMode15()
         vars.setPair(5, QStringLiteral("ProductCodes"), QStringLiteral("ALL"));
     }
 
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     parts.replaceWord(QStringLiteral("parBranch"), branchList, Qt::CaseInsensitive);
     parts.replaceWord(QStringLiteral("parPayCat"), categories.list, Qt::CaseInsensitive);
     const QStringList filters = productFilters(code);
@@ -153,7 +153,7 @@ void ParamDialog::okMode20()
         invoices.setParam(QStringLiteral("pCusRefer"), QString(QLatin1Char('%') + customerRef + QLatin1Char('%')));
     if (!additionalRef.isEmpty())
         invoices.setParam(QStringLiteral("pAddRefer"), QString(QLatin1Char('%') + additionalRef + QLatin1Char('%')));
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     invoices.open();
     lines.open();
 }
@@ -187,7 +187,7 @@ void ParamDialog::okMode21()
         audit.setParam(QStringLiteral("pOrderNr"), orderNr.trimmed());
     else if (filter == PartsAuditFilter::ByPart)
         audit.setParam(QStringLiteral("pPartNr"), partNr.trimmed());
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     audit.open();
 }
 

@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 
+#include "core/WaitIndicator.h"
 #include "data/HostConnection.h"
-#include "data/SqlWaitCursor.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/NullableDateEdit.h"
@@ -64,7 +64,7 @@ void ParamDialog::okMode22()
     st.reportVars.setPair(3, QStringLiteral("PC"), paymentCode);
     st.reportVars.setPair(4, QStringLiteral("Customer"), customer);
 
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     closeIfPresent(QStringLiteral("qryRegNo"));
     const int branch = m_env.settings.oddzial;
     const auto prepare = [&](Query &query, bool countersOnly) {

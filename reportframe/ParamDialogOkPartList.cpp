@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 
 #include "core/Log.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -51,7 +51,7 @@ void ParamDialog::loadPartList()
     TDM &dm = dataModule();
     Query &list = dm.qryListaPart29();
     m_form->attachEditableGrid(L(kGrid), nullptr);
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     if (!dm.inTransaction())
         dm.startTransaction();
     list.close();

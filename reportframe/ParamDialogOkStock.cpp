@@ -1,6 +1,6 @@
 #include "reportframe/ParamDialog.h"
 
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ParamDialogFilters.h"
@@ -38,7 +38,7 @@ void ParamDialog::okMode23()
     const QDateTime now = m_env.now.isValid() ? m_env.now : m_env.today.startOfDay();
     m_env.state->reportVars.setPair(1, QStringLiteral("OdDaty"), now);
     m_env.state->reportVars.setPair(2, QStringLiteral("DoDaty"), now);
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     parts.open();
 }
 
@@ -60,7 +60,7 @@ void ParamDialog::okMode26()
     } else {
         m_env.state->reportVars.setPair(5, QStringLiteral("ProductCodes"), QStringLiteral("ALL"));
     }
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     stock.replaceWord(QStringLiteral("parPRCD"),
                       code.isEmpty() ? QString() : L(" and DVCDE1 = '") + code + QLatin1Char('\''));
     stock.open();

@@ -1,6 +1,6 @@
 #include "reportframe/ParamDialog.h"
 
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -133,7 +133,7 @@ void ParamDialog::receiptWizard(const ReceiptWizard &w)
         list.close();
         list.setParam(QStringLiteral("OdDaty"), date("JvDEPZOdDaty"));
         list.setParam(QStringLiteral("DoDaty"), date("JvDEPZDoDaty"));
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         OpenSelectedBranches(m_form->checkList(QStringLiteral("ChLBoxPZOddzialy")),
                              m_form->checkList(QStringLiteral("ChLBoxPZOddzialyN")));
         list.open();
@@ -159,7 +159,7 @@ void ParamDialog::receiptWizard(const ReceiptWizard &w)
         if (w.single)
             vars.setPair(5, QStringLiteral("NrPZ"), text(list, "FUSTKM"));
 
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         for (const char *name : {w.lines, w.deliveries, w.linesPerDelivery}) {
             Query &query = q(L(name));
             query.setParam(QStringLiteral("pData"), day);
@@ -212,7 +212,7 @@ void ParamDialog::okMode4()
             query->setParam(QStringLiteral("OdDaty"), date("JvDEPROdDaty"));
             query->setParam(QStringLiteral("DoDaty"), date("JvDEPRDoDaty"));
         }
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         list.open();
         movements.open();
         rebuildCorrectionPairs(list, movements);
@@ -231,7 +231,7 @@ void ParamDialog::okMode4()
             return;
         showDocumentNumber("DBText1", text(list, "FUSTKM"));
         TDM &dm = dataModule();
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         const QDate day = list.value(QStringLiteral("FUPODT")).toDate();
         Query &pair = dm.qryIBtmp();
         QVariant document = 0;
@@ -260,7 +260,7 @@ void ParamDialog::okMode4()
             showError(L("Wydruk nie jest dostępny."));
             return;
         }
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         const QString error = m_env.runReport(QStringLiteral("Reports/KopiaPR.fr3"));
         if (!error.isEmpty())
             showError(error);
@@ -319,7 +319,7 @@ void ParamDialog::okMode6()
         closeAll({L("qryListaMMHdr"), L("qryListaMMDet"), L("qryMMCzesci")});
         headers.setParam(QStringLiteral("OdDaty"), date("JvDEMMOdDaty"));
         headers.setParam(QStringLiteral("DoDaty"), date("JvDEMMDoDaty"));
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         OpenSelectedBranches(m_form->checkList(QStringLiteral("ChLBoxMMOddzialy")),
                              m_form->checkList(QStringLiteral("ChLBoxMMOddzialyN")));
         headers.open();
@@ -352,7 +352,7 @@ void ParamDialog::okMode6()
         }
         lines.setParam(QStringLiteral("OdDaty"), date("JvDEMMOdDaty"));
         lines.setParam(QStringLiteral("DoDaty"), date("JvDEMMDoDaty"));
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         lines.open();
         q(QStringLiteral("qryMMCzesci")).open();
         m_form->attachGrid(QStringLiteral("SMDBGNumerCzesci"), &lines);

@@ -1,14 +1,14 @@
 #include "reportframe/PrintedReport.h"
 
+#include "core/WaitIndicator.h"
 #include "core/WorkProgress.h"
-#include "data/SqlWaitCursor.h"
-#include "run/ShellServices.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
 #include "reportframe/ReportRun.h"
 #include "reportframe/ReportState.h"
 #include "reportframe/ReportVars.h"
+#include "run/ShellServices.h"
 
 #include <optional>
 
@@ -31,7 +31,7 @@ void runPrintedReport(ReportContext &context, const PrintedReport &report)
     } else if (report.reportDateToday) {
         setReportDate(state.reportVars, context.today());
     }
-    std::optional<SqlWaitCursor> wait;
+    std::optional<WaitIndicator> wait;
     wait.emplace();
     if (report.open != PrintedReport::Open::ByDialog) {
         const QDate from = QDate::fromString(GetParam(state.reportVars, QStringLiteral("OdDaty"), QStringLiteral("D")), Qt::ISODate);

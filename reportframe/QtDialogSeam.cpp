@@ -1,7 +1,7 @@
 #include "reportframe/QtDialogSeam.h"
 
-#include "data/SqlWaitCursor.h"
 #include "core/WorkProgress.h"
+#include "reportframe/WaitCursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -101,7 +101,7 @@ DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 {
     // The user reads the box under the normal cursor, whatever step waits behind it.
     closeProgress();
-    SqlWaitCursor::Pause pause;
+    WaitCursorPause pause;
     QMessageBox box(toQt(message.icon), message.title, message.text, toQt(message.buttons),
                     QApplication::activeWindow());
     fitTitle(box);
@@ -122,7 +122,7 @@ DialogSeam::Answer QtDialogSeam::ask(const Message &message)
 QString QtDialogSeam::saveFileName(const FileRequest &request)
 {
     closeProgress();
-    SqlWaitCursor::Pause pause;
+    WaitCursorPause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -137,7 +137,7 @@ QString QtDialogSeam::saveFileName(const FileRequest &request)
 QString QtDialogSeam::openFileName(const FileRequest &request)
 {
     closeProgress();
-    SqlWaitCursor::Pause pause;
+    WaitCursorPause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -150,7 +150,7 @@ QString QtDialogSeam::openFileName(const FileRequest &request)
 QString QtDialogSeam::existingDirectory(const FileRequest &request)
 {
     closeProgress();
-    SqlWaitCursor::Pause pause;
+    WaitCursorPause pause;
     QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

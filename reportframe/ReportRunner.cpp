@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "core/ProgramFolder.h"
+#include "core/WaitIndicator.h"
 #include "core/WorkProgress.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
 #include "dataset/DataError.h"
@@ -15,6 +15,7 @@
 #include "layout/ui/LayoutCheck.h"
 #include "layout/ui/PreviewWindow.h"
 #include "reportframe/ReportRights.h"
+#include "reportframe/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +99,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
 {
     registerReportFunctions();
     ReportRunResult result;
-    std::optional<SqlWaitCursor> wait;
+    std::optional<WaitIndicator> wait;
     wait.emplace();
 
     QString relative = options.layoutFile;
@@ -147,7 +148,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
             closeProgress();
             wait.reset();
             // The designer waits for the user: no busy cursor of the handler's steps over it.
-            SqlWaitCursor::Pause pause;
+            WaitCursorPause pause;
             if (options.openDesigner) {
                 options.openDesigner(path, data);
             } else {
@@ -189,7 +190,7 @@ ReportRunResult runReport(const ReportRunOptions &options, const ReportVars &var
     wait.reset();
     // The preview waits for the user under the normal cursor, whatever busy cursor the handler's own steps
     // still hold; theirs comes back when the preview closes.
-    SqlWaitCursor::Pause pause;
+    WaitCursorPause pause;
     const QString title = layout.name.isEmpty() ? QFileInfo(relative).completeBaseName() : layout.name;
     if (options.showPreview) {
         options.showPreview(renderer, title);

@@ -1,8 +1,8 @@
 #include "reportframe/fAskYesNo.h"
 
 #include "core/DialogSeam.h"
-#include "data/SqlWaitCursor.h"
 #include "reportframe/QtDialogSeam.h"
+#include "reportframe/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -94,7 +94,7 @@ bool AskConfirm(const QString &question, QWidget *parent)
         m.safeAnswer = DialogSeam::Answer::No;
         return DialogSeam::current().ask(m) == DialogSeam::Answer::Yes;
     }
-    SqlWaitCursor::Pause pause; // the question waits for the user under the normal cursor
+    WaitCursorPause pause; // the question waits for the user under the normal cursor
     TfrmAskYesNo dialog(parent);
     dialog.setQuestion(question);
     return dialog.exec() == QDialog::Accepted;

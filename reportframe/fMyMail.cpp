@@ -3,7 +3,7 @@
 #include "core/DialogSeam.h"
 #include "core/InstallSettings.h"
 #include "core/Termination.h"
-#include "data/SqlWaitCursor.h"
+#include "reportframe/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -102,7 +102,7 @@ MailResult SendMail(const QString &sender, const QString &recipients, const QStr
 {
     MailResult result;
     if (sender.trimmed().isEmpty()) {
-        SqlWaitCursor::Pause pause; // the form waits for the user under the normal cursor
+        WaitCursorPause pause; // the form waits for the user under the normal cursor
         TfrmMyMail form;
         result.status = MailResult::Status::FormShown;
         result.modalResult = form.exec();

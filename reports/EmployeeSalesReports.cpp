@@ -2,7 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Log.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -54,7 +54,7 @@ void closedOrdersPerEmployee(ReportContext &c)
 {
     if (!askSelection(c, ParamMode::ClosedOrdersPerEmployee, 27, "Zamknięte zlecenia na pracownika"))
         return;
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     withPeriod(c, "qryZlecPracHdr").open();
     // The orders of each employee and the last clocking of each order follow their masters in the report.
     withPeriod(c, "qryZlecPracDet");
@@ -100,7 +100,7 @@ void partsSoldPerEmployee(ReportContext &c)
     PartListScope list(dm, sums);
     if (!askSelection(c, ParamMode::PartsSoldPerEmployee, 29, "Sprzedaż części wg pracowników"))
         return;
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     withPeriod(c, "qryZlecPracPartHdr").open();
     withPeriod(c, "qryZlecPracPartDet").open();
     Query &parts = dm.qryListaPart29();
@@ -144,7 +144,7 @@ void kitsPerEmployee(ReportContext &c)
     statement.showDialog = [&] {
         if (!askSelection(c, ParamMode::KitsPerEmployee, 37, "Sprzedaż kompletów części wg pracowników"))
             return ParamDialog::mrCancel;
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         Query &header = withPeriod(c, "qryPKPracHdr");
         logKitQuery(c, header);
         header.open();

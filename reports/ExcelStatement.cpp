@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/OutputFile.h"
 #include "core/ProgramFolder.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
@@ -189,7 +189,7 @@ bool ExcelStatement::runSteps()
         // has put them; a statement that names every sheet takes each by its name.
         const QList<xlsx::Worksheet *> own = xlsx::sheetsBesides(book.book(), m_options.sheets.names);
         excel.ExcelSheet = own.isEmpty() ? ExcelWorksheet() : ExcelWorksheet(own.first());
-        SqlWaitCursor cursor;
+        WaitIndicator cursor;
         fill(excel, *rows);
         excel.ExcelApp->Workbooks(1).Save();
         excel.ExcelApp->Close();

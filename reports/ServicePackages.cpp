@@ -1,8 +1,8 @@
 #include "reports/ServicePackages.h"
 
 #include "core/Log.h"
+#include "core/WaitIndicator.h"
 #include "data/HostConnection.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
 #include "dataset/DataSet.h"
@@ -160,7 +160,7 @@ QString lastVisitText(const QVariant &value)
 OpenInLibrary hostOpener(HostConnection &host)
 {
     return [&host](Query &query, const QString &sql, const QString &library, const QVariantMap &params) {
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         query.close();
         query.setDatabase(host.database());
         query.setSql(substituteLibrary(sql.toUpper(), library));

@@ -119,14 +119,16 @@ void softwareSalesControl(ReportContext &c)
     mail.waitAfterSendMs = 0;
     // The run's own copy goes out: another job of the same minute may have replaced the file in the documents
     // folder meanwhile.
-    const MailResult sent = SendReportMail(c.settings.softwareMailTo, c.settings.softwareMailCc, statement.workCopy(),
-                                           softwareMailSubject(from, to), softwareMailBody(contacts), mail);
+    // The statement's recipients: SOFT_MAIL_ODB and SOFT_MAIL_CC of the settings record (";" between addresses).
+    const QString mailTo = c.settings.record.value(ust::SOFT_MAIL_ODB).trimmed();
+    const QString mailCc = c.settings.record.value(ust::SOFT_MAIL_CC).trimmed();
+    const MailResult sent = SendReportMail(mailTo, mailCc, statement.workCopy(), softwareMailSubject(from, to), softwareMailBody(contacts), mail);
     if (!sent.sent())
         throw RunFailed({sent.userMessage.isEmpty() ? QStringLiteral("Raport sprzedaży software nie został wysłany.")
                                                     : sent.userMessage,
                          QString(), /*shown=*/true});
     noteWorkDelivered();
-    writeLog(QStringLiteral("Raport sprzedaży software wysłany do: %1").arg(c.settings.softwareMailTo));
+    writeLog(QStringLiteral("Raport sprzedaży software wysłany do: %1").arg(mailTo));
 }
 
 } // namespace

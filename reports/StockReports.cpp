@@ -3,8 +3,8 @@
 #include "core/InstallSettings.h"
 #include "core/Log.h"
 #include "core/Termination.h"
+#include "core/WaitIndicator.h"
 #include "data/HostConnection.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
@@ -52,7 +52,7 @@ void takeMailConfig(ReportContext &c)
 // and the branch name on to the mail.
 void stockWithWip(ReportContext &c)
 {
-    SqlWaitCursor wait;
+    WaitIndicator wait;
     if (c.unattended && c.jobs.stockJob)
         takeMailConfig(c);
     MainQueries &queries = queriesOf(c);

@@ -21,6 +21,7 @@
 #include "worktime/MechanicsSheet.h"
 #include "worktime/PipCardSheets.h"
 #include "worktime/PipSumRebuild.h"
+#include "worktime/TetaSettings.h"
 #include "worktime/WorktimeWorkbookNames.h"
 
 namespace brx {
@@ -33,7 +34,7 @@ const QString kCalculatorSheet = QStringLiteral("Kalkulator");
 
 QString dealerOf(const ReportContext &context)
 {
-    const QString dealer = context.settings.teta.dealer.trimmed();
+    const QString dealer = TetaSettings::of(context.settings.record).dealer.trimmed();
     return dealer.isEmpty() ? dealerNumberOf(context.settings.library) : dealer;
 }
 

@@ -16,6 +16,7 @@
 #include "worktime/PipCardPerson.h"
 #include "worktime/PipCardSheets.h"
 #include "worktime/PipSum.h"
+#include "worktime/TetaSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,7 +234,7 @@ QString writePipCardWorkbook(ReportContext &context)
     writeSheetHeaders(book, summary, control, header);
 
     const CategoryHours categories = loadCategoryHours(dm);
-    const QString excludedClass = context.settings.tetaClass.trimmed();
+    const QString excludedClass = TetaSettings::of(context.settings.record).excludedClass.trimmed();
     int cards = 0;
     int summaryRow = SummaryFirstRow - 1;
     QMap<int, double> totals;

@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "core/OutputFile.h"
+#include "core/WaitIndicator.h"
 #include "core/Windows1250.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/Query.h"
 #include "run/ShellServices.h"
@@ -99,7 +99,7 @@ QByteArray tetaCsvBytes(DataSet &rows)
 
 bool SaveQueryToCSV(TDM &dm, ShellServices &shell, const QString &fileName, const QString &sql)
 {
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     OutputFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         shell.ShowInfo(file.errorText());

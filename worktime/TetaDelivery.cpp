@@ -11,6 +11,7 @@
 #include "run/MenuRules.h"
 #include "run/ReportRegistry.h"
 #include "run/ShellServices.h"
+#include "worktime/TetaSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,15 +119,16 @@ QString tetaMailBody(const QString &target, bool delivered)
 bool WyslijMailTETA(ReportContext &context, const QString &target, const QString &title, bool delivered)
 {
     const InstallSettings installation = context.installation ? *context.installation : InstallSettings::load();
+    const TetaSettings teta = TetaSettings::of(context.settings.record);
     const QString recipients = tetaMailRecipients(
         isPrivilegedUser(context.settings.userId, installation.privilegedUserIds()) ? QString() : ownMailAddress(context),
-        context.settings.teta.mail, installation.tetaFallbackRecipient(), context.settings.userId,
+        teta.mail, installation.tetaFallbackRecipient(), context.settings.userId,
         installation.privilegedUserIds(), installation.tetaPrivilegedRecipients());
     ReportMailContext mail;
     mail.setStatusLine = [&context](const QString &text) { shellOf(context).setStatusLine(text); };
     mail.waitAfterSendMs = g_mailPause;
     mail.sentStatus = QStringLiteral("Mail(e) wysłany(e) do TETA");
-    const QString subject = context.settings.teta.dealer + QStringLiteral("  ") + title;
+    const QString subject = teta.dealer + QStringLiteral("  ") + title;
     const MailResult sent = SendReportMail(recipients, QString(), delivered ? target : QString(), subject,
                                            {tetaMailBody(target, delivered)}, mail);
     return sent.sent();

@@ -2,7 +2,7 @@
 
 #include "core/InstallSettings.h"
 #include "core/Termination.h"
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
@@ -19,6 +19,7 @@
 #include "run/ShellServices.h"
 #include "worktime/TetaCsv.h"
 #include "worktime/TetaDelivery.h"
+#include "worktime/TetaSettings.h"
 #include "worktime/WorktimeCopies.h"
 #include "worktime/WorktimeFrontEnd.h"
 #include "worktime/WorktimeProcedures.h"
@@ -181,11 +182,11 @@ void runTetaBranchExport(ReportContext &context)
         shell.showList(skippedTitle, excludedMechanics(dm));
 
     status(context, QStringLiteral("Trwa przygotowanie danych do exportu - proszę czekać - (DO KILKU MINUT)"));
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     const QDate start = state.gPipOdDaty;
     const QDate end = state.gPipDoDaty;
     const int branch = context.settings.branch;
-    const TetaSettings &teta = context.settings.teta;
+    const TetaSettings teta = TetaSettings::of(context.settings.record);
     QList<Produced> produced;
 
     // 9. Each chosen kind: its procedure, then its files.
@@ -225,7 +226,7 @@ void runTetaBranchExport(ReportContext &context)
                 {TetaBranchFile::OvertimeReturns});
     if (invoiced)
         process(QStringLiteral("Godzinach zafakturowanych"),
-                [&] { runPipInvHours(dm, start, end, branch, context.settings.tetaClass); },
+                [&] { runPipInvHours(dm, start, end, branch, teta.excludedClass); },
                 {TetaBranchFile::InvoicedHours});
     if (shifts)
         process(QStringLiteral("Harmonogramach"),
@@ -264,11 +265,11 @@ void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
         runWorktimeCopy(WorktimeCopyKind::TETAAll, context);
 
     status(context, QStringLiteral("Trwa przygotowanie danych do exportu - proszę czekać - (DO KILKU MINUT)"));
-    SqlWaitCursor cursor;
+    WaitIndicator cursor;
     const QDate start = state.gPipOdDaty;
     const QDate end = state.gPipDoDaty;
     const int branch = context.settings.branch;
-    const TetaSettings &teta = context.settings.teta;
+    const TetaSettings teta = TetaSettings::of(context.settings.record);
     const InstallSettings installation = context.installation ? *context.installation : InstallSettings::load();
     const bool privileged = isPrivilegedUser(context.settings.userId, installation.privilegedUserIds());
     QList<Produced> produced;
@@ -303,7 +304,7 @@ void runTetaAllExport(ReportContext &context, const TetaBonusStep &bonusStep)
 
     // 9. Invoiced hours with the night hours.
     status(context, QStringLiteral("Trwa przetwarzanie danych o Godzinach zafakturowanych i Nocnych - proszę czekać"));
-    runPipInvHours(dm, start, end, branch, context.settings.tetaClass);
+    runPipInvHours(dm, start, end, branch, teta.excludedClass);
     status(context, QStringLiteral("Trwa wyprowadzanie danych o Godzinach zafakturowanych i Nocnych do pliku csv - proszę czekać"));
     writeAndDeliver("IH_ALL_", teta.folderIh, tetaAllInvoicedAndNightSql(), "Godziny zafakturowane i godziny nocne",
                     "Wysyłanie maila z plikiem Zafakturowanych godzin ");

@@ -16,6 +16,7 @@
 #include "worktime/MechanicsSheet.h"
 #include "worktime/PipCardSheets.h"
 #include "worktime/PipSumRebuild.h"
+#include "worktime/TetaSettings.h"
 #include "worktime/WorktimeProcedures.h"
 #include "worktime/WorktimeWorkbookNames.h"
 
@@ -40,7 +41,7 @@ int rebuildWorkshopPerformanceMonth(ReportContext &context, const QString &mode,
     TDM &dm = *context.localDb;
     ShellServices &shell = shellOf(context);
     PipSumRebuild how;
-    how.excludedClass = context.settings.tetaClass;
+    how.excludedClass = TetaSettings::of(context.settings.record).excludedClass;
     how.status = [&](const QString &mechno, const QString &name) {
         if (isTetaAll(mode))
             shell.setStatusLine(QStringLiteral("Trwa wyprowadzanie danych mechanika ") + mechno + QLatin1Char(' ') + name

@@ -1,6 +1,6 @@
 #include "worktime/WorkshopUtilisation.h"
 
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 #include "data/fDM.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
@@ -107,7 +107,7 @@ void runWorkshopUtilisation(ReportContext &context)
 
     MemoryDataSet table(QStringLiteral("frxWSUtilization"));
     {
-        SqlWaitCursor cursor;
+        WaitIndicator cursor;
         runWorktimeCopy(WorktimeCopyKind::Clockings, context);
         fillUtilisationTable(table, computeWorkshopUtilisation(*context.localDb, st.gPipOdDaty, st.gPipDoDaty));
     }

@@ -9,6 +9,7 @@
 #include "dataset/DataError.h"
 #include "reportframe/ReportState.h"
 #include "run/ReportRegistry.h"
+#include "worktime/TetaSettings.h"
 
 #include <QCoreApplication>
 
@@ -123,7 +124,7 @@ WorktimeRunSettings worktimeRunSettings(const ReportContext &context)
     WorktimeRunSettings s;
     s.library = context.settings.library;
     s.branch = context.settings.branch;
-    s.tetaClass = context.settings.tetaClass;
+    s.tetaClass = TetaSettings::of(context.settings.record).excludedClass;
     if (context.state) {
         s.periodStart = context.state->gPipOdDaty;
         s.periodEnd = context.state->gPipDoDaty;

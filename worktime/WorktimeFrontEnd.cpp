@@ -1,9 +1,9 @@
 #include "worktime/WorktimeFrontEnd.h"
 
 #include "core/Log.h"
+#include "core/WaitIndicator.h"
 #include "data/CopyTable.h"
 #include "data/HostConnection.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
 #include "reportframe/ReportRights.h"
@@ -106,7 +106,7 @@ void runChain(ReportContext &context, const WorktimeFrontEnd &chain)
                         ? QStringLiteral("Trwa przygotowanie danych dla raportu - proszę czekać - (DO KILKU MINUT)")
                         : chain.procedureStatus);
     {
-        SqlWaitCursor cursor;
+        WaitIndicator cursor;
         if (chain.procedure)
             chain.procedure(*context.localDb, start, end, context.settings.branch);
     }
@@ -116,7 +116,7 @@ void runChain(ReportContext &context, const WorktimeFrontEnd &chain)
         status(context, chain.generatorStatus(context));
     if (chain.generatorFor) {
         if (const auto generator = chain.generatorFor(dealer)) {
-            SqlWaitCursor cursor;
+            WaitIndicator cursor;
             generator(context);
         }
     }

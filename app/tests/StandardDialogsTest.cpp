@@ -1,6 +1,7 @@
 #include "app/QtTranslations.h"
+#include "core/WaitIndicator.h"
+#include "reportframe/WaitCursor.h"
 #include "reportframe/QtDialogSeam.h"
-#include "data/SqlWaitCursor.h"
 #include "testing/PrintQueue.h"
 
 #include <QAbstractButton>
@@ -200,16 +201,16 @@ TEST(QtDialogs, MessageBoxIsWideEnoughForItsTitle)
 TEST(QtDialogs, AMessageShowsUnderTheNormalCursorAndTheWaitCursorComesBack)
 {
     bool waitCursorUp = false;
-    const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([&](bool show) { waitCursorUp = show; });
+    const WaitIndicator::Hook previous = WaitIndicator::setHook([&](bool show) { waitCursorUp = show; });
     {
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         ASSERT_TRUE(waitCursorUp);
         bool upWhileShown = true;
         bool boxSeen = false;
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             boxSeen = box != nullptr;
-            upWhileShown = waitCursorUp || SqlWaitCursor::isShown();
+            upWhileShown = waitCursorUp || WaitIndicator::isShown();
             if (box)
                 box->button(QMessageBox::Ok)->click();
         });
@@ -221,7 +222,7 @@ TEST(QtDialogs, AMessageShowsUnderTheNormalCursorAndTheWaitCursorComesBack)
         EXPECT_TRUE(boxSeen);
         EXPECT_FALSE(upWhileShown);
         EXPECT_TRUE(waitCursorUp);
-        EXPECT_TRUE(SqlWaitCursor::isShown());
+        EXPECT_TRUE(WaitIndicator::isShown());
     }
     EXPECT_FALSE(waitCursorUp);
     // Without a wait cursor a message changes no cursor.
@@ -231,7 +232,7 @@ TEST(QtDialogs, AMessageShowsUnderTheNormalCursorAndTheWaitCursorComesBack)
     });
     QtDialogSeam().ask(DialogSeam::Message{QStringLiteral("Raport"), QStringLiteral("Gotowe")});
     EXPECT_FALSE(waitCursorUp);
-    SqlWaitCursor::setHook(previous);
+    WaitIndicator::setHook(previous);
 }
 
 // A question asked while a workbook is filled: the step's own hourglass and the wait cursor of the database step
@@ -239,8 +240,9 @@ TEST(QtDialogs, AMessageShowsUnderTheNormalCursorAndTheWaitCursorComesBack)
 TEST(QtDialogs, AQuestionShowsUnderTheNormalCursorWhateverBusyCursorsTheStepsHold)
 {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    installWaitCursor();
     {
-        SqlWaitCursor wait;
+        WaitIndicator wait;
         QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
         int overrideWhileShown = -2;
         QTimer::singleShot(0, [&] {
@@ -259,7 +261,7 @@ TEST(QtDialogs, AQuestionShowsUnderTheNormalCursorWhateverBusyCursorsTheStepsHol
         EXPECT_EQ(overrideWhileShown, -1) << "override cursor shape " << overrideWhileShown << " over the box";
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-        EXPECT_TRUE(SqlWaitCursor::isShown());
+        EXPECT_TRUE(WaitIndicator::isShown());
         QGuiApplication::restoreOverrideCursor();
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);

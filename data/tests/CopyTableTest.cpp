@@ -1,8 +1,8 @@
 #include "OtherWriter.h"
+#include "core/WaitIndicator.h"
 #include "data/CopyTable.h"
 #include "data/FbNative.h"
 #include "data/LocalDbError.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "dataset/DataSet.h"
 #include "dataset/Query.h"
@@ -293,7 +293,7 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
         f.host.rows.appendRow(c.badRow);
         f.host.rows.appendRow({QStringLiteral("AFTER"), QStringLiteral("3"), 3, Null, Null, Null,
                                QStringLiteral("C"), Null});
-        const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([](bool) {});
+        const WaitIndicator::Hook previous = WaitIndicator::setHook([](bool) {});
         try {
             f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST"));
             ADD_FAILURE() << "copy passed";
@@ -303,8 +303,8 @@ TEST(CopyTable, AFailureAtAnyRowLeavesTheOldRows)
                 << e.userMessage().toStdString();
             EXPECT_FALSE(e.details().isEmpty());
         }
-        SqlWaitCursor::setHook(previous);
-        EXPECT_FALSE(SqlWaitCursor::isShown());
+        WaitIndicator::setHook(previous);
+        EXPECT_FALSE(WaitIndicator::isShown());
         // The status line shows the statement that failed.
         ASSERT_FALSE(f.status.isEmpty());
         EXPECT_TRUE(f.status.last().startsWith(QStringLiteral("INSERT INTO COPYTEST (NAME,AMOUNT,QTY,DOC_DATE,STAMP,RATE,CODE) VALUES (")))
@@ -381,7 +381,7 @@ TEST(CopyTable, CopiesBegunTogetherCommitTogetherOrNotAtAll)
     f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST2"));
     const std::string before = seen();
     ASSERT_EQ(before, "COPYTEST:STARY COPYTEST2:STARY");
-    const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([](bool) {});
+    const WaitIndicator::Hook previous = WaitIndicator::setHook([](bool) {});
 
     SCOPED_TRACE("a caller that gives up after a failed copy");
     {
@@ -429,7 +429,7 @@ TEST(CopyTable, CopiesBegunTogetherCommitTogetherOrNotAtAll)
     }
     EXPECT_EQ(seen(), "COPYTEST:TRZECI COPYTEST2:CZWARTY");
     EXPECT_FALSE(f.dm.inTransaction());
-    SqlWaitCursor::setHook(previous);
+    WaitIndicator::setHook(previous);
 }
 
 // A text too long for its column is named with its column and length, and the message says once that the
@@ -463,7 +463,7 @@ TEST(CopyTable, ATextTooLongForItsColumnIsNamedWithTheColumn)
         f.host.rows.clear();
         f.host.rows.appendRow({QStringLiteral("FIRST"), QStringLiteral("1"), 1, Null, Null, Null, QStringLiteral("A"), Null});
         f.host.rows.appendRow(c.row);
-        const SqlWaitCursor::Hook previous = SqlWaitCursor::setHook([](bool) {});
+        const WaitIndicator::Hook previous = WaitIndicator::setHook([](bool) {});
         try {
             EXPECT_EQ(f.copy.CopyTable(QStringLiteral("select 1"), QStringLiteral("COPYTEST")), 2);
             EXPECT_TRUE(c.reason.isEmpty()) << "copy passed";
@@ -473,7 +473,7 @@ TEST(CopyTable, ATextTooLongForItsColumnIsNamedWithTheColumn)
                 + QStringLiteral(". Tabela COPYTEST pozostała bez zmian.");
             EXPECT_EQ(e.userMessage(), expected);
         }
-        SqlWaitCursor::setHook(previous);
+        WaitIndicator::setHook(previous);
     }
 }
 

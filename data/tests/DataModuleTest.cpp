@@ -1,5 +1,5 @@
+#include "core/WaitIndicator.h"
 #include "data/LocalDbError.h"
-#include "data/SqlWaitCursor.h"
 #include "data/fDM.h"
 #include "testing/TempProgramFolder.h"
 
@@ -12,22 +12,22 @@
 
 using brx::DataError;
 using brx::LocalDbError;
-using brx::SqlWaitCursor;
+using brx::WaitIndicator;
 using brx::TDM;
 
 namespace {
 
-// Records what the SQL-wait cursor did.
+// Records what the wait indication did.
 struct CursorLog
 {
     CursorLog()
     {
-        previous = SqlWaitCursor::setHook([this](bool show) { events << (show ? QStringLiteral("wait")
+        previous = WaitIndicator::setHook([this](bool show) { events << (show ? QStringLiteral("wait")
                                                                               : QStringLiteral("restore")); });
     }
-    ~CursorLog() { SqlWaitCursor::setHook(previous); }
+    ~CursorLog() { WaitIndicator::setHook(previous); }
     QStringList events;
-    SqlWaitCursor::Hook previous;
+    WaitIndicator::Hook previous;
 };
 
 // A row count read on a connection of its own: what another reader of the database sees (committed work).
@@ -212,19 +212,19 @@ TEST(DataModule, FailuresCarryTheStatementAndRestoreTheCursor)
         EXPECT_TRUE(e.details().contains(QStringLiteral("delete from NO_SUCH_TABLE"))) << e.details().toStdString();
     }
     EXPECT_EQ(cursor.events, (QStringList{QStringLiteral("wait"), QStringLiteral("restore")}));
-    EXPECT_FALSE(SqlWaitCursor::isShown());
+    EXPECT_FALSE(WaitIndicator::isShown());
 
     EXPECT_THROW(dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from NO_SUCH_TABLE")), DataError);
     EXPECT_EQ(cursor.events.size(), 4);
-    EXPECT_FALSE(SqlWaitCursor::isShown());
+    EXPECT_FALSE(WaitIndicator::isShown());
 
     // Inside a longer step that already shows it, the cursor is left alone.
     cursor.events.clear();
     {
-        SqlWaitCursor outer;
+        WaitIndicator outer;
         dm.OpenIBQuery(dm.qryTmpHdrFB(), QStringLiteral("select * from PIP_WERSJA"));
         EXPECT_THROW(dm.ExecIBSQL(dm.qryIBtmp(), QStringLiteral("bad sql")), DataError);
-        EXPECT_TRUE(SqlWaitCursor::isShown());
+        EXPECT_TRUE(WaitIndicator::isShown());
     }
     EXPECT_EQ(cursor.events, (QStringList{QStringLiteral("wait"), QStringLiteral("restore")}));
 

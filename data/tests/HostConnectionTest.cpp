@@ -1,6 +1,6 @@
 #include "core/InstallSettings.h"
+#include "core/WaitIndicator.h"
 #include "data/HostConnection.h"
-#include "data/SqlWaitCursor.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "testing/OdbcSettings.h"
@@ -24,20 +24,20 @@ namespace {
 
 const char kSqliteDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
-// Counts the wait cursor's show and restore calls.
+// Counts the wait indication's show and restore calls.
 class CountingCursor
 {
 public:
     CountingCursor()
     {
-        m_previous = brx::SqlWaitCursor::setHook([this](bool show) { ++(show ? shown : restored); });
+        m_previous = brx::WaitIndicator::setHook([this](bool show) { ++(show ? shown : restored); });
     }
-    ~CountingCursor() { brx::SqlWaitCursor::setHook(m_previous); }
+    ~CountingCursor() { brx::WaitIndicator::setHook(m_previous); }
     int shown = 0;
     int restored = 0;
 
 private:
-    brx::SqlWaitCursor::Hook m_previous;
+    brx::WaitIndicator::Hook m_previous;
 };
 
 // Two data sources, KW19 and KW28, each a SQLite file with a table that names it; ODBCINI points at their

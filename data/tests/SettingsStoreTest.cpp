@@ -1,6 +1,7 @@
 #include "core/Windows1250.h"
 #include "data/DealerList.h"
 #include "data/SettingsStore.h"
+#include "data/SettingsValues.h"
 #include "data/VigenereCipher.h"
 #include "testing/ScriptedDialogs.h"
 #include "testing/TempProgramFolder.h"
@@ -402,4 +403,21 @@ TEST(DealerList, ReadsTheShippedListAndLooksUpNumbers)
     DealerList missing;
     EXPECT_FALSE(missing.open());
     EXPECT_EQ(missing.count(), 0);
+}
+
+// A run reads the record as it was when the run started, an unposted edit included (the stock job sets the
+// branch for its own run), and its copy never holds the password.
+TEST(SettingsStore, ARunsCopyHoldsTheTextsAsTheyWereAndNoPassword)
+{
+    brx::testing::TempProgramFolder folder;
+    brx::testing::ScriptedDialogs dialogs;
+    SettingsStore store(Key);
+    store.setValue(ust::TETA_FOLDER_IH, QStringLiteral("/srv/teta/ih"));
+    const SettingsValues run = SettingsValues::of(store);
+    store.setValue(ust::TETA_FOLDER_IH, QStringLiteral("/srv/inny"));
+
+    EXPECT_EQ(run.value(ust::TETA_FOLDER_IH), QStringLiteral("/srv/teta/ih"));
+    EXPECT_EQ(run.value(ust::DEALER), QStringLiteral("04"));
+    EXPECT_EQ(run.value(ust::UZ), QStringLiteral("JKOWAL"));
+    EXPECT_EQ(run.value(SettingsTextField{"PA"}), QString());
 }

@@ -1,7 +1,7 @@
 #include "reportframe/ParamDialog.h"
 
+#include "core/WaitIndicator.h"
 #include "data/HostConnection.h"
-#include "data/SqlWaitCursor.h"
 #include "dataset/DataError.h"
 #include "dataset/Query.h"
 #include "reportframe/MainQueries.h"
@@ -314,7 +314,7 @@ TEST(ParamDialog, PresetQueryFailureReachesTheCaller)
     fx.host.exec(QStringLiteral("drop table PLQK0PD04.QKF221"));
     ParamDialog d(fx.env());
     EXPECT_THROW(d.prepare(ParamMode::Period, 0, S("x")), DataError);
-    EXPECT_FALSE(SqlWaitCursor::isShown());
+    EXPECT_FALSE(WaitIndicator::isShown());
 }
 
 // OK in the date modes: what the block writes and prepares, and whether the dialog closes.
@@ -561,7 +561,7 @@ TEST(ParamDialog, OpenFailureDuringOkKeepsTheDialogOpen)
     fx.dialogs.expectMessage(S("Nie udało się przygotować danych raportu"));
     d.btnOKClick();
     EXPECT_EQ(d.modalResult(), ParamDialog::mrNone);
-    EXPECT_FALSE(SqlWaitCursor::isShown());
+    EXPECT_FALSE(WaitIndicator::isShown());
     Query &gb = fx.queries.query(QStringLiteral("qryGB110_KON"));
     EXPECT_EQ(gb.param(QStringLiteral("pNrOddz")), QVariant(S("0000000004")));
     EXPECT_EQ(gb.param(QStringLiteral("OdDaty")), QVariant(QDate(2026, 5, 1)));

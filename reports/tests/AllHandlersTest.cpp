@@ -385,8 +385,8 @@ void tetaExports(ReportBench &bench, DialogDriver &dialog, QStringList &ran)
     const QString folder = out.path();
     bench.adjustContext = [folder](ReportContext &c) {
         c.settings.userId = QStringLiteral("JKOWAL");
-        c.settings.teta.folderOt50 = folder;
-        c.settings.teta.folderIh = folder;
+        c.settings.record.set(ust::TETA_FOLDER_OT_50, folder);
+        c.settings.record.set(ust::TETA_FOLDER_IH, folder);
     };
     setTetaMailPause(0);
     dialog.drive = [](ParamDialog &d) {

@@ -2,7 +2,7 @@
 // computes by itself from the movements and part lines.
 #include "reports/tests/HandlerRuns.h"
 
-#include "data/SqlWaitCursor.h"
+#include "core/WaitIndicator.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -90,7 +90,7 @@ TEST(OrderPartsList, AnOrderThatDoesNotExistSaysSo)
         dialog.dialogs.expectMessage(QStringLiteral("Brak danych "));
         // The run is over when the message comes: the user reads it under the normal cursor.
         bool waitCursorAtMessage = true;
-        dialog.dialogs.whenShown = [&](const ScriptedDialogs::Shown &) { waitCursorAtMessage = SqlWaitCursor::isShown(); };
+        dialog.dialogs.whenShown = [&](const ScriptedDialogs::Shown &) { waitCursorAtMessage = WaitIndicator::isShown(); };
         const ReportRegistry::Result result = bench.run(QLatin1String(c.handler));
         EXPECT_FALSE(waitCursorAtMessage);
         EXPECT_EQ(result.outcome, ReportRegistry::Outcome::Done) << result.message.toStdString();

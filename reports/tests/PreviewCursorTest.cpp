@@ -3,6 +3,7 @@
 #include "reports/tests/HandlerRuns.h"
 
 #include "layout/ui/PreviewWindow.h"
+#include "reportframe/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Printouts, PreviewCursor, ::testing::ValuesIn(kHandlers
 TEST_P(PreviewCursor, ThePreviewWindowShowsUnderTheNormalCursor)
 {
     const LayoutRun &run = runOf(GetParam());
+    installWaitCursor(); // as the program does
     ReportBench bench;
     DialogDriver dialog(bench);
     dialog.drive = [&](ParamDialog &d) {

@@ -221,7 +221,7 @@ TEST_F(OneMomentPerRun, SoftwareJobIsPrintedOnTheDayWhoseLastMonthItCovers)
     bench.pinNow = false;
     bench.adjustContext = [](ReportContext &c) {
         c.unattended = true;
-        c.settings.softwareMailTo = S("kontroling@tirmar.example.pl");
+        c.settings.record.set(ust::SOFT_MAIL_ODB, S("kontroling@tirmar.example.pl"));
     };
 
     const QDateTime moment(QDate(2026, 12, 31), QTime(23, 59, 30));

@@ -593,7 +593,7 @@ TEST(WorktimeCopies, TheRunSnapshotComesFromTheContext)
     context.state = &state;
     context.settings.library = QStringLiteral("PLQK0PD04");
     context.settings.branch = 2;
-    context.settings.tetaClass = QStringLiteral("M3");
+    context.settings.record.set(ust::TETA_KLASA_MECH, QStringLiteral("M3"));
     const WorktimeRunSettings s = worktimeRunSettings(context);
     EXPECT_EQ(s.library, QStringLiteral("PLQK0PD04"));
     EXPECT_EQ(s.branch, 2);

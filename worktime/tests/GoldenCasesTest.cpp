@@ -277,7 +277,7 @@ protected:
         context.state = &state;
         context.settings.library = call.value(QStringLiteral("library")).toString();
         context.settings.branch = call.value(QStringLiteral("branch")).toInt(1);
-        context.settings.tetaClass = call.value(QStringLiteral("excludedClass")).toString();
+        context.settings.record.set(brx::ust::TETA_KLASA_MECH, call.value(QStringLiteral("excludedClass")).toString());
         for (const QJsonValue &a : call.value(QStringLiteral("arguments")).toArray())
             context.arguments << a.toString();
         const brx::Clock::RunMoment moment(QDateTime(QDate(2026, 4, 2), QTime(7, 30)));

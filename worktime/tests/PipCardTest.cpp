@@ -46,7 +46,7 @@ protected:
         context.state = &state;
         context.settings.library = QStringLiteral("PLQK0PD01");
         context.settings.branch = 1;
-        context.settings.tetaClass = QStringLiteral("M3");
+        context.settings.record.set(ust::TETA_KLASA_MECH, QStringLiteral("M3"));
         moment.emplace(QDateTime(QDate(2026, 4, 2), QTime(7, 30)));
         monthMode(2026, 3);
     }

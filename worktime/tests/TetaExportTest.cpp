@@ -75,15 +75,15 @@ struct TetaFixture
         const QString root = teta.path();
         bench.adjustContext = [userId, root](ReportContext &c) {
             c.settings.userId = userId;
-            c.settings.tetaClass = t("DO");
-            c.settings.teta.dealer = t("KW19 ");
-            c.settings.teta.mail = t("kadry@dealer.example.pl");
-            c.settings.teta.folderOtN = root + t("/ot_n ");
-            c.settings.teta.folderOt50 = root + t("/ot_50");
-            c.settings.teta.folderOt100 = root + t("/ot_100");
-            c.settings.teta.folderOr = root + t("/or");
-            c.settings.teta.folderIh = root + t("/ih");
-            c.settings.teta.folderSp = root + t("/sp");
+            c.settings.record.set(ust::TETA_KLASA_MECH, t("DO"));
+            c.settings.record.set(ust::DEALER, t("KW19 "));
+            c.settings.record.set(ust::TETA_MAIL, t("kadry@dealer.example.pl"));
+            c.settings.record.set(ust::TETA_FOLDER_OT_N, root + t("/ot_n "));
+            c.settings.record.set(ust::TETA_FOLDER_OT_50, root + t("/ot_50"));
+            c.settings.record.set(ust::TETA_FOLDER_OT_100, root + t("/ot_100"));
+            c.settings.record.set(ust::TETA_FOLDER_OR, root + t("/or"));
+            c.settings.record.set(ust::TETA_FOLDER_IH, root + t("/ih"));
+            c.settings.record.set(ust::TETA_FOLDER_SP, root + t("/sp"));
         };
         setTetaMailPause(0);
     }

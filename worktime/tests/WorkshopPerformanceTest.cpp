@@ -43,7 +43,7 @@ protected:
         context.state = &state;
         context.settings.library = QStringLiteral("PLQK0PD01");
         context.settings.branch = 1;
-        context.settings.tetaClass = QStringLiteral("M3");
+        context.settings.record.set(ust::TETA_KLASA_MECH, QStringLiteral("M3"));
         moment.emplace(QDateTime(QDate(2024, 4, 5), QTime(10, 12)));
         state.gYear = 2024;
         state.gMonth = 3;
