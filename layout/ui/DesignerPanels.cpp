@@ -19,6 +19,8 @@
 #include <QScopedValueRollback>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace brx::layout {
 
 namespace {
@@ -87,9 +89,15 @@ void connectCommit(QWidget *field, QObject *context, const std::function<void()>
     } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
         QObject::connect(choice, &QComboBox::activated, context, commit);
         if (QLineEdit *line = choice->lineEdit()) {
-            QObject::connect(line, &QLineEdit::editingFinished, context, [line, commit] {
-                if (line->isModified())
+            // The box itself may set the typed text again (an item of the list matched, a completion taken),
+            // which clears the line's modified flag: what the user typed is remembered apart from it.
+            auto typed = std::make_shared<bool>(false);
+            QObject::connect(line, &QLineEdit::textEdited, context, [typed] { *typed = true; });
+            QObject::connect(line, &QLineEdit::editingFinished, context, [line, typed, commit] {
+                if (line->isModified() || *typed) {
+                    *typed = false;
                     commit();
+                }
             });
         }
     }

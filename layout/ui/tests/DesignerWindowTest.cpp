@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -737,6 +738,45 @@ TEST(DesignerWindow, TheBandsDataSetAppliesOnEnter)
     Layout onDisk;
     ASSERT_TRUE(loadLayoutFile(path, &onDisk, nullptr));
     EXPECT_EQ(onDisk.pages[0].data[0].dataset, QStringLiteral("frxPoz"));
+}
+
+// Keys as the window system delivers them (the shortcut check first, then the focused field): a new name, a
+// name of the list in other letter case and the start of one (completed in the field as it is typed) apply on
+// Enter as the field shows them.
+TEST(DesignerWindow, TheBandsDataSetAppliesOnEnterAsTheFieldShowsIt)
+{
+    const char *twoLists = R"(<layout name="Dwie listy"><page>
+  <data dataset="frxDok"><row height="6"><text name="Nr" x="0" y="0" width="40" height="6">[frxDok.NR]</text></row></data>
+  <data dataset="frxPozycje"><row height="7"><text name="Poz" x="0" y="0" width="40" height="6">[frxPozycje.NR]</text></row></data>
+</page></layout>)";
+    const struct
+    {
+        const char *typed;
+        const char *applied;
+    } cases[] = {
+        {"frxNowy", "frxNowy"},
+        {"FRXPOZYCJE", "frxPozycje"},
+        {"frxP", "frxPozycje"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTemporaryDir dir;
+        brx::testing::ScriptedDialogs dialogs;
+        DesignerWindow w;
+        ASSERT_TRUE(w.openFile(writeFile(dir, "d.fr3", twoLists)));
+        showActive(w);
+        clickSheet(w.canvas(), QPointF(100, w.model().bands()[0].captionTop + 1)); // the first data row
+        ASSERT_EQ(w.model().bandProperties().dataset, QStringLiteral("frxDok"));
+        auto *dataset = w.bandPanel()->findChild<QComboBox *>(QStringLiteral("dataset"));
+        ASSERT_TRUE(dataset);
+        dataset->setFocus();
+        dataset->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(w.model().bandProperties().dataset, QString::fromLatin1(c.applied));
+        EXPECT_EQ(dataset->currentText(), QString::fromLatin1(c.applied));
+        EXPECT_EQ(w.model().undoStack()->count(), 1);
+    }
 }
 
 // The check's list shows a fault's whole reason, however long: wrapped to the list's width, and in the tooltip.
