@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/AboutBox.h"
+#include "app/BackgroundUpdateCheck.h"
 #include "app/HostLogin.h"
 #include "app/SelfUpdate.h"
 #include "app/SettingsBackends.h"
@@ -235,8 +236,16 @@ void ProgramServices::openSettingsDialog()
 
 void ProgramServices::checkForUpdate(QObject *sender)
 {
-    if (m_mainWindow)
-        runUpdateCheck(*m_mainWindow, sender, m_settings->value(ust::LIBRARY), m_arguments.hasArgument);
+    if (!m_mainWindow)
+        return;
+    const QString library = m_settings->value(ust::LIBRARY);
+    if (!sender) {
+        startBackgroundUpdateCheck(*m_mainWindow, library, m_arguments.hasArgument);
+        return;
+    }
+    // The check asked for replaces the automatic one still under way: one answer, one offer.
+    cancelBackgroundUpdateCheck(*m_mainWindow);
+    runUpdateCheck(*m_mainWindow, sender, library, m_arguments.hasArgument);
 }
 
 } // namespace brx

@@ -232,43 +232,65 @@ QString SelfUpdate::folderForDownloads()
     return m_folder;
 }
 
-QUrl SelfUpdate::fileUrl(const QString &fileName) const
+namespace {
+
+// The address of `fileName` in the dealer's folder on the update server.
+QUrl updateFileUrl(const UpdateContext &context, const QString &fileName)
 {
-    QString base = m_context.baseUrl;
+    QString base = context.baseUrl;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return QUrl(base + dealerFolder(m_context.library) + QLatin1Char('/')
+    return QUrl(base + dealerFolder(context.library) + QLatin1Char('/')
                     + QString::fromLatin1(QUrl::toPercentEncoding(fileName)),
                 QUrl::StrictMode);
 }
 
-void SelfUpdate::CheckNewVersion(QString &serverVersion, QString &setupFile)
+} // namespace
+
+QUrl SelfUpdate::fileUrl(const QString &fileName) const
 {
-    setupFile.clear();
-    serverVersion.clear();
-    if (m_context.baseUrl.isEmpty()) {
-        writeLog(QStringLiteral("Brak adresu serwera aktualizacji (UpdateBaseUrl) w ustawieniach instalacji."));
-        return;
+    return updateFileUrl(m_context, fileName);
+}
+
+VersionFileResult readVersionFile(const UpdateContext &context)
+{
+    VersionFileResult result;
+    if (context.baseUrl.isEmpty()) {
+        result.failure = QStringLiteral("Brak adresu serwera aktualizacji (UpdateBaseUrl) w ustawieniach instalacji.");
+        return result;
     }
-    const QString folder = folderForDownloads();
+    const QString folder = download::makePrivateFolder(
+        context.downloadParent.isEmpty() ? QDir::tempPath() : context.downloadParent, &result.failure);
     if (folder.isEmpty())
-        return;
+        return result;
+    const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
     const QString local = QDir(folder).filePath(QStringLiteral("WERSJA.TXT"));
-    download::Options options = m_context.download;
+    download::Options options = context.download;
     options.maxBytes = UpdateContext::VersionFileMaxBytes;
     options.maxSeconds = UpdateContext::VersionFileMaxSeconds;
-    const download::Result r = download::downloadFile(fileUrl(QStringLiteral("WERSJA.TXT")), local, {}, options);
+    const download::Result r =
+        download::downloadFile(updateFileUrl(context, QStringLiteral("WERSJA.TXT")), local, {}, options);
     if (!r.ok) {
-        writeLog(QStringLiteral("Sprawdzanie aktualizacji: ") + r.userMessage);
-        return;
+        result.failure = QStringLiteral("Sprawdzanie aktualizacji: ") + r.userMessage;
+        return result;
     }
     QFile file(local);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const VersionOffer offer = parseVersionFile(file.read(UpdateContext::VersionFileMaxBytes), m_context.programVersion);
-    serverVersion = offer.serverVersion;
-    if (offer.newer)
-        setupFile = offer.setupFile;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.failure = QStringLiteral("Sprawdzanie aktualizacji: nie można odczytać pobranego pliku %1: %2")
+                             .arg(local, file.errorString());
+        return result;
+    }
+    result.offer = parseVersionFile(file.read(UpdateContext::VersionFileMaxBytes), context.programVersion);
+    return result;
+}
+
+void SelfUpdate::CheckNewVersion(QString &serverVersion, QString &setupFile)
+{
+    const VersionFileResult r = readVersionFile(m_context);
+    if (!r.failure.isEmpty())
+        writeLog(r.failure);
+    serverVersion = r.offer.serverVersion;
+    setupFile = r.offer.newer ? r.offer.setupFile : QString();
 }
 
 QString SelfUpdate::DownloadUpdateFile(const QString &setupFile)
@@ -337,27 +359,58 @@ bool SelfUpdate::givenUp() const
     return terminationSignal() != 0 || (m_context.download.giveUp && m_context.download.giveUp());
 }
 
+namespace {
+
+// The check lets the window's events through while it waits; a menu item chosen meanwhile must not start a
+// second check inside this one. Only the GUI thread asks the user and downloads the setup file.
+bool checkRunning = false;
+
+bool takeCheck()
+{
+    if (checkRunning) {
+        writeLog(QStringLiteral("Sprawdzanie aktualizacji już trwa; kolejne nie zostało rozpoczęte."));
+        return false;
+    }
+    checkRunning = true;
+    return true;
+}
+
+} // namespace
+
 SelfUpdate::Outcome SelfUpdate::btnSprawdzWersjeClick(bool fromMenu)
 {
     if (m_context.startedWithArguments)
         return Outcome::NotRun;
-    // The check lets the window's events through while it waits; a menu item chosen meanwhile must not start
-    // a second check inside this one (the GUI thread is the only one that checks).
-    static bool running = false;
-    if (running) {
-        writeLog(QStringLiteral("Sprawdzanie aktualizacji już trwa; kolejne nie zostało rozpoczęte."));
+    if (!takeCheck())
         return Outcome::AlreadyRunning;
-    }
-    running = true;
-    const auto done = qScopeGuard([] { running = false; });
+    const auto done = qScopeGuard([] { checkRunning = false; });
     return check(fromMenu);
+}
+
+SelfUpdate::Outcome SelfUpdate::offerNewVersion(const VersionOffer &offer)
+{
+    if (m_context.startedWithArguments)
+        return Outcome::NotRun;
+    if (!takeCheck())
+        return Outcome::AlreadyRunning;
+    const auto done = qScopeGuard([] { checkRunning = false; });
+    begin();
+    if (givenUp())
+        return finish(Outcome::GivenUp);
+    if (!offer.newer || offer.setupFile.isEmpty())
+        return finish(Outcome::NoOffer);
+    return offerSetup(offer.serverVersion, offer.setupFile);
+}
+
+void SelfUpdate::begin()
+{
+    m_view.setCheckButtonVisible(false);
+    m_view.setUpdateLabel(QStringLiteral("P o b i e r a n i e ......."));
 }
 
 SelfUpdate::Outcome SelfUpdate::check(bool fromMenu)
 {
-    m_view.setCheckButtonVisible(false);
-    m_view.setUpdateLabel(QStringLiteral("P o b i e r a n i e ......."));
-
+    begin();
     QString serverVersion;
     QString setupFile;
     CheckNewVersion(serverVersion, setupFile);
@@ -368,6 +421,11 @@ SelfUpdate::Outcome SelfUpdate::check(bool fromMenu)
             info(QStringLiteral("Nowa wersja programu nie jest dostępna."));
         return finish(Outcome::NoOffer);
     }
+    return offerSetup(serverVersion, setupFile);
+}
+
+SelfUpdate::Outcome SelfUpdate::offerSetup(const QString &serverVersion, const QString &setupFile)
+{
     // The name becomes part of a URL and of a local path: only a plain file name is acceptable.
     if (!isPlainFileName(setupFile)) {
         writeLog(QStringLiteral("Aktualizacja odrzucona: niedozwolona nazwa pliku instalacyjnego: ") + setupFile);
@@ -441,10 +499,9 @@ QWidget *startingWindow(QObject *sender)
     return nullptr;
 }
 
-} // namespace
-
-SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
-                                   bool startedWithArguments)
+// The check of the main window's widgets, taking its settings from the installation, run by `step`.
+SelfUpdate::Outcome onMainWindow(TfrmMain &mainWindow, QObject *sender, const QString &library,
+                                 bool startedWithArguments, const std::function<SelfUpdate::Outcome(SelfUpdate &)> &step)
 {
     WidgetUpdateView view(&mainWindow, mainWindow.pnlUpdate(), mainWindow.lbUpdProgram(),
                           mainWindow.ProgressBarUpdate(), mainWindow.btnSprawdzWersje());
@@ -460,7 +517,23 @@ SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const 
         const QPointer<QWidget> window(owner);
         context.download.giveUp = [window] { return !window || !window->isVisible(); };
     }
-    return SelfUpdate(context, view).btnSprawdzWersjeClick(sender != nullptr);
+    SelfUpdate update(context, view);
+    return step(update);
+}
+
+} // namespace
+
+SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
+                                   bool startedWithArguments)
+{
+    return onMainWindow(mainWindow, sender, library, startedWithArguments,
+                        [sender](SelfUpdate &update) { return update.btnSprawdzWersjeClick(sender != nullptr); });
+}
+
+SelfUpdate::Outcome runUpdateOffer(TfrmMain &mainWindow, const VersionOffer &offer, const QString &library)
+{
+    return onMainWindow(mainWindow, nullptr, library, false,
+                        [&offer](SelfUpdate &update) { return update.offerNewVersion(offer); });
 }
 
 } // namespace brx

@@ -118,6 +118,17 @@ struct UpdateContext
                                           bool startedWithArguments);
 };
 
+// What reading the dealer's "WERSJA.TXT" found: the offer (`newer` false when nothing newer, or no file), and
+// the log line saying why the file could not be read (empty when it was). Downloads into a private folder of
+// its own below `downloadParent`, removed again; touches no window and writes no log, so it may run on any
+// thread (`download.giveUp` is then asked on that thread).
+struct VersionFileResult
+{
+    VersionOffer offer;
+    QString failure;
+};
+VersionFileResult readVersionFile(const UpdateContext &context);
+
 // The self-update: reads the dealer's "WERSJA.TXT", offers a newer version, downloads its setup program with
 // its detached signature into a private folder and starts it only when the publisher's signature verifies.
 // Messages go through the dialog seam, titled with the view's caption.
@@ -144,6 +155,10 @@ public:
     // a time: while a check waits for the server or the signature, the window's events go on, and a check
     // asked for meanwhile returns AlreadyRunning at once.
     Outcome btnSprawdzWersjeClick(bool fromMenu);
+    // The rest of an automatic check whose version file was read already (in the background): the offer of
+    // the newer version `offer` names, as btnSprawdzWersjeClick(false) goes on once it has read the file. One
+    // at a time with the checks above.
+    Outcome offerNewVersion(const VersionOffer &offer);
 
     // Reads the version file; `setupFile` is non-empty exactly when a newer version is offered.
     void CheckNewVersion(QString &serverVersion, QString &setupFile);
@@ -158,6 +173,8 @@ private:
     Outcome finish(Outcome outcome);
     Outcome startSetup(const QString &localPath);
     Outcome check(bool fromMenu);
+    Outcome offerSetup(const QString &serverVersion, const QString &setupFile);
+    void begin();
     bool givenUp() const;
 
     UpdateContext m_context;
@@ -173,5 +190,9 @@ private:
 // started from (the sender's, or the main window for the automatic check): closing that window gives it up.
 SelfUpdate::Outcome runUpdateCheck(TfrmMain &mainWindow, QObject *sender, const QString &library,
                                    bool startedWithArguments);
+
+// The offer of a newer version that the main window's automatic check found in the background
+// (BackgroundUpdateCheck), made on the main window as runUpdateCheck makes the automatic check's offer.
+SelfUpdate::Outcome runUpdateOffer(TfrmMain &mainWindow, const VersionOffer &offer, const QString &library);
 
 } // namespace brx

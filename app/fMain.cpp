@@ -407,8 +407,9 @@ void TfrmMain::tUpdProgramTimer()
     }
     m_tUpdProgram->stop();
     disconnect(m_tUpdProgram, &QTimer::timeout, this, &TfrmMain::tUpdProgramTimer);
+    // Started, not waited for: the menu stays usable while the update server is asked.
     if (m_arguments.value(0).isEmpty() && m_hooks.checkForUpdate)
-        runOtherWork(QStringLiteral("Aktualizacja1"), [this] { m_hooks.checkForUpdate(nullptr); });
+        m_hooks.checkForUpdate(nullptr);
 }
 
 TfrmMain::WindowAction TfrmMain::windowAction(const char *handler)

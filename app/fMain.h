@@ -37,7 +37,8 @@ public:
     // What other parts of the program plug into the window.
     struct Hooks
     {
-        // The update check; `sender` is the menu item, or nullptr for the automatic check.
+        // The update check; `sender` is the menu item (the check takes the window while it runs), or nullptr for
+        // the automatic check, which is started in the background and returns at once.
         std::function<void(QObject *sender)> checkForUpdate;
         // The settings dialog ("Konfiguracja").
         std::function<void()> openSettingsDialog;
@@ -102,10 +103,15 @@ public:
     ReportRegistry::Result runHandler(const QString &handlerName, const JobStepResult &previousStep = {});
     // True while a run or other work of the window is in progress.
     bool isBusy() const { return m_workDepth > 0; }
-    // The registry of the window's runs and the program's end its close leads to (Hooks::endProgram): the login
-    // window, shown before it, holds its own work there and asks its close's question on them.
+    // The registry of the window's runs and other work, and the program's end its close leads to
+    // (Hooks::endProgram): the login window, shown before it, holds its own work there and asks its close's
+    // question on them; the automatic update check's offer waits for it to be free.
     ReportRegistry &registry() const { return m_registry; }
     const std::function<void()> &endProgram() const { return m_hooks.endProgram; }
+    // Work of the window that is no report (the update check, the settings dialog, named by the menu item
+    // `itemName`) as the window's one piece of work: refused while a run is in progress, and no run starts
+    // while it lasts.
+    void runOtherWork(const QString &itemName, const std::function<void()> &work);
 
     // ShellServices
     QString caption() const override;
@@ -128,7 +134,8 @@ signals:
 
 public:
     // The automatic update check, due two seconds after the first show (the timer `tUpdProgram`): it waits for
-    // the run in progress to end, and is not made in a run started with an argument.
+    // the run in progress to end, and is not made in a run started with an argument. It runs in the background
+    // (Hooks::checkForUpdate with no sender returns at once) and keeps no hold on the menu.
     void tUpdProgramTimer();
 
 protected:
@@ -154,10 +161,6 @@ private:
     void checkForUpdateFromButton();
     void showAbout();
     void functionNotAvailable(const QString &itemName);
-    // Work of the window that is no report (the update check, the settings dialog, named by the menu item
-    // `itemName`) as the window's one piece of work: refused while a run is in progress, and no run starts
-    // while it lasts.
-    void runOtherWork(const QString &itemName, const std::function<void()> &work);
     // While a run or other work lets events through, nothing of the window starts more work: the menu items
     // (and so their shortcuts) and the version button are disabled, and their states come back when the
     // work ends; the menu bar's tooltip names the `running` one meanwhile. Counted, so that a refused start

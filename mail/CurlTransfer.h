@@ -27,7 +27,8 @@ private:
 
 // Runs one prepared easy handle to its end on the calling thread. While it waits on the network, pending
 // events of the application (if there is one) are processed every 50 ms, so the window repaints and reacts;
-// there is no worker thread. Returns the transfer's result code.
+// there is no worker thread. Called on a thread of its own (the automatic update check's), it lets only that
+// thread's events through. Returns the transfer's result code.
 //
 // `idle` (may be null) is called between waits with `idleData`, outside any libcurl callback; a caller uses it
 // to pass on what its callbacks only recorded. When the program is asked to end (SIGTERM, SIGINT), or `giveUp`
