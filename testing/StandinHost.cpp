@@ -2,14 +2,17 @@
 
 #include "testing/OdbcSettings.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTime>
 
 namespace brx::testing {
@@ -40,11 +43,11 @@ QJsonValue jsonValue(const QVariant &value)
     }
 }
 
-// The demo host that the build made once for every test (standin/CMakeLists.txt): copied, it saves each test
-// process the builder's run of a quarter of a minute. Tests may write into their copy.
-bool copyBuiltDemo(const QString &to)
+// Copies the host built in `from` (its databases and its odbc.ini, pointed at the copies) into `to`; the
+// odbc.ini names the folder `namedAs` (the copy's own when empty).
+bool copyBuiltHost(const QString &from, const QString &to, const QString &namedAs = QString())
 {
-    const QDir built(QStringLiteral(BRX_STANDIN_DEMO));
+    const QDir built(from);
     const QString ini = built.filePath(QStringLiteral("odbc.ini"));
     QFile in(ini);
     if (!in.open(QIODevice::ReadOnly))
@@ -53,10 +56,67 @@ bool copyBuiltDemo(const QString &to)
     for (const QString &name : built.entryList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")}, QDir::Files))
         if (!QFile::copy(built.filePath(name), QDir(to).filePath(name)))
             return false;
-    text.replace(built.absolutePath() + QLatin1Char('/'), QDir(to).absolutePath() + QLatin1Char('/'));
+    text.replace(built.absolutePath() + QLatin1Char('/'), QDir(namedAs.isEmpty() ? to : namedAs).absolutePath() + QLatin1Char('/'));
     QFile out(QDir(to).filePath(QStringLiteral("odbc.ini")));
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text.toUtf8()) == text.toUtf8().size();
 }
+
+// The demo host that the build made once for every test (standin/CMakeLists.txt): copied, it saves each test
+// process the builder's run of a quarter of a minute. Tests may write into their copy.
+bool copyBuiltDemo(const QString &to)
+{
+    return copyBuiltHost(QStringLiteral(BRX_STANDIN_DEMO), to);
+}
+
+// Hosts built from a fixture, kept for the other test processes of the same fixture (the builder takes seconds,
+// a copy milliseconds): under the build folder, in a generation named for the demo host's build, which the build
+// makes again whenever the builder, the schema or the demo data change; older generations are removed. Without
+// BRX_BINARY_DIR (a test run by hand) nothing is kept.
+class BuiltHosts
+{
+public:
+    // `key`: what makes the host what it is (the fixture and the builder's options, no paths).
+    explicit BuiltHosts(const QByteArray &key)
+    {
+        const QString binary = qEnvironmentVariable("BRX_BINARY_DIR");
+        const QFileInfo demo(QDir(QStringLiteral(BRX_STANDIN_DEMO)).filePath(QStringLiteral("odbc.ini")));
+        if (binary.isEmpty() || !demo.exists())
+            return;
+        m_root = QDir(binary).filePath(QStringLiteral("testing/built-hosts"));
+        m_generation = QString::number(demo.lastModified().toMSecsSinceEpoch());
+        m_entry = QDir(m_root).filePath(m_generation + QLatin1Char('/')
+                                        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()));
+    }
+
+    bool copyTo(const QString &to) const
+    {
+        return !m_entry.isEmpty() && QFileInfo::exists(QDir(m_entry).filePath(QStringLiteral("odbc.ini")))
+               && copyBuiltHost(m_entry, to);
+    }
+
+    // Keeps a copy of the host built in `from`. A process that built the same host meanwhile keeps its own: the
+    // copy is made beside the entry and renamed to it, so no reader sees half a host.
+    void keep(const QString &from) const
+    {
+        if (m_entry.isEmpty())
+            return;
+        const QDir root(m_root);
+        for (const QString &old : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (old != m_generation)
+                QDir(root.filePath(old)).removeRecursively();
+        QDir().mkpath(QFileInfo(m_entry).path());
+        QTemporaryDir staging(m_entry + QStringLiteral("-XXXXXX"));
+        if (!staging.isValid() || !copyBuiltHost(from, staging.path(), m_entry))
+            return;
+        if (QDir().rename(staging.path(), m_entry))
+            staging.setAutoRemove(false);
+    }
+
+private:
+    QString m_root;
+    QString m_generation;
+    QString m_entry;
+};
 
 } // namespace
 
@@ -152,15 +212,22 @@ bool StandinHost::build()
     file.close();
 
     // -S: the builder needs the standard library alone, and an installation's site hooks cost more than it does.
-    QStringList arguments{QStringLiteral("-S"), builderScript(), QStringLiteral("--fixture"), fixturePath, QStringLiteral("--extension"),
-                          extensionPath(), m_dir.path()};
+    QStringList options;
     if (m_demo)
-        arguments.append(QStringLiteral("--demo"));
+        options.append(QStringLiteral("--demo"));
     if (m_demo && m_mechanicsFactor != 1)
-        arguments << QStringLiteral("--mechanics-factor") << QString::number(m_mechanicsFactor);
+        options << QStringLiteral("--mechanics-factor") << QString::number(m_mechanicsFactor);
     if (m_scale != 1)
-        arguments << QStringLiteral("--scale") << QString::number(m_scale) << QStringLiteral("--scale-dealer")
-                  << m_scaleDealers.join(QLatin1Char(','));
+        options << QStringLiteral("--scale") << QString::number(m_scale) << QStringLiteral("--scale-dealer")
+                << m_scaleDealers.join(QLatin1Char(','));
+    const BuiltHosts built(QJsonDocument(fixture).toJson(QJsonDocument::Compact) + '\n'
+                           + options.join(QLatin1Char(' ')).toUtf8());
+    if (built.copyTo(m_dir.path()))
+        return pointOdbcIniHere();
+
+    const QStringList arguments = QStringList{QStringLiteral("-S"), builderScript(), QStringLiteral("--fixture"),
+                                              fixturePath, QStringLiteral("--extension"), extensionPath(), m_dir.path()}
+                                  + options;
     QProcess builder;
     builder.setProcessChannelMode(QProcess::MergedChannels);
     builder.start(python(), arguments);
@@ -168,6 +235,7 @@ bool StandinHost::build()
         m_error = QStringLiteral("build_host.py failed: ") + QString::fromUtf8(builder.readAll()) + builder.errorString();
         return false;
     }
+    built.keep(m_dir.path());
     return pointOdbcIniHere();
 }
 
