@@ -15,14 +15,20 @@ MOVED=${BRX_MOVED_CLOCK:-2028-02-29 10:00:00}
 # The monotonic clock stays the machine's: faked as well, it stalls Qt's timers and the embedded engine's lock
 # waits and cancellation (measured with libfaketime 0.9.10).
 export FAKETIME_DONT_FAKE_MONOTONIC=1
-# Left out by name: the five cases whose test server trickles its answer (time.sleep between pieces). Under
+# Left out by name: the cases whose test server trickles its answer (time.sleep between pieces). Under
 # libfaketime their transfers end otherwise than by the clock they test (a stalled transfer cut short, a slow
 # check finished early), on any date; they read no date.
 EXCLUDE_RE='^(download_tests\.Download\.StalledOrEndlessTransfersAreGivenUpWithTheReason'
 EXCLUDE_RE+='|app_tests\.SelfUpdateTest\.OversizedOrStalledSetupIsRefusedWithTheReasonAndNothingKept'
 EXCLUDE_RE+='|app_tests\.SelfUpdateTest\.CheckChosenWhileOneRunsStartsNoSecondCheck'
 EXCLUDE_RE+='|app_tests\.SelfUpdateTest\.ClosingTheMainWindowDuringADownloadGivesItUpAndTheProgramEnds'
-EXCLUDE_RE+='|app_tests\.SelfUpdateTest\.ClosingTheLoginWindowDuringACheckOrADownloadGivesItUpAndEndsTheProgram)$'
+EXCLUDE_RE+='|app_tests\.SelfUpdateTest\.ClosingTheLoginWindowDuringACheckOrADownloadAsksThenGivesItUpAndEndsTheProgram'
+# The background update check's cases: two trickle their answer as above; in the third the window's close
+# waits a bounded time for the reading thread, and under libfaketime that wait ends before the thread has
+# removed its folder, on any date.
+EXCLUDE_RE+='|app_tests\.BackgroundUpdateCheckTest\.AnOfferFoundDuringARunIsMadeOnlyAfterTheRun'
+EXCLUDE_RE+='|app_tests\.BackgroundUpdateCheckTest\.TheCheckFromTheMenuReplacesTheAutomaticOne'
+EXCLUDE_RE+='|app_tests\.BackgroundUpdateCheckTest\.ClosingTheWindowDuringTheCheckEndsTheProgramAtOnce)$'
 command -v faketime >/dev/null || { echo "Brak programu faketime (scripts/install-deps.sh go instaluje)." >&2; exit 1; }
 echo "Zegar systemowy przesunięty na: $MOVED"
 exec faketime "$MOVED" ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" -E "$EXCLUDE_RE" "$@"

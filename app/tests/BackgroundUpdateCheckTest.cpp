@@ -230,7 +230,10 @@ TEST_F(BackgroundUpdateCheckTest, ClosingTheWindowDuringTheCheckEndsTheProgramAt
     ASSERT_TRUE(sinceClose.isValid()) << "the check never connected";
     EXPECT_LT(sinceClose.elapsed(), 1000);
     EXPECT_EQ(dialogs.shown().size(), 0);
-    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    const QStringList left = QDir::temp().entryList({QStringLiteral("brx-BRXRaporty-*")}, QDir::AllEntries | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << "left in " << QDir::tempPath().toStdString() << ": "
+                                << left.join(QLatin1Char(' ')).toStdString() << " holding "
+                                << QDir(QDir::temp().filePath(left.value(0))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
