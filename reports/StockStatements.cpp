@@ -72,7 +72,7 @@ void goodsReceiptStatement(ReportContext &c)
             ++lp;
             const int row = 8 + lp;
             counter.count(lp);
-            sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
+            sheet.Cells(row, QStringLiteral("A")).setValue(lp);
             sheet.Cells(row, QStringLiteral("B")).setValue(HostDate(rows.value(QStringLiteral("FUPODT"))));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "FUSTKM"));
             sheet.Cells(row, QStringLiteral("D")).setValue(rows.decimalValue(QStringLiteral("FUDRVP")));
@@ -144,8 +144,8 @@ void deadStockStatement(ReportContext &c)
             counter.show(QString::fromUtf8("Trwa wyprowadzanie zestawienia do pliku .xlsx - proszę czekać - Lp: ")
                          + QString::number(lp) + QString::fromUtf8(" - Część: ") + text(rows, "PartCode")
                          + QStringLiteral(" - ") + text(rows, "Part"));
-            sheet.Cells(row, QStringLiteral("A")).setValue(QString::number(lp));
-            sheet.Cells(row, QStringLiteral("B")).setValue(text(rows, "oddzial"));
+            sheet.Cells(row, QStringLiteral("A")).setValue(lp);
+            sheet.Cells(row, QStringLiteral("B")).setValue(rows.integerValue(QStringLiteral("oddzial")));
             sheet.Cells(row, QStringLiteral("C")).setValue(text(rows, "PartCode"));
             sheet.Cells(row, QStringLiteral("D")).setValue(text(rows, "Part"));
             sheet.Cells(row, QStringLiteral("E")).setValue(text(rows, "nazwa"));

@@ -136,7 +136,7 @@ TEST(GoodsReceiptStatement, RowsCompletedFromLinesAndSuppliersThenTotalAndEndRow
     EXPECT_EQ(s.text(1, 7), QStringLiteral(" Data wydruku : 2026-04-02 14:05"));
     EXPECT_EQ(s.text(4, 4), QStringLiteral("Od Daty 2026-03-01"));
     EXPECT_EQ(s.text(5, 4), QStringLiteral("Do Daty 2026-03-31"));
-    EXPECT_EQ(s.text(9, 1), QStringLiteral("1"));
+    EXPECT_EQ(s.value(9, 1), QVariant(1.0)) << "the row number is a number";
     EXPECT_EQ(s.value(9, 2), QVariant(serial(d1)));
     EXPECT_EQ(s.text(9, 3), QStringLiteral("0000101"));
     EXPECT_EQ(s.value(9, 4), QVariant(123.5));
@@ -272,6 +272,9 @@ TEST(DeadStockStatement, PartsDeliveredBeforeTheDateWithSalesAndLastMovements)
         SCOPED_TRACE(x.row);
         EXPECT_EQ(s.text(x.row, 1), S(x.lp));
         EXPECT_EQ(s.text(x.row, 2), S(x.branch));
+        // The row number and the branch are numbers, as a spreadsheet sums them.
+        EXPECT_EQ(s.value(x.row, 1), QVariant(S(x.lp).toDouble()));
+        EXPECT_EQ(s.value(x.row, 2), QVariant(S(x.branch).toDouble()));
         EXPECT_EQ(s.text(x.row, 4), S(x.number));
         EXPECT_EQ(s.value(x.row, 6), QVariant(10.0));
         EXPECT_EQ(s.value(x.row, 7), QVariant(20.0));
