@@ -522,8 +522,9 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                                  + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
 
     constexpr std::size_t BatchRows = 256;
-    // The statement of a row now and then: it costs more to write out than the row to copy.
-    StatusCounter rowStatus([this](const QString &text) { status(text); }, m_intervalMs);
+    // The statement of a row now and then: it costs more to write out than the row to copy. It is a step of the
+    // run's work: the user's "Anuluj" stops the copy at its next row, and the table goes back as on a failure.
+    StatusCounter rowStatus([this](const QString &text) { status(text); }, m_intervalMs, StatusCounter::Work::Step);
     int count = 0;
     {
         InsertWorker worker(insert, columns);

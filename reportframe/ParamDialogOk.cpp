@@ -3,6 +3,7 @@
 #include "core/DialogSeam.h"
 #include "core/Log.h"
 #include "core/WaitIndicator.h"
+#include "core/WorkProgress.h"
 #include "data/fTools.h"
 #include "data/frFuncStr.h"
 #include "dataset/DataError.h"
@@ -86,6 +87,11 @@ void ParamDialog::btnOKClick()
     }
     try {
         (this->*(it->second))();
+    } catch (const WorkCancelled &) {
+        // "Anuluj" on the run's progress display while the report was prepared: the dialog closes as cancelled.
+        m_result = mrCancel;
+        m_form->done(mrCancel);
+        return;
     } catch (const std::exception &e) {
         // A half-prepared report must not go on: the user sees why and the dialog stays open.
         const auto *data = dynamic_cast<const DataError *>(&e);

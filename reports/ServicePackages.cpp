@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/WaitIndicator.h"
+#include "core/WorkProgress.h"
 #include "data/HostConnection.h"
 #include "data/fTools.h"
 #include "dataset/DataError.h"
@@ -45,6 +46,8 @@ QStringList visitLibraries(const PackageStatementRun &run, const QString &packag
             continue;
         try {
             run.open(packages, packageSql, library, period);
+        } catch (const WorkCancelled &) {
+            throw; // the user's "Anuluj" ends the run
         } catch (const std::exception &e) {
             const RunFailure failure = runFailureOf(e);
             writeLog(QStringLiteral("Sprzedaz pakietow: biblioteka ") + library + QStringLiteral(" nie odczytana: ")
@@ -233,6 +236,8 @@ PackageStatementResult fillZtnavoStatement(ExcelWorksheet &sheet, const PackageS
                          {{QStringLiteral("P_INV_DATE"), invoiceDate}, {QStringLiteral("P_VIN"), vin}});
                 if (lines.first())
                     lastVisit = lastVisitText(lines.value(QStringLiteral("LAST_VISIT")));
+            } catch (const WorkCancelled &) {
+                throw; // the user's "Anuluj" ends the run
             } catch (const std::exception &e) {
                 // The block is still worth having without the last visit.
                 writeLog(QStringLiteral("Sprzedaz pakietow ZTNAVO: ostatnia wizyta nie odczytana: ")

@@ -1,6 +1,7 @@
 #include "worktime/CalcWmWorkbook.h"
 
 #include "core/Log.h"
+#include "core/WorkProgress.h"
 #include "data/CopyTable.h"
 #include "data/HostConnection.h"
 #include "data/fDM.h"
@@ -119,6 +120,8 @@ void copyCalcWmSalesPlan(ReportContext &context)
         HostToLocalCopy copy(dm, hostOf(context));
         copy.CopyTable(sql, QStringLiteral("BP_RKN_SALES1"));
         dm.commitAndRestart();
+    } catch (const WorkCancelled &) {
+        throw; // the user's "Anuluj" ends the run
     } catch (const std::exception &e) {
         const RunFailure failure = runFailureOf(e);
         const QString text = QStringLiteral("error  BP_RKN_SALES1 branch ") + dealer + QStringLiteral("  ")
@@ -142,6 +145,8 @@ void copyCalcWmFrozenHours(ReportContext &context)
         HostToLocalCopy copy(dm, hostOf(context));
         copy.CopyTable(sql, QStringLiteral("CALC_WM_AVAIL_HOURS"));
         dm.commitAndRestart();
+    } catch (const WorkCancelled &) {
+        throw; // the user's "Anuluj" ends the run
     } catch (const std::exception &e) {
         // The calculator then computes the month's hours again and tries to store them.
         const RunFailure failure = runFailureOf(e);
@@ -268,7 +273,7 @@ void MakeCalcWMWorkbook(ReportContext &context, const QString &reportKey)
             writeEndOfStatement(mechanics, written.marker + written.written + 2);
         try {
             mechanics.Cells(1, 1).Select();
-        } catch (const std::exception &) {
+        } catch (const xlsx::XlsxError &) {
             // Only the cell shown on opening.
         }
     };

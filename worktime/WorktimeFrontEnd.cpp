@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/WaitIndicator.h"
+#include "core/WorkProgress.h"
 #include "data/CopyTable.h"
 #include "data/HostConnection.h"
 #include "data/fDM.h"
@@ -49,6 +50,8 @@ bool refreshAndCheckReportRight(ReportContext &context, const QString &queryLibr
         HostToLocalCopy copy(dm, hostOf(context));
         copy.CopyTable(select, QStringLiteral("PIP_AUTH"));
         dm.commitAndRestart();
+    } catch (const WorkCancelled &) {
+        throw; // the user's "Anuluj" ends the run
     } catch (const DataError &e) {
         // The check runs on the rights of the last refresh.
         writeLog(QStringLiteral("Kopia uprawnień (PIP_AUTH) nieudana: ") + e.logText());

@@ -2,6 +2,7 @@
 // stand-in host into the local database.
 
 #include "core/DialogSeam.h"
+#include "core/WorkProgress.h"
 #include "data/HostConnection.h"
 #include "data/fDM.h"
 #include "dataset/DataError.h"
@@ -9,6 +10,7 @@
 #include "reportframe/ReportState.h"
 #include "run/ReportRegistry.h"
 #include "testing/ScriptedDialogs.h"
+#include "testing/ScriptedProgress.h"
 #include "testing/StandinHost.h"
 #include "testing/TempProgramFolder.h"
 #include "worktime/WorktimeCopies.h"
@@ -551,6 +553,36 @@ TEST(WorktimeCopiesStandin, AFailureHalfwayLeavesEveryTableOfTheRunAsItWas)
             EXPECT_EQ(local.rows(t("select count(*) from QKF053")), names({"2"}));
         }
     }
+}
+
+// "Anuluj" on the progress display while a table is copied: the run stops at that table's next row, every table
+// of the run is as it was before it, and the next run copies them all.
+TEST(WorktimeCopiesStandin, AnulujDuringACopyLeavesEveryTableOfTheRunAsItWas)
+{
+    const auto t = [](const char *s) { return QString::fromUtf8(s); };
+    CopyHost h(true);
+    ASSERT_TRUE(h.host.build()) << h.host.errorText().toStdString();
+    LocalSide local(h.host);
+    local.dm.ExecIBSQL(local.dm.qryIBtmp(), t("insert into QKF220 (ILCONM) values ('poprzednia')"));
+    local.dm.ExecIBSQL(local.dm.qryIBtmp(), t("insert into QKF012 (ALBRNN, ALJNUM) values (1, 'POPRZ')"));
+    local.dm.commitAndRestart();
+    {
+        brx::testing::ScriptedProgress progress;
+        progress.intervalMs = 0;
+        progress.cancel = [&](const QString &text) { return text.contains(t("INSERT INTO QKF012I ")); };
+        WorkProgress work(t("Wykonywanie raportu"));
+        EXPECT_THROW(runWorktimeCopy(WorktimeCopyKind::PIPBranch, local.settings, local.dm, local.host), WorkCancelled);
+        const QString seen = progress.texts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(seen.contains(t("INSERT INTO QKF012 "))) << seen.toStdString();
+        EXPECT_FALSE(seen.contains(t("INSERT INTO QKF053 "))) << "the copy went on after Anuluj" << seen.toStdString();
+    }
+    local.dm.endWork(false);
+    EXPECT_EQ(local.rows(t("select ILCONM from QKF220")), names({"poprzednia"}));
+    EXPECT_EQ(local.rows(t("select ALJNUM from QKF012")), names({"POPRZ"}));
+
+    runWorktimeCopy(WorktimeCopyKind::PIPBranch, local.settings, local.dm, local.host);
+    EXPECT_EQ(local.rows(t("select ILCONM from QKF220")), names({"Tir-Mar"}));
+    EXPECT_EQ(local.rows(t("select count(*) from QKF053")), names({"2"}));
 }
 
 TEST(WorktimeCopiesStandin, ALibraryThatMayNotGoIntoSqlStopsTheRunBeforeAnyTable)
