@@ -37,7 +37,7 @@ void StatusCounter::show(const QString &text)
 void StatusCounter::count(qint64 n)
 {
     if (m_work == Work::Step)
-        WorkProgress::stepCurrent([n] { return QString::number(n); });
+        WorkProgress::stepCurrent([n] { return QStringLiteral("Wiersze zestawienia: %L1").arg(n); });
     if (due()) {
         showNow(QString::number(n));
         return;

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/StatusCounter.h"
+#include "core/WorkProgress.h"
 #include "core/WaitIndicator.h"
 #include "data/FbNative.h"
 #include "data/HostConnection.h"
@@ -522,9 +523,8 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                                  + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
 
     constexpr std::size_t BatchRows = 256;
-    // The statement of a row now and then: it costs more to write out than the row to copy. It is a step of the
-    // run's work: the user's "Anuluj" stops the copy at its next row, and the table goes back as on a failure.
-    StatusCounter rowStatus([this](const QString &text) { status(text); }, m_intervalMs, StatusCounter::Work::Step);
+    // The statement of a row now and then: it costs more to write out than the row to copy.
+    StatusCounter rowStatus([this](const QString &text) { status(text); }, m_intervalMs);
     int count = 0;
     {
         InsertWorker worker(insert, columns);
@@ -539,6 +539,10 @@ int HostToLocalCopy::CopyTable(const QString &selectSql, const QString &tableNam
                 values << rows.value(c.field);
             if (rowStatus.due())
                 rowStatus.show(statementText(table, columns, values));
+            // A step of the run's work: the user's "Anuluj" stops the copy here, and the table goes back as on
+            // a failure.
+            WorkProgress::stepCurrent(
+                [&] { return QStringLiteral("Kopiowanie tabeli %1: wiersz %L2").arg(table).arg(count + 1); });
             batch.push_back(std::move(values));
             ++count;
             if (batch.size() == BatchRows) {

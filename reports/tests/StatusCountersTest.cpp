@@ -156,7 +156,7 @@ TEST(StatusCounters, TheRegisterCancelledMidwayFromItsProgressDisplayLeavesNoFil
         dialogs.expectSaveFile(target);
         ScriptedProgress progress;
         progress.intervalMs = 0;
-        progress.cancel = [](const QString &text) { return text == QStringLiteral("500"); };
+        progress.cancel = [](const QString &text) { return text == QStringLiteral("Wiersze zestawienia: 500"); };
 
         const ReportRegistry::Result cancelled = bench.run(handler);
         EXPECT_EQ(cancelled.outcome, ReportRegistry::Outcome::Done) << cancelled.message.toStdString();
@@ -165,7 +165,7 @@ TEST(StatusCounters, TheRegisterCancelledMidwayFromItsProgressDisplayLeavesNoFil
         EXPECT_EQ(bench.shell.statusLines.last(), QStringLiteral("Raport „%1” został anulowany.").arg(handler));
         EXPECT_TRUE(logText().contains(handler + QStringLiteral(": przerwany przez użytkownika")));
         ASSERT_FALSE(progress.texts().isEmpty());
-        EXPECT_EQ(progress.texts().last(), QStringLiteral("Wykonywanie raportu: 500"));
+        EXPECT_EQ(progress.texts().last(), QStringLiteral("Wykonywanie raportu: Wiersze zestawienia: 500"));
         EXPECT_EQ(progress.open(), 0);
         EXPECT_FALSE(bench.shell.panel3.isEmpty());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), targetFolderBefore);

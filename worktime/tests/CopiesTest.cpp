@@ -569,12 +569,12 @@ TEST(WorktimeCopiesStandin, AnulujDuringACopyLeavesEveryTableOfTheRunAsItWas)
     {
         brx::testing::ScriptedProgress progress;
         progress.intervalMs = 0;
-        progress.cancel = [&](const QString &text) { return text.contains(t("INSERT INTO QKF012I ")); };
+        progress.cancel = [&](const QString &text) { return text.contains(t("Kopiowanie tabeli QKF012I:")); };
         WorkProgress work(t("Wykonywanie raportu"));
         EXPECT_THROW(runWorktimeCopy(WorktimeCopyKind::PIPBranch, local.settings, local.dm, local.host), WorkCancelled);
         const QString seen = progress.texts().join(QLatin1Char('\n'));
-        EXPECT_TRUE(seen.contains(t("INSERT INTO QKF012 "))) << seen.toStdString();
-        EXPECT_FALSE(seen.contains(t("INSERT INTO QKF053 "))) << "the copy went on after Anuluj" << seen.toStdString();
+        EXPECT_TRUE(seen.contains(t("Kopiowanie tabeli QKF012: wiersz 1"))) << seen.toStdString();
+        EXPECT_FALSE(seen.contains(t("Kopiowanie tabeli QKF053:"))) << "the copy went on after Anuluj\n" << seen.toStdString();
     }
     local.dm.endWork(false);
     EXPECT_EQ(local.rows(t("select ILCONM from QKF220")), names({"poprzednia"}));
