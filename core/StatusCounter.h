@@ -13,9 +13,9 @@ namespace brx {
 // rows of the invoice register spent 22 s on it). The texts that come between are never shown.
 //
 // A row counter of a run's loop (Work::Step, as the shell's panelCounter() and lineCounter() make) is also the
-// loop's step of the work progress in force (core/WorkProgress.h): each text given is offered to its display,
-// whose "Anuluj" throws WorkCancelled out of show() or count() at the next row. finish() and the end never step,
-// so nothing is thrown on the way out of a loop.
+// loop's step of the work progress in force (core/WorkProgress.h): each text given is offered to its display (a
+// count as "Wiersze zestawienia: 1 234"), whose "Anuluj" throws WorkCancelled out of show() or count() at the
+// next row. finish() and the end never step, so nothing is thrown on the way out of a loop.
 class StatusCounter
 {
 public:
