@@ -42,6 +42,20 @@ namespace {
 const QString OfferQuestion =
     QStringLiteral("Dotępna jest nowa wersja programu BRXRaporty numer: 6.04\nCzy wykonać aktualizację ?");
 
+// An update server offering 6.04 whose version file takes about a second to come.
+struct SlowOffer
+{
+    HttpFolderServer server;
+    const QString versionFile = QStringLiteral("Halvet/BRXRaporty/PL04/WERSJA.TXT");
+    SlowOffer()
+    {
+        server.put(versionFile, QByteArrayLiteral("BRXRaporty\r\n6.04\tBRXSetup_604.sh\r\n"));
+        server.trickle(versionFile, 0.03);
+    }
+    QString baseUrl() const { return server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty"); }
+    int requests() const { return server.requests(QLatin1Char('/') + versionFile); }
+};
+
 class BackgroundUpdateCheckTest : public ::testing::Test
 {
 protected:
@@ -145,12 +159,8 @@ TEST_F(BackgroundUpdateCheckTest, RaportyOpensAndRunsWhileTheUpdateServerSaysNot
 
 TEST_F(BackgroundUpdateCheckTest, AnOfferFoundDuringARunIsMadeOnlyAfterTheRun)
 {
-    HttpFolderServer server;
-    ASSERT_EQ(server.startError(), QString());
-    const QString versionFile = QStringLiteral("Halvet/BRXRaporty/PL04/WERSJA.TXT");
-    server.put(versionFile, QByteArrayLiteral("BRXRaporty\r\n6.04\tBRXSetup_604.sh\r\n"));
-    // About a second for the whole file: the user starts a report meanwhile.
-    server.trickle(versionFile, 0.03);
+    SlowOffer offer; // the user starts a report while the version file comes
+    ASSERT_EQ(offer.server.startError(), QString());
     ScriptedDialogs dialogs;
     dialogs.expectMessage(OfferQuestion, Answer::No);
 
@@ -162,8 +172,8 @@ TEST_F(BackgroundUpdateCheckTest, AnOfferFoundDuringARunIsMadeOnlyAfterTheRun)
         QTest::qWait(3 * BackgroundUpdateCheck::IdlePollMs);
         shownDuringRun = int(dialogs.shown().size());
     };
-    showMainWindow(server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(QLatin1Char('/') + versionFile) == 1; }, 5000));
+    showMainWindow(offer.baseUrl());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer.requests() == 1; }, 5000));
     ASSERT_TRUE(checkPending());
     window->menuItem(QStringLiteral("MICustomerTurnover"))->trigger();
 
@@ -179,26 +189,23 @@ TEST_F(BackgroundUpdateCheckTest, AnOfferFoundDuringARunIsMadeOnlyAfterTheRun)
     EXPECT_TRUE(window->menuItem(QStringLiteral("MICustomerTurnover"))->isEnabled());
     QTest::qWait(300);
     EXPECT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(server.requests(QLatin1Char('/') + versionFile), 1);
+    EXPECT_EQ(offer.requests(), 1);
 }
 
 TEST_F(BackgroundUpdateCheckTest, TheCheckFromTheMenuReplacesTheAutomaticOne)
 {
-    HttpFolderServer server;
-    ASSERT_EQ(server.startError(), QString());
-    const QString versionFile = QStringLiteral("Halvet/BRXRaporty/PL04/WERSJA.TXT");
-    server.put(versionFile, QByteArrayLiteral("BRXRaporty\r\n6.04\tBRXSetup_604.sh\r\n"));
-    server.trickle(versionFile, 0.03);
+    SlowOffer offer;
+    ASSERT_EQ(offer.server.startError(), QString());
     ScriptedDialogs dialogs;
     dialogs.expectMessage(OfferQuestion, Answer::No);
 
-    showMainWindow(server.baseUrl() + QStringLiteral("/Halvet/BRXRaporty"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(QLatin1Char('/') + versionFile) == 1; }, 5000));
+    showMainWindow(offer.baseUrl());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer.requests() == 1; }, 5000));
     ASSERT_TRUE(checkPending());
     // "Szukaj aktualizacji" while the automatic check is on its way: the user is asked once, by this check.
     window->menuItem(QStringLiteral("Aktualizacja1"))->trigger();
     EXPECT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(server.requests(QLatin1Char('/') + versionFile), 2);
+    EXPECT_EQ(offer.requests(), 2);
     EXPECT_FALSE(checkPending());
     QTest::qWait(1500);
     EXPECT_EQ(dialogs.shown().size(), 1) << "the automatic check offered too";

@@ -3,9 +3,8 @@
 // on or report an error. Every such handler lets WorkCancelled through first (a `catch (const WorkCancelled &)`
 // of the same try), or is one where no step of the work can throw (a destructor's cleanup, a worker thread, a
 // dialog of its own). A new one fails here the day it is written.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "testing/SourceFiles.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -13,7 +12,9 @@
 namespace {
 
 // The folders whose code runs inside a run.
-const char *const kFolders[] = {"reports", "reportframe", "worktime", "data", "layout", "layout/ui", "run"};
+const QStringList kFolders = {QStringLiteral("reports"),   QStringLiteral("reportframe"), QStringLiteral("worktime"),
+                               QStringLiteral("data"),      QStringLiteral("layout"),      QStringLiteral("layout/ui"),
+                               QStringLiteral("run")};
 
 struct Allowed
 {
@@ -63,24 +64,18 @@ QStringList swallowingHandlers(const QString &text)
 
 TEST(CancelPassesThrough, NoHandlerOfARunSwallowsAnuluj)
 {
-    const QString source = qEnvironmentVariable("BRX_SOURCE_DIR");
-    ASSERT_FALSE(source.isEmpty()) << "BRX_SOURCE_DIR is set by ctest";
     QStringList found;
-    int scanned = 0;
-    for (const char *folder : kFolders) {
-        const QDir dir(source + QLatin1Char('/') + QLatin1String(folder));
-        ASSERT_TRUE(dir.exists()) << folder;
-        for (const QFileInfo &entry : dir.entryInfoList({QStringLiteral("*.cpp")}, QDir::Files)) {
-            QFile f(entry.filePath());
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << entry.filePath().toStdString();
-            ++scanned;
-            const QString relative = QLatin1String(folder) + QLatin1Char('/') + entry.fileName();
+    QString failure;
+    const int scanned = brx::testing::visitSources(
+        kFolders, {QStringLiteral("*.cpp")},
+        [&found](const QString &relative, const QString &text) {
             if (allowed(relative))
-                continue;
-            for (const QString &line : swallowingHandlers(QString::fromUtf8(f.readAll())))
+                return;
+            for (const QString &line : swallowingHandlers(text))
                 found << relative + QLatin1Char(':') + line;
-        }
-    }
+        },
+        &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_GT(scanned, 50) << "the scan found the sources";
     EXPECT_TRUE(found.isEmpty()) << "Let the user's Anuluj through before handling std::exception "
                                     "(catch (const WorkCancelled &) { throw; }), or name the file here with why "

@@ -125,26 +125,7 @@ static void goThroughShippedLayouts(int share)
         ASSERT_TRUE(w.openFile(path));
         const Layout opened = w.model().layout();
         int touched = 0;
-        auto goThrough = [&](QWidget *panel) {
-            for (QWidget *field : panel->findChildren<QWidget *>()) {
-                if (!field->isEnabled() || field->objectName().isEmpty() || field->focusPolicy() == Qt::NoFocus)
-                    continue;
-                ++touched;
-                field->setFocus();
-                if (auto *box = qobject_cast<QCheckBox *>(field)) {
-                    // A frame of some sides (a tristate box) comes back only through undo: two clicks set it
-                    // all round and then none.
-                    if (!box->isTristate()) {
-                        box->click();
-                        box->click();
-                    }
-                } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
-                    emit choice->activated(choice->currentIndex());
-                } else {
-                    brx::layout::test::sendKey(field, Qt::Key_Return);
-                }
-            }
-        };
+        auto goThrough = [&](QWidget *panel) { touched += brx::layout::test::touchEveryField(panel); };
         for (int page = 0; page < int(opened.pages.size()); ++page) {
             w.showObject(page, -1, -1);
             for (int band = 0; band < int(w.model().bands().size()); ++band) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +43,32 @@ inline void showActive(QWidget &window)
     while (!window.isActiveWindow() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(window.isActiveWindow());
+}
+
+// Goes through every field of a designer panel as a user may without meaning to change anything: entered and
+// confirmed with Enter, a box ticked and unticked, a choice made again as it was. Returns how many fields.
+inline int touchEveryField(QWidget *panel)
+{
+    int touched = 0;
+    for (QWidget *field : panel->findChildren<QWidget *>()) {
+        if (!field->isEnabled() || field->objectName().isEmpty() || field->focusPolicy() == Qt::NoFocus)
+            continue;
+        ++touched;
+        field->setFocus();
+        if (auto *box = qobject_cast<QCheckBox *>(field)) {
+            // A frame of some sides (a tristate box) comes back only through undo: two clicks set it all round
+            // and then none.
+            if (!box->isTristate()) {
+                box->click();
+                box->click();
+            }
+        } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
+            emit choice->activated(choice->currentIndex());
+        } else {
+            sendKey(field, Qt::Key_Return);
+        }
+    }
+    return touched;
 }
 
 } // namespace brx::layout::test

@@ -577,26 +577,8 @@ TEST(DesignerWindow, FieldsOnlyTouchedChangeNothing)
         clickSheet(w.canvas(), at);
         ASSERT_TRUE(w.model().selected());
         SCOPED_TRACE(w.model().selected()->name.toStdString());
-        for (QWidget *panel : std::initializer_list<QWidget *>{w.bandPanel(), w.objectPanel()}) {
-            for (QWidget *field : panel->findChildren<QWidget *>()) {
-                if (!field->isEnabled() || field->objectName().isEmpty() || field->focusPolicy() == Qt::NoFocus)
-                    continue;
-                ++touched;
-                field->setFocus();
-                if (auto *box = qobject_cast<QCheckBox *>(field)) {
-                    // A frame of some sides (a tristate box) comes back only through undo: two clicks set it
-                    // all round and then none.
-                    if (!box->isTristate()) {
-                        box->click();
-                        box->click();
-                    }
-                } else if (auto *choice = qobject_cast<QComboBox *>(field)) {
-                    emit choice->activated(choice->currentIndex());
-                } else {
-                    sendKey(field, Qt::Key_Return);
-                }
-            }
-        }
+        for (QWidget *panel : std::initializer_list<QWidget *>{w.bandPanel(), w.objectPanel()})
+            touched += brx::layout::test::touchEveryField(panel);
         w.canvas()->setFocus();
     }
     EXPECT_GE(touched, 40);
