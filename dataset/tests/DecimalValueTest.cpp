@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using brx::DataError;
+using brx::DataSet;
 using brx::FieldType;
 using brx::MemoryDataSet;
 
@@ -21,6 +24,29 @@ struct Case
     double number;     // when `refusal` is empty
     QString refusal;   // the DataError's whole message
 };
+
+// Each case's value in field `field` of a one-row data set, read with `read`: the number, or the refusal whole.
+template <std::size_t N>
+void expectReads(const QString &field, const Case (&cases)[N],
+                 const std::function<double(const DataSet &, const QString &)> &read)
+{
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDataSet rows(QStringLiteral("qryTmp"), {{field, FieldType::Decimal}});
+        rows.appendRow({c.value});
+        ASSERT_TRUE(rows.first());
+        if (c.refusal.isEmpty()) {
+            EXPECT_DOUBLE_EQ(read(rows, QLatin1String(c.field)), c.number);
+            continue;
+        }
+        try {
+            read(rows, QLatin1String(c.field));
+            ADD_FAILURE() << "read as a number";
+        } catch (const DataError &e) {
+            EXPECT_EQ(e.userMessage(), c.refusal);
+        }
+    }
+}
 
 TEST(DecimalValue, ReadsNumbersAndRefusesWhatIsNone)
 {
@@ -41,22 +67,9 @@ TEST(DecimalValue, ReadsNumbersAndRefusesWhatIsNone)
         {"empty text", "KWOTA", QStringLiteral(""), 0, noNumber.arg(QStringLiteral("KWOTA"), QString())},
         {"a date", "KWOTA", QDate(2026, 3, 1), 0, noNumber.arg(QStringLiteral("KWOTA"), QStringLiteral("2026-03-01"))},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        MemoryDataSet rows(QStringLiteral("qryTmp"), {{QStringLiteral("KWOTA"), FieldType::Decimal}});
-        rows.appendRow({c.value});
-        ASSERT_TRUE(rows.first());
-        if (c.refusal.isEmpty()) {
-            EXPECT_DOUBLE_EQ(rows.decimalValue(QLatin1String(c.field)), c.number);
-            continue;
-        }
-        try {
-            rows.decimalValue(QLatin1String(c.field));
-            ADD_FAILURE() << "read as a number";
-        } catch (const DataError &e) {
-            EXPECT_EQ(e.userMessage(), c.refusal);
-        }
-    }
+    expectReads(QStringLiteral("KWOTA"), cases, [](const DataSet &rows, const QString &field) {
+        return rows.decimalValue(field);
+    });
 }
 
 TEST(IntegerValue, ReadsWholeNumbersAndRefusesFractions)
@@ -72,22 +85,9 @@ TEST(IntegerValue, ReadsWholeNumbersAndRefusesFractions)
         {"no number", "NR", QStringLiteral("A1"), 0, QStringLiteral("Pole „NR” nie zawiera liczby: „A1”.")},
         {"misspelt field", "NRR", QStringLiteral("1"), 0, QStringLiteral("Brak pola „NRR” w zbiorze „qryTmp”.")},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        MemoryDataSet rows(QStringLiteral("qryTmp"), {{QStringLiteral("NR"), FieldType::Decimal}});
-        rows.appendRow({c.value});
-        ASSERT_TRUE(rows.first());
-        if (c.refusal.isEmpty()) {
-            EXPECT_EQ(rows.integerValue(QLatin1String(c.field)), qint64(c.number));
-            continue;
-        }
-        try {
-            rows.integerValue(QLatin1String(c.field));
-            ADD_FAILURE() << "read as a whole number";
-        } catch (const DataError &e) {
-            EXPECT_EQ(e.userMessage(), c.refusal);
-        }
-    }
+    expectReads(QStringLiteral("NR"), cases, [](const DataSet &rows, const QString &field) {
+        return double(rows.integerValue(field));
+    });
 }
 
 } // namespace
